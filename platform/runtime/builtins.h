@@ -1,0 +1,121 @@
+// The runtime's built-in string, conversion and number functions.
+//
+// Strings are GBK bytes: every length and position is a byte count, 1-based.
+// A null argument gives a null result.  Pos, Upper and Lower never match or
+// change the trail byte of a double-byte character.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/nullable.h"
+#include "platform/runtime/string.h"
+
+namespace rt {
+
+// ---- strings -------------------------------------------------------------
+Long Len(const String& s);
+// Bytes from position `start` (1-based); `count` bytes or to the end.  A
+// start past the end gives ""; a start below 1 counts as 1.
+String Mid(const String& s, const Long& start);
+String Mid(const String& s, const Long& start, const Long& count);
+String Left(const String& s, const Long& n);
+String Right(const String& s, const Long& n);
+// First occurrence of `t` at or after byte `start`; 0 when none (also for an
+// empty `t`).  A match never begins on a trail byte.
+Long Pos(const String& s, const String& t, const Long& start = 1);
+// Last occurrence of `t` (0 when none), never beginning on a trail byte.
+Long LastPos(const String& s, const String& t);
+// Replaces `n` bytes from `start` with `r`.
+String Replace(const String& s, const Long& start, const Long& n, const String& r);
+// Blanks (0x20 only) removed at both / the left / the right end.
+String Trim(const String& s);
+String LeftTrim(const String& s);
+String RightTrim(const String& s);
+// ASCII letters only; double-byte characters are left untouched.
+String Upper(const String& s);
+String Lower(const String& s);
+// `s` repeated and cut to exactly `n` bytes.
+String Fill(const String& s, const Long& n);
+String Space(const Long& n);
+// Pattern test (regular expression: ^ $ . [] * + ? and \ escapes).  An
+// invalid pattern is false.
+Boolean Match(const String& s, const String& pattern);
+// First byte, 0..255 (0 for "").
+Integer Asc(const String& s);
+// One byte; 0 gives "".
+String Char(const Long& code);
+
+// ---- conversions to text -------------------------------------------------
+String StringOf(const Integer& v);
+String StringOf(const UInt& v);
+String StringOf(const Long& v);
+String StringOf(const ULong& v);
+String StringOf(const LongLong& v);
+String StringOf(const Double& v);  // up to 15 significant digits
+String StringOf(const Decimal& v);
+String StringOf(const Boolean& v);  // "true" / "false"
+String StringOf(const Date& v);     // "yyyy-mm-dd"
+String StringOf(const Time& v);     // "hh:mm:ss"
+String StringOf(const DateTime& v); // "yyyy-mm-dd hh:mm:ss"
+// Date and time formats: yyyy yy mm m dd d (mm after h is minutes) hh h ss s
+// fff (microseconds, 1 to 6 digits); other bytes are copied.
+String StringOf(const Date& v, const String& format);
+String StringOf(const Time& v, const String& format);
+String StringOf(const DateTime& v, const String& format);
+
+// ---- conversions from text ----------------------------------------------
+// Optional sign and digits, blanks around allowed; anything else is 0.
+Long LongOf(const String& s);
+Integer IntegerOf(const String& s);
+// Optional sign, digits and point; anything else is 0.
+Decimal DecOf(const String& s);
+// A decimal number with optional exponent; anything else is 0.
+Double DoubleOf(const String& s);
+// Strict numeric literal: [+-]?(digits(.digits*)?|.digits), nothing else.
+bool IsNumber(const String& s);
+// "yyyy-mm-dd" or "yyyy/mm/dd", optionally followed by a time.  Invalid
+// gives 1900-01-01.
+Date DateOf(const String& s);
+Date DateOf(const Integer& year, const Integer& month, const Integer& day);
+Date DateOf(const DateTime& dt);
+// "hh:mm[:ss[.ffffff]]".  Invalid gives 00:00:00.
+Time TimeOf(const String& s);
+Time TimeOf(const DateTime& dt);
+DateTime DateTimeOf(const Date& d, const Time& t = Time());
+// A date text, then optionally a blank and a time text.
+DateTime DateTimeOf(const String& s);
+bool IsDate(const String& s);
+bool IsTime(const String& s);
+
+// ---- dates ---------------------------------------------------------------
+Integer Year(const Date& d);
+Integer Month(const Date& d);
+Integer Day(const Date& d);
+// 1 = Sunday ... 7 = Saturday.
+Integer DayNumber(const Date& d);
+Date RelativeDate(const Date& d, const Long& days);
+Long DaysAfter(const Date& from, const Date& to);
+Time RelativeTime(const Time& t, const Long& seconds);
+Long SecondsAfter(const Time& from, const Time& to);
+
+// ---- numbers -------------------------------------------------------------
+Long Mod(const Long& a, const Long& b);  // sign of a; b = 0 raises 20501
+Double Mod(const Double& a, const Double& b);
+Long Abs(const Long& v);
+Double Abs(const Double& v);
+Decimal Abs(const Decimal& v);
+Decimal Round(const Decimal& v, const Integer& digits);
+Double Round(const Double& v, const Integer& digits);
+Decimal Truncate(const Decimal& v, const Integer& digits);
+Double Truncate(const Double& v, const Integer& digits);
+Double Ceiling(const Double& v);
+Decimal Ceiling(const Decimal& v);
+Long Sign(const Double& v);
+Long Max(const Long& a, const Long& b);
+Long Min(const Long& a, const Long& b);
+// r + 256 g + 65536 b
+Long RGB(const Integer& r, const Integer& g, const Integer& b);
+
+}  // namespace rt

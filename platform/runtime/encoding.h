@@ -1,0 +1,38 @@
+// Code page 936 (GBK) helpers and the edge conversions to and from UTF-8.
+//
+// Inside the library every text is GBK bytes.  Only the terminal, the file
+// system and the database driver see UTF-8; they convert here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/string.h"
+
+namespace rt {
+
+// A lead byte of a double-byte GBK character (0x81..0xFE).
+constexpr bool is_gbk_lead(unsigned char c) noexcept { return c >= 0x81 && c <= 0xFE; }
+
+// For each byte position, whether it is the trail byte of a double-byte
+// character when the text is read from its start.
+bool is_trail_byte_at(const std::string& gbk, std::size_t index) noexcept;
+
+// GBK -> UTF-8 and back.  Bytes that do not convert become '?'; `ok`, when
+// given, tells whether everything converted.
+std::string gbk_to_utf8(std::string_view gbk, bool* ok = nullptr);
+std::string utf8_to_gbk(std::string_view utf8, bool* ok = nullptr);
+// GBK -> UTF-16LE bytes (for binary blocks that need wide text).
+std::string gbk_to_utf16le(std::string_view gbk);
+
+// The longest head of `s` of at most `max_bytes` bytes that does not split a
+// double-byte character.
+String cut_on_char_boundary(const String& s, std::size_t max_bytes);
+
+// DataWindow literal escaping: "~" -> "~~", '"' -> "~\"", "'" -> "~'".  Never
+// touches a trail byte of a double-byte character.
+String tilde_escape(const String& s);
+// SQL literal escaping: "'" -> "''".
+String sql_escape(const String& s);
+
+}  // namespace rt

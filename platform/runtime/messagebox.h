@@ -1,0 +1,58 @@
+// The message box service.
+//
+// The host application provides the real dialog; tests install a recorder
+// that answers from a script and keeps a journal.  Without a handler a box
+// is written to stderr (as UTF-8) and answered with its default button, so a
+// headless run never blocks.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/runtime/nullable.h"
+#include "platform/runtime/string.h"
+
+namespace rt {
+
+enum class Icon { Information, StopSign, Exclamation, Question, None };
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+struct MessageBoxRequest {
+    String title;
+    String text;
+    Icon icon = Icon::Information;
+    Buttons buttons = Buttons::OK;
+    int default_button = 1;
+};
+
+// Returns the number of the button chosen, 1-based, as the runtime does.
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+
+// Installs a handler; returns the previous one.  An empty handler restores
+// the default (stderr, default button).
+MessageBoxHandler set_message_box_handler(MessageBoxHandler handler);
+
+Integer MessageBox(const String& title, const String& text, Icon icon = Icon::Information,
+                   Buttons buttons = Buttons::OK, int default_button = 1);
+
+// Records every box and answers from a queue (the default button when the
+// queue is empty).  Installs itself while it lives.
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    void answer_next(int button) { answers_.push_back(button); }
+    const std::vector<MessageBoxRequest>& journal() const noexcept { return journal_; }
+    void clear() { journal_.clear(); }
+
+private:
+    std::vector<MessageBoxRequest> journal_;
+    std::deque<int> answers_;
+    MessageBoxHandler previous_;
+};
+
+}  // namespace rt
