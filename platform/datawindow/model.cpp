@@ -163,6 +163,16 @@ std::string Definition::add_object(const SynStatement& st) {
         o.column = n;
         o.props.set("id", std::to_string(n));
         if (o.name.empty()) o.name = columns[static_cast<std::size_t>(n - 1)].name;
+        if (!o.props.find("edit.style")) {
+            std::string style = "edit";
+            for (auto& [k, v] : o.props.items()) {
+                std::string head = k.substr(0, k.find('.'));
+                if (k.find('.') == std::string::npos) continue;
+                if (head == "dddw" || head == "ddlb" || head == "checkbox" || head == "editmask" || head == "radiobuttons")
+                    style = head;
+            }
+            o.props.set("edit.style", style);
+        }
     }
     if (!o.name.empty() && object(o.name)) return "Object \"" + o.name + "\" already exists";
     objects.push_back(std::move(o));

@@ -167,7 +167,12 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
 
     // Checks by property.
     std::string def_part = value.substr(0, value.find('\t'));
-    bool has_expr = value.find('\t') != std::string::npos;
+    std::string style;
+    bool is_style = style_prop(prop, style);
+    // Texts, code tables and formats may hold tabs of their own.
+    bool plain = is_style || prop == "values" || prop == "text" || prop == "tag" || prop == "expression" ||
+                 prop == "filename" || prop == "format";
+    bool has_expr = !plain && value.find('\t') != std::string::npos;
     if (has_expr) {
         std::string err;
         if (!compiled(value.substr(value.find('\t') + 1), &err)) return "bad expression: " + err;
@@ -195,8 +200,6 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
         if (b != "foreground" && b != "background" && !def_.band(b)) return "unknown band \"" + value + "\"";
         value = b;
     }
-    std::string style;
-    bool is_style = style_prop(prop, style);
     if (is_style && prop.size() > style.size() + 1) {
         std::string sub = prop.substr(style.size() + 1);
         static const char* const flags[] = {"displayonly", "autoselect", "allowedit", "autohscroll", "vscrollbar",
