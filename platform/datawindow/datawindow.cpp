@@ -183,7 +183,8 @@ std::string DataWindow::lookup_display(std::string_view column, long row) {
         }
         return data;
     }
-    if (auto* values = o->props.find("values")) return code_table_display(*values, data);
+    if (auto* values = o->props.find("values"); values && o->props.get("edit.style") != "editmask")
+        return code_table_display(*values, data);
     return data;
 }
 
