@@ -54,13 +54,13 @@ rt::Boolean nvo_numericbitoperation::of_getbit(rt::Long al_decimal, rt::UInt ai_
 rt::String nvo_numericbitoperation::of_binary(rt::Long al_decimal) {
     if (al_decimal.is_null() || al_decimal.get() < 0) return rt::String::null();
     std::int64_t v = al_decimal.get();
-    if (v == 0) return rt::String("0");
+    if (v == 0) return rt::String(std::string(1, '0'));
     std::string s;
     while (v > 0) {
-        s.insert(s.begin(), static_cast<char>('0' + v % 2));
+        s.push_back(static_cast<char>('0' + v % 2));
         v /= 2;
     }
-    return rt::String(std::move(s));
+    return rt::String(std::string(s.rbegin(), s.rend()));
 }
 
 rt::Long nvo_numericbitoperation::of_bitwiseand(rt::Long al_value1, rt::Long al_value2) {

@@ -55,8 +55,9 @@ rt::String xx2dx(rt::Decimal ls) {
     const int num_dec = static_cast<int>(cents % 100);
 
     std::string str_int;
-    for (i128 w = whole; w > 0; w /= 10) str_int.insert(str_int.begin(), static_cast<char>('0' + static_cast<int>(w % 10)));
+    for (i128 w = whole; w > 0; w /= 10) str_int.push_back(static_cast<char>('0' + static_cast<int>(w % 10)));
     if (str_int.empty()) str_int = "0";
+    str_int.assign(str_int.rbegin(), str_int.rend());
     const int len_int = static_cast<int>(str_int.size());
 
     std::string dx_str;
