@@ -39,8 +39,14 @@ int scramble(const std::vector<std::string>& args, const char* mode, const char*
         return 2;
     }
     try {
-        rt::String out = partsbin::gf_jjm(rt::String::from_utf8(args[0]), rt::String::from_utf8(args[1]), mode);
+        const rt::String text = rt::String::from_utf8(args[0]);
+        rt::String out = partsbin::gf_jjm(text, rt::String::from_utf8(args[1]), mode);
         std::cout << out.to_utf8() << "\n";
+        for (unsigned char c : text.str())
+            if (c < 32 || c > 126) {
+                std::cerr << "partsbin: note: only printable ASCII text (blank to \"~\") can be restored\n";
+                break;
+            }
         return 0;
     } catch (const rt::RuntimeError& e) {
         std::cerr << "partsbin: the key must not be empty (" << e.what() << ")\n";
