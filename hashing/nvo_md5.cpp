@@ -248,32 +248,32 @@ rt::Long nvo_md5::uf_md5_i(rt::Long x, rt::Long y, rt::Long z) { return as_long(
 
 // One step: a = b + ((a + r + x + ac) <<< s).  ps_b is read again at the end,
 // so a caller that passes the same variable as ps_a and ps_b sees the value
-// written in between.
-#define NVO_MD5_STEP(round_function)                                        \
-    const rt::Long r = round_function(ps_b, ps_c, ps_d);                    \
-    const rt::Long t = uf_addunsigned(uf_addunsigned(r, ps_x), ps_ac);      \
-    ps_a = uf_addunsigned(ps_a, t);                                         \
-    ps_a = uf_rotateleft(ps_a, ps_s);                                       \
-    ps_a = uf_addunsigned(ps_a, ps_b)
+// written in between.  The count goes to the rotation unchecked.
+void nvo_md5::step(RoundFunction round, rt::Long& ps_a, rt::Long& ps_b, rt::Long& ps_c, rt::Long& ps_d, rt::Long ps_x,
+                   rt::Long ps_s, rt::Long ps_ac) {
+    const rt::Long r = (this->*round)(ps_b, ps_c, ps_d);
+    const rt::Long t = uf_addunsigned(uf_addunsigned(r, ps_x), ps_ac);
+    ps_a = uf_addunsigned(ps_a, t);
+    ps_a = uf_rotateleft(ps_a, ps_s);
+    ps_a = uf_addunsigned(ps_a, ps_b);
+}
 
 void nvo_md5::uf_md5_ff(rt::Long& ps_a, rt::Long& ps_b, rt::Long& ps_c, rt::Long& ps_d, rt::Long ps_x,
                         rt::Integer ps_s, rt::Long ps_ac) {
-    NVO_MD5_STEP(uf_md5_f);
+    step(&nvo_md5::uf_md5_f, ps_a, ps_b, ps_c, ps_d, ps_x, ps_s, ps_ac);
 }
 void nvo_md5::uf_md5_gg(rt::Long& ps_a, rt::Long& ps_b, rt::Long& ps_c, rt::Long& ps_d, rt::Long ps_x,
                         rt::Long ps_s, rt::Long ps_ac) {
-    NVO_MD5_STEP(uf_md5_g);
+    step(&nvo_md5::uf_md5_g, ps_a, ps_b, ps_c, ps_d, ps_x, ps_s, ps_ac);
 }
 void nvo_md5::uf_md5_hh(rt::Long& ps_a, rt::Long& ps_b, rt::Long& ps_c, rt::Long& ps_d, rt::Long ps_x,
                         rt::Long ps_s, rt::Long ps_ac) {
-    NVO_MD5_STEP(uf_md5_h);
+    step(&nvo_md5::uf_md5_h, ps_a, ps_b, ps_c, ps_d, ps_x, ps_s, ps_ac);
 }
 void nvo_md5::uf_md5_ii(rt::Long& ps_a, rt::Long& ps_b, rt::Long& ps_c, rt::Long& ps_d, rt::Long ps_x,
                         rt::Long ps_s, rt::Long ps_ac) {
-    NVO_MD5_STEP(uf_md5_i);
+    step(&nvo_md5::uf_md5_i, ps_a, ps_b, ps_c, ps_d, ps_x, ps_s, ps_ac);
 }
-
-#undef NVO_MD5_STEP
 
 // ---- message words and word texts ------------------------------------------------
 
@@ -563,7 +563,7 @@ rt::String nvo_md5::hex2bin(const rt::String& hexstr1) {
     if (s.size() != 1) return "";
     const char c = s[0];
     // Upper-cased first, so "a".."f" count as well.
-    const int v = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') ? hex_digit_value(c) : -1;
+    const int v = hex_digit_value(c);
     if (v < 0) return "";
     std::string out;
     append_bits(out, static_cast<unsigned>(v), 4);

@@ -146,6 +146,9 @@ private:
     static std::array<unsigned char, 16> digest(std::string_view message);
     static rt::String digest_text(const rt::String& message, std::initializer_list<int> words);
     static void shift_count_error();
+    using RoundFunction = rt::Long (nvo_md5::*)(rt::Long, rt::Long, rt::Long);
+    void step(RoundFunction round, rt::Long& ps_a, rt::Long& ps_b, rt::Long& ps_c, rt::Long& ps_d, rt::Long ps_x,
+              rt::Long ps_s, rt::Long ps_ac);
 };
 
 }  // namespace partsbin

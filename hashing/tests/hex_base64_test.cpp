@@ -107,6 +107,7 @@ TEST(HexBase64, Stages) {
     for (const String& bad : {String("101"), String("10101"), String("1012"), kNull}) EXPECT_TRUE(m.bin2hex(bad).same(""));
     EXPECT_TRUE(m.bin2hex2("1111000010100101").same("F0A5"));
     EXPECT_TRUE(m.bin2hex2("11110000101").same("F0"));  // a short last part gives ""
+    EXPECT_TRUE(m.bin2hex2(kNull).same(""));
     EXPECT_TRUE(m.bin2hex3(std::string(64, '1')).same(std::string(16, 'F')));
     EXPECT_TRUE(m.bin2hex3(kNull).same(""));
 
