@@ -356,6 +356,7 @@ private:
     StagingArea* sqlsa_ = nullptr;
     rt::String sql_;
     Statement stmt_;
+    bool at_end_ = false;
 };
 
 }  // namespace db
