@@ -116,7 +116,9 @@ ColumnInfo column_info_from_decl(const rt::String& name, const rt::String& decl_
 // same SQL text is prepared once per connection and reused; a handle holds its
 // statement exclusively until it is destroyed (then the statement is reset and
 // returns to the cache).  Move-only.  Operations update the transaction's
-// status as described at the top of this file.
+// status as described at the top of this file.  After the transaction
+// disconnects (or is destroyed) a handle's operations fail (Step::Error,
+// false) and touch no status; destroying the handle is always safe.
 class Statement {
 public:
     enum class Step { Row, Done, Error };
@@ -184,11 +186,11 @@ public:
 
 private:
     friend class Transaction;
-    Statement(std::shared_ptr<Connection> conn, Transaction* owner, CacheEntry* entry);
+    Statement(std::shared_ptr<Connection> conn, CacheEntry* entry);
     void release() noexcept;
+    Transaction* owner() const noexcept;
 
     std::shared_ptr<Connection> conn_;
-    Transaction* owner_ = nullptr;
     CacheEntry* entry_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     long long changes_ = 0;
@@ -203,13 +205,19 @@ public:
     // Connection properties, set before Connect.  DBMS "SQLite" (also "" or
     // "SQLite3") selects the SQLite driver; Database is the file path (GBK;
     // ":memory:" for a private in-memory database).  ServerName, LogId,
-    // LogPass are kept for other drivers; SQLite ignores them.  DBParm:
-    // "CommitOnDisconnect='No'" rolls back on Disconnect; "BusyTimeout=ms".
+    // LogPass, UserId, DBPass and Lock are kept for other drivers; SQLite
+    // ignores them (and nothing here ever shows or logs a password).  DBParm:
+    // "CommitOnDisconnect='No'" rolls back on Disconnect; "BusyTimeout=ms"
+    // (default 5000); "JournalMode=..." (default WAL, so that readers and
+    // a writer do not block each other).
     rt::String DBMS = "SQLite";
     rt::String Database;
     rt::String ServerName;
     rt::String LogId;
     rt::String LogPass;
+    rt::String UserId;
+    rt::String DBPass;
+    rt::String Lock;
     rt::String DBParm;
     // True: every statement commits on its own (Commit/Rollback do nothing).
     bool AutoCommit = false;
