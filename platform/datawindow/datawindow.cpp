@@ -75,6 +75,7 @@ void DataWindow::after_definition_change() {
     filter_.clear();
     delete_.clear();
     children_.clear();
+    value_items_.clear();
     expr_cache_.clear();
     current_row_ = 0;
     first_row_ = 1;
