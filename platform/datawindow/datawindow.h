@@ -302,6 +302,7 @@ private:
     std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
 
     std::vector<Row> primary_, filter_, delete_;
+    std::vector<Row> scratch_;  // spare row buffer for Sort
     Transaction* trans_ = nullptr;
     std::unique_ptr<Transaction> owned_trans_;
     long current_row_ = 0;
