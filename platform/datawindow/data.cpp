@@ -306,7 +306,7 @@ int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
 int DataWindow::SetSort(std::string_view criteria) {
     std::vector<SortKey> keys;
     bool ok = parse_sort(*this, criteria, keys);
-    log_.push_back({LogEntry::SetSort, std::string(criteria), ok ? "1" : "-1"});
+    record(LogEntry::SetSort, std::string(criteria), ok ? "1" : "-1");
     if (!ok) return -1;
     def_.table.set("sort", std::string(criteria));
     return 1;
@@ -405,7 +405,7 @@ int DataWindow::SetFilter(std::string_view expression) {
         auto x = compiled(e);
         ok = x && x->check(*this).empty();
     }
-    log_.push_back({LogEntry::SetFilter, e, ok ? "1" : "-1"});
+    record(LogEntry::SetFilter, e, ok ? "1" : "-1");
     if (!ok) return -1;
     def_.table.set("filter", e);
     return 1;
@@ -479,7 +479,7 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     if (!loaded_) return -1;
     std::string select = def_.table.get("retrieve");
     if (select.empty() || !trans_ || !trans_->connected()) {
-        log_.push_back({LogEntry::Retrieve, select, "-1"});
+        record(LogEntry::Retrieve, select, "-1");
         return -1;
     }
     long start = events.retrievestart ? events.retrievestart() : 0;
@@ -519,7 +519,7 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
         rows.push_back(std::move(r));
     };
     SqlResult res = trans_->query(sql, params, sink);
-    log_.push_back({LogEntry::Retrieve, sql, std::to_string(res.code)});
+    record(LogEntry::Retrieve, sql, std::to_string(res.code));
     if (res.code < 0) {
         fire_dberror(res.dbcode, res.error, sql, Buffer::Primary, 0);
         return -1;
@@ -581,7 +581,7 @@ int DataWindow::Update(bool accept, bool reset_flags) {
     };
     auto run = [&](const std::string& sql, const std::vector<Value>& p, Buffer b, long row, bool need_row) {
         SqlResult res = trans_->execute(sql, p);
-        log_.push_back({LogEntry::Update, sql, std::to_string(res.code)});
+        record(LogEntry::Update, sql, std::to_string(res.code));
         if (res.code < 0) {
             fire_dberror(res.dbcode, res.error, sql, b, row);
             return false;

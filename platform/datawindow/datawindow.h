@@ -101,6 +101,8 @@ public:
     // evaluated, else the value as set.
     std::string property_for_row(std::string_view object, std::string_view prop, long row);
     int int_property_for_row(std::string_view object, std::string_view prop, long row);
+    // The most recent requests (at most kLogLimit; older ones are dropped).
+    static constexpr std::size_t kLogLimit = 10000;
     const std::vector<LogEntry>& log() const { return log_; }
     void clear_log() { log_.clear(); }
     ObjectRef object_ref(std::string_view name);
@@ -289,6 +291,7 @@ private:
     std::string compute_text(const DwObject& o, long row);
     void fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row);
     void message(const std::string& text);
+    void record(LogEntry::What what, std::string text, std::string answer);
     int set_item_checked(long row, int col, const Value& v);
     int scroll_to(long row);
 
