@@ -549,6 +549,12 @@ void Statement::release() noexcept {
 
 bool Statement::is_query() const noexcept { return stmt_ && sqlite3_column_count(stmt_) > 0; }
 int Statement::parameter_count() const noexcept { return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0; }
+int Statement::parameter_index(std::string_view name) const {
+    if (!stmt_) return 0;
+    std::string key = ":" + std::string(name);
+    return sqlite3_bind_parameter_index(stmt_, key.c_str());
+}
+
 int Statement::column_count() const noexcept { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
 
 const std::vector<ColumnInfo>& Statement::columns() const {

@@ -135,7 +135,13 @@ public:
     explicit operator bool() const noexcept { return ok(); }
     // Whether the statement returns rows (a SELECT).
     bool is_query() const noexcept;
+    // Host variables are written `?` or `:name` (PowerScript style); the
+    // same :name twice is one parameter.  Parameters are numbered from 1 in
+    // order of first appearance.
     int parameter_count() const noexcept;
+    // Number of the parameter written `:name` (name given without the
+    // colon, ASCII case as written); 0 when there is none.
+    int parameter_index(std::string_view name) const;
     // Result columns (names, declared types, DataWindow types).
     int column_count() const noexcept;
     const std::vector<ColumnInfo>& columns() const;
