@@ -669,7 +669,7 @@ bool Statement::bind_all(const std::vector<Param>& values) {
 Statement::Step Statement::step() {
     Transaction* t = owner();
     if (!stmt_ || !t) return Step::Error;  // disconnected, or the transaction is gone
-    if (!sqlite3_stmt_busy(stmt_) && !t->ensure_transaction()) return Step::Error;
+    if (!sqlite3_stmt_busy(stmt_) && !t->ensure_transaction(stmt_)) return Step::Error;
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         t->set_ok(1);
@@ -795,9 +795,12 @@ bool Transaction::check_connected() {
     return false;
 }
 
-bool Transaction::ensure_transaction() {
-    if (AutoCommit || !sqlite3_get_autocommit(conn_->db)) return true;
-    if (sqlite3_exec(conn_->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+bool Transaction::ensure_transaction(sqlite3_stmt* next) {
+    if (AutoCommit || !sqlite3_get_autocommit(conn_->db) || sqlite3_stmt_readonly(next)) return true;
+    // Take the write lock now (waiting up to the busy timeout), so that the
+    // transaction never has to upgrade a read snapshot that another
+    // connection has made stale.
+    if (sqlite3_exec(conn_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         set_error_from_db();
         return false;
     }

@@ -14,8 +14,11 @@
 //              0 after success.
 //
 // Transactions.  With AutoCommit false (the default) the first statement after
-// Connect, Commit or Rollback begins a transaction that lasts until the next
-// Commit or Rollback.  There is one transaction per transaction object, shared
+// Connect, Commit or Rollback that writes (INSERT, UPDATE, DELETE, DDL) begins
+// a transaction that lasts until the next Commit or Rollback; everything after
+// it, reads included, runs inside it.  Reads before it see the latest
+// committed data, as on a server at the usual read-committed level, and hold
+// no lock (so a later write never fails on a stale read snapshot).  There is one transaction per transaction object, shared
 // by everything that runs on it: a Commit or Rollback also ends work that
 // other objects (DataWindows, other windows) left pending on it.  Disconnect
 // commits pending work (CommitOnDisconnect='No' in DBParm rolls it back).
@@ -156,8 +159,8 @@ public:
     // One step.  Row: a result row is available (SQLCode 0).  Done: the
     // statement finished (a query: SQLCode 100; INSERT/UPDATE/DELETE: SQLNRows
     // = rows changed, SQLCode 0, or 100 when no row changed; anything else:
-    // SQLCode 0).  Error: SQLCode -1, SQLErrText/SQLDBCode set.  The first step
-    // after the transaction's Connect/Commit/Rollback begins a transaction.
+    // SQLCode 0).  Error: SQLCode -1, SQLErrText/SQLDBCode set.  The first
+    // writing statement after Connect/Commit/Rollback begins a transaction.
     Step step();
     // Runs a statement that returns no rows to the end (step() until Done).
     // Returns the SQLCode.
@@ -250,7 +253,8 @@ public:
     // nothing.  Statements still open (cursors) are reset by a ROLLBACK.
     int Commit();
     int Rollback();
-    // Whether a transaction is pending.
+    // Whether a transaction is pending (something was written since the last
+    // Commit/Rollback).
     bool InTransaction() const noexcept;
 
     // ---- embedded SQL
@@ -307,7 +311,7 @@ private:
     void set_ok(long nrows = 0);
     void set_error_from_db();
     void set_error(long dbcode, const std::string& gbk_text);
-    bool ensure_transaction();
+    bool ensure_transaction(sqlite3_stmt* next);
     bool check_connected();
 
     std::shared_ptr<Connection> conn_;
