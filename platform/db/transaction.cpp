@@ -756,6 +756,7 @@ std::string Statement::sql_utf8() const {
 Transaction::Transaction() = default;
 
 Transaction::~Transaction() {
+    journal_ = nullptr;
     if (IsConnected()) Disconnect();
 }
 
@@ -813,6 +814,7 @@ std::size_t Transaction::cached_statements() const noexcept { return conn_ ? con
 bool Transaction::InTransaction() const noexcept { return IsConnected() && !sqlite3_get_autocommit(conn_->db); }
 
 int Transaction::Connect() {
+    note("CONNECT");
     if (IsConnected()) {
         set_error(kOwnErrorCode, "Transaction already connected");
         return -1;
@@ -864,6 +866,7 @@ int Transaction::Connect() {
 }
 
 int Transaction::Disconnect() {
+    note("DISCONNECT");
     if (!check_connected()) return -1;
     bool failed = false;
     rt::String err;
@@ -890,6 +893,7 @@ int Transaction::Disconnect() {
 }
 
 int Transaction::Commit() {
+    note("COMMIT");
     if (!check_connected()) return -1;
     if (AutoCommit || !InTransaction()) {
         set_ok();
@@ -904,6 +908,7 @@ int Transaction::Commit() {
 }
 
 int Transaction::Rollback() {
+    note("ROLLBACK");
     if (!check_connected()) return -1;
     if (AutoCommit || !InTransaction()) {
         set_ok();
@@ -918,6 +923,7 @@ int Transaction::Rollback() {
 }
 
 Statement Transaction::prepare(const rt::String& sql) {
+    note(sql);
     if (!check_connected()) return Statement();
     if (sql.is_null() || detail::is_empty_tail(sql.str())) {
         set_error(kOwnErrorCode, "no SQL statement");

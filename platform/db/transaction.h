@@ -299,6 +299,13 @@ public:
     // e.g. a refused char(n) value at Update).
     void set_status(long sqlcode, long nrows = 0, const rt::String& errtext = "", long dbcode = 0);
 
+    // Statement journal for tests: while set, every statement text handed to
+    // prepare (and so to every embedded form, cursor and Retrieve) is
+    // appended as the caller gave it (GBK, before the dialect step), and
+    // "CONNECT", "DISCONNECT", "COMMIT", "ROLLBACK" for those calls.  Bound
+    // values are not recorded.  nullptr stops it.
+    void set_journal(std::vector<rt::String>* journal) noexcept { journal_ = journal; }
+
     // The SQLite connection (null when disconnected); for tests and tools.
     sqlite3* native_handle() const noexcept;
     // Statements currently held in the cache (for tests).
@@ -314,7 +321,12 @@ private:
     bool ensure_transaction(sqlite3_stmt* next);
     bool check_connected();
 
+    void note(const rt::String& text) {
+        if (journal_) journal_->push_back(text);
+    }
+
     std::shared_ptr<Connection> conn_;
+    std::vector<rt::String>* journal_ = nullptr;
     long sqlcode_ = 0;
     long sqlnrows_ = 0;
     long sqldbcode_ = 0;

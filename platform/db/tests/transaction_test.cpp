@@ -232,3 +232,24 @@ TEST_F(DbTest, AWriteWhileACursorReadsJoinsOneTransaction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DbTest, JournalRecordsStatementTextsButNoValues) {
+    std::vector<rt::String> journal;
+    sqlca.set_journal(&journal);
+    rt::String h_name;
+    sqlca.SelectInto("select name from t where id ='1' ", {}, {&h_name});
+    sqlca.ExecuteSQL("DELETE FROM t WHERE name = :secret", {rt::String("口令")});
+    sqlca.Rollback();
+    sqlca.Commit();
+    sqlca.set_journal(nullptr);
+    sqlca.ExecuteImmediate("DELETE FROM t");
+    ASSERT_EQ(journal.size(), 4u);
+    EXPECT_EQ(journal[0].str(), "select name from t where id ='1' ");
+    EXPECT_EQ(journal[1].str(), "DELETE FROM t WHERE name = :secret");
+    EXPECT_EQ(journal[2].str(), "ROLLBACK");
+    EXPECT_EQ(journal[3].str(), "COMMIT");
+}
+
+}  // namespace
