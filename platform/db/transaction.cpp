@@ -960,8 +960,11 @@ Statement Transaction::prepare(const rt::String& sql) {
     }
     if (tail && !detail::is_empty_tail(tail)) {
         sqlite3_finalize(st);
-        set_error(kOwnErrorCode, "only one SQL statement can be run at a time; refused: " +
-                                     gbk_of(std::string_view(tail).substr(0, 60)).str());
+        std::string_view rest(tail);
+        std::size_t cut = std::min<std::size_t>(rest.size(), 60);
+        while (cut < rest.size() && cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
+        set_error(kOwnErrorCode,
+                  "only one SQL statement can be run at a time; refused: " + gbk_of(rest.substr(0, cut)).str());
         return Statement();
     }
     auto entry = std::make_unique<CacheEntry>();

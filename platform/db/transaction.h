@@ -18,10 +18,13 @@
 // a transaction that lasts until the next Commit or Rollback; everything after
 // it, reads included, runs inside it.  Reads before it see the latest
 // committed data, as on a server at the usual read-committed level, and hold
-// no lock (so a later write never fails on a stale read snapshot).  There is one transaction per transaction object, shared
-// by everything that runs on it: a Commit or Rollback also ends work that
-// other objects (DataWindows, other windows) left pending on it.  Disconnect
-// commits pending work (CommitOnDisconnect='No' in DBParm rolls it back).
+// no lock (so a later write never fails on a stale read snapshot).  There is
+// one transaction per transaction object, shared by everything that runs on
+// it: a Commit or Rollback also ends work that other objects (DataWindows,
+// other windows) left pending on it.  Disconnect commits pending work
+// (CommitOnDisconnect='No' in DBParm rolls it back).  Another transaction
+// object on the same file waits up to the busy timeout for the write lock,
+// then fails with SQLCode -1 (SQLDBCode SQLITE_BUSY).
 //
 // Text.  SQL text and text values are GBK inside the library and UTF-8 in the
 // database; the driver converts in both directions.  Values always travel as
@@ -162,8 +165,9 @@ public:
     // SQLCode 0).  Error: SQLCode -1, SQLErrText/SQLDBCode set.  The first
     // writing statement after Connect/Commit/Rollback begins a transaction.
     Step step();
-    // Runs a statement that returns no rows to the end (step() until Done).
-    // Returns the SQLCode.
+    // Runs the statement from its start to the end (rows of a query are
+    // skipped; a query that ran through gives SQLCode 0).  Returns the
+    // SQLCode.
     int execute();
     // Back to the start; bindings stay.
     void reset();
