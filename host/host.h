@@ -27,10 +27,9 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/window.h"
 
-namespace db {
-class Transaction;         // platform/db: the transaction object
-class DynamicStagingArea;  // platform/db: the dynamic staging area
-}  // namespace db
+#include <deque>
+
+#include "platform/db/transaction.h"
 
 namespace host {
 
@@ -45,7 +44,7 @@ public:
     // Connected by the application before any library object exists; the
     // library never connects or disconnects it.
     db::Transaction* sqlca = nullptr;
-    db::DynamicStagingArea* sqlsa = nullptr;
+    db::StagingArea* sqlsa = nullptr;
     rt::String gs_userid = "admin";  // the operator logged on
     rt::String gs_isuser = "0";      // "1": the operator is the handler
     rt::String gs_username;          // that operator's name
@@ -116,6 +115,38 @@ void f_showerror(const rt::String& text);
 void keybd_event(int vk, int scan, std::uint32_t flags, std::uint32_t extra);
 rt::UInt waveoutgetnumdevs();
 rt::Long sndplaysounda(const rt::String& file, const rt::UInt& flags);
+
+// A host for tests: its own in-memory sample database as a connected `sqlca`
+// (the tables the library reads and writes, and `goods_rows` stock rows), an
+// `sqlsa`, scripted answers to f_showask, recorded f_showinfo/f_showerror,
+// and a check that the library left the host's objects alone.
+class TestHost : public Host {
+public:
+    explicit TestHost(int goods_rows = 50);
+    ~TestHost() override;
+
+    std::deque<int> ask_answers;  // f_showask answers in order; 1 when none left
+    std::vector<rt::String> asked, infos, errors_shown;
+    std::vector<rt::SystemError> system_errors;
+
+    rt::Integer f_showask(const rt::String& text, const rt::Integer& kind) override;
+    void f_showinfo(const rt::String& text) override;
+    void f_showerror(const rt::String& text) override;
+    void system_error(const rt::SystemError& e) override;
+
+    // Sets the application's tooltip object, remembered for contract_kept.
+    void set_tooltip(rt::PowerObject* o);
+    // True when sqlca is still the connected transaction it was and
+    // invo_tooltip still the same live object (the library never connects,
+    // disconnects, creates or destroys them).
+    bool contract_kept() const;
+
+private:
+    std::unique_ptr<db::Transaction> own_sqlca_;
+    std::unique_ptr<db::StagingArea> own_sqlsa_;
+    db::Transaction* initial_sqlca_ = nullptr;
+    rt::Ref<rt::PowerObject> initial_tooltip_;
+};
 
 // --- classes of the application ------------------------------------------------------
 

@@ -168,3 +168,31 @@ TEST(HostClasses, RecordWhatTheLibraryAsksOfThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TestHost, ConnectedSampleDatabaseScriptedQuestionsAndTheContractCheck) {
+    rt::Application app;
+    host::Install<host::TestHost> h;
+    ASSERT_NE(h->sqlca, nullptr);
+    EXPECT_TRUE(h->sqlca->IsConnected());
+    rt::Long users;
+    h->sqlca->SelectInto("SELECT count(*) FROM t_user", {}, {&users});
+    EXPECT_EQ(h->sqlca->SQLCode(), 0);
+    EXPECT_GT(users.get(), 0);
+
+    h->ask_answers = {2};
+    EXPECT_EQ(host::f_showask("删除吗？", 2).get(), 2);
+    EXPECT_EQ(host::f_showask("再问", 2).get(), 1);
+    host::f_showerror("失败");
+    EXPECT_EQ(h->asked.size(), 2u);
+    EXPECT_EQ(h->errors_shown.at(0).str(), "失败");
+
+    auto tip = rt::create<rt::NonVisualObject>();
+    h->set_tooltip(tip.get());
+    EXPECT_TRUE(h->contract_kept());
+    rt::destroy(tip);  // as a faulty library piece would
+    EXPECT_FALSE(h->contract_kept());
+}
+
+}  // namespace

@@ -17,17 +17,18 @@ namespace rt {
 // ---- strings -------------------------------------------------------------
 Long Len(const String& s);
 // Bytes from position `start` (1-based); `count` bytes or to the end.  A
-// start past the end gives ""; a start below 1 counts as 1.
+// start past the end or below 1, or a negative count, gives "".
 String Mid(const String& s, const Long& start);
 String Mid(const String& s, const Long& start, const Long& count);
 String Left(const String& s, const Long& n);
 String Right(const String& s, const Long& n);
-// First occurrence of `t` at or after byte `start`; 0 when none (also for an
-// empty `t`).  A match never begins on a trail byte.
+// First occurrence of `t` at or after byte `start` (below 1 counts as 1); 0
+// when none (also for an empty `t`).  A match never begins on a trail byte.
 Long Pos(const String& s, const String& t, const Long& start = 1);
 // Last occurrence of `t` (0 when none), never beginning on a trail byte.
 Long LastPos(const String& s, const String& t);
-// Replaces `n` bytes from `start` with `r`.
+// Replaces `n` bytes from `start` with `r` (a start past the end appends;
+// a start below 1 counts as 1).
 String Replace(const String& s, const Long& start, const Long& n, const String& r);
 // Blanks (0x20 only) removed at both / the left / the right end.
 String Trim(const String& s);
@@ -66,7 +67,8 @@ String StringOf(const Time& v, const String& format);
 String StringOf(const DateTime& v, const String& format);
 
 // ---- conversions from text ----------------------------------------------
-// Optional sign and digits, blanks around allowed; anything else is 0.
+// Optional sign and digits, blanks around allowed; anything else (and a
+// number out of the type's range) is 0.
 Long LongOf(const String& s);
 Integer IntegerOf(const String& s);
 // Optional sign, digits and point; anything else is 0.

@@ -1,0 +1,535 @@
+#include "platform/runtime/builtins.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <regex>
+
+#include "platform/runtime/encoding.h"
+
+namespace rt {
+
+namespace {
+
+// Width of the character that starts at byte i (2 for a double-byte one).
+std::size_t char_width(const std::string& b, std::size_t i) {
+    return (is_gbk_lead(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) ? 2 : 1;
+}
+
+std::string trim_blanks(const std::string& b) {
+    std::size_t a = b.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    std::size_t e = b.find_last_not_of(' ');
+    return b.substr(a, e - a + 1);
+}
+
+// [+-]?digits -> value; nullopt for anything else.
+std::optional<long long> parse_whole(const std::string& text) {
+    std::string t = trim_blanks(text);
+    std::size_t i = 0;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+    if (i == t.size()) return std::nullopt;
+    long long v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+        if (v > (std::numeric_limits<long long>::max() - 9) / 10) return std::nullopt;
+        v = v * 10 + (t[i] - '0');
+    }
+    return neg ? -v : v;
+}
+
+int read_digits(const std::string& s, std::size_t& i, int min_n, int max_n) {
+    int v = 0, n = 0;
+    while (i < s.size() && n < max_n && s[i] >= '0' && s[i] <= '9') {
+        v = v * 10 + (s[i] - '0');
+        ++i;
+        ++n;
+    }
+    return n >= min_n ? v : -1;
+}
+
+// "hh:mm[:ss[.ffffff]]" from position i to the end.
+bool parse_time(const std::string& s, std::size_t i, Time& out) {
+    int h = read_digits(s, i, 1, 2);
+    if (h < 0 || i >= s.size() || s[i] != ':') return false;
+    ++i;
+    int m = read_digits(s, i, 1, 2);
+    if (m < 0) return false;
+    int sec = 0, us = 0;
+    if (i < s.size() && s[i] == ':') {
+        ++i;
+        sec = read_digits(s, i, 1, 2);
+        if (sec < 0) return false;
+        if (i < s.size() && s[i] == '.') {
+            ++i;
+            std::size_t start = i;
+            int f = read_digits(s, i, 1, 6);
+            if (f < 0) return false;
+            for (std::size_t k = i - start; k < 6; ++k) f *= 10;
+            us = f;
+        }
+    }
+    if (i != s.size() || !Time::valid(h, m, sec, us)) return false;
+    out = Time(h, m, sec, us);
+    return true;
+}
+
+// "yyyy-mm-dd" / "yyyy/mm/dd", then optionally blanks and a time.
+bool parse_date(const std::string& text, Date& d, Time* t, bool* had_time) {
+    std::string s = trim_blanks(text);
+    std::size_t i = 0;
+    int y = read_digits(s, i, 4, 4);
+    if (y < 0 || i >= s.size() || (s[i] != '-' && s[i] != '/')) return false;
+    char sep = s[i++];
+    int m = read_digits(s, i, 1, 2);
+    if (m < 0 || i >= s.size() || s[i] != sep) return false;
+    ++i;
+    int day = read_digits(s, i, 1, 2);
+    if (day < 0 || !Date::valid(y, m, day)) return false;
+    d = Date(y, m, day);
+    if (had_time) *had_time = false;
+    if (i == s.size()) return true;
+    if (s[i] != ' ' && s[i] != 'T') return false;
+    while (i < s.size() && (s[i] == ' ' || s[i] == 'T')) ++i;
+    Time tm;
+    if (!parse_time(s, i, tm)) return false;
+    if (t) *t = tm;
+    if (had_time) *had_time = true;
+    return true;
+}
+
+std::string two(int v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+// Formats a date and/or time; `date` or `time` may be absent.
+std::string format_dt(const Date* date, const Time* time, const std::string& f) {
+    std::string out;
+    bool after_hour = date == nullptr;  // in a pure time format "mm" is minutes
+    std::size_t i = 0;
+    auto run = [&](char c) {
+        std::size_t n = 0;
+        while (i + n < f.size() && (f[i + n] == c || f[i + n] == c - 32)) ++n;
+        return n;
+    };
+    while (i < f.size()) {
+        char c = f[i];
+        char lc = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        if (is_gbk_lead(static_cast<unsigned char>(c)) && i + 1 < f.size()) {
+            out += f.substr(i, 2);
+            i += 2;
+            continue;
+        }
+        std::size_t n = (lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f') ? run(lc) : 0;
+        if (n == 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (lc == 'y' && date) {
+            char b[8];
+            std::snprintf(b, sizeof b, "%04d", date->year());
+            out += n >= 4 ? std::string(b) : std::string(b + 2);
+        } else if (lc == 'm' && !after_hour && date) {
+            out += n >= 2 ? two(date->month()) : std::to_string(date->month());
+        } else if (lc == 'm' && time) {
+            out += n >= 2 ? two(time->minute()) : std::to_string(time->minute());
+        } else if (lc == 'd' && date) {
+            out += n >= 2 ? two(date->day()) : std::to_string(date->day());
+        } else if (lc == 'h' && time) {
+            out += n >= 2 ? two(time->hour()) : std::to_string(time->hour());
+            after_hour = true;
+        } else if (lc == 's' && time) {
+            out += n >= 2 ? two(time->second()) : std::to_string(time->second());
+        } else if (lc == 'f' && time) {
+            char b[8];
+            std::snprintf(b, sizeof b, "%06d", time->microsecond());
+            out += std::string(b).substr(0, n > 6 ? 6 : n);
+        } else {
+            out += f.substr(i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- strings -------------------------------------------------------------
+
+Long Len(const String& s) {
+    if (s.is_null()) return Long::null();
+    return Long(static_cast<std::int32_t>(s.size()));
+}
+
+String Mid(const String& s, const Long& start) {
+    if (s.is_null() || start.is_null()) return String::null();
+    if (start.get() < 1 || static_cast<std::size_t>(start.get()) > s.size()) return String("");
+    return String(s.str().substr(static_cast<std::size_t>(start.get()) - 1));
+}
+
+String Mid(const String& s, const Long& start, const Long& count) {
+    if (s.is_null() || start.is_null() || count.is_null()) return String::null();
+    if (start.get() < 1 || count.get() < 0 || static_cast<std::size_t>(start.get()) > s.size()) return String("");
+    return String(s.str().substr(static_cast<std::size_t>(start.get()) - 1, static_cast<std::size_t>(count.get())));
+}
+
+String Left(const String& s, const Long& n) {
+    if (s.is_null() || n.is_null()) return String::null();
+    if (n.get() <= 0) return String("");
+    return String(s.str().substr(0, static_cast<std::size_t>(n.get())));
+}
+
+String Right(const String& s, const Long& n) {
+    if (s.is_null() || n.is_null()) return String::null();
+    if (n.get() <= 0) return String("");
+    std::size_t k = static_cast<std::size_t>(n.get());
+    if (k >= s.size()) return s;
+    return String(s.str().substr(s.size() - k));
+}
+
+Long Pos(const String& s, const String& t, const Long& start) {
+    if (s.is_null() || t.is_null() || start.is_null()) return Long::null();
+    const std::string& b = s.str();
+    const std::string& n = t.str();
+    if (n.empty()) return Long(0);
+    std::size_t from = start.get() < 1 ? 0 : static_cast<std::size_t>(start.get()) - 1;
+    for (std::size_t i = 0; i < b.size(); i += char_width(b, i)) {
+        if (i >= from && b.compare(i, n.size(), n) == 0) return Long(static_cast<std::int32_t>(i + 1));
+    }
+    return Long(0);
+}
+
+Long LastPos(const String& s, const String& t) {
+    if (s.is_null() || t.is_null()) return Long::null();
+    const std::string& b = s.str();
+    const std::string& n = t.str();
+    if (n.empty()) return Long(0);
+    std::int32_t found = 0;
+    for (std::size_t i = 0; i < b.size(); i += char_width(b, i))
+        if (b.compare(i, n.size(), n) == 0) found = static_cast<std::int32_t>(i + 1);
+    return Long(found);
+}
+
+String Replace(const String& s, const Long& start, const Long& n, const String& r) {
+    if (s.is_null() || start.is_null() || n.is_null() || r.is_null()) return String::null();
+    std::string b = s.str();
+    std::size_t p = start.get() < 1 ? 0 : static_cast<std::size_t>(start.get()) - 1;
+    if (p > b.size()) p = b.size();
+    std::size_t k = n.get() < 0 ? 0 : static_cast<std::size_t>(n.get());
+    b.replace(p, k, r.str());
+    return String(std::move(b));
+}
+
+String Trim(const String& s) {
+    if (s.is_null()) return s;
+    return String(trim_blanks(s.str()));
+}
+
+String LeftTrim(const String& s) {
+    if (s.is_null()) return s;
+    std::size_t a = s.str().find_first_not_of(' ');
+    return String(a == std::string::npos ? std::string() : s.str().substr(a));
+}
+
+String RightTrim(const String& s) {
+    if (s.is_null()) return s;
+    std::size_t e = s.str().find_last_not_of(' ');
+    return String(e == std::string::npos ? std::string() : s.str().substr(0, e + 1));
+}
+
+namespace {
+String change_case(const String& s, bool upper) {
+    if (s.is_null()) return s;
+    std::string b = s.str();
+    for (std::size_t i = 0; i < b.size();) {
+        std::size_t w = char_width(b, i);
+        if (w == 1) {
+            char& c = b[i];
+            if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        }
+        i += w;
+    }
+    return String(std::move(b));
+}
+}  // namespace
+
+String Upper(const String& s) { return change_case(s, true); }
+String Lower(const String& s) { return change_case(s, false); }
+
+String Fill(const String& s, const Long& n) {
+    if (s.is_null() || n.is_null()) return String::null();
+    if (s.empty() || n.get() <= 0) return String("");
+    std::string out;
+    std::size_t k = static_cast<std::size_t>(n.get());
+    out.reserve(k);
+    while (out.size() < k) out += s.str();
+    out.resize(k);
+    return String(std::move(out));
+}
+
+String Space(const Long& n) { return Fill(String(" "), n); }
+
+Boolean Match(const String& s, const String& pattern) {
+    if (s.is_null() || pattern.is_null()) return Boolean::null();
+    try {
+        std::regex re(pattern.str(), std::regex::ECMAScript);
+        return Boolean(std::regex_search(s.str(), re));
+    } catch (const std::regex_error&) {
+        return Boolean(false);
+    }
+}
+
+Integer Asc(const String& s) {
+    if (s.is_null()) return Integer::null();
+    return Integer(static_cast<std::int16_t>(s.empty() ? 0 : s.byte(0)));
+}
+
+String Char(const Long& code) {
+    if (code.is_null()) return String::null();
+    unsigned char c = static_cast<unsigned char>(static_cast<std::uint32_t>(code.get()) & 0xFF);
+    if (c == 0) return String("");
+    return String(std::string(1, static_cast<char>(c)));
+}
+
+// ---- conversions to text -------------------------------------------------
+
+String StringOf(const Integer& v) { return v.is_null() ? String::null() : String(std::to_string(v.get())); }
+String StringOf(const UInt& v) { return v.is_null() ? String::null() : String(std::to_string(v.get())); }
+String StringOf(const Long& v) { return v.is_null() ? String::null() : String(std::to_string(v.get())); }
+String StringOf(const ULong& v) { return v.is_null() ? String::null() : String(std::to_string(v.get())); }
+String StringOf(const LongLong& v) { return v.is_null() ? String::null() : String(std::to_string(v.get())); }
+
+String StringOf(const Double& v) {
+    if (v.is_null()) return String::null();
+    char b[64];
+    std::snprintf(b, sizeof b, "%.15g", v.get());
+    return String(b);
+}
+
+String StringOf(const Decimal& v) { return v.is_null() ? String::null() : String(v.to_string()); }
+String StringOf(const Boolean& v) { return v.is_null() ? String::null() : String(v.get() ? "true" : "false"); }
+String StringOf(const Date& v) { return StringOf(v, String("yyyy-mm-dd")); }
+String StringOf(const Time& v) { return StringOf(v, String("hh:mm:ss")); }
+String StringOf(const DateTime& v) { return StringOf(v, String("yyyy-mm-dd hh:mm:ss")); }
+
+String StringOf(const Date& v, const String& format) {
+    if (v.is_null() || format.is_null()) return String::null();
+    return String(format_dt(&v, nullptr, format.str()));
+}
+String StringOf(const Time& v, const String& format) {
+    if (v.is_null() || format.is_null()) return String::null();
+    return String(format_dt(nullptr, &v, format.str()));
+}
+String StringOf(const DateTime& v, const String& format) {
+    if (v.is_null() || format.is_null()) return String::null();
+    Date d = v.date();
+    Time t = v.time();
+    return String(format_dt(&d, &t, format.str()));
+}
+
+// ---- conversions from text ----------------------------------------------
+
+Long LongOf(const String& s) {
+    if (s.is_null()) return Long::null();
+    auto v = parse_whole(s.str());
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max())
+        return Long(0);
+    return Long(static_cast<std::int32_t>(*v));
+}
+
+Integer IntegerOf(const String& s) {
+    if (s.is_null()) return Integer::null();
+    auto v = parse_whole(s.str());
+    if (!v || *v < std::numeric_limits<std::int16_t>::min() || *v > std::numeric_limits<std::int16_t>::max())
+        return Integer(0);
+    return Integer(static_cast<std::int16_t>(*v));
+}
+
+Decimal DecOf(const String& s) {
+    if (s.is_null()) return Decimal::null();
+    auto d = Decimal::parse(trim_blanks(s.str()));
+    return d ? *d : Decimal(0);
+}
+
+Double DoubleOf(const String& s) {
+    if (s.is_null()) return Double::null();
+    std::string t = trim_blanks(s.str());
+    if (t.empty()) return Double(0.0);
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v)) return Double(0.0);
+    // strtod also reads hex and "inf"/"nan"; only decimal numbers count.
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) return Double(0.0);
+    return Double(v);
+}
+
+bool IsNumber(const String& s) {
+    if (s.is_null()) return false;
+    static const std::regex re(R"(^[+-]?(\d+(\.\d*)?|\.\d+)$)");
+    return std::regex_match(s.str(), re);
+}
+
+Date DateOf(const String& s) {
+    if (s.is_null()) return Date::null();
+    Date d;
+    if (!parse_date(s.str(), d, nullptr, nullptr)) return Date();
+    return d;
+}
+
+Date DateOf(const Integer& y, const Integer& m, const Integer& d) {
+    if (y.is_null() || m.is_null() || d.is_null()) return Date::null();
+    return Date(y.get(), m.get(), d.get());
+}
+
+Date DateOf(const DateTime& dt) { return dt.date(); }
+
+Time TimeOf(const String& s) {
+    if (s.is_null()) return Time::null();
+    Time t;
+    if (!parse_time(trim_blanks(s.str()), 0, t)) return Time();
+    return t;
+}
+
+Time TimeOf(const DateTime& dt) { return dt.time(); }
+
+DateTime DateTimeOf(const Date& d, const Time& t) {
+    if (d.is_null() || t.is_null()) return DateTime::null();
+    return DateTime(d, t);
+}
+
+DateTime DateTimeOf(const String& s) {
+    if (s.is_null()) return DateTime::null();
+    Date d;
+    Time t;
+    if (!parse_date(s.str(), d, &t, nullptr)) return DateTime(Date(), Time());
+    return DateTime(d, t);
+}
+
+bool IsDate(const String& s) {
+    if (s.is_null()) return false;
+    Date d;
+    bool had_time = false;
+    return parse_date(s.str(), d, nullptr, &had_time) && !had_time;
+}
+
+bool IsTime(const String& s) {
+    if (s.is_null()) return false;
+    Time t;
+    return parse_time(trim_blanks(s.str()), 0, t);
+}
+
+// ---- dates ---------------------------------------------------------------
+
+Integer Year(const Date& d) { return d.is_null() ? Integer::null() : Integer(static_cast<std::int16_t>(d.year())); }
+Integer Month(const Date& d) { return d.is_null() ? Integer::null() : Integer(static_cast<std::int16_t>(d.month())); }
+Integer Day(const Date& d) { return d.is_null() ? Integer::null() : Integer(static_cast<std::int16_t>(d.day())); }
+Integer DayNumber(const Date& d) {
+    return d.is_null() ? Integer::null() : Integer(static_cast<std::int16_t>(d.day_number()));
+}
+
+Date RelativeDate(const Date& d, const Long& days) {
+    if (d.is_null() || days.is_null()) return Date::null();
+    Date r = Date::from_serial(d.serial() + days.get());
+    return r;
+}
+
+Long DaysAfter(const Date& from, const Date& to) {
+    if (from.is_null() || to.is_null()) return Long::null();
+    return Long(static_cast<std::int32_t>(to.serial() - from.serial()));
+}
+
+Time RelativeTime(const Time& t, const Long& seconds) {
+    if (t.is_null() || seconds.is_null()) return Time::null();
+    std::int64_t s = t.micros_of_day() / 1000000 + seconds.get();
+    if (s < 0) s = 0;
+    if (s > 86399) s = 86399;
+    return Time(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60),
+                t.microsecond());
+}
+
+Long SecondsAfter(const Time& from, const Time& to) {
+    if (from.is_null() || to.is_null()) return Long::null();
+    return Long(static_cast<std::int32_t>((to.micros_of_day() - from.micros_of_day()) / 1000000));
+}
+
+// ---- numbers -------------------------------------------------------------
+
+Long Mod(const Long& a, const Long& b) {
+    if (!b.is_null() && b.get() == 0) throw RuntimeError(ErrorCode::DivideByZero);
+    if (a.is_null() || b.is_null()) return Long::null();
+    if (b.get() == -1) return Long(0);
+    return Long(a.get() % b.get());
+}
+
+Double Mod(const Double& a, const Double& b) {
+    if (!b.is_null() && b.get() == 0.0) throw RuntimeError(ErrorCode::DivideByZero);
+    if (a.is_null() || b.is_null()) return Double::null();
+    return Double(std::fmod(a.get(), b.get()));
+}
+
+Long Abs(const Long& v) {
+    if (v.is_null()) return v;
+    return v.get() < 0 ? -v : v;
+}
+Double Abs(const Double& v) { return v.is_null() ? v : Double(std::fabs(v.get())); }
+Decimal Abs(const Decimal& v) { return v.is_null() || v.sign() >= 0 ? v : -v; }
+
+Decimal Round(const Decimal& v, const Integer& digits) {
+    if (v.is_null() || digits.is_null()) return Decimal::null();
+    return v.round(digits.get());
+}
+
+Double Round(const Double& v, const Integer& digits) {
+    if (v.is_null() || digits.is_null()) return Double::null();
+    if (!std::isfinite(v.get()) || std::fabs(v.get()) >= 1e27) return v;
+    return Double(Decimal(v.get()).round(digits.get()).to_double());
+}
+
+Decimal Truncate(const Decimal& v, const Integer& digits) {
+    if (v.is_null() || digits.is_null()) return Decimal::null();
+    return v.truncate(digits.get());
+}
+
+Double Truncate(const Double& v, const Integer& digits) {
+    if (v.is_null() || digits.is_null()) return Double::null();
+    if (!std::isfinite(v.get()) || std::fabs(v.get()) >= 1e27) return v;
+    return Double(Decimal(v.get()).truncate(digits.get()).to_double());
+}
+
+Double Ceiling(const Double& v) { return v.is_null() ? v : Double(std::ceil(v.get())); }
+
+Decimal Ceiling(const Decimal& v) {
+    if (v.is_null()) return v;
+    Decimal t = v.truncate(0);
+    if (t != v && v.sign() > 0) t = t + Decimal(1);
+    return t;
+}
+
+Long Sign(const Double& v) {
+    if (v.is_null()) return Long::null();
+    return Long(v.get() > 0 ? 1 : (v.get() < 0 ? -1 : 0));
+}
+
+Long Max(const Long& a, const Long& b) {
+    if (a.is_null() || b.is_null()) return Long::null();
+    return a.get() >= b.get() ? a : b;
+}
+
+Long Min(const Long& a, const Long& b) {
+    if (a.is_null() || b.is_null()) return Long::null();
+    return a.get() <= b.get() ? a : b;
+}
+
+Long RGB(const Integer& r, const Integer& g, const Integer& b) {
+    if (r.is_null() || g.is_null() || b.is_null()) return Long::null();
+    return Long(static_cast<std::int32_t>(r.get() + 256 * g.get() + 65536 * b.get()));
+}
+
+}  // namespace rt

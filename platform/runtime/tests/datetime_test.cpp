@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/runtime.h"
+
+using namespace rt;
+
+namespace {
+
+TEST(Dates, TextToDate) {
+    struct Case {
+        const char* text;
+        const char* want;
+        bool is_date;
+    } cases[] = {
+        {"2026-12-14", "2026-12-14", true},
+        {"2026/12/14", "2026-12-14", true},
+        {"2024-2-29", "2024-02-29", true},
+        {"2023-02-29", "1900-01-01", false},
+        {"2026-12-14 08:30:00", "2026-12-14", false},
+        {"2026-13-01", "1900-01-01", false},
+        {"2026-12-14x", "1900-01-01", false},
+        {"14/12/2026", "1900-01-01", false},
+        {"", "1900-01-01", false},
+        {"2026-12/14", "1900-01-01", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringOf(DateOf(c.text)), String(c.want)) << c.text;
+        EXPECT_EQ(IsDate(c.text), c.is_date) << c.text;
+    }
+    EXPECT_TRUE(DateOf(String::null()).is_null());
+    EXPECT_TRUE(DateOf(Integer(2026), Integer::null(), Integer(1)).is_null());
+    EXPECT_EQ(DateOf(Integer(2026), Integer(2), Integer(30)), Date(1900, 1, 1));
+}
+
+TEST(Dates, TimesAndDateTimes) {
+    EXPECT_EQ(StringOf(TimeOf("8:05")), String("08:05:00"));
+    EXPECT_EQ(StringOf(TimeOf("23:59:59")), String("23:59:59"));
+    EXPECT_EQ(StringOf(TimeOf("24:00:00")), String("00:00:00"));
+    EXPECT_EQ(StringOf(TimeOf("ab")), String("00:00:00"));
+    EXPECT_EQ(TimeOf("12:00:00.25").microsecond(), 250000);
+    DateTime dt = DateTimeOf("2026/12/14 13:45:07");
+    EXPECT_EQ(StringOf(dt), String("2026-12-14 13:45:07"));
+    EXPECT_EQ(StringOf(dt, "yyyy/mm/dd hh:mm"), String("2026/12/14 13:45"));
+    EXPECT_EQ(StringOf(dt.date(), "yy年m月d日"), String("26年12月14日"));
+    EXPECT_EQ(StringOf(dt.time(), "h:mm:ss"), String("13:45:07"));
+    EXPECT_TRUE(DateTimeOf(Date(2026, 1, 1), Time::null()).is_null());
+}
+
+TEST(Dates, DayNumberAndArithmetic) {
+    EXPECT_EQ(DayNumber(Date(2026, 12, 14)).get(), 2);  // a Monday
+    EXPECT_EQ(DayNumber(Date(2026, 12, 13)).get(), 1);  // Sunday
+    EXPECT_EQ(DayNumber(Date(1900, 1, 1)).get(), 2);
+    EXPECT_EQ(RelativeDate(Date(2024, 2, 28), 1), Date(2024, 2, 29));
+    EXPECT_EQ(RelativeDate(Date(2024, 12, 31), 1), Date(2025, 1, 1));
+    EXPECT_EQ(DaysAfter(Date(2000, 1, 1), Date(2026, 12, 14)).get(), 9844);
+    for (int n = -800; n <= 800; n += 37) {
+        Date d = RelativeDate(Date(2026, 12, 14), n);
+        EXPECT_EQ(DaysAfter(Date(2026, 12, 14), d).get(), n);
+    }
+    EXPECT_EQ(SecondsAfter(Time(1, 0, 0), Time(2, 0, 30)).get(), 3630);
+}
+
+}  // namespace
