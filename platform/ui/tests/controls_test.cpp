@@ -284,3 +284,55 @@ TEST_F(Controls, KeybdEventStandInPostsTheKeyToTheFocusedControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditMaskFormat, ASetTextIsReformattedByTheMask) {
+    rt::Application app;
+    auto w = ui::OpenNew<ui::Window>();
+    auto* em = w->add<ui::EditMask>("em_1");
+    w->create_children();
+    struct Row {
+        ui::MaskDataType type;
+        const char* mask;
+        const char* in;
+        const char* out;
+    } rows[] = {
+        {ui::MaskDataType::Numeric, "##", "7", "7"},
+        {ui::MaskDataType::Decimal, "###,###,##0.00", "1234567.891", "1,234,567.89"},
+        {ui::MaskDataType::Decimal, "###,###,##0.00", "-1234.5", "-1,234.50"},
+        {ui::MaskDataType::Date, "[date]", "2026/01/05", "2026-01-05"},
+        {ui::MaskDataType::DateTime, "yyyy-mm-dd hh:mm:ss", "2026-01-05 08:07:06", "2026-01-05 08:07:06"},
+        {ui::MaskDataType::Time, "hh:mm:ss", "8:07:06", "08:07:06"},
+        {ui::MaskDataType::Date, "[date]", "not a date", ""},
+        {ui::MaskDataType::String, "!!!!!!", "abc123x", "ABC123"},
+        {ui::MaskDataType::String, "###-###", "123456", "123-456"},
+    };
+    for (const auto& r : rows) {
+        em->SetMask(r.type, r.mask);
+        em->set_masked_text(r.in);
+        EXPECT_EQ(em->Text.str(), r.out) << r.mask << " <- " << r.in;
+    }
+}
+
+TEST(EditMaskFormat, SpinStepsWithinItsRange) {
+    rt::Application app;
+    ui::TestDriver user;
+    auto w = ui::OpenNew<ui::Window>();
+    auto* em = w->add<ui::EditMask>("em_month");
+    em->TabOrder = 1;
+    w->create_children();
+    em->SetMask(ui::MaskDataType::Numeric, "##");
+    em->Spin = true;
+    em->SpinRange = "1~12";
+    em->set_masked_text("11");
+    em->SetFocus();
+    user.press(38);
+    EXPECT_EQ(em->Text.str(), "12");
+    user.press(38);  // stays at the top of the range
+    EXPECT_EQ(em->Text.str(), "12");
+    for (int i = 0; i < 20; ++i) user.press(40);
+    EXPECT_EQ(em->Text.str(), "1");
+}
+
+}  // namespace

@@ -166,6 +166,13 @@ TEST_F(Windows, ClosequeryCanKeepTheWindowOpen) {
     EXPECT_EQ(log.back(), "after open: 'hello' 1");
 }
 
+TEST_F(Windows, TheCloseBoxClosesWithoutAValue) {
+    rt::message().StringParm = "stale";
+    user.when_opens("w_ask", [&](ui::Window& w) { user.close_box(w); });
+    user.click(*main->cb_open);
+    EXPECT_EQ(log.back(), "after open: '' 0");
+}
+
 TEST_F(Windows, AModalDialogNobodyAnswersThrowsRatherThanHangs) {
     EXPECT_THROW(user.click(*main->cb_open), rt::ModalLoopStuck);
 }
@@ -213,6 +220,9 @@ TEST_F(Windows, TabOrderSkipsZeroAndWraps) {
         EXPECT_EQ(w.GetFocus(), d.sle_1);
         user.press(9, rt::kShiftFlag);
         EXPECT_EQ(w.GetFocus(), d.cb_cancel);
+        // A Tab sent to the edit moves on at once, before Send returns.
+        rt::Send(rt::Handle(d.sle_1), 256, 9, 0);
+        EXPECT_EQ(w.GetFocus(), d.cb_ok);
         EXPECT_FALSE(rt::KeyDown(rt::KeyCode::KeyShift));
         ui::Close(&w);
     });
@@ -251,6 +261,21 @@ TEST_F(Windows, ResizeReportsTheWorkSpaceAndTimerTicksEverySecond) {
     ui::Close(w.get());
     user.advance(5000);
     EXPECT_TRUE(app.timers().empty());
+}
+
+TEST_F(Windows, SheetsOfAFrameAreWalkedInOpeningOrder) {
+    auto frame = ui::OpenNew<ui::Window>();
+    frame->type = ui::WindowType::MDIHelp;
+    ui::WindowVar<w_sizes> a, b;
+    ui::OpenSheet(a, frame.get());
+    ui::OpenSheet(b, frame.get());
+    EXPECT_EQ(frame->GetFirstSheet(), a.get());
+    EXPECT_EQ(frame->GetNextSheet(a.get()), b.get());
+    EXPECT_EQ(frame->GetNextSheet(b.get()), nullptr);
+    EXPECT_EQ(b->ParentWindow(), frame.get());
+    ui::Close(frame.get());  // the sheets close with their frame
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
 }
 
 }  // namespace
