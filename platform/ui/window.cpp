@@ -230,6 +230,12 @@ rt::Integer CloseWithReturn(Window* w, const Parm& value) {
     return 1;
 }
 
+rt::Integer CloseUserObject(Control* c) {
+    if (!c || !c->is_valid()) return -1;
+    c->end_life();
+    return 1;
+}
+
 rt::Integer Timer(double seconds, rt::PowerObject& caller) {
     auto* o = dynamic_cast<WindowObject*>(&caller);
     Window* w = o ? o->window() : nullptr;

@@ -191,6 +191,19 @@ rt::Integer Close(Window* w);
 // Closes a window and leaves `value` in the message object.
 rt::Integer CloseWithReturn(Window* w, const Parm& value);
 
+// Creates a control on an open window or user object while the program runs
+// (OpenUserObject): it gets its id and its constructor event at once.
+template <class T>
+T* OpenUserObject(WindowObject& parent, const rt::String& name, int x = 0, int y = 0) {
+    T* c = parent.add<T>(name);
+    c->Move(x, y);
+    parent.create_children();
+    return c;
+}
+// Destroys such a control (CloseUserObject): its destructor event runs and
+// it is invalid from then on.  1, or -1 when it was not valid.
+rt::Integer CloseUserObject(Control* c);
+
 // Timer(n) of the window holding `caller`.
 rt::Integer Timer(double seconds, rt::PowerObject& caller);
 

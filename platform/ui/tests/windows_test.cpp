@@ -278,4 +278,18 @@ TEST_F(Windows, SheetsOfAFrameAreWalkedInOpeningOrder) {
     EXPECT_FALSE(b);
 }
 
+TEST_F(Windows, ControlsOpenedAndClosedWhileTheProgramRuns) {
+    auto* extra = ui::OpenUserObject<LoggedButton>(*main, "cb_extra", 10, 300);
+    EXPECT_EQ(main->control("CB_EXTRA"), extra);
+    EXPECT_NE(rt::Handle(extra).get(), 0);
+    rt::Ref<ui::Control> ref(extra);
+    rt::SetTimer(rt::Handle(extra), 0, 200);
+    EXPECT_EQ(ui::CloseUserObject(extra).get(), 1);
+    EXPECT_FALSE(ref.valid());
+    EXPECT_EQ(main->control("cb_extra"), nullptr);
+    EXPECT_EQ(main->controls().size(), 1u);
+    EXPECT_TRUE(app.timers().empty());
+    EXPECT_EQ(log, (Log{"constructor cb_extra", "destructor cb_extra"}));
+}
+
 }  // namespace
