@@ -219,7 +219,7 @@ rt::Integer open_made(std::unique_ptr<Window> owned, Window* parent) {
 rt::Integer Close(Window* w) {
     if (!w || !w->is_valid()) return -1;
     if (!w->close_window()) return -1;
-    rt::message().reset_parms();
+    rt::message().reset_result();
     return 1;
 }
 

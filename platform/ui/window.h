@@ -184,8 +184,8 @@ rt::Integer OpenSheet(WindowVar<W>& var, Window* frame) {
 template <class W, class... A>
 rt::Ref<W> OpenNew(Window* parent = nullptr, A&&... a);
 
-// Closes a window without a value (the message object's parameters are
-// reset: StringParm "", DoubleParm 0).  1, or -1 when closequery kept it
+// Closes a window without a value (the message object's StringParm becomes
+// "" and DoubleParm 0; LongParm keeps what closequery set).  1, or -1 when closequery kept it
 // open or it is not open.
 rt::Integer Close(Window* w);
 // Closes a window and leaves `value` in the message object.

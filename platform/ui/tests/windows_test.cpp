@@ -136,12 +136,15 @@ TEST_F(Windows, OpenWithParmReturnsOnlyAfterTheDialogClosedWithItsValue) {
     EXPECT_EQ(user.pending_window_actions(), 0u);
 }
 
-TEST_F(Windows, CloseWithoutAValueResetsTheParameters) {
+TEST_F(Windows, CloseWithoutAValueResetsTheResultButKeepsClosequerysLongParm) {
     rt::message().DoubleParm = 5.0;
-    user.when_opens("w_ask", [&](ui::Window&) { user.press(27); });  // Esc presses Cancel
+    user.when_opens("w_ask", [&](ui::Window& w) {
+        w.on("closequery", [] { rt::message().LongParm = 1; });  // as a preview that has printed
+        user.press(27);  // Esc presses Cancel
+    });
     user.click(*main->cb_open);
     EXPECT_EQ(log.back(), "after open: '' 0");
-    EXPECT_TRUE(rt::message().PowerObjectParm.get() == nullptr);
+    EXPECT_EQ(rt::message().LongParm.get(), 1);
 }
 
 TEST_F(Windows, EnterPressesTheDefaultButton) {
