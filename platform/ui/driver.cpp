@@ -111,7 +111,13 @@ void TestDriver::move(int sx, int sy) {
             d.set_drag_over(over);
             if (over) over->drag_within(*src, sx - over->screen_x(), sy - over->screen_y());
         }
-        if (c) c->mouse_input(msg::MouseMove, x, y, left_down_ ? kLeftButtonFlag : 0);
+        if (!c) return;
+        rt::Ref<Control> ref(c);
+        // Without capture the control is first asked for its cursor
+        // (WM_SETCURSOR: HTCLIENT in the low word, the mouse message above).
+        if (!d.capture())
+            c->deliver_message(msg::SetCursor, static_cast<std::uint32_t>(c->handle()), make_lparam(1, msg::MouseMove));
+        if (Control* t = ref.get()) t->mouse_input(msg::MouseMove, x, y, left_down_ ? kLeftButtonFlag : 0);
     });
 }
 

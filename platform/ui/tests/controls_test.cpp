@@ -315,6 +315,23 @@ TEST(EditMaskFormat, ASetTextIsReformattedByTheMask) {
     }
 }
 
+TEST(EditMaskFormat, MovingThePointerOverItRaisesOtherWithSetCursor) {
+    rt::Application app;
+    ui::TestDriver user;
+    auto w = ui::OpenNew<ui::Window>();
+    w->Resize(2000, 1000);
+    auto* em = w->add<ui::EditMask>("em_1");
+    w->create_children();
+    em->Resize(400, 90);
+    std::vector<std::string> seen;
+    em->on("other", [&](const rt::Args& a) {
+        seen.push_back(a[0].to_string().str() + " " + a[1].to_string().str());
+        return rt::no_value;
+    });
+    user.move_to(*em, 10, 10);
+    EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(rt::Handle(em).get()) + " 33554433"}));
+}
+
 TEST(EditMaskFormat, SpinStepsWithinItsRange) {
     rt::Application app;
     ui::TestDriver user;
