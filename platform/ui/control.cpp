@@ -183,7 +183,8 @@ Control::Control() {
     on("losefocus", [this](const rt::Args&) { return losefocus(); });
     on("timer", [this](const rt::Args&) { return timer(); });
     on("other", [this](const rt::Args& a) {
-        std::uint32_t w = a.size() > 0 && !a[0].to_long().is_null() ? static_cast<std::uint32_t>(a[0].to_long().get()) : 0;
+        std::uint32_t w =
+            a.size() > 0 && !a[0].to_long().is_null() ? static_cast<std::uint32_t>(a[0].to_long().get()) : 0;
         std::int32_t l = a.size() > 1 && !a[1].to_long().is_null() ? a[1].to_long().get() : 0;
         return other(w, l);
     });

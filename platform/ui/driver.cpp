@@ -131,8 +131,9 @@ void TestDriver::mouse_down(Control& c, int x, int y) {
     act([&] {
         Control* t = desktop().capture();
         if (!t) t = ref.get();
-        if (t) t->mouse_input(msg::LButtonDown, desktop().pointer_x - t->screen_x(), desktop().pointer_y - t->screen_y(),
-                              kLeftButtonFlag);
+        if (t)
+            t->mouse_input(msg::LButtonDown, desktop().pointer_x - t->screen_x(), desktop().pointer_y - t->screen_y(),
+                           kLeftButtonFlag);
     });
 }
 
