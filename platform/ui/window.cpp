@@ -134,11 +134,12 @@ Control* Window::next_in_tab_order(const Control* from, bool backwards) const {
 rt::Integer Window::Timer(double seconds) {
     auto& app = rt::Application::current();
     if (!is_open() || handle() == 0) return -1;
-    if (seconds <= 0) {
+    if (!(seconds > 0)) {  // 0, negative or not a number: stop
         app.kill_timer(handle(), rt::kWindowTimerId);
         return 1;
     }
-    return app.set_timer(handle(), rt::kWindowTimerId, static_cast<std::int64_t>(seconds * 1000 + 0.5)) ? 1 : -1;
+    double ms = std::min(seconds * 1000 + 0.5, 4294967295.0);
+    return app.set_timer(handle(), rt::kWindowTimerId, static_cast<std::int64_t>(ms)) ? 1 : -1;
 }
 
 void Window::open_window(Window* parent) {
