@@ -12,7 +12,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/db/gbk_codec.h"
+#include "platform/runtime/encoding.h"
 #include "platform/db/sql_text.h"
 
 namespace db {
@@ -92,9 +92,7 @@ const char* kNotConnected = "Transaction not connected";
 constexpr long kOwnErrorCode = SQLITE_ERROR;
 
 rt::String gbk_of(std::string_view utf8) {
-    std::string out;
-    detail::utf8_to_gbk(utf8, out);
-    return rt::String(std::move(out));
+    return rt::String(rt::utf8_to_gbk(utf8));
 }
 
 bool iequals(std::string_view a, std::string_view b) {
@@ -258,9 +256,7 @@ struct Cell {
 
 std::string show(const Cell& c) {
     std::string t(c.text.substr(0, 40));
-    std::string g;
-    detail::utf8_to_gbk(t, g);
-    return g;
+    return rt::utf8_to_gbk(t);
 }
 
 bool to_int64(const Cell& c, std::int64_t& out, std::string* err) {
@@ -549,6 +545,12 @@ void Statement::release() noexcept {
 
 bool Statement::is_query() const noexcept { return stmt_ && sqlite3_column_count(stmt_) > 0; }
 int Statement::parameter_count() const noexcept { return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0; }
+int Statement::parameter_index(std::string_view name) const {
+    if (!stmt_) return 0;
+    std::string key = ":" + std::string(name);
+    return sqlite3_bind_parameter_index(stmt_, key.c_str());
+}
+
 int Statement::column_count() const noexcept { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
 
 const std::vector<ColumnInfo>& Statement::columns() const {
@@ -598,7 +600,7 @@ bool Statement::bind(int index, const Param& value) {
                     rc = sqlite3_bind_null(stmt_, index);
                 } else if constexpr (std::is_same_v<T, rt::String>) {
                     std::string utf8;
-                    if (!detail::gbk_to_utf8(v.str(), utf8)) {
+                    if (!rt::gbk_to_utf8_strict(v.str(), utf8)) {
                         err = "text is not valid GBK";
                         return false;
                     }
@@ -663,7 +665,7 @@ bool Statement::bind_all(const std::vector<Param>& values) {
 Statement::Step Statement::step() {
     Transaction* t = owner();
     if (!stmt_ || !t) return Step::Error;  // disconnected, or the transaction is gone
-    if (!sqlite3_stmt_busy(stmt_) && !t->ensure_transaction()) return Step::Error;
+    if (!sqlite3_stmt_busy(stmt_) && !t->ensure_transaction(stmt_)) return Step::Error;
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         t->set_ok(1);
@@ -750,6 +752,7 @@ std::string Statement::sql_utf8() const {
 Transaction::Transaction() = default;
 
 Transaction::~Transaction() {
+    journal_ = nullptr;
     if (IsConnected()) Disconnect();
 }
 
@@ -789,9 +792,12 @@ bool Transaction::check_connected() {
     return false;
 }
 
-bool Transaction::ensure_transaction() {
-    if (AutoCommit || !sqlite3_get_autocommit(conn_->db)) return true;
-    if (sqlite3_exec(conn_->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+bool Transaction::ensure_transaction(sqlite3_stmt* next) {
+    if (AutoCommit || !sqlite3_get_autocommit(conn_->db) || sqlite3_stmt_readonly(next)) return true;
+    // Take the write lock now (waiting up to the busy timeout), so that the
+    // transaction never has to upgrade a read snapshot that another
+    // connection has made stale.
+    if (sqlite3_exec(conn_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         set_error_from_db();
         return false;
     }
@@ -804,6 +810,7 @@ std::size_t Transaction::cached_statements() const noexcept { return conn_ ? con
 bool Transaction::InTransaction() const noexcept { return IsConnected() && !sqlite3_get_autocommit(conn_->db); }
 
 int Transaction::Connect() {
+    note("CONNECT");
     if (IsConnected()) {
         set_error(kOwnErrorCode, "Transaction already connected");
         return -1;
@@ -818,7 +825,7 @@ int Transaction::Connect() {
         return -1;
     }
     std::string path;
-    if (!detail::gbk_to_utf8(Database.str(), path)) {
+    if (!rt::gbk_to_utf8_strict(Database.str(), path)) {
         set_error(kOwnErrorCode, "Database path is not valid GBK");
         return -1;
     }
@@ -855,6 +862,7 @@ int Transaction::Connect() {
 }
 
 int Transaction::Disconnect() {
+    note("DISCONNECT");
     if (!check_connected()) return -1;
     bool failed = false;
     rt::String err;
@@ -881,6 +889,7 @@ int Transaction::Disconnect() {
 }
 
 int Transaction::Commit() {
+    note("COMMIT");
     if (!check_connected()) return -1;
     if (AutoCommit || !InTransaction()) {
         set_ok();
@@ -895,6 +904,7 @@ int Transaction::Commit() {
 }
 
 int Transaction::Rollback() {
+    note("ROLLBACK");
     if (!check_connected()) return -1;
     if (AutoCommit || !InTransaction()) {
         set_ok();
@@ -909,6 +919,7 @@ int Transaction::Rollback() {
 }
 
 Statement Transaction::prepare(const rt::String& sql) {
+    note(sql);
     if (!check_connected()) return Statement();
     if (sql.is_null() || detail::is_empty_tail(sql.str())) {
         set_error(kOwnErrorCode, "no SQL statement");
@@ -925,7 +936,7 @@ Statement Transaction::prepare(const rt::String& sql) {
         }
     }
     std::string utf8;
-    if (!detail::gbk_to_utf8(sql.str(), utf8)) {
+    if (!rt::gbk_to_utf8_strict(sql.str(), utf8)) {
         set_error(kOwnErrorCode, "SQL text is not valid GBK");
         return Statement();
     }
@@ -945,8 +956,11 @@ Statement Transaction::prepare(const rt::String& sql) {
     }
     if (tail && !detail::is_empty_tail(tail)) {
         sqlite3_finalize(st);
-        set_error(kOwnErrorCode, "only one SQL statement can be run at a time; refused: " +
-                                     gbk_of(std::string_view(tail).substr(0, 60)).str());
+        std::string_view rest(tail);
+        std::size_t cut = std::min<std::size_t>(rest.size(), 60);
+        while (cut < rest.size() && cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
+        set_error(kOwnErrorCode,
+                  "only one SQL statement can be run at a time; refused: " + gbk_of(rest.substr(0, cut)).str());
         return Statement();
     }
     auto entry = std::make_unique<CacheEntry>();

@@ -121,6 +121,9 @@ public:
     // The text reformatted by the current mask.
     rt::String format(const rt::String& t) const;
     void on_text(const rt::String& text) override;
+    // Up and Down arrows step a numeric spin control by SpinIncrement
+    // within SpinRange ("min~max").
+    void on_key_down(int vk, int keyflags) override;
 };
 
 class DropDownListBox : public TextControl {
@@ -200,7 +203,14 @@ struct TreeViewItem {
     int Level = 0;
 };
 
-enum class TreeNavigation { RootTreeItem, ChildTreeItem, NextTreeItem, PreviousTreeItem, ParentTreeItem, CurrentTreeItem };
+enum class TreeNavigation {
+    RootTreeItem,
+    ChildTreeItem,
+    NextTreeItem,
+    PreviousTreeItem,
+    ParentTreeItem,
+    CurrentTreeItem
+};
 
 class TreeView : public TextControl {
 public:

@@ -43,8 +43,9 @@ public:
     // Sets the pointer without any message.
     void set_pointer(int screen_x, int screen_y);
     void set_pointer(const WindowObject& o, int x, int y);
-    // Moves the mouse: mouse-move to the control under the pointer (or the
-    // capturing control), drag enter/within/leave while dragging.
+    // Moves the mouse: WM_SETCURSOR and a mouse move to the control under
+    // the pointer (only the move to a capturing control), drag
+    // enter/within/leave while dragging.
     void move(int screen_x, int screen_y);
     void move_to(const WindowObject& o, int x, int y);
     // Centre of a control by default.
@@ -54,6 +55,9 @@ public:
     void double_click(Control& c, int x, int y);
     void right_click(Control& c);
     void right_click(Control& c, int x, int y);
+    // The close box of the title bar (or the control menu's Close): the
+    // window closes without a value unless its closequery keeps it open.
+    void close_box(Window& w);
     // Click at a point of a window's client area, on whatever is there.
     void click_at(Window& w, int x, int y);
     // Button press and release separately (dragging, capture).
