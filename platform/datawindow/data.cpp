@@ -640,6 +640,15 @@ int DataWindow::Update(bool accept, bool reset_flags) {
                 if (cols.empty()) continue;
                 sql = "INSERT INTO " + table + " (" + cols + ") VALUES (" + qs + ")";
                 if (!run(sql, p, bb, static_cast<long>(i + 1), false)) return -1;
+                // The database's value of an identity column comes back into the row.
+                for (std::size_t c = 0; c < def_.columns.size(); ++c)
+                    if (def_.columns[c].identity) {
+                        Value id = trans_->last_identity();
+                        if (!id.is_null()) {
+                            auto v = coerce(id, def_.columns[c].type);
+                            if (v) r.cur[c] = *v;
+                        }
+                    }
             } else {
                 std::string sets;
                 for (std::size_t c = 0; c < def_.columns.size(); ++c) {

@@ -10,6 +10,8 @@
 #include "platform/datawindow/syntax.h"
 #include "platform/runtime/encoding.h"
 
+#include <sqlite3.h>
+
 namespace dw {
 
 namespace {
@@ -118,6 +120,12 @@ SqlResult DbTransaction::prepare(std::string_view sql) {
     SqlResult r;
     for (auto& c : cols) r.columns.push_back({c.name.str(), c.decl_type.str()});
     return r;
+}
+
+Value DbTransaction::last_identity() {
+    sqlite3* h = t_.native_handle();
+    if (!h) return Value();
+    return Value::number(static_cast<double>(sqlite3_last_insert_rowid(h)));
 }
 
 std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, const std::string& sql,

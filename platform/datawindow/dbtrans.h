@@ -19,6 +19,7 @@ public:
     SqlResult query(std::string_view sql, const std::vector<Value>& params, const RowSink& sink = {}) override;
     SqlResult execute(std::string_view sql, const std::vector<Value>& params) override;
     SqlResult prepare(std::string_view sql) override;
+    Value last_identity() override;
     db::Transaction& native() { return t_; }
 
 private:

@@ -40,6 +40,9 @@ public:
     // Prepares a statement without running it: result columns, or code -1
     // with the database's error text when refused.
     virtual SqlResult prepare(std::string_view sql) = 0;
+    // The value the database gave the identity column of the row inserted
+    // last (null when it cannot tell).
+    virtual Value last_identity() { return Value(); }
 };
 
 }  // namespace dw

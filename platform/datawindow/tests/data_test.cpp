@@ -76,11 +76,17 @@ TEST_F(Data, RetrieveEditUpdateRoundTrip) {
     EXPECT_TRUE(sqlca.InTransaction());
     ASSERT_EQ(sqlca.Commit(), 0);
     EXPECT_EQ(table(), "2:P:13:2004-05-02\n3:A:7:\n4:N::2005-01-02\n");
+    // The inserted row got the database's id and can be updated by key.
+    EXPECT_EQ(d.GetItemString(3, "id"), "4");
+    d.SetItem(3, "qty", Value::number(1));
+    ASSERT_EQ(d.Update(), 1);
+    sqlca.Commit();
+    EXPECT_EQ(table(), "2:P:13:2004-05-02\n3:A:7:\n4:N:1:2005-01-02\n");
     // Generated statements carry placeholders, never the values.
     std::vector<std::string> sql;
     for (auto& e : d.log())
         if (e.what == dw::LogEntry::Update) sql.push_back(e.text);
-    ASSERT_EQ(sql.size(), 3u);
+    ASSERT_EQ(sql.size(), 4u);
     EXPECT_EQ(sql[0], "DELETE FROM goods WHERE id = ?");
     EXPECT_EQ(sql[1], "UPDATE goods SET qty = ? WHERE id = ?");
     EXPECT_EQ(sql[2], "INSERT INTO goods (name, qty, rq) VALUES (?, ?, ?)");
