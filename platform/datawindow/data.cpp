@@ -117,6 +117,12 @@ bool parse_sort(DataWindow& d, std::string_view text, std::vector<SortKey>& keys
                 s = s.substr(0, sp);
             }
         }
+        // "#3" names the third column.
+        if (s.size() > 1 && s[0] == '#') {
+            auto num = parse_number(std::string_view(s).substr(1));
+            if (!num || *num < 1 || *num > static_cast<double>(d.definition().columns.size())) return false;
+            s = d.definition().columns[static_cast<std::size_t>(*num) - 1].name;
+        }
         std::string err;
         k.expr = d.compiled(s, &err);
         if (!k.expr || !k.expr->check(d).empty()) return false;

@@ -169,9 +169,14 @@ TEST_F(Data, SortFilterFind) {
     d.Sort();
     EXPECT_EQ(d.GetItemString(1, "qty"), "5");
     EXPECT_EQ(d.describe("DataWindow.Table.Sort"), "long( qty ) A");
+    EXPECT_EQ(d.SetSort("#3 D"), 1);
+    d.Sort();
+    EXPECT_EQ(d.GetItemString(1, "qty"), "12");
+    EXPECT_EQ(d.SetSort("#9 D"), -1);
     EXPECT_EQ(d.SetSort("nosuch A"), -1);
     EXPECT_EQ(d.SetSort("qty X Y"), -1);
     EXPECT_EQ(d.Sort(), 1);  // the old criteria stay
+    EXPECT_EQ(d.describe("DataWindow.Table.Sort"), "#3 D");
     // Filters; strings compare case-sensitively.
     EXPECT_EQ(d.SetFilter("name = 'a'"), 1);
     d.Filter();
