@@ -139,6 +139,7 @@ public:
     rt::Long SelectedStart() const { return core_.SelectedStart(); }
     rt::Long SelectedLength() const { return core_.SelectedLength(); }
     rt::Long SelectText(long start, long length) { return core_.SelectText(start, length); }
+    rt::Integer Print(bool showcancel = false) { return core_.Print(showcancel); }
     virtual rt::String GetObjectAtPointer();
     virtual rt::String GetBandAtPointer();
     // The dwobject of a named object (owned here; nullptr for "").

@@ -53,6 +53,21 @@ struct Point {
     int x = 0, y = 0;
 };
 
+// A print job as the engine hands it to the print service (the spooler of
+// the platform): the pages to print in order (copies and collation
+// applied), each page's text picture, and the job's settings.
+struct PrintJob {
+    std::string document;   // DataWindow.Print.DocumentName
+    std::string printer;    // DataWindow.Printer ("" = default)
+    std::string filename;   // DataWindow.Print.FileName ("" = to the printer)
+    int copies = 1;
+    bool collate = true;
+    std::vector<long> sequence;      // page numbers in output order
+    std::vector<std::string> pages;  // text of page n at index n - 1
+};
+// Receives print jobs: 1 printed, -1 failed or cancelled.
+using PrintService = std::function<int(const PrintJob&)>;
+
 class DataWindow;
 
 // A weak reference to one object of a DataWindow (the events' dwobject).
@@ -155,6 +170,15 @@ public:
     std::string render_text();
     // Rows per page (detail band height and control height).
     long rows_per_page() const;
+
+    // ---- printing ---------------------------------------------------------
+    // Prints with the print properties (range, even/odd pages, copies,
+    // collation, file): 1, or -1 when there is no print service, the range
+    // selects no page or the service fails.
+    int Print(bool show_cancel = false);
+    // The job Print would send (for tests and previews).
+    PrintJob print_job();
+    static void set_print_service(PrintService service);
 
     // ---- data -----------------------------------------------------------
     void SetTransObject(Transaction* t) {

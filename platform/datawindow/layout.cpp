@@ -245,3 +245,98 @@ std::string DataWindow::render_text() {
 }
 
 }  // namespace dw
+
+namespace dw {
+
+namespace {
+PrintService& print_service() {
+    static PrintService s;
+    return s;
+}
+
+// "2,5,8-10" -> the page numbers; "" -> none (all pages).
+std::vector<long> page_list(const std::string& s) {
+    std::vector<long> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == ',')) ++i;
+        long a = 0;
+        bool got = false;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            a = a * 10 + (s[i++] - '0');
+            got = true;
+            if (a > 1000000) return out;
+        }
+        if (!got) break;
+        while (i < s.size() && s[i] == ' ') ++i;
+        long b = a;
+        if (i < s.size() && s[i] == '-') {
+            ++i;
+            while (i < s.size() && s[i] == ' ') ++i;
+            b = 0;
+            while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+                b = b * 10 + (s[i++] - '0');
+                if (b > 1000000) return out;
+            }
+        }
+        for (long p = a; p <= b; ++p) out.push_back(p);
+    }
+    return out;
+}
+}  // namespace
+
+void DataWindow::set_print_service(PrintService service) { print_service() = std::move(service); }
+
+PrintJob DataWindow::print_job() {
+    PrintJob job;
+    job.document = def_.dw.get("print.documentname");
+    job.printer = def_.dw.get("printer");
+    job.filename = def_.dw.get("print.filename");
+    job.copies = std::max(1, std::atoi(def_.dw.get("print.copies", "1").c_str()));
+    job.collate = lower_ascii(def_.dw.get("print.collate", "yes")) == "yes";
+    // Pages: the header line and the rows of each page, in the text picture.
+    std::string all = render_text();
+    std::vector<std::string> lines;
+    for (std::size_t i = 0, e; i < all.size(); i = e + 1) {
+        e = all.find('\n', i);
+        if (e == std::string::npos) e = all.size();
+        lines.push_back(all.substr(i, e - i));
+    }
+    long per = rows_per_page();
+    long count = page_count();
+    for (long p = 1; p <= count; ++p) {
+        std::string page = lines.empty() ? "" : lines[0] + "\n";
+        for (long r = (p - 1) * per + 1; r <= std::min(p * per, RowCount()); ++r)
+            page += lines[static_cast<std::size_t>(r)] + "\n";
+        job.pages.push_back(page);
+    }
+    // Which pages: the range ("" = all), then even (1) or odd (2) only.
+    std::vector<long> chosen;
+    std::string range = def_.dw.get("print.page.range");
+    if (range.find_first_not_of(' ') == std::string::npos) {
+        for (long p = 1; p <= count; ++p) chosen.push_back(p);
+    } else {
+        for (long p : page_list(range))
+            if (p >= 1 && p <= count) chosen.push_back(p);
+    }
+    std::string include = def_.dw.get("print.page.rangeinclude", "0");
+    std::vector<long> pages;
+    for (long p : chosen)
+        if (include == "0" || (include == "1" && p % 2 == 0) || (include == "2" && p % 2 == 1)) pages.push_back(p);
+    if (job.collate) {
+        for (int c = 0; c < job.copies; ++c) job.sequence.insert(job.sequence.end(), pages.begin(), pages.end());
+    } else {
+        for (long p : pages) job.sequence.insert(job.sequence.end(), static_cast<std::size_t>(job.copies), p);
+    }
+    return job;
+}
+
+int DataWindow::Print(bool show_cancel) {
+    (void)show_cancel;
+    AcceptText();
+    PrintJob job = print_job();
+    if (job.sequence.empty() || !print_service()) return -1;
+    return print_service()(job) == 1 ? 1 : -1;
+}
+
+}  // namespace dw

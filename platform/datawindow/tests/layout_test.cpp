@@ -227,3 +227,46 @@ TEST(Groups, GroupBandsUnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Printing, RangeEvenOddCopiesAndCollation) {
+    dwtest::register_fixtures();
+    DataWindow d;
+    ASSERT_TRUE(d.set_dataobject("d_goods"));
+    for (int i = 1; i <= 9; ++i) d.SetItem(d.InsertRow(0), "qty", dw::Value::number(i));
+    d.set_size(2000, 76 + 76 * 2);  // two rows a page: 5 pages
+    std::vector<dw::PrintJob> jobs;
+    DataWindow::set_print_service([&](const dw::PrintJob& j) {
+        jobs.push_back(j);
+        return 1;
+    });
+    struct Case {
+        const char* request;
+        std::vector<long> sequence;
+    } cases[] = {
+        {"datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.page.range = '' datawindow.print.copies = 1",
+         {1, 2, 3, 4, 5}},
+        {"datawindow.print.page.rangeinclude = 1 datawindow.print.page.range = ''", {2, 4}},
+        {"datawindow.print.page.rangeinclude = 2 datawindow.print.page.range = '2,3-5'", {3, 5}},
+        {"datawindow.print.page.rangeinclude = 0 datawindow.print.page.range = '4, 1' datawindow.print.copies = 2", {4, 1, 4, 1}},
+        {"datawindow.print.collate = no", {4, 4, 1, 1}},
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(d.modify(c.request), "") << c.request;
+        ASSERT_EQ(d.Print(), 1);
+        EXPECT_EQ(jobs.back().sequence, c.sequence) << c.request;
+    }
+    EXPECT_EQ(jobs.back().pages.size(), 5u);
+    EXPECT_EQ(jobs.back().pages[4], "Name | Qty | Date\n | 9 | \n");
+    // A range past the last page selects nothing: no job.
+    ASSERT_EQ(d.modify("datawindow.print.page.range = '8-9'"), "");
+    EXPECT_EQ(d.Print(), -1);
+    ASSERT_EQ(d.modify("datawindow.print.page.range = '' datawindow.print.filename = 'out.pdf'"), "");
+    ASSERT_EQ(d.Print(), 1);
+    EXPECT_EQ(jobs.back().filename, "out.pdf");
+    DataWindow::set_print_service(nullptr);
+    EXPECT_EQ(d.Print(), -1);
+}
+
+}  // namespace
