@@ -1,0 +1,840 @@
+// The data side: buffers, statuses, items, sort, filter, find, retrieve,
+// update, row moves, code tables, children and the full state.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/registry.h"
+
+namespace dw {
+
+namespace {
+bool lead(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x81 && u <= 0xFE;
+}
+
+// The column name of a database name "table.column".
+std::string db_column(const ColumnDef& c) {
+    std::string n = c.dbname.empty() ? c.name : c.dbname;
+    auto dot = n.rfind('.');
+    if (dot != std::string::npos) n = n.substr(dot + 1);
+    return n;
+}
+
+// Replaces :name placeholders outside literals with ?, listing the names.
+std::string bind_names(const std::string& sql, std::vector<std::string>& names) {
+    std::string out;
+    char q = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        char c = sql[i];
+        if (lead(c) && i + 1 < sql.size()) {
+            out += c;
+            out += sql[++i];
+            continue;
+        }
+        if (q) {
+            if (c == q) q = 0;
+            out += c;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            q = c;
+            out += c;
+            continue;
+        }
+        if (c == ':' && i + 1 < sql.size() &&
+            (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_')) {
+            std::size_t j = i + 1;
+            while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
+            names.push_back(lower_ascii(sql.substr(i + 1, j - i - 1)));
+            out += '?';
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+struct SortKey {
+    std::shared_ptr<const Expr> expr;
+    bool descending = false;
+};
+
+// "c1 A, c2 D", "long( xh ) A"; false on malformed criteria.
+bool parse_sort(DataWindow& d, std::string_view text, std::vector<SortKey>& keys) {
+    std::vector<std::string> items;
+    std::string cur;
+    int depth = 0;
+    char q = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (lead(c) && i + 1 < text.size()) {
+            cur += c;
+            cur += text[++i];
+            continue;
+        }
+        if (q) {
+            if (c == '~' && i + 1 < text.size()) {
+                cur += c;
+                cur += text[++i];
+                continue;
+            }
+            if (c == q) q = 0;
+        } else if (c == '\'' || c == '"') {
+            q = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            items.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    items.push_back(cur);
+    for (auto& it : items) {
+        std::string s = it;
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+        std::size_t b = s.find_first_not_of(" \t");
+        if (b == std::string::npos) {
+            if (items.size() == 1) return true;  // "" = no sort
+            return false;
+        }
+        s = s.substr(b);
+        SortKey k;
+        auto sp = s.find_last_of(" \t)");
+        if (sp != std::string::npos && s[sp] != ')') {
+            std::string dir = lower_ascii(s.substr(sp + 1));
+            if (dir == "a" || dir == "asc" || dir == "d" || dir == "desc") {
+                k.descending = dir[0] == 'd';
+                s = s.substr(0, sp);
+            }
+        }
+        std::string err;
+        k.expr = d.compiled(s, &err);
+        if (!k.expr || !k.expr->check(d).empty()) return false;
+        keys.push_back(k);
+    }
+    return true;
+}
+
+int compare_values(const Value& a, const Value& b) {
+    if (a.is_null() || b.is_null()) return a.is_null() == b.is_null() ? 0 : (a.is_null() ? -1 : 1);
+    if ((a.kind() == Kind::Number || a.kind() == Kind::Boolean) && (b.kind() == Kind::Number || b.kind() == Kind::Boolean))
+        return a.num() < b.num() ? -1 : (a.num() > b.num() ? 1 : 0);
+    if (a.kind() == b.kind() && a.kind() != Kind::String)
+        return a.stamp().key() < b.stamp().key() ? -1 : (a.stamp().key() > b.stamp().key() ? 1 : 0);
+    int c = a.text().compare(b.text());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+}  // namespace
+
+std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) {
+    return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
+}
+const std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) const {
+    return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
+}
+
+DataWindow::Row DataWindow::new_row() const {
+    Row r;
+    std::size_t n = def_.columns.size();
+    r.cur.resize(n);
+    r.mod.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ColumnDef& c = def_.columns[i];
+        if (auto* init = c.extra.find("initial")) {
+            if (auto v = coerce(Value::string(*init), c.type)) r.cur[i] = *v;
+        }
+    }
+    r.orig = r.cur;
+    r.is_new = true;
+    return r;
+}
+
+RowStatus DataWindow::status_of(const Row& r) const {
+    bool any = std::any_of(r.mod.begin(), r.mod.end(), [](char m) { return m != 0; });
+    if (r.is_new) return any ? RowStatus::NewModified : RowStatus::New;
+    return any ? RowStatus::DataModified : RowStatus::NotModified;
+}
+
+long DataWindow::InsertRow(long before) {
+    if (!loaded_ || def_.columns.empty()) return -1;
+    long n = RowCount();
+    if (before < 0 || before > n) return -1;
+    long at = before == 0 ? n + 1 : before;
+    primary_.insert(primary_.begin() + (at - 1), new_row());
+    if (current_row_ >= at) ++current_row_;
+    if (current_row_ == 0) {
+        current_row_ = 1;
+        if (events.rowfocuschanged) events.rowfocuschanged(1);
+    }
+    return at;
+}
+
+int DataWindow::DeleteRow(long row) {
+    if (row == 0) row = current_row_;
+    if (row < 1 || row > RowCount()) return -1;
+    Row r = std::move(primary_[static_cast<std::size_t>(row - 1)]);
+    primary_.erase(primary_.begin() + (row - 1));
+    if (!r.is_new) delete_.push_back(std::move(r));
+    if (current_row_ > RowCount()) current_row_ = RowCount();
+    if (first_row_ > std::max(1L, RowCount())) first_row_ = std::max(1L, RowCount());
+    return 1;
+}
+
+int DataWindow::Reset() {
+    primary_.clear();
+    filter_.clear();
+    delete_.clear();
+    current_row_ = 0;
+    first_row_ = 1;
+    edit_text_.clear();
+    edit_dirty_ = false;
+    return 1;
+}
+
+long DataWindow::DeletedCount() const { return static_cast<long>(delete_.size()); }
+
+long DataWindow::ModifiedCount() const {
+    long n = 0;
+    for (auto* b : {&primary_, &filter_})
+        for (auto& r : *b) {
+            RowStatus s = status_of(r);
+            if (s == RowStatus::DataModified || s == RowStatus::NewModified) ++n;
+        }
+    return n;
+}
+
+std::optional<Value> DataWindow::GetItem(long row, int column, Buffer buf, bool original) const {
+    const auto& b = buffer(buf);
+    if (row < 1 || row > static_cast<long>(b.size())) return std::nullopt;
+    if (column < 1 || column > static_cast<int>(def_.columns.size())) return std::nullopt;
+    const Row& r = b[static_cast<std::size_t>(row - 1)];
+    return original ? r.orig[static_cast<std::size_t>(column - 1)] : r.cur[static_cast<std::size_t>(column - 1)];
+}
+
+std::optional<Value> DataWindow::GetItem(long row, std::string_view column, Buffer buf, bool original) const {
+    int c = def_.column_index(column);
+    if (!c) {
+        // A computed field of the primary buffer.
+        auto* o = def_.object(column);
+        if (o && o->kind == "compute" && buf == Buffer::Primary && row >= 1 && row <= RowCount()) {
+            try {
+                return const_cast<DataWindow*>(this)->name_value(column, row);
+            } catch (const EvalError&) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+    return GetItem(row, c, buf, original);
+}
+
+std::string DataWindow::GetItemString(long row, std::string_view column) const {
+    auto v = GetItem(row, column);
+    return v ? v->text() : std::string();
+}
+
+int DataWindow::set_item_checked(long row, int col, const Value& v) {
+    Row& r = primary_[static_cast<std::size_t>(row - 1)];
+    r.cur[static_cast<std::size_t>(col - 1)] = v;
+    r.mod[static_cast<std::size_t>(col - 1)] = 1;
+    if (row == current_row_ && col == current_col_ && !edit_dirty_) edit_text_ = display_text(col, row);
+    return 1;
+}
+
+int DataWindow::SetItem(long row, int column, const Value& v) {
+    if (row < 1 || row > RowCount() || column < 1 || column > static_cast<int>(def_.columns.size())) return -1;
+    auto c = coerce(v, def_.columns[static_cast<std::size_t>(column - 1)].type);
+    if (!c) return -1;
+    return set_item_checked(row, column, *c);
+}
+
+int DataWindow::SetItem(long row, std::string_view column, const Value& v) {
+    int c = def_.column_index(column);
+    return c ? SetItem(row, c, v) : -1;
+}
+
+RowStatus DataWindow::GetItemStatus(long row, int column, Buffer buf) const {
+    const auto& b = buffer(buf);
+    if (row < 1 || row > static_cast<long>(b.size())) return RowStatus::NotModified;
+    const Row& r = b[static_cast<std::size_t>(row - 1)];
+    if (column == 0) return status_of(r);
+    if (column < 1 || column > static_cast<int>(def_.columns.size())) return RowStatus::NotModified;
+    return r.mod[static_cast<std::size_t>(column - 1)] ? RowStatus::DataModified : RowStatus::NotModified;
+}
+
+int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
+    auto& b = buffer(buf);
+    if (row < 1 || row > static_cast<long>(b.size())) return -1;
+    Row& r = b[static_cast<std::size_t>(row - 1)];
+    if (column == 0) {
+        switch (s) {
+            case RowStatus::NotModified:
+                std::fill(r.mod.begin(), r.mod.end(), 0);
+                r.is_new = false;
+                break;
+            case RowStatus::New:
+                std::fill(r.mod.begin(), r.mod.end(), 0);
+                r.is_new = true;
+                break;
+            case RowStatus::NewModified:
+                r.is_new = true;
+                if (std::none_of(r.mod.begin(), r.mod.end(), [](char m) { return m; })) std::fill(r.mod.begin(), r.mod.end(), 1);
+                break;
+            case RowStatus::DataModified:
+                r.is_new = false;
+                if (std::none_of(r.mod.begin(), r.mod.end(), [](char m) { return m; })) std::fill(r.mod.begin(), r.mod.end(), 1);
+                break;
+        }
+        return 1;
+    }
+    if (column < 1 || column > static_cast<int>(def_.columns.size())) return -1;
+    r.mod[static_cast<std::size_t>(column - 1)] = s == RowStatus::DataModified || s == RowStatus::NewModified;
+    return 1;
+}
+
+int DataWindow::SetSort(std::string_view criteria) {
+    std::vector<SortKey> keys;
+    bool ok = parse_sort(*this, criteria, keys);
+    log_.push_back({LogEntry::SetSort, std::string(criteria), ok ? "1" : "-1"});
+    if (!ok) return -1;
+    def_.table.set("sort", std::string(criteria));
+    return 1;
+}
+
+int DataWindow::Sort() {
+    std::vector<SortKey> keys;
+    if (!parse_sort(*this, def_.table.get("sort"), keys)) return -1;
+    if (keys.empty()) return 1;
+    long n = RowCount();
+    std::vector<std::vector<Value>> k(static_cast<std::size_t>(n));
+    try {
+        for (long r = 1; r <= n; ++r)
+            for (auto& key : keys) k[static_cast<std::size_t>(r - 1)].push_back(key.expr->eval(*this, r));
+    } catch (const EvalError&) {
+        return -1;
+    }
+    std::vector<std::size_t> idx(static_cast<std::size_t>(n));
+    std::iota(idx.begin(), idx.end(), 0);
+    std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            int c = compare_values(k[a][i], k[b][i]);
+            if (c) return keys[i].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(primary_.size());
+    for (auto i : idx) sorted.push_back(std::move(primary_[i]));
+    primary_ = std::move(sorted);
+    return 1;
+}
+
+int DataWindow::SetFilter(std::string_view expression) {
+    std::string e(expression);
+    bool ok = true;
+    if (e.find_first_not_of(" \t") != std::string::npos) {
+        auto x = compiled(e);
+        ok = x && x->check(*this).empty();
+    }
+    log_.push_back({LogEntry::SetFilter, e, ok ? "1" : "-1"});
+    if (!ok) return -1;
+    def_.table.set("filter", e);
+    return 1;
+}
+
+int DataWindow::Filter() {
+    AcceptText();
+    for (auto& r : filter_) primary_.push_back(std::move(r));
+    filter_.clear();
+    std::string f = def_.table.get("filter");
+    if (f.find_first_not_of(" \t") != std::string::npos) {
+        auto e = compiled(f);
+        if (!e || !e->check(*this).empty()) return -1;
+        std::vector<Row> keep;
+        long n = RowCount();
+        std::vector<char> pass(static_cast<std::size_t>(n));
+        try {
+            for (long r = 1; r <= n; ++r) pass[static_cast<std::size_t>(r - 1)] = e->eval(*this, r).truth();
+        } catch (const EvalError&) {
+            return -1;
+        }
+        for (long r = 0; r < n; ++r) {
+            if (pass[static_cast<std::size_t>(r)]) keep.push_back(std::move(primary_[static_cast<std::size_t>(r)]));
+            else filter_.push_back(std::move(primary_[static_cast<std::size_t>(r)]));
+        }
+        primary_ = std::move(keep);
+    }
+    if (!def_.table.get("sort").empty()) Sort();
+    current_row_ = RowCount() ? std::min(std::max(current_row_, 1L), RowCount()) : 0;
+    first_row_ = 1;
+    return 1;
+}
+
+long DataWindow::Find(std::string_view expression, long start, long end) {
+    auto e = compiled(expression);
+    if (!e || !e->check(*this).empty()) return -5;
+    long n = RowCount();
+    if (n == 0) return 0;
+    if (end > n) end = n;
+    if (start < 1) start = 1;
+    try {
+        if (start <= end) {
+            for (long r = start; r <= end; ++r)
+                if (e->eval(*this, r).truth()) return r;
+        } else {
+            if (start > n) start = n;
+            for (long r = start; r >= std::max(1L, end); --r)
+                if (e->eval(*this, r).truth()) return r;
+        }
+    } catch (const EvalError&) {
+        return -5;
+    }
+    return 0;
+}
+
+void DataWindow::fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row) {
+    long r = events.dberror ? events.dberror(code, text, sql, b, row) : 0;
+    if (r == 0 && !is_datastore) message("Database error " + std::to_string(code) + ": " + text);
+}
+
+long DataWindow::Retrieve(const std::vector<Value>& args) {
+    if (!loaded_) return -1;
+    std::string select = def_.table.get("retrieve");
+    if (select.empty() || !trans_ || !trans_->connected()) {
+        log_.push_back({LogEntry::Retrieve, select, "-1"});
+        return -1;
+    }
+    if (events.retrievestart && events.retrievestart() == 1) return 0;
+    AcceptText();
+    std::vector<std::string> names;
+    std::string sql = bind_names(select, names);
+    std::vector<Value> params;
+    for (auto& n : names) {
+        std::size_t k = 0;
+        while (k < def_.arguments.size() && lower_ascii(def_.arguments[k].name) != n) ++k;
+        if (k == def_.arguments.size()) {
+            fire_dberror(-1, "unknown retrieval argument :" + n, select, Buffer::Primary, 0);
+            return -1;
+        }
+        params.push_back(k < args.size() ? args[k] : Value());
+    }
+    SqlResult res = trans_->query(sql, params);
+    log_.push_back({LogEntry::Retrieve, sql, std::to_string(res.code)});
+    if (res.code < 0) {
+        fire_dberror(res.dbcode, res.error, sql, Buffer::Primary, 0);
+        return -1;
+    }
+    Reset();
+    std::size_t nc = def_.columns.size();
+    primary_.reserve(res.rows.size());
+    for (auto& src : res.rows) {
+        Row r;
+        r.cur.resize(nc);
+        for (std::size_t i = 0; i < nc && i < src.size(); ++i) {
+            auto v = coerce(src[i], def_.columns[i].type);
+            r.cur[i] = v ? std::move(*v) : Value();
+        }
+        r.orig = r.cur;
+        r.mod.assign(nc, 0);
+        primary_.push_back(std::move(r));
+    }
+    if (!def_.table.get("sort").empty()) Sort();
+    std::string f = def_.table.get("filter");
+    if (f.find_first_not_of(" \t") != std::string::npos) Filter();
+    long n = RowCount();
+    current_row_ = 0;
+    if (n > 0) {
+        current_row_ = 1;
+        edit_text_ = display_text(current_col_, 1);
+        if (events.rowfocuschanged) events.rowfocuschanged(1);
+    }
+    if (events.retrieveend) events.retrieveend(n);
+    return n;
+}
+
+int DataWindow::ResetUpdate() {
+    delete_.clear();
+    for (auto* b : {&primary_, &filter_})
+        for (auto& r : *b) {
+            r.is_new = false;
+            std::fill(r.mod.begin(), r.mod.end(), 0);
+            r.orig = r.cur;
+        }
+    return 1;
+}
+
+int DataWindow::Update(bool accept, bool reset_flags) {
+    if (accept && AcceptText() < 0) return -1;
+    std::string table = def_.table.get("update");
+    if (!trans_ || !trans_->connected() || table.empty()) {
+        fire_dberror(-1, table.empty() ? "DataWindow has no update table" : "not connected", "", Buffer::Primary, 0);
+        return -1;
+    }
+    std::vector<int> keys;
+    for (std::size_t i = 0; i < def_.columns.size(); ++i)
+        if (def_.columns[i].key) keys.push_back(static_cast<int>(i));
+    auto where = [&](const Row& r, std::string& sql, std::vector<Value>& p) {
+        sql += " WHERE ";
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const Value& kv = r.orig[static_cast<std::size_t>(keys[k])];
+            if (k) sql += " AND ";
+            sql += db_column(def_.columns[static_cast<std::size_t>(keys[k])]);
+            if (kv.is_null()) {
+                sql += " IS NULL";
+            } else {
+                sql += " = ?";
+                p.push_back(kv);
+            }
+        }
+    };
+    auto run = [&](const std::string& sql, const std::vector<Value>& p, Buffer b, long row, bool need_row) {
+        SqlResult res = trans_->execute(sql, p);
+        log_.push_back({LogEntry::Update, sql, std::to_string(res.code)});
+        if (res.code < 0) {
+            fire_dberror(res.dbcode, res.error, sql, b, row);
+            return false;
+        }
+        if (need_row && res.affected == 0) {
+            fire_dberror(-1, "Row changed between retrieve and update.", sql, b, row);
+            return false;
+        }
+        return true;
+    };
+    auto check_lengths = [&](const Row& r, Buffer b, long row) {
+        for (std::size_t i = 0; i < def_.columns.size(); ++i) {
+            const ColumnDef& c = def_.columns[i];
+            if (c.type.base == ColType::Char && c.type.size > 0 && r.cur[i].kind() == Kind::String &&
+                r.cur[i].str().size() > static_cast<std::size_t>(c.type.size) && (c.update || r.is_new)) {
+                fire_dberror(-1, "Value too long for column " + c.name + " (" + std::to_string(r.cur[i].str().size()) +
+                                     " bytes, at most " + std::to_string(c.type.size) + ")",
+                             "", b, row);
+                return false;
+            }
+        }
+        return true;
+    };
+    if (keys.empty() && (!delete_.empty() || ModifiedCount() > 0)) {
+        fire_dberror(-1, "DataWindow has no key columns", "", Buffer::Primary, 0);
+        return -1;
+    }
+    for (std::size_t i = 0; i < delete_.size(); ++i) {
+        std::string sql = "DELETE FROM " + table;
+        std::vector<Value> p;
+        where(delete_[i], sql, p);
+        if (!run(sql, p, Buffer::Delete, static_cast<long>(i + 1), true)) return -1;
+    }
+    for (Buffer bb : {Buffer::Primary, Buffer::Filter}) {
+        auto& b = buffer(bb);
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            Row& r = b[i];
+            RowStatus s = status_of(r);
+            if (s == RowStatus::NotModified || s == RowStatus::New) continue;
+            if (!check_lengths(r, bb, static_cast<long>(i + 1))) return -1;
+            std::string sql;
+            std::vector<Value> p;
+            if (s == RowStatus::NewModified) {
+                std::string cols, qs;
+                for (std::size_t c = 0; c < def_.columns.size(); ++c) {
+                    const ColumnDef& cd = def_.columns[c];
+                    if (cd.identity || !cd.update) continue;
+                    if (!cols.empty()) {
+                        cols += ", ";
+                        qs += ", ";
+                    }
+                    cols += db_column(cd);
+                    qs += "?";
+                    p.push_back(r.cur[c]);
+                }
+                if (cols.empty()) continue;
+                sql = "INSERT INTO " + table + " (" + cols + ") VALUES (" + qs + ")";
+                if (!run(sql, p, bb, static_cast<long>(i + 1), false)) return -1;
+            } else {
+                std::string sets;
+                for (std::size_t c = 0; c < def_.columns.size(); ++c) {
+                    const ColumnDef& cd = def_.columns[c];
+                    if (!r.mod[c] || !cd.update || cd.identity) continue;
+                    if (!sets.empty()) sets += ", ";
+                    sets += db_column(cd) + " = ?";
+                    p.push_back(r.cur[c]);
+                }
+                if (sets.empty()) continue;
+                sql = "UPDATE " + table + " SET " + sets;
+                where(r, sql, p);
+                if (!run(sql, p, bb, static_cast<long>(i + 1), true)) return -1;
+            }
+        }
+    }
+    if (reset_flags) ResetUpdate();
+    return 1;
+}
+
+int DataWindow::RowsDiscard(long first, long last, Buffer buf) {
+    auto& b = buffer(buf);
+    if (first < 1 || last < first || last > static_cast<long>(b.size())) return -1;
+    b.erase(b.begin() + (first - 1), b.begin() + last);
+    if (buf == Buffer::Primary && current_row_ > RowCount()) current_row_ = RowCount();
+    return 1;
+}
+
+int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
+    auto& src = buffer(from);
+    if (first < 1 || last < first || last > static_cast<long>(src.size())) return -1;
+    auto& dst = target.buffer(to);
+    if (before < 1 || before > static_cast<long>(dst.size()) + 1) before = static_cast<long>(dst.size()) + 1;
+    std::vector<Row> moved(std::make_move_iterator(src.begin() + (first - 1)), std::make_move_iterator(src.begin() + last));
+    if (&target == this && from == to && before > first && before <= last + 1) return 1;  // onto itself
+    src.erase(src.begin() + (first - 1), src.begin() + last);
+    if (&target == this && from == to && before > last) before -= last - first + 1;
+    if (&target != this) {
+        // Another DataWindow: values by column position, rows become new.
+        std::size_t nc = target.def_.columns.size();
+        for (auto& r : moved) {
+            Row t = target.new_row();
+            for (std::size_t i = 0; i < nc && i < r.cur.size(); ++i) {
+                auto v = coerce(r.cur[i], target.def_.columns[i].type);
+                t.cur[i] = v ? *v : Value();
+                t.mod[i] = 1;
+            }
+            t.selected = r.selected;
+            r = std::move(t);
+        }
+    } else if (to == Buffer::Delete) {
+        moved.erase(std::remove_if(moved.begin(), moved.end(), [](const Row& r) { return r.is_new; }), moved.end());
+    }
+    auto& d2 = target.buffer(to);
+    if (before > static_cast<long>(d2.size()) + 1) before = static_cast<long>(d2.size()) + 1;
+    d2.insert(d2.begin() + (before - 1), std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+    for (DataWindow* d : {this, &target}) {
+        if (d->current_row_ > d->RowCount()) d->current_row_ = d->RowCount();
+        if (d->current_row_ == 0 && d->RowCount() > 0) d->current_row_ = 1;
+    }
+    return 1;
+}
+
+int DataWindow::RowsCopy(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
+    const auto& src = buffer(from);
+    if (first < 1 || last < first || last > static_cast<long>(src.size())) return -1;
+    auto& dst = target.buffer(to);
+    if (before < 1 || before > static_cast<long>(dst.size()) + 1) before = static_cast<long>(dst.size()) + 1;
+    std::vector<Row> copies;
+    std::size_t nc = target.def_.columns.size();
+    for (long i = first; i <= last; ++i) {
+        const Row& r = src[static_cast<std::size_t>(i - 1)];
+        Row t = target.new_row();
+        for (std::size_t c = 0; c < nc && c < r.cur.size(); ++c) {
+            auto v = coerce(r.cur[c], target.def_.columns[c].type);
+            t.cur[c] = v ? *v : Value();
+            t.mod[c] = 1;
+        }
+        copies.push_back(std::move(t));
+    }
+    dst.insert(dst.begin() + (before - 1), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+    if (target.current_row_ == 0 && target.RowCount() > 0) target.current_row_ = 1;
+    return 1;
+}
+
+// ---- code tables and children ---------------------------------------------
+
+int DataWindow::ClearValues(std::string_view column) {
+    DwObject* o = def_.object(column);
+    if (!o || o->kind != "column") return -1;
+    o->props.set("values", "");
+    return 1;
+}
+
+namespace {
+std::vector<std::string> split_values(const std::string& v) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < v.size()) {
+        auto s = v.find('/', i);
+        if (s == std::string::npos) {
+            out.push_back(v.substr(i));
+            break;
+        }
+        out.push_back(v.substr(i, s - i));
+        i = s + 1;
+    }
+    return out;
+}
+}  // namespace
+
+int DataWindow::SetValue(std::string_view column, int index, std::string_view value) {
+    DwObject* o = def_.object(column);
+    if (!o || o->kind != "column" || index < 1) return -1;
+    auto items = split_values(o->props.get("values"));
+    // Gaps are allowed: the items stay in index order.
+    if (static_cast<std::size_t>(index) > items.size()) items.resize(static_cast<std::size_t>(index));
+    items[static_cast<std::size_t>(index - 1)] = std::string(value);
+    std::string r;
+    for (auto& it : items)
+        if (!it.empty()) r += it + "/";
+    o->props.set("values", r);
+    return 1;
+}
+
+std::string DataWindow::GetValue(std::string_view column, int index) {
+    DwObject* o = def_.object(column);
+    if (!o || o->kind != "column" || index < 1) return "";
+    auto items = split_values(o->props.get("values"));
+    return static_cast<std::size_t>(index) <= items.size() ? items[static_cast<std::size_t>(index - 1)] : "";
+}
+
+DataWindow* DataWindow::GetChild(std::string_view column) {
+    DwObject* o = def_.object(column);
+    if (!o || o->kind != "column") return nullptr;
+    std::string name = o->props.get("dddw.name");
+    if (name.empty()) return nullptr;
+    std::string key = lower_ascii(o->name);
+    auto it = children_.find(key);
+    if (it != children_.end()) return it->second.get();
+    auto child = std::make_unique<DataWindow>();
+    if (!child->set_dataobject(name)) return nullptr;
+    child->SetTransObject(trans_);
+    child->is_datastore = is_datastore;
+    DataWindow* p = child.get();
+    children_[key] = std::move(child);
+    return p;
+}
+
+// ---- full state -------------------------------------------------------------
+
+namespace {
+void put(std::string& out, std::string_view s) {
+    out += std::to_string(s.size());
+    out += ':';
+    out += s;
+}
+bool get(std::string_view in, std::size_t& i, std::string& s) {
+    std::size_t c = in.find(':', i);
+    if (c == std::string_view::npos || c == i || c - i > 12) return false;
+    std::size_t n = 0;
+    for (std::size_t k = i; k < c; ++k) {
+        if (in[k] < '0' || in[k] > '9') return false;
+        n = n * 10 + static_cast<std::size_t>(in[k] - '0');
+    }
+    if (c + 1 + n > in.size()) return false;
+    s = std::string(in.substr(c + 1, n));
+    i = c + 1 + n;
+    return true;
+}
+void put_value(std::string& out, const Value& v) {
+    put(out, std::to_string(static_cast<int>(v.kind())));
+    put(out, v.kind() == Kind::Number ? number_text(v.num()) : v.text());
+}
+bool get_value(std::string_view in, std::size_t& i, Value& v) {
+    std::string k, t;
+    if (!get(in, i, k) || !get(in, i, t)) return false;
+    switch (std::atoi(k.c_str())) {
+        case 0: v = Value(); return true;
+        case 1: v = Value::string(t); return true;
+        case 2: {
+            auto n = parse_number(t);
+            if (!n) return false;
+            v = Value::number(*n);
+            return true;
+        }
+        case 3: v = Value::boolean(t == "true"); return true;
+        case 4: {
+            auto d = parse_date(t);
+            if (!d) return false;
+            v = Value::date(*d);
+            return true;
+        }
+        case 5: {
+            auto d = parse_time(t);
+            if (!d) return false;
+            v = Value::time(*d);
+            return true;
+        }
+        case 6: {
+            auto d = parse_datetime(t);
+            if (!d) return false;
+            v = Value::datetime(*d);
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+std::string DataWindow::GetFullState() const {
+    std::string out = "DWSTATE1;";
+    put(out, dataobject_);
+    put(out, def_.write());
+    for (Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete}) {
+        const auto& rows = buffer(b);
+        put(out, std::to_string(rows.size()));
+        for (auto& r : rows) {
+            std::string flags;
+            flags += r.is_new ? 'N' : 'o';
+            flags += r.selected ? 'S' : 'u';
+            for (char m : r.mod) flags += m ? '1' : '0';
+            put(out, flags);
+            for (std::size_t c = 0; c < r.cur.size(); ++c) {
+                put_value(out, r.cur[c]);
+                put_value(out, r.orig[c]);
+            }
+        }
+    }
+    put(out, std::to_string(current_row_));
+    return out;
+}
+
+int DataWindow::SetFullState(std::string_view state) {
+    if (state.substr(0, 9) != "DWSTATE1;") return -1;
+    std::size_t i = 9;
+    std::string name, syntax;
+    if (!get(state, i, name) || !get(state, i, syntax)) return -1;
+    Definition d;
+    std::string err;
+    if (!Definition::parse(syntax, d, err)) return -1;
+    std::size_t nc = d.columns.size();
+    std::vector<Row> bufs[3];
+    for (auto& rows : bufs) {
+        std::string count;
+        if (!get(state, i, count)) return -1;
+        auto n = parse_number(count);
+        if (!n || *n < 0 || *n > 1e9) return -1;
+        for (long k = 0; k < static_cast<long>(*n); ++k) {
+            Row r;
+            std::string flags;
+            if (!get(state, i, flags) || flags.size() != nc + 2) return -1;
+            r.is_new = flags[0] == 'N';
+            r.selected = flags[1] == 'S';
+            r.cur.resize(nc);
+            r.orig.resize(nc);
+            r.mod.resize(nc);
+            for (std::size_t c = 0; c < nc; ++c) {
+                r.mod[c] = flags[c + 2] == '1';
+                if (!get_value(state, i, r.cur[c]) || !get_value(state, i, r.orig[c])) return -1;
+            }
+            rows.push_back(std::move(r));
+        }
+    }
+    std::string cur;
+    if (!get(state, i, cur)) return -1;
+    def_ = std::move(d);
+    def_.reindex();
+    loaded_ = true;
+    dataobject_ = name;
+    after_definition_change();
+    primary_ = std::move(bufs[0]);
+    filter_ = std::move(bufs[1]);
+    delete_ = std::move(bufs[2]);
+    long c = std::atol(cur.c_str());
+    current_row_ = c >= 0 && c <= RowCount() ? c : 0;
+    return 1;
+}
+
+}  // namespace dw

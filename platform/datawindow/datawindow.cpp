@@ -1,0 +1,445 @@
+#include "platform/datawindow/datawindow.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/datawindow/registry.h"
+
+namespace dw {
+
+namespace {
+std::function<Stamp()>& clock_fn() {
+    static std::function<Stamp()> f;
+    return f;
+}
+}  // namespace
+
+DataWindow::DataWindow() : self_(std::make_shared<DataWindow*>(this)) {}
+DataWindow::~DataWindow() = default;
+
+void DataWindow::set_clock(std::function<Stamp()> clock) { clock_fn() = std::move(clock); }
+
+Stamp DataWindow::now() const {
+    if (clock_fn()) return clock_fn()();
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    Stamp s;
+    s.year = tm.tm_year + 1900;
+    s.month = tm.tm_mon + 1;
+    s.day = tm.tm_mday;
+    s.hour = tm.tm_hour;
+    s.minute = tm.tm_min;
+    s.second = tm.tm_sec;
+    return s;
+}
+
+bool DataWindow::set_dataobject(std::string_view name) {
+    if (name.empty()) {
+        def_ = Definition();
+        dataobject_.clear();
+        loaded_ = false;
+        after_definition_change();
+        return true;
+    }
+    auto d = Registry::instance().find(name);
+    if (!d) return false;
+    def_ = *d;
+    def_.reindex();
+    dataobject_ = std::string(name);
+    loaded_ = true;
+    after_definition_change();
+    return true;
+}
+
+int DataWindow::create(std::string_view syntax, std::string* error) {
+    Definition d;
+    std::string err;
+    if (!Definition::parse(syntax, d, err)) {
+        if (error) *error = err;
+        log_.push_back({LogEntry::Create, std::string(syntax), err});
+        return -1;
+    }
+    def_ = std::move(d);
+    def_.reindex();
+    loaded_ = true;
+    dataobject_.clear();
+    if (error) error->clear();
+    log_.push_back({LogEntry::Create, std::string(syntax), ""});
+    after_definition_change();
+    return 1;
+}
+
+void DataWindow::after_definition_change() {
+    primary_.clear();
+    filter_.clear();
+    delete_.clear();
+    children_.clear();
+    expr_cache_.clear();
+    current_row_ = 0;
+    first_row_ = 1;
+    hscroll_ = 0;
+    edit_text_.clear();
+    edit_dirty_ = false;
+    current_col_ = 0;
+    // The first column with a tab order takes the focus.
+    int best = 0, best_tab = 0;
+    for (auto& o : def_.objects) {
+        if (o.kind != "column") continue;
+        int tab = std::atoi(o.props.get("tabsequence", "0").c_str());
+        if (tab > 0 && (best == 0 || tab < best_tab)) {
+            best = o.column;
+            best_tab = tab;
+        }
+    }
+    current_col_ = best;
+}
+
+std::shared_ptr<const Expr> DataWindow::compiled(std::string_view text, std::string* error) {
+    std::string key(text);
+    auto it = expr_cache_.find(key);
+    if (it != expr_cache_.end()) return it->second;
+    std::string err;
+    auto e = Expr::parse(text, err);
+    if (!e) {
+        if (error) *error = err;
+        return nullptr;
+    }
+    if (expr_cache_.size() > 4096) expr_cache_.clear();
+    expr_cache_.emplace(std::move(key), e);
+    return e;
+}
+
+// ---- expression context ---------------------------------------------------
+
+bool DataWindow::has_name(std::string_view name) const {
+    if (def_.column_index(name)) return true;
+    auto* o = def_.object(name);
+    return o && o->kind == "compute";
+}
+
+Value DataWindow::name_value(std::string_view name, long row) {
+    if (int c = def_.column_index(name)) {
+        if (row < 1 || row > RowCount()) return Value();
+        return primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(c - 1)];
+    }
+    auto* o = def_.object(name);
+    if (o && o->kind == "compute") {
+        if (describe_depth_ > 16) throw EvalError("computed field refers to itself");
+        auto e = compiled(o->props.get("expression"));
+        if (!e) throw EvalError("bad expression in " + o->name);
+        ++describe_depth_;
+        try {
+            Value v = e->eval(*this, row);
+            --describe_depth_;
+            return v;
+        } catch (...) {
+            --describe_depth_;
+            throw;
+        }
+    }
+    throw EvalError("unknown name \"" + std::string(name) + "\"");
+}
+
+bool DataWindow::row_is_new(long row) const {
+    if (row < 1 || row > RowCount()) return false;
+    return primary_[static_cast<std::size_t>(row - 1)].is_new;
+}
+
+std::string DataWindow::code_table_display(const std::string& values, const std::string& data) const {
+    // "display<TAB>data/display<TAB>data/"
+    std::size_t i = 0;
+    while (i < values.size()) {
+        auto slash = values.find('/', i);
+        std::string entry = values.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
+        auto tab = entry.find('\t');
+        if (tab != std::string::npos) {
+            if (entry.substr(tab + 1) == data) return entry.substr(0, tab);
+        } else if (entry == data) {
+            return entry;
+        }
+        if (slash == std::string::npos) break;
+        i = slash + 1;
+    }
+    return data;
+}
+
+std::string DataWindow::lookup_display(std::string_view column, long row) {
+    int c = def_.column_index(column);
+    if (!c) throw EvalError("unknown column \"" + std::string(column) + "\"");
+    Value v = name_value(column, row);
+    if (v.is_null()) return "";
+    std::string data = v.text();
+    const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(c - 1)].name);
+    if (!o) return data;
+    if (auto* dddw = o->props.find("dddw.name"); dddw && !dddw->empty()) {
+        DataWindow* child = GetChild(column);
+        std::string dcol = o->props.get("dddw.datacolumn"), scol = o->props.get("dddw.displaycolumn");
+        if (child && child->def_.column_index(dcol) && child->def_.column_index(scol)) {
+            for (long r = 1; r <= child->RowCount(); ++r) {
+                auto dv = child->GetItem(r, std::string_view(dcol));
+                if (dv && dv->text() == data) return child->GetItem(r, std::string_view(scol))->text();
+            }
+        }
+        return data;
+    }
+    if (auto* values = o->props.find("values")) return code_table_display(*values, data);
+    return data;
+}
+
+long DataWindow::rows_per_page() const {
+    const Band* d = def_.band("detail");
+    int dh = d ? d->height() : 0;
+    const Band* h = def_.band("header");
+    const Band* f = def_.band("footer");
+    int avail = height_ - (h ? h->height() : 0) - (f ? f->height() : 0);
+    if (dh <= 0) return 1;
+    long n = avail / dh;
+    return n < 1 ? 1 : n;
+}
+
+bool DataWindow::preview() const {
+    return lower_ascii(def_.dw.get("print.preview", "no")) == "yes";
+}
+
+long DataWindow::page_of(long row) const {
+    if (RowCount() == 0) return 0;
+    if (preview()) return preview_page;
+    if (row < 1) row = 1;
+    return (row - 1) / rows_per_page() + 1;
+}
+
+long DataWindow::page_count() const {
+    if (RowCount() == 0) return 0;
+    return (RowCount() - 1) / rows_per_page() + 1;
+}
+
+std::string DataWindow::evaluate(std::string_view expression, long row) {
+    std::string err;
+    auto e = compiled(expression, &err);
+    if (!e) return "!";
+    if (!e->check(*this).empty()) return "!";
+    try {
+        Value v = e->eval(*this, row);
+        if (v.is_null()) return "";
+        return v.text();
+    } catch (const EvalError&) {
+        return "!";
+    }
+}
+
+std::string DataWindow::property_for_row(std::string_view object, std::string_view prop, long row) {
+    std::string path = std::string(object) + "." + std::string(prop);
+    std::string v = describe_path(path);
+    auto tab = v.find('\t');
+    if (tab == std::string::npos) return v;
+    std::string def = v.substr(0, tab);
+    if (def.size() >= 2 && (def.front() == '"' || def.front() == '\'') && def.back() == def.front())
+        def = def.substr(1, def.size() - 2);
+    auto e = compiled(std::string_view(v).substr(tab + 1));
+    if (!e || !e->check(*this).empty()) return def;
+    try {
+        Value r = e->eval(*this, row);
+        if (r.is_null()) return def;
+        return r.text();
+    } catch (const EvalError&) {
+        return def;
+    }
+}
+
+int DataWindow::int_property_for_row(std::string_view object, std::string_view prop, long row) {
+    std::string v = property_for_row(object, prop, row);
+    auto n = parse_number(v);
+    return n ? static_cast<int>(*n) : 0;
+}
+
+// ---- object references ------------------------------------------------------
+
+ObjectRef DataWindow::object_ref(std::string_view name) {
+    ObjectRef r;
+    r.owner_ = self_;
+    r.name_ = std::string(name);
+    return r;
+}
+
+bool ObjectRef::is_valid() const {
+    auto o = owner_.lock();
+    return o && (*o)->def_.object(name_) != nullptr;
+}
+
+std::string ObjectRef::describe(std::string_view prop) const {
+    auto o = owner_.lock();
+    if (!o) return "!";
+    return (*o)->describe_path(name_ + "." + std::string(prop));
+}
+
+std::string ObjectRef::modify(std::string_view prop, std::string_view value) const {
+    auto o = owner_.lock();
+    if (!o) return "object reference is no longer valid";
+    return (*o)->apply_property(name_, lower_ascii(prop), std::string(value), true);
+}
+
+Value ObjectRef::primary(long row) const {
+    auto o = owner_.lock();
+    if (!o) return Value();
+    auto v = (*o)->GetItem(row, std::string_view(name_));
+    return v ? *v : Value();
+}
+
+// ---- presentation state -----------------------------------------------------
+
+int DataWindow::scroll_to(long row) {
+    long n = RowCount();
+    if (n == 0) return 1;
+    if (row < 1) row = 1;
+    if (row > n) row = n;
+    long per = rows_per_page();
+    if (row < first_row_) first_row_ = row;
+    else if (row >= first_row_ + per) first_row_ = row - per + 1;
+    if (row != current_row_) {
+        AcceptText();
+        current_row_ = row;
+        edit_text_ = display_text(current_col_, row);
+        edit_dirty_ = false;
+        if (events.rowfocuschanged) events.rowfocuschanged(row);
+    }
+    return 1;
+}
+
+int DataWindow::SetRow(long row) {
+    if (row < 1 || row > RowCount()) return -1;
+    return scroll_to(row);
+}
+
+int DataWindow::ScrollToRow(long row) { return scroll_to(row); }
+
+int DataWindow::ScrollNextPage() {
+    long per = rows_per_page();
+    long n = RowCount();
+    if (n == 0) return 0;
+    long first = first_row_ + per;
+    if (first > n) return first_row_;
+    first_row_ = first;
+    scroll_to(first);
+    return static_cast<int>(first_row_);
+}
+
+int DataWindow::ScrollPriorPage() {
+    long per = rows_per_page();
+    if (RowCount() == 0) return 0;
+    long first = first_row_ - per;
+    if (first < 1) first = 1;
+    first_row_ = first;
+    scroll_to(first);
+    return static_cast<int>(first_row_);
+}
+
+std::string DataWindow::GetColumnName() const {
+    if (current_col_ < 1 || current_col_ > static_cast<int>(def_.columns.size())) return "";
+    return def_.columns[static_cast<std::size_t>(current_col_ - 1)].name;
+}
+
+int DataWindow::SetColumn(int col) {
+    if (col < 1 || col > static_cast<int>(def_.columns.size())) return -1;
+    if (col == current_col_) return 1;
+    if (AcceptText() < 0) return -1;
+    current_col_ = col;
+    edit_text_ = current_row_ > 0 ? display_text(col, current_row_) : "";
+    edit_dirty_ = false;
+    sel_start_ = 1;
+    sel_len_ = 0;
+    if (events.itemfocuschanged) events.itemfocuschanged(current_row_, GetColumnName());
+    return 1;
+}
+
+int DataWindow::SetColumn(std::string_view name) {
+    int c = def_.column_index(name);
+    return c ? SetColumn(c) : -1;
+}
+
+int DataWindow::SelectRow(long row, bool select) {
+    if (row == 0) {
+        for (auto& r : primary_) r.selected = select;
+        return 1;
+    }
+    if (row < 1 || row > RowCount()) return -1;
+    primary_[static_cast<std::size_t>(row - 1)].selected = select;
+    return 1;
+}
+
+bool DataWindow::IsSelected(long row) const {
+    return row >= 1 && row <= RowCount() && primary_[static_cast<std::size_t>(row - 1)].selected;
+}
+
+long DataWindow::GetSelectedRow(long after) const {
+    for (long r = after + 1; r <= RowCount(); ++r)
+        if (primary_[static_cast<std::size_t>(r - 1)].selected) return r;
+    return 0;
+}
+
+int DataWindow::SetText(std::string_view text) {
+    if (current_row_ < 1 || current_col_ < 1) return -1;
+    edit_text_ = std::string(text);
+    edit_dirty_ = true;
+    sel_start_ = static_cast<long>(edit_text_.size()) + 1;
+    sel_len_ = 0;
+    return 1;
+}
+
+int DataWindow::SelectText(long start, long length) {
+    if (start < 1 || length < 0) return -1;
+    long n = static_cast<long>(edit_text_.size());
+    if (start > n + 1) start = n + 1;
+    if (start - 1 + length > n) length = n - (start - 1);
+    sel_start_ = start;
+    sel_len_ = length;
+    return static_cast<int>(length);
+}
+
+void DataWindow::message(const std::string& text) {
+    if (events.message) events.message(def_.dw.get("message.title", "DataWindow Error"), text);
+}
+
+int DataWindow::AcceptText() {
+    if (!edit_dirty_ || current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return 1;
+    const ColumnDef& c = def_.columns[static_cast<std::size_t>(current_col_ - 1)];
+    std::string data = edit_text_;
+    // An edit mask on a text column stores the digits only.
+    if (const DwObject* o = def_.object(c.name)) {
+        if (lower_ascii(o->props.get("edit.style")) == "editmask" && c.type.is_text()) {
+            std::string mask = o->props.get("editmask.mask");
+            std::string digits;
+            for (std::size_t i = 0; i < data.size() && i < mask.size(); ++i)
+                if (mask[i] == '#' || mask[i] == '!' || mask[i] == 'a' || mask[i] == 'x') digits += data[i];
+            if (!mask.empty()) data = digits;
+        }
+    }
+    auto v = coerce(Value::string(data), c.type);
+    if (data.empty() && !c.type.is_text()) v = Value();
+    if (!v) {
+        long r = events.itemerror ? events.itemerror(current_row_, c.name, data) : 0;
+        if (r == 0) message("Item '" + data + "' does not pass validation test.");
+        if (r == 2) {  // accept the bad value back: restore the item
+            edit_text_ = display_text(current_col_, current_row_);
+            edit_dirty_ = false;
+            return 1;
+        }
+        return -1;
+    }
+    long r = events.itemchanged ? events.itemchanged(current_row_, c.name, data) : 0;
+    if (r == 1) {
+        long e = events.itemerror ? events.itemerror(current_row_, c.name, data) : 0;
+        if (e == 0) message("Item '" + data + "' does not pass validation test.");
+        return -1;
+    }
+    if (r == 0) set_item_checked(current_row_, current_col_, *v);
+    edit_dirty_ = false;
+    return 1;
+}
+
+void DataWindow::SetRedraw(bool on) {
+    redraw_ = on;
+    log_.push_back({LogEntry::SetRedraw, on ? "true" : "false", ""});
+}
+
+}  // namespace dw

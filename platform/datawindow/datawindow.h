@@ -1,0 +1,267 @@
+// The DataWindow engine core: one DataWindow object applied to rows, with
+// Describe/Modify, expressions, presentation state, hit testing and the data
+// buffers.  The DataStore is this core without a window; the DataWindow
+// control wraps it and turns its notifications into events.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/datawindow/expr.h"
+#include "platform/datawindow/model.h"
+#include "platform/datawindow/transaction.h"
+#include "platform/datawindow/value.h"
+
+namespace dw {
+
+enum class Buffer { Primary, Filter, Delete };
+enum class RowStatus { NotModified, DataModified, New, NewModified };
+
+// One entry of the request log: the exact text sent and the answer given.
+struct LogEntry {
+    enum What { Describe, Modify, SetSort, SetFilter, Create, SetRedraw, Retrieve, Update } what;
+    std::string text;
+    std::string answer;
+};
+
+// Notifications the engine raises; the control maps them to its events.
+// Each returns the event's return value (0 = default processing).
+struct Events {
+    std::function<long()> retrievestart;
+    std::function<long(long rows)> retrieveend;
+    std::function<long(long code, const std::string& text, const std::string& sql, Buffer buf, long row)> dberror;
+    std::function<long(long row, const std::string& column, const std::string& data)> itemchanged;
+    std::function<long(long row, const std::string& column, const std::string& data)> itemerror;
+    std::function<long(long row, const std::string& column)> itemfocuschanged;
+    std::function<long(long row)> rowfocuschanged;
+    // An engine message for the user (title, text); the control shows a box,
+    // a DataStore shows nothing.
+    std::function<void(const std::string& title, const std::string& text)> message;
+};
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+class DataWindow;
+
+// A weak reference to one object of a DataWindow (the events' dwobject).
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    // The DataWindow still exists and holds an object of this name.
+    bool is_valid() const;
+    const std::string& name() const { return name_; }
+    std::string describe(std::string_view prop) const;  // "!" when invalid
+    // Sets one property ("background.mode", "border", ...); harmless when the
+    // object is gone (answers an error text).
+    std::string modify(std::string_view prop, std::string_view value) const;
+    // Row 1's value of a column object (dwo.Primary[1]).
+    Value primary(long row = 1) const;
+
+private:
+    friend class DataWindow;
+    std::weak_ptr<DataWindow*> owner_;
+    std::string name_;
+};
+
+class DataWindow : public ExprContext {
+public:
+    DataWindow();
+    ~DataWindow() override;
+    DataWindow(const DataWindow&) = delete;
+    DataWindow& operator=(const DataWindow&) = delete;
+
+    // ---- the DataWindow object ------------------------------------------
+    // Loads a registered object; "" unloads.  false for an unknown name.
+    bool set_dataobject(std::string_view name);
+    const std::string& dataobject() const { return dataobject_; }
+    // Replaces the object with a syntax text; 1, or -1 with `error` set.
+    int create(std::string_view syntax, std::string* error = nullptr);
+    const Definition& definition() const { return def_; }
+    bool loaded() const { return loaded_; }
+    bool is_datastore = true;
+
+    // ---- Describe / Modify ----------------------------------------------
+    std::string describe(std::string_view request);
+    std::string modify(std::string_view request);
+    // Evaluates an expression for a row: the value as text, "!" on error.
+    std::string evaluate(std::string_view expression, long row);
+    // A property's value for a row: a "default<TAB>expression" value
+    // evaluated, else the value as set.
+    std::string property_for_row(std::string_view object, std::string_view prop, long row);
+    int int_property_for_row(std::string_view object, std::string_view prop, long row);
+    const std::vector<LogEntry>& log() const { return log_; }
+    void clear_log() { log_.clear(); }
+    ObjectRef object_ref(std::string_view name);
+
+    // ---- presentation ---------------------------------------------------
+    long GetRow() const { return current_row_; }
+    int SetRow(long row);
+    int ScrollToRow(long row);
+    int ScrollNextPage();
+    int ScrollPriorPage();
+    long first_visible_row() const { return first_row_; }
+    int GetColumn() const { return current_col_; }
+    std::string GetColumnName() const;
+    int SetColumn(int col);
+    int SetColumn(std::string_view name);
+    int SelectRow(long row, bool select);
+    bool IsSelected(long row) const;
+    long GetSelectedRow(long after) const;
+    int hscroll() const { return hscroll_; }
+    void set_hscroll(int lu) { hscroll_ = lu < 0 ? 0 : lu; }
+    // The edit control over the current item.
+    const std::string& GetText() const { return edit_text_; }
+    int SetText(std::string_view text);
+    long SelectedStart() const { return sel_start_; }
+    long SelectedLength() const { return sel_len_; }
+    int SelectText(long start, long length);
+    // Moves the edit's text into the buffer: 1, or -1 when rejected.
+    int AcceptText();
+    void SetRedraw(bool on);
+    bool redraw() const { return redraw_; }
+
+    // Size of the control's client area in layout units (for paging and
+    // the footer position).
+    void set_size(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+    int height() const { return height_; }
+    void set_pointer(int x, int y) { pointer_ = {x, y}; }
+    Point pointer() const { return pointer_; }
+    // "name<TAB>row" of the topmost object under the pointer, or "".
+    std::string GetObjectAtPointer() const;
+    // "band<TAB>row" of the band under the pointer, or "".
+    std::string GetBandAtPointer() const;
+    // Object name and row at a point ("" when none).
+    std::pair<std::string, long> object_at(int x, int y) const;
+    std::pair<std::string, long> band_at(int x, int y) const;
+    // Text picture: visible columns in x order under their header texts,
+    // one line per row, cells joined by " | ".
+    std::string render_text();
+    // Rows per page (detail band height and control height).
+    long rows_per_page() const;
+
+    // ---- data -----------------------------------------------------------
+    void SetTransObject(Transaction* t) { trans_ = t; }
+    Transaction* transaction() const { return trans_; }
+    long Retrieve(const std::vector<Value>& args = {});
+    int Update(bool accept = true, bool reset_flags = true);
+    int ResetUpdate();
+    long InsertRow(long before);
+    int DeleteRow(long row);
+    int Reset();
+    long RowCount() const { return static_cast<long>(primary_.size()); }
+    long FilteredCount() const { return static_cast<long>(filter_.size()); }
+    long DeletedCount() const;
+    long ModifiedCount() const;
+    int RowsMove(long first, long last, Buffer from, DataWindow& target, long before, Buffer to);
+    int RowsCopy(long first, long last, Buffer from, DataWindow& target, long before, Buffer to);
+    int RowsDiscard(long first, long last, Buffer buf);
+    int SetSort(std::string_view criteria);
+    int Sort();
+    int SetFilter(std::string_view expression);
+    int Filter();
+    long Find(std::string_view expression, long start, long end);
+    // Item access by name or 1-based number; nullopt for a bad row/column.
+    std::optional<Value> GetItem(long row, std::string_view column, Buffer buf = Buffer::Primary, bool original = false) const;
+    std::optional<Value> GetItem(long row, int column, Buffer buf = Buffer::Primary, bool original = false) const;
+    std::string GetItemString(long row, std::string_view column) const;
+    // 1, or -1 for a bad row/column or a value of the wrong type.
+    int SetItem(long row, std::string_view column, const Value& v);
+    int SetItem(long row, int column, const Value& v);
+    RowStatus GetItemStatus(long row, int column, Buffer buf = Buffer::Primary) const;  // column 0 = the row
+    int SetItemStatus(long row, int column, Buffer buf, RowStatus s);
+    // Code tables.
+    int ClearValues(std::string_view column);
+    int SetValue(std::string_view column, int index, std::string_view value);
+    std::string GetValue(std::string_view column, int index);
+    // The child DataWindow of a drop-down DataWindow column; nullptr when the
+    // column has no drop-down DataWindow.
+    DataWindow* GetChild(std::string_view column);
+    // Object + rows + statuses, and back.
+    std::string GetFullState() const;
+    int SetFullState(std::string_view state);
+
+    Events events;
+
+    // ---- ExprContext ----------------------------------------------------
+    Value name_value(std::string_view name, long row) override;
+    bool has_name(std::string_view name) const override;
+    // One Describe path, not logged (also what describe() in expressions uses).
+    std::string describe_path(std::string_view path) override;
+    long current_row() const override { return current_row_; }
+    long row_count() const override { return RowCount(); }
+    bool row_is_new(long row) const override;
+    std::string lookup_display(std::string_view column, long row) override;
+    long page_of(long row) const override;
+    long page_count() const override;
+    Stamp now() const override;
+    // The clock used by today()/now(); tests set a fixed one.
+    static void set_clock(std::function<Stamp()> clock);
+    // Print preview (page() answers the page shown).
+    bool preview() const;
+    long preview_page = 1;
+
+    // The parsed form of an expression text (parsed once, cached).
+    std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
+
+private:
+    struct Row {
+        std::vector<Value> cur, orig;
+        std::vector<char> mod;
+        bool is_new = false;
+        bool selected = false;
+    };
+    friend class ObjectRef;
+    friend struct Layout;
+    std::string apply_property(const std::string& target, const std::string& prop, const std::string& value, bool quoted);
+    std::string apply_dw_property(const std::string& prop, const std::string& value, bool quoted);
+    std::string describe_object(const DwObject& o, const std::string& prop);
+    std::string describe_column_def(int col, const std::string& prop);
+    std::string describe_dw(const std::string& prop);
+    std::vector<Row>& buffer(Buffer b);
+    const std::vector<Row>& buffer(Buffer b) const;
+    Row new_row() const;
+    RowStatus status_of(const Row& r) const;
+    void after_definition_change();
+    std::string code_table_display(const std::string& values, const std::string& data) const;
+    std::string display_text(int col, long row);
+    std::string compute_text(const DwObject& o, long row);
+    void fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row);
+    void message(const std::string& text);
+    int set_item_checked(long row, int col, const Value& v);
+    int scroll_to(long row);
+
+    std::shared_ptr<DataWindow*> self_;
+    std::string dataobject_;
+    Definition def_;
+    bool loaded_ = false;
+    std::vector<LogEntry> log_;
+    std::unordered_map<std::string, std::shared_ptr<const Expr>> expr_cache_;
+    std::map<std::string, std::unique_ptr<DataWindow>> children_;
+
+    std::vector<Row> primary_, filter_, delete_;
+    Transaction* trans_ = nullptr;
+    long current_row_ = 0;
+    long first_row_ = 1;
+    int current_col_ = 0;
+    int hscroll_ = 0;
+    std::string edit_text_;
+    bool edit_dirty_ = false;
+    long sel_start_ = 1, sel_len_ = 0;
+    bool redraw_ = true;
+    int width_ = 3000, height_ = 1200;
+    Point pointer_;
+    int describe_depth_ = 0;
+};
+
+}  // namespace dw

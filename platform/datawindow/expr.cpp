@@ -1,0 +1,742 @@
+#include "platform/datawindow/expr.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "platform/datawindow/syntax.h"
+
+namespace dw {
+
+namespace {
+std::map<std::string, GlobalFunction>& globals() {
+    static std::map<std::string, GlobalFunction> m;
+    return m;
+}
+bool lead(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x81 && u <= 0xFE;
+}
+bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || lead(c); }
+bool ident_char(char c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '#' || c == '$' || c == '.'; }
+}  // namespace
+
+void register_function(std::string_view name, GlobalFunction fn) { globals()[lower_ascii(name)] = std::move(fn); }
+void unregister_function(std::string_view name) { globals().erase(lower_ascii(name)); }
+
+enum class Op { Lit, Name, Call, Neg, Not, Pow, Mul, Div, Add, Sub, Eq, Ne, Lt, Le, Gt, Ge, Like, NotLike, And, Or };
+
+struct Expr::Node {
+    Op op = Op::Lit;
+    Value lit;
+    std::string name;  // Name: as written; Call: lower case
+    std::vector<std::unique_ptr<Node>> kids;
+};
+
+Expr::Expr() = default;
+Expr::~Expr() = default;
+
+namespace {
+struct Tok {
+    enum K { End, Num, Str, Ident, Sym } k = End;
+    std::string text;
+    double num = 0;
+    std::size_t at = 0;
+};
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view s) : s_(s) {}
+    bool next(Tok& t, std::string& err) {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) ++i_;
+        t = Tok();
+        t.at = i_;
+        if (i_ >= s_.size()) return true;
+        char c = s_[i_];
+        if ((c >= '0' && c <= '9') || (c == '.' && i_ + 1 < s_.size() && s_[i_ + 1] >= '0' && s_[i_ + 1] <= '9')) {
+            std::size_t b = i_;
+            while (i_ < s_.size() && ((s_[i_] >= '0' && s_[i_] <= '9') || s_[i_] == '.')) ++i_;
+            if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+                std::size_t j = i_ + 1;
+                if (j < s_.size() && (s_[j] == '+' || s_[j] == '-')) ++j;
+                if (j < s_.size() && s_[j] >= '0' && s_[j] <= '9') {
+                    i_ = j;
+                    while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+                }
+            }
+            auto n = parse_number(s_.substr(b, i_ - b));
+            if (!n) {
+                err = "bad number at " + std::to_string(b);
+                return false;
+            }
+            t.k = Tok::Num;
+            t.num = *n;
+            t.text = std::string(s_.substr(b, i_ - b));
+            return true;
+        }
+        if (c == '"' || c == '\'') {
+            SynReader r(s_, i_);
+            SynError e;
+            if (!r.quoted(t.text, e)) {
+                err = "unterminated string at " + std::to_string(i_);
+                return false;
+            }
+            i_ = r.pos();
+            t.k = Tok::Str;
+            return true;
+        }
+        if (ident_start(c)) {
+            std::size_t b = i_;
+            while (i_ < s_.size() && ident_char(s_[i_])) i_ += lead(s_[i_]) && i_ + 1 < s_.size() ? 2 : 1;
+            t.k = Tok::Ident;
+            t.text = std::string(s_.substr(b, i_ - b));
+            return true;
+        }
+        static const char* const two[] = {"<>", "!=", "<=", ">="};
+        for (auto* s : two)
+            if (s_.substr(i_, 2) == s) {
+                t.k = Tok::Sym;
+                t.text = s;
+                i_ += 2;
+                return true;
+            }
+        if (std::string_view("+-*/^=<>(),").find(c) != std::string_view::npos) {
+            t.k = Tok::Sym;
+            t.text = std::string(1, c);
+            ++i_;
+            return true;
+        }
+        err = "unexpected '" + std::string(1, c) + "' at " + std::to_string(i_);
+        return false;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+using NodeP = std::unique_ptr<Expr::Node>;
+
+class Parser {
+public:
+    Parser(std::string_view s, std::string& err) : lex_(s), err_(err) { advance(); }
+    NodeP parse() {
+        NodeP n = or_expr();
+        if (n && cur_.k != Tok::End) return fail("unexpected '" + cur_.text + "' at " + std::to_string(cur_.at));
+        return n;
+    }
+
+private:
+    void advance() {
+        if (!err_.empty()) return;
+        if (!lex_.next(cur_, err_)) cur_.k = Tok::End;
+    }
+    NodeP fail(const std::string& m) {
+        if (err_.empty()) err_ = m;
+        return nullptr;
+    }
+    bool is_sym(const char* s) const { return cur_.k == Tok::Sym && cur_.text == s; }
+    bool is_word(const char* w) const { return cur_.k == Tok::Ident && iequals(cur_.text, w); }
+    static NodeP make(Op op, NodeP a, NodeP b = nullptr) {
+        auto n = std::make_unique<Expr::Node>();
+        n->op = op;
+        n->kids.push_back(std::move(a));
+        if (b) n->kids.push_back(std::move(b));
+        return n;
+    }
+    NodeP or_expr() {
+        NodeP l = and_expr();
+        while (l && is_word("or")) {
+            advance();
+            NodeP r = and_expr();
+            if (!r) return nullptr;
+            l = make(Op::Or, std::move(l), std::move(r));
+        }
+        return l;
+    }
+    NodeP and_expr() {
+        NodeP l = not_expr();
+        while (l && is_word("and")) {
+            advance();
+            NodeP r = not_expr();
+            if (!r) return nullptr;
+            l = make(Op::And, std::move(l), std::move(r));
+        }
+        return l;
+    }
+    NodeP not_expr() {
+        if (is_word("not")) {
+            advance();
+            NodeP a = not_expr();
+            return a ? make(Op::Not, std::move(a)) : nullptr;
+        }
+        return cmp_expr();
+    }
+    NodeP cmp_expr() {
+        NodeP l = add_expr();
+        if (!l) return nullptr;
+        for (;;) {
+            Op op;
+            if (is_sym("=")) op = Op::Eq;
+            else if (is_sym("<>") || is_sym("!=")) op = Op::Ne;
+            else if (is_sym("<")) op = Op::Lt;
+            else if (is_sym("<=")) op = Op::Le;
+            else if (is_sym(">")) op = Op::Gt;
+            else if (is_sym(">=")) op = Op::Ge;
+            else if (is_word("like")) op = Op::Like;
+            else if (is_word("not")) {
+                advance();
+                if (!is_word("like")) return fail("'like' expected after 'not'");
+                op = Op::NotLike;
+            } else
+                return l;
+            advance();
+            NodeP r = add_expr();
+            if (!r) return nullptr;
+            l = make(op, std::move(l), std::move(r));
+        }
+    }
+    NodeP add_expr() {
+        NodeP l = mul_expr();
+        while (l && (is_sym("+") || is_sym("-"))) {
+            Op op = is_sym("+") ? Op::Add : Op::Sub;
+            advance();
+            NodeP r = mul_expr();
+            if (!r) return nullptr;
+            l = make(op, std::move(l), std::move(r));
+        }
+        return l;
+    }
+    NodeP mul_expr() {
+        NodeP l = pow_expr();
+        while (l && (is_sym("*") || is_sym("/"))) {
+            Op op = is_sym("*") ? Op::Mul : Op::Div;
+            advance();
+            NodeP r = pow_expr();
+            if (!r) return nullptr;
+            l = make(op, std::move(l), std::move(r));
+        }
+        return l;
+    }
+    NodeP pow_expr() {
+        NodeP l = unary();
+        while (l && is_sym("^")) {
+            advance();
+            NodeP r = unary();
+            if (!r) return nullptr;
+            l = make(Op::Pow, std::move(l), std::move(r));
+        }
+        return l;
+    }
+    NodeP unary() {
+        if (is_sym("-")) {
+            advance();
+            NodeP a = unary();
+            return a ? make(Op::Neg, std::move(a)) : nullptr;
+        }
+        if (is_sym("+")) {
+            advance();
+            return unary();
+        }
+        return primary();
+    }
+    NodeP primary() {
+        if (!err_.empty()) return nullptr;
+        auto n = std::make_unique<Expr::Node>();
+        switch (cur_.k) {
+            case Tok::Num:
+                n->lit = Value::number(cur_.num);
+                advance();
+                return n;
+            case Tok::Str:
+                n->lit = Value::string(cur_.text);
+                advance();
+                return n;
+            case Tok::Ident: {
+                std::string name = cur_.text;
+                advance();
+                if (is_sym("(")) {
+                    advance();
+                    n->op = Op::Call;
+                    n->name = lower_ascii(name);
+                    if (!is_sym(")")) {
+                        for (;;) {
+                            NodeP a = or_expr();
+                            if (!a) return nullptr;
+                            n->kids.push_back(std::move(a));
+                            if (is_sym(",")) {
+                                advance();
+                                continue;
+                            }
+                            break;
+                        }
+                    }
+                    if (!is_sym(")")) return fail("')' expected at " + std::to_string(cur_.at));
+                    advance();
+                    return n;
+                }
+                if (iequals(name, "true") || iequals(name, "false")) {
+                    n->lit = Value::boolean(iequals(name, "true"));
+                    return n;
+                }
+                n->op = Op::Name;
+                n->name = name;
+                return n;
+            }
+            case Tok::Sym:
+                if (cur_.text == "(") {
+                    advance();
+                    NodeP e = or_expr();
+                    if (!e) return nullptr;
+                    if (!is_sym(")")) return fail("')' expected at " + std::to_string(cur_.at));
+                    advance();
+                    return e;
+                }
+                return fail("unexpected '" + cur_.text + "' at " + std::to_string(cur_.at));
+            case Tok::End: return fail("expression ends too early");
+        }
+        return fail("bad expression");
+    }
+
+    Lexer lex_;
+    std::string& err_;
+    Tok cur_;
+};
+
+bool is_temporal(const Value& v) { return v.kind() == Kind::Date || v.kind() == Kind::Time || v.kind() == Kind::DateTime; }
+
+// -1, 0, 1; nullopt when either side is null.
+std::optional<int> compare(const Value& a, const Value& b) {
+    if (a.is_null() || b.is_null()) return std::nullopt;
+    auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    bool an = a.kind() == Kind::Number || a.kind() == Kind::Boolean;
+    bool bn = b.kind() == Kind::Number || b.kind() == Kind::Boolean;
+    if (an && bn) return sign(a.num(), b.num());
+    if (an && b.kind() == Kind::String) {
+        if (auto n = parse_number(b.str())) return sign(a.num(), *n);
+        return sign(a.text(), b.str());
+    }
+    if (bn && a.kind() == Kind::String) {
+        if (auto n = parse_number(a.str())) return sign(*n, b.num());
+        return sign(a.str(), b.text());
+    }
+    if (is_temporal(a) || is_temporal(b)) {
+        auto as = a.kind() == Kind::String ? parse_datetime(a.str()) : std::optional<Stamp>(a.stamp());
+        auto bs = b.kind() == Kind::String ? parse_datetime(b.str()) : std::optional<Stamp>(b.stamp());
+        if (a.kind() == Kind::String && !as) as = parse_time(a.str());
+        if (b.kind() == Kind::String && !bs) bs = parse_time(b.str());
+        if (as && bs) return sign(as->key(), bs->key());
+        return sign(a.text(), b.text());
+    }
+    // Byte order (unsigned), case-sensitive.
+    const std::string& x = a.kind() == Kind::String ? a.str() : a.text();
+    std::string y = b.text();
+    int c = x.compare(y);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+double need_number(const Value& v, const char* what) {
+    if (v.kind() == Kind::Number || v.kind() == Kind::Boolean) return v.num();
+    if (v.kind() == Kind::String) {
+        std::string_view s = v.str();
+        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        if (auto n = parse_number(s)) return *n;
+        return 0;  // Integer("abc") is 0, as the runtime converts
+    }
+    throw EvalError(std::string("number expected in ") + what);
+}
+
+std::string text_of(const Value& v) { return v.text(); }
+
+void argc(const std::vector<Value>& a, std::size_t lo, std::size_t hi, const std::string& f) {
+    if (a.size() < lo || a.size() > hi) throw EvalError("wrong number of arguments to " + f);
+}
+
+// Byte positions of characters (double-byte as one).
+std::size_t char_len(std::string_view s, std::size_t i) { return lead(s[i]) && i + 1 < s.size() ? 2 : 1; }
+
+}  // namespace
+
+bool like_match(std::string_view s, std::string_view p) {
+    // Iterative matcher with backtracking on the last %.
+    std::size_t si = 0, pi = 0, star_p = std::string_view::npos, star_s = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && p[pi] == '%') {
+            star_p = ++pi;
+            star_s = si;
+            continue;
+        }
+        if (pi < p.size()) {
+            std::size_t pl = char_len(p, pi), sl = char_len(s, si);
+            if (p[pi] == '_' && pl == 1) {
+                pi += 1;
+                si += sl;
+                continue;
+            }
+            if (pl == sl && s.substr(si, sl) == p.substr(pi, pl)) {
+                pi += pl;
+                si += sl;
+                continue;
+            }
+        }
+        if (star_p == std::string_view::npos) return false;
+        pi = star_p;
+        star_s += char_len(s, star_s);
+        si = star_s;
+    }
+    while (pi < p.size() && p[pi] == '%') ++pi;
+    return pi == p.size();
+}
+
+std::shared_ptr<const Expr> Expr::parse(std::string_view text, std::string& error) {
+    error.clear();
+    Parser p(text, error);
+    NodeP root = p.parse();
+    if (!root || !error.empty()) {
+        if (error.empty()) error = "bad expression";
+        return nullptr;
+    }
+    auto e = std::make_shared<Expr>();
+    e->text_ = std::string(text);
+    e->root_ = std::move(root);
+    return e;
+}
+
+namespace {
+const char* const kBuiltins[] = {
+    "if", "describe", "integer", "int", "long", "real", "dec", "double", "number", "rgb", "getrow", "currentrow",
+    "rowcount", "mod", "isrownew", "lookupdisplay", "string", "today", "now", "date", "time", "datetime", "year",
+    "month", "day", "hour", "minute", "second", "page", "pagecount", "len", "upper", "lower", "trim", "lefttrim",
+    "righttrim", "left", "right", "mid", "pos", "abs", "round", "truncate", "isnull", "isnumber", "isdate", "fill",
+    "space", "asc", "char", "max", "min", "daynumber", "ceiling", "sqrt", "sign", "relativedate", "match", "case"};
+
+std::string check_node(const Expr::Node& n, const ExprContext& ctx) {
+    if (n.op == Op::Name && !ctx.has_name(n.name)) return "unknown name \"" + n.name + "\"";
+    if (n.op == Op::Call) {
+        bool known = globals().count(n.name) > 0;
+        for (auto* b : kBuiltins)
+            if (n.name == b) known = true;
+        if (!known) return "unknown function \"" + n.name + "\"";
+        if (n.name == "lookupdisplay" && (n.kids.size() != 1 || n.kids[0]->op != Op::Name))
+            return "lookupdisplay needs a column name";
+    }
+    for (auto& k : n.kids) {
+        std::string e = check_node(*k, ctx);
+        if (!e.empty()) return e;
+    }
+    return "";
+}
+
+Value eval_node(const Expr::Node& n, ExprContext& ctx, long row);
+
+Value call(const Expr::Node& n, ExprContext& ctx, long row) {
+    const std::string& f = n.name;
+    // Lazily evaluated forms first.
+    if (f == "if") {
+        if (n.kids.size() != 3) throw EvalError("if needs three arguments");
+        return eval_node(*n.kids[0], ctx, row).truth() ? eval_node(*n.kids[1], ctx, row) : eval_node(*n.kids[2], ctx, row);
+    }
+    if (f == "lookupdisplay") {
+        if (n.kids.size() != 1 || n.kids[0]->op != Op::Name) throw EvalError("lookupdisplay needs a column name");
+        return Value::string(ctx.lookup_display(n.kids[0]->name, row));
+    }
+    std::vector<Value> a;
+    a.reserve(n.kids.size());
+    for (auto& k : n.kids) a.push_back(eval_node(*k, ctx, row));
+    auto any_null = [&] {
+        for (auto& v : a)
+            if (v.is_null()) return true;
+        return false;
+    };
+    if (f == "describe") {
+        argc(a, 1, 1, f);
+        return Value::string(ctx.describe_path(text_of(a[0])));
+    }
+    if (f == "integer" || f == "int" || f == "long") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        double v = need_number(a[0], f.c_str());
+        return Value::number(f == "int" ? std::floor(v) : std::trunc(v));
+    }
+    if (f == "real" || f == "dec" || f == "double" || f == "number") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        return Value::number(need_number(a[0], f.c_str()));
+    }
+    if (f == "rgb") {
+        argc(a, 3, 3, f);
+        if (any_null()) return Value();
+        auto part = [&](int i) { return static_cast<long long>(need_number(a[static_cast<std::size_t>(i)], "rgb")) & 0xFF; };
+        return Value::number(static_cast<double>(part(0) + part(1) * 256 + part(2) * 65536));
+    }
+    if (f == "getrow") return Value::number(static_cast<double>(row));
+    if (f == "currentrow") return Value::number(static_cast<double>(ctx.current_row()));
+    if (f == "rowcount") return Value::number(static_cast<double>(ctx.row_count()));
+    if (f == "isrownew") return Value::boolean(ctx.row_is_new(row));
+    if (f == "page") return Value::number(static_cast<double>(ctx.page_of(row)));
+    if (f == "pagecount") return Value::number(static_cast<double>(ctx.page_count()));
+    if (f == "mod") {
+        argc(a, 2, 2, f);
+        if (any_null()) return Value();
+        double y = need_number(a[1], "mod");
+        if (y == 0) throw EvalError("division by zero in mod");
+        return Value::number(std::fmod(need_number(a[0], "mod"), y));
+    }
+    if (f == "string") {
+        argc(a, 1, 2, f);
+        if (a[0].is_null()) return Value();
+        if (a.size() == 1) return Value::string(a[0].text());
+        return Value::string(format_value(a[0], text_of(a[1])));
+    }
+    if (f == "today") {
+        Stamp t = ctx.now();
+        t.hour = t.minute = t.second = t.micro = 0;
+        return Value::date(t);
+    }
+    if (f == "now") {
+        Stamp t = ctx.now(), r;
+        r.hour = t.hour;
+        r.minute = t.minute;
+        r.second = t.second;
+        return Value::time(r);
+    }
+    if (f == "date" || f == "datetime" || f == "time") {
+        argc(a, 1, 3, f);
+        if (any_null()) return Value();
+        if (f == "date" && a.size() == 3) {
+            Stamp t;
+            t.year = static_cast<int>(need_number(a[0], "date"));
+            t.month = static_cast<int>(need_number(a[1], "date"));
+            t.day = static_cast<int>(need_number(a[2], "date"));
+            char b[32];
+            std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.year, t.month, t.day);
+            if (!parse_date(b)) return Value();
+            return Value::date(t);
+        }
+        ColType ct;
+        ct.base = f == "date" ? ColType::Date : f == "time" ? ColType::Time : ColType::DateTime;
+        auto v = coerce(a[0], ct);
+        return v ? *v : Value();
+    }
+    if (f == "year" || f == "month" || f == "day" || f == "hour" || f == "minute" || f == "second" || f == "daynumber") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        if (!is_temporal(a[0])) throw EvalError(f + " needs a date or time");
+        const Stamp& t = a[0].stamp();
+        int v = f == "year" ? t.year : f == "month" ? t.month : f == "day" ? t.day : f == "hour" ? t.hour
+              : f == "minute" ? t.minute : f == "second" ? t.second : t.day_number();
+        return Value::number(v);
+    }
+    if (f == "relativedate") {
+        argc(a, 2, 2, f);
+        if (any_null()) return Value();
+        if (a[0].kind() != Kind::Date) throw EvalError("relativedate needs a date");
+        return Value::date(Stamp::from_serial(a[0].stamp().day_serial() + static_cast<long long>(need_number(a[1], f.c_str()))));
+    }
+    if (f == "len") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        return Value::number(static_cast<double>(text_of(a[0]).size()));
+    }
+    if (f == "upper" || f == "lower") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        std::string s = text_of(a[0]);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (lead(s[i]) && i + 1 < s.size()) {
+                ++i;
+                continue;
+            }
+            if (f == "upper" && s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 32);
+            if (f == "lower" && s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] + 32);
+        }
+        return Value::string(s);
+    }
+    if (f == "trim" || f == "lefttrim" || f == "righttrim") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        std::string s = text_of(a[0]);
+        std::size_t b = 0, e = s.size();
+        if (f != "righttrim")
+            while (b < e && s[b] == ' ') ++b;
+        if (f != "lefttrim")
+            while (e > b && s[e - 1] == ' ') --e;
+        return Value::string(s.substr(b, e - b));
+    }
+    if (f == "left" || f == "right") {
+        argc(a, 2, 2, f);
+        if (any_null()) return Value();
+        std::string s = text_of(a[0]);
+        double k = need_number(a[1], f.c_str());
+        std::size_t n = k < 0 ? 0 : static_cast<std::size_t>(std::min<double>(k, static_cast<double>(s.size())));
+        return Value::string(f == "left" ? s.substr(0, n) : s.substr(s.size() - n));
+    }
+    if (f == "mid") {
+        argc(a, 2, 3, f);
+        if (any_null()) return Value();
+        std::string s = text_of(a[0]);
+        double st = need_number(a[1], "mid");
+        std::size_t b = st < 1 ? 0 : static_cast<std::size_t>(st) - 1;
+        if (b >= s.size()) return Value::string("");
+        std::size_t n = std::string::npos;
+        if (a.size() == 3) {
+            double k = need_number(a[2], "mid");
+            n = k < 0 ? 0 : static_cast<std::size_t>(k);
+        }
+        return Value::string(s.substr(b, n));
+    }
+    if (f == "pos") {
+        argc(a, 2, 3, f);
+        if (any_null()) return Value();
+        std::string s = text_of(a[0]), t = text_of(a[1]);
+        std::size_t from = a.size() == 3 ? static_cast<std::size_t>(std::max(1.0, need_number(a[2], "pos"))) - 1 : 0;
+        if (t.empty()) return Value::number(0);
+        for (std::size_t i = 0; i < s.size(); i += char_len(s, i))
+            if (i >= from && s.compare(i, t.size(), t) == 0) return Value::number(static_cast<double>(i + 1));
+        return Value::number(0);
+    }
+    if (f == "abs" || f == "ceiling" || f == "sqrt" || f == "sign") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        double v = need_number(a[0], f.c_str());
+        if (f == "sqrt" && v < 0) throw EvalError("sqrt of a negative number");
+        return Value::number(f == "abs" ? std::fabs(v) : f == "ceiling" ? std::ceil(v) : f == "sqrt" ? std::sqrt(v) : (v > 0) - (v < 0));
+    }
+    if (f == "round" || f == "truncate") {
+        argc(a, 2, 2, f);
+        if (any_null()) return Value();
+        double v = need_number(a[0], f.c_str());
+        double p = std::pow(10.0, need_number(a[1], f.c_str()));
+        return Value::number(f == "round" ? std::round(v * p) / p : std::trunc(v * p) / p);
+    }
+    if (f == "max" || f == "min") {
+        argc(a, 2, 2, f);
+        if (any_null()) return Value();
+        auto c = compare(a[0], a[1]);
+        bool first = c && ((f == "max") ? *c >= 0 : *c <= 0);
+        return first ? a[0] : a[1];
+    }
+    if (f == "isnull") {
+        argc(a, 1, 1, f);
+        return Value::boolean(a[0].is_null());
+    }
+    if (f == "isnumber") {
+        argc(a, 1, 1, f);
+        if (a[0].is_null()) return Value::boolean(false);
+        return Value::boolean(a[0].kind() == Kind::Number || parse_number(text_of(a[0])).has_value());
+    }
+    if (f == "isdate") {
+        argc(a, 1, 1, f);
+        return Value::boolean(!a[0].is_null() && parse_date(text_of(a[0])).has_value());
+    }
+    if (f == "fill" || f == "space") {
+        argc(a, f == "fill" ? 2 : 1, f == "fill" ? 2 : 1, f);
+        if (any_null()) return Value();
+        std::string unit = f == "fill" ? text_of(a[0]) : " ";
+        double k = need_number(a.back(), f.c_str());
+        std::size_t n = k <= 0 || unit.empty() ? 0 : static_cast<std::size_t>(std::min(k, 1e6));
+        std::string r;
+        while (r.size() < n) r += unit;
+        r.resize(n);
+        return Value::string(r);
+    }
+    if (f == "asc") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        std::string s = text_of(a[0]);
+        return Value::number(s.empty() ? 0 : static_cast<unsigned char>(s[0]));
+    }
+    if (f == "char") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        int c = static_cast<int>(need_number(a[0], "char")) & 0xFF;
+        return Value::string(c ? std::string(1, static_cast<char>(c)) : std::string());
+    }
+    if (f == "match") {
+        throw EvalError("match is not supported in expressions");
+    }
+    auto g = globals().find(f);
+    if (g != globals().end()) return g->second(a);
+    throw EvalError("unknown function \"" + f + "\"");
+}
+
+Value arith(Op op, const Value& a, const Value& b) {
+    if (a.is_null() || b.is_null()) return Value();
+    if (op == Op::Add && a.kind() == Kind::String && b.kind() == Kind::String) return Value::string(a.str() + b.str());
+    if (a.kind() == Kind::String || b.kind() == Kind::String)
+        throw EvalError("text and number mixed in arithmetic");
+    if (is_temporal(a) || is_temporal(b)) throw EvalError("arithmetic on a date or time");
+    double x = a.num(), y = b.num();
+    switch (op) {
+        case Op::Add: return Value::number(x + y);
+        case Op::Sub: return Value::number(x - y);
+        case Op::Mul: return Value::number(x * y);
+        case Op::Div:
+            if (y == 0) throw EvalError("division by zero");
+            return Value::number(x / y);
+        case Op::Pow: return Value::number(std::pow(x, y));
+        default: return Value();
+    }
+}
+
+Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
+    switch (n.op) {
+        case Op::Lit: return n.lit;
+        case Op::Name: return ctx.name_value(n.name, row);
+        case Op::Call: return call(n, ctx, row);
+        case Op::Neg: {
+            Value v = eval_node(*n.kids[0], ctx, row);
+            if (v.is_null()) return v;
+            return Value::number(-need_number(v, "-"));
+        }
+        case Op::Not: {
+            Value v = eval_node(*n.kids[0], ctx, row);
+            if (v.is_null()) return v;
+            return Value::boolean(!v.truth());
+        }
+        case Op::And: {
+            Value l = eval_node(*n.kids[0], ctx, row);
+            if (!l.is_null() && !l.truth()) return Value::boolean(false);
+            Value r = eval_node(*n.kids[1], ctx, row);
+            if (!r.is_null() && !r.truth()) return Value::boolean(false);
+            if (l.is_null() || r.is_null()) return Value();
+            return Value::boolean(true);
+        }
+        case Op::Or: {
+            Value l = eval_node(*n.kids[0], ctx, row);
+            if (l.truth()) return Value::boolean(true);
+            Value r = eval_node(*n.kids[1], ctx, row);
+            if (r.truth()) return Value::boolean(true);
+            if (l.is_null() || r.is_null()) return Value();
+            return Value::boolean(false);
+        }
+        case Op::Like:
+        case Op::NotLike: {
+            Value l = eval_node(*n.kids[0], ctx, row), r = eval_node(*n.kids[1], ctx, row);
+            if (l.is_null() || r.is_null()) return Value();
+            bool m = like_match(l.text(), r.text());
+            return Value::boolean(n.op == Op::Like ? m : !m);
+        }
+        case Op::Eq:
+        case Op::Ne:
+        case Op::Lt:
+        case Op::Le:
+        case Op::Gt:
+        case Op::Ge: {
+            auto c = compare(eval_node(*n.kids[0], ctx, row), eval_node(*n.kids[1], ctx, row));
+            if (!c) return Value();
+            bool r = n.op == Op::Eq ? *c == 0 : n.op == Op::Ne ? *c != 0 : n.op == Op::Lt ? *c < 0
+                   : n.op == Op::Le ? *c <= 0 : n.op == Op::Gt ? *c > 0 : *c >= 0;
+            return Value::boolean(r);
+        }
+        default: return arith(n.op, eval_node(*n.kids[0], ctx, row), eval_node(*n.kids[1], ctx, row));
+    }
+}
+}  // namespace
+
+Value Expr::eval(ExprContext& ctx, long row) const { return eval_node(*root_, ctx, row); }
+
+std::string Expr::check(const ExprContext& ctx) const { return check_node(*root_, ctx); }
+
+}  // namespace dw

@@ -1,0 +1,73 @@
+// The DataWindow expression language: parsed once, evaluated per row.
+//
+// Literals: numbers, '…' and "…" strings (tilde escapes), true/false.
+// Operators by precedence: unary - ; ^ ; * / ; + - (string + joins) ;
+// = <> != < <= > >= like / not like ; not ; and ; or.
+// Comparisons with a null operand give null; a number compared with a text
+// compares as numbers when the text is a number.  Text comparison is
+// byte-exact (case-sensitive).  Names are columns or computed fields of the
+// row; calls go to the built-in functions or to global functions registered
+// with `register_function`.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/datawindow/value.h"
+
+namespace dw {
+
+// A fault while evaluating: unknown name, wrong argument, type mismatch.
+struct EvalError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What an expression sees of its DataWindow.
+class ExprContext {
+public:
+    virtual ~ExprContext() = default;
+    // Value of a column or computed field in `row`; throws EvalError when the
+    // name is unknown.
+    virtual Value name_value(std::string_view name, long row) = 0;
+    virtual bool has_name(std::string_view name) const = 0;
+    virtual std::string describe_path(std::string_view path) = 0;
+    virtual long current_row() const = 0;
+    virtual long row_count() const = 0;
+    virtual bool row_is_new(long row) const = 0;
+    virtual std::string lookup_display(std::string_view column, long row) = 0;
+    virtual long page_of(long row) const = 0;
+    virtual long page_count() const = 0;
+    virtual Stamp now() const = 0;
+};
+
+using GlobalFunction = std::function<Value(const std::vector<Value>&)>;
+// Global functions callable from expressions (names compared without case).
+void register_function(std::string_view name, GlobalFunction fn);
+void unregister_function(std::string_view name);
+
+class Expr {
+public:
+    struct Node;
+    // nullptr and `error` set when the text is not an expression.
+    static std::shared_ptr<const Expr> parse(std::string_view text, std::string& error);
+    Value eval(ExprContext& ctx, long row) const;
+    // Checks every name and function against `ctx`; "" or the fault.
+    std::string check(const ExprContext& ctx) const;
+    const std::string& text() const { return text_; }
+    ~Expr();
+    Expr();
+
+private:
+    std::string text_;
+    std::unique_ptr<Node> root_;
+};
+
+// SQL-style pattern test: % any run, _ one character (a double-byte
+// character counts as one); byte-exact.
+bool like_match(std::string_view s, std::string_view pattern);
+
+}  // namespace dw

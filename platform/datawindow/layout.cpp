@@ -1,0 +1,197 @@
+// Geometry, hit testing and the text picture.
+//
+// Bands stack from the top of the control: the header, one detail band per
+// row from the first row shown, the summary after the last row, the footer
+// at the bottom.  x counts from the left edge of the content (the pointer's
+// x plus the horizontal scroll position).  Objects of the foreground layer
+// lie over the bands, placed from the top of the control.  The object drawn
+// last wins a hit test.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/datawindow/datawindow.h"
+
+namespace dw {
+
+struct Layout {
+    struct BandSpan {
+        std::string band;
+        long row;  // detail rows: the row; header 0; summary/footer: see GetBandAtPointer
+        int top, height;
+    };
+    static std::vector<BandSpan> spans(const DataWindow& d) {
+        std::vector<BandSpan> out;
+        const Definition& def = d.def_;
+        auto h = [&](const char* n) {
+            const Band* b = def.band(n);
+            return b ? b->height() : 0;
+        };
+        int hh = h("header"), dh = h("detail"), sh = h("summary"), fh = h("footer");
+        int bottom = d.height_ - fh;
+        out.push_back({"header", 0, 0, hh});
+        int y = hh;
+        long n = d.RowCount();
+        long r = d.first_row_;
+        if (dh > 0)
+            for (; r <= n && y < bottom; ++r, y += dh) out.push_back({"detail", r, y, dh});
+        if (r > n && sh > 0) out.push_back({"summary", n, y, sh});
+        if (fh > 0) out.push_back({"footer", 0, bottom, fh});
+        return out;
+    }
+
+    struct Rect {
+        int x0, y0, x1, y1;
+        bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    };
+
+    static Rect rect_of(DataWindow& d, const DwObject& o, long row, int band_top) {
+        if (o.kind == "line") {
+            int x1 = d.int_property_for_row(o.name, "x1", row), x2 = d.int_property_for_row(o.name, "x2", row);
+            int y1 = d.int_property_for_row(o.name, "y1", row), y2 = d.int_property_for_row(o.name, "y2", row);
+            int pen = d.int_property_for_row(o.name, "pen.width", row);
+            int slop = std::max(4, pen / 2 + 1);
+            return {std::min(x1, x2) - slop, band_top + std::min(y1, y2) - slop, std::max(x1, x2) + slop,
+                    band_top + std::max(y1, y2) + slop};
+        }
+        int x = d.int_property_for_row(o.name, "x", row), y = d.int_property_for_row(o.name, "y", row);
+        int w = d.int_property_for_row(o.name, "width", row), hh = d.int_property_for_row(o.name, "height", row);
+        return {x, band_top + y, x + w, band_top + y + hh};
+    }
+
+    static bool visible(DataWindow& d, const DwObject& o, long row) {
+        std::string v = d.property_for_row(o.name, "visible", row);
+        return v != "0" && v != "no" && v != "false";
+    }
+};
+
+std::pair<std::string, long> DataWindow::band_at(int x, int y) const {
+    (void)x;
+    for (auto& s : Layout::spans(*this))
+        if (y >= s.top && y < s.top + s.height) return {s.band, s.row};
+    return {"", 0};
+}
+
+std::pair<std::string, long> DataWindow::object_at(int px, int py) const {
+    auto* self = const_cast<DataWindow*>(this);
+    int x = px + hscroll_;
+    std::string hit;
+    long hit_row = 0;
+    auto spans = Layout::spans(*this);
+    // Pass 0: background layer, 1: bands, 2: foreground layer.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (auto& o : def_.objects) {
+            if (o.name.empty()) continue;
+            std::string band = o.props.get("band", "detail");
+            int layer = band == "background" ? 0 : band == "foreground" ? 2 : 1;
+            if (layer != pass) continue;
+            if (layer != 1) {
+                // Placed from the top of the control; row of the band below.
+                auto under = band_at(px, py);
+                long row = under.first == "detail" ? under.second : 0;
+                if (!Layout::visible(*self, o, row > 0 ? row : 1)) continue;
+                if (Layout::rect_of(*self, o, row > 0 ? row : 1, 0).contains(x, py)) {
+                    hit = o.name;
+                    hit_row = row;
+                }
+                continue;
+            }
+            for (auto& s : spans) {
+                if (s.band != band) continue;
+                if (py < s.top || py >= s.top + s.height) continue;
+                long row = s.band == "detail" ? s.row : 0;
+                long eval_row = row > 0 ? row : (RowCount() ? first_row_ : 0);
+                if (!Layout::visible(*self, o, eval_row)) continue;
+                if (Layout::rect_of(*self, o, eval_row, s.top).contains(x, py)) {
+                    hit = o.name;
+                    hit_row = row;
+                }
+            }
+        }
+    }
+    return {hit, hit_row};
+}
+
+std::string DataWindow::GetObjectAtPointer() const {
+    auto [name, row] = object_at(pointer_.x, pointer_.y);
+    if (name.empty()) return "";
+    return name + "\t" + std::to_string(row);
+}
+
+std::string DataWindow::GetBandAtPointer() const {
+    auto [band, row] = band_at(pointer_.x, pointer_.y);
+    if (band.empty()) return "";
+    return band + "\t" + std::to_string(row);
+}
+
+std::string DataWindow::display_text(int col, long row) {
+    if (col < 1 || col > static_cast<int>(def_.columns.size()) || row < 1 || row > RowCount()) return "";
+    const ColumnDef& c = def_.columns[static_cast<std::size_t>(col - 1)];
+    const Value& v = primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(col - 1)];
+    if (v.is_null()) return "";
+    const DwObject* o = def_.object(c.name);
+    if (!o) return v.text();
+    std::string style = o->props.get("edit.style", "edit");
+    if (style == "dddw" || o->props.find("values")) return lookup_display(c.name, row);
+    if (style == "editmask") {
+        std::string mask = o->props.get("editmask.mask");
+        if (c.type.is_text() && !mask.empty()) {
+            std::string r, s = v.text();
+            std::size_t k = 0;
+            for (char m : mask) {
+                if (m == '#' || m == '!' || m == 'a' || m == 'x') {
+                    if (k < s.size()) r += s[k++];
+                } else
+                    r += m;
+            }
+            return r;
+        }
+        if (!mask.empty()) return format_value(v, mask);
+    }
+    std::string fmt = o->props.get("format", "[general]");
+    return format_value(v, fmt);
+}
+
+std::string DataWindow::compute_text(const DwObject& o, long row) {
+    auto e = compiled(o.props.get("expression"));
+    if (!e || !e->check(*this).empty()) return "!";
+    try {
+        return format_value(e->eval(*this, row), o.props.get("format", "[general]"));
+    } catch (const EvalError&) {
+        return "!";
+    }
+}
+
+std::string DataWindow::render_text() {
+    struct Cell {
+        int x;
+        std::size_t order;
+        const DwObject* o;
+    };
+    std::vector<Cell> cells;
+    long probe = RowCount() ? 1 : 0;
+    for (std::size_t i = 0; i < def_.objects.size(); ++i) {
+        const DwObject& o = def_.objects[i];
+        if ((o.kind != "column" && o.kind != "compute") || o.props.get("band") != "detail") continue;
+        if (!Layout::visible(*this, o, probe)) continue;
+        cells.push_back({int_property_for_row(o.name, "x", probe), i, &o});
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.x < b.x; });
+    std::string out;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (k) out += " | ";
+        const DwObject* h = def_.object(cells[k].o->name + "_t");
+        out += h ? h->props.get("text") : cells[k].o->name;
+    }
+    out += "\n";
+    for (long r = 1; r <= RowCount(); ++r) {
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            if (k) out += " | ";
+            const DwObject* o = cells[k].o;
+            out += o->kind == "column" ? display_text(o->column, r) : compute_text(*o, r);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace dw

@@ -1,0 +1,389 @@
+#include "platform/datawindow/model.h"
+
+#include <cstdlib>
+
+namespace dw {
+
+const std::string* Props::find(std::string_view key) const {
+    for (auto& kv : v_)
+        if (kv.first == key) return &kv.second;
+    return nullptr;
+}
+
+void Props::set(std::string_view key, std::string value) {
+    for (auto& kv : v_)
+        if (kv.first == key) {
+            kv.second = std::move(value);
+            return;
+        }
+    v_.emplace_back(std::string(key), std::move(value));
+}
+
+bool Props::erase(std::string_view key) {
+    for (auto it = v_.begin(); it != v_.end(); ++it)
+        if (it->first == key) {
+            v_.erase(it);
+            return true;
+        }
+    return false;
+}
+
+std::optional<Style> parse_style(std::string_view s) {
+    std::string l = lower_ascii(s);
+    if (l == "grid") return Style::Grid;
+    if (l == "tabular") return Style::Tabular;
+    if (l == "freeform" || l == "form" || l == "free form") return Style::FreeForm;
+    if (l == "group") return Style::Group;
+    if (l == "n-up" || l == "nup") return Style::NUp;
+    if (l == "label") return Style::Label;
+    if (l == "crosstab") return Style::Crosstab;
+    if (l == "graph") return Style::Graph;
+    return std::nullopt;
+}
+
+const char* style_name(Style s) {
+    switch (s) {
+        case Style::Grid: return "grid";
+        case Style::Tabular: return "tabular";
+        case Style::FreeForm: return "freeform";
+        case Style::Group: return "group";
+        case Style::NUp: return "n-up";
+        case Style::Label: return "label";
+        case Style::Crosstab: return "crosstab";
+        case Style::Graph: return "graph";
+    }
+    return "grid";
+}
+
+int processing_code(Style s) {
+    switch (s) {
+        case Style::Grid: return 1;
+        case Style::Label: return 2;
+        case Style::Graph: return 3;
+        case Style::Crosstab: return 4;
+        default: return 0;
+    }
+}
+
+int Band::height() const {
+    auto* h = props.find("height");
+    if (!h) return 0;
+    return std::atoi(h->c_str());
+}
+
+std::string coltype_text(const ColumnDef& c) { return c.type.text(); }
+
+Band* Definition::band(std::string_view name) {
+    std::string l = lower_ascii(name);
+    for (auto& b : bands)
+        if (b.name == l) return &b;
+    return nullptr;
+}
+const Band* Definition::band(std::string_view name) const { return const_cast<Definition*>(this)->band(name); }
+
+int Definition::column_index(std::string_view name) const {
+    std::string l = lower_ascii(name);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (lower_ascii(columns[i].name) == l) return static_cast<int>(i + 1);
+    return 0;
+}
+
+int Definition::object_index(std::string_view name) const {
+    auto it = by_name_.find(lower_ascii(name));
+    return it == by_name_.end() ? -1 : it->second;
+}
+DwObject* Definition::object(std::string_view name) {
+    int i = object_index(name);
+    return i < 0 ? nullptr : &objects[static_cast<std::size_t>(i)];
+}
+const DwObject* Definition::object(std::string_view name) const {
+    int i = object_index(name);
+    return i < 0 ? nullptr : &objects[static_cast<std::size_t>(i)];
+}
+
+void Definition::reindex() {
+    by_name_.clear();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (!objects[i].name.empty()) by_name_[lower_ascii(objects[i].name)] = static_cast<int>(i);
+}
+
+bool Definition::destroy(std::string_view name) {
+    int i = object_index(name);
+    if (i < 0) return false;
+    objects.erase(objects.begin() + i);
+    reindex();
+    return true;
+}
+
+namespace {
+const char* const kObjectKinds[] = {"column", "text",   "compute", "bitmap", "line", "rectangle",
+                                    "ellipse", "roundrectangle", "groupbox", "button", "report", "graph"};
+bool object_kind(const std::string& k) {
+    for (auto* n : kObjectKinds)
+        if (k == n) return true;
+    return false;
+}
+
+// Flattens nested attribute lists into dotted paths: font(face="x") -> font.face.
+void flatten(const std::vector<SynItem>& items, const std::string& prefix, Props& out) {
+    for (auto& it : items) {
+        if (it.name.empty()) continue;
+        std::string key = prefix.empty() ? it.name : prefix + "." + it.name;
+        if (it.value.form == SynValue::List) flatten(it.value.items, key, out);
+        else out.set(key, it.value.text);
+    }
+}
+
+std::string band_error(const std::string& b) { return "Bad band name \"" + b + "\""; }
+bool yes(const std::string& v) {
+    std::string l = lower_ascii(v);
+    return l == "yes" || l == "1" || l == "true";
+}
+}  // namespace
+
+std::string Definition::add_object(const SynStatement& st) {
+    if (!object_kind(st.kind)) return "Unknown object type \"" + st.kind + "\"";
+    DwObject o;
+    o.kind = st.kind;
+    Props p;
+    flatten(st.attrs, "", p);  // a repeated attribute: the last one wins
+    for (auto& [k, v] : p.items()) {
+        if (k == "name") o.name = v;
+        else o.props.set(k, v);
+    }
+    std::string b = lower_ascii(o.props.get("band", "detail"));
+    if (b != "foreground" && b != "background" && !band(b)) return band_error(b);
+    o.props.set("band", b);
+    if (o.kind == "column") {
+        auto* id = o.props.find("id");
+        int n = 0;
+        if (id) n = std::atoi(id->c_str());
+        else if (!o.name.empty()) n = column_index(o.name);
+        if (n < 1 || n > static_cast<int>(columns.size())) return "Bad column id in column object " + o.name;
+        o.column = n;
+        o.props.set("id", std::to_string(n));
+        if (o.name.empty()) o.name = columns[static_cast<std::size_t>(n - 1)].name;
+        if (!o.props.find("edit.style")) {
+            std::string style = "edit";
+            for (auto& [k, v] : o.props.items()) {
+                std::string head = k.substr(0, k.find('.'));
+                if (k.find('.') == std::string::npos) continue;
+                if (head == "dddw" || head == "ddlb" || head == "checkbox" || head == "editmask" || head == "radiobuttons")
+                    style = head;
+            }
+            o.props.set("edit.style", style);
+        }
+    }
+    if (!o.name.empty() && object(o.name)) return "Object \"" + o.name + "\" already exists";
+    objects.push_back(std::move(o));
+    if (!objects.back().name.empty()) by_name_[lower_ascii(objects.back().name)] = static_cast<int>(objects.size() - 1);
+    return "";
+}
+
+bool Definition::parse(std::string_view syntax, Definition& out, std::string& error) {
+    std::vector<SynStatement> sts;
+    SynError e;
+    SynReader r(syntax);
+    if (!r.all(sts, e)) {
+        error = "Syntax error at " + std::to_string(e.offset) + ": " + e.message;
+        return false;
+    }
+    Definition d;
+    auto ensure_band = [&](const std::string& name) -> Band& {
+        if (auto* b = d.band(name)) return *b;
+        d.bands.push_back(Band{name, {}});
+        return d.bands.back();
+    };
+    for (auto& name : {"header", "detail", "summary", "footer"}) ensure_band(name);
+    bool seen_dw = false;
+    for (auto& st : sts) {
+        if (st.kind == "datawindow") {
+            seen_dw = true;
+            Props p;
+            flatten(st.attrs, "", p);
+            for (auto& [k, v] : p.items()) {
+                if (k == "style" || k == "processing") continue;
+                d.dw.set(k, v);
+            }
+            if (auto* s = p.find("style")) {
+                auto sty = parse_style(*s);
+                if (!sty) {
+                    error = "Bad presentation style \"" + *s + "\"";
+                    return false;
+                }
+                d.style = *sty;
+            } else if (auto* pr = p.find("processing")) {
+                int c = std::atoi(pr->c_str());
+                d.style = c == 1 ? Style::Grid : c == 2 ? Style::Label : c == 3 ? Style::Graph : c == 4 ? Style::Crosstab : Style::FreeForm;
+            }
+        } else if (st.kind == "style") {
+            Props p;
+            flatten(st.attrs, "", p);
+            if (auto* t = p.find("type")) {
+                auto sty = parse_style(*t);
+                if (!sty) {
+                    error = "Bad presentation style \"" + *t + "\"";
+                    return false;
+                }
+                d.style = *sty;
+            }
+        } else if (st.kind == "header" || st.kind == "detail" || st.kind == "summary" || st.kind == "footer" ||
+                   st.kind == "trailer") {
+            Props p;
+            flatten(st.attrs, "", p);
+            std::string name = st.kind;
+            if (st.kind == "header" || st.kind == "trailer") {
+                if (auto* lvl = p.find("level")) {
+                    name += "." + *lvl;
+                    p.erase("level");
+                } else if (st.kind == "trailer") {
+                    name += ".1";
+                }
+            }
+            Band& b = ensure_band(name);
+            for (auto& [k, v] : p.items()) b.props.set(k, v);
+        } else if (st.kind == "group") {
+            Props p;
+            flatten(st.attrs, "", p);
+            int lvl = std::atoi(p.get("level", "1").c_str());
+            Band& h = ensure_band("header." + std::to_string(lvl));
+            h.props.set("height", p.get("header.height", "0"));
+            ensure_band("trailer." + std::to_string(lvl)).props.set("height", p.get("trailer.height", "0"));
+            h.props.set("by", p.get("by", ""));
+        } else if (st.kind == "table") {
+            for (auto& it : st.attrs) {
+                if (it.name == "column" && it.value.form == SynValue::List) {
+                    Props p;
+                    flatten(it.value.items, "", p);
+                    ColumnDef c;
+                    for (auto& [k, v] : p.items()) {
+                        if (k == "name") c.name = v;
+                        else if (k == "dbname") c.dbname = v;
+                        else if (k == "type") {
+                            auto t = ColType::parse(v);
+                            if (!t) {
+                                error = "Bad column type \"" + v + "\"";
+                                return false;
+                            }
+                            c.type = *t;
+                        } else if (k == "key") c.key = yes(v);
+                        else if (k == "update") c.update = yes(v);
+                        else if (k == "identity") c.identity = yes(v);
+                        else c.extra.set(k, v);
+                    }
+                    if (c.name.empty()) {
+                        error = "Column without a name";
+                        return false;
+                    }
+                    if (d.column_index(c.name)) {
+                        error = "Column \"" + c.name + "\" defined twice";
+                        return false;
+                    }
+                    d.columns.push_back(std::move(c));
+                } else if (it.name == "arguments" && it.value.form == SynValue::List) {
+                    for (auto& a : it.value.items) {
+                        if (a.value.form != SynValue::List || a.value.items.empty()) continue;
+                        Argument arg;
+                        arg.name = a.value.items[0].value.text;
+                        arg.type = a.value.items.size() > 1 ? lower_ascii(a.value.items[1].value.text) : "string";
+                        d.arguments.push_back(arg);
+                    }
+                } else if (!it.name.empty()) {
+                    if (it.value.form == SynValue::List) {
+                        Props p;
+                        flatten(it.value.items, it.name, p);
+                        for (auto& [k, v] : p.items()) d.table.set(k, v);
+                    } else {
+                        d.table.set(it.name, it.value.text);
+                    }
+                }
+            }
+        } else if (object_kind(st.kind)) {
+            std::string err = d.add_object(st);
+            if (!err.empty()) {
+                error = err;
+                return false;
+            }
+        } else {
+            error = "Unknown statement \"" + st.kind + "\"";
+            return false;
+        }
+    }
+    if (!seen_dw && d.columns.empty() && d.objects.empty()) {
+        error = "Empty DataWindow syntax";
+        return false;
+    }
+    out = std::move(d);
+    out.reindex();
+    return true;
+}
+
+namespace {
+// A value is written bare when it reads back the same, quoted otherwise.
+std::string val(const std::string& v) {
+    if (v.empty()) return "\"\"";
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(v[i]);
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == '.' || c == '#';
+        if (!ok) return quote(v);
+    }
+    return v;
+}
+void props_out(std::string& r, const Props& p) {
+    for (auto& [k, v] : p.items()) r += " " + k + "=" + val(v);
+}
+}  // namespace
+
+std::string Definition::write() const {
+    std::string r = "release 9;\n";
+    r += "datawindow(style=" + std::string(style_name(style));
+    props_out(r, dw);
+    r += " )\n";
+    for (auto& b : bands) {
+        std::string kind = b.name, level;
+        auto dot = kind.find('.');
+        if (dot != std::string::npos) {
+            level = kind.substr(dot + 1);
+            kind.resize(dot);
+        }
+        r += kind + "(";
+        if (!level.empty()) r += "level=" + level;
+        props_out(r, b.props);
+        r += " )\n";
+    }
+    r += "table(";
+    for (auto& c : columns) {
+        r += "column=(type=" + c.type.text();
+        if (c.key) r += " key=yes";
+        if (c.update) r += " update=yes";
+        if (c.identity) r += " identity=yes";
+        r += " name=" + val(c.name);
+        if (!c.dbname.empty()) r += " dbname=" + quote(c.dbname);
+        props_out(r, c.extra);
+        r += " )\n ";
+    }
+    props_out(r, table);
+    if (!arguments.empty()) {
+        r += " arguments=(";
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            if (i) r += ",";
+            r += "(" + quote(arguments[i].name) + ", " + arguments[i].type + ")";
+        }
+        r += ")";
+    }
+    r += " )\n";
+    for (auto& o : objects) {
+        r += o.kind + "(";
+        bool first = true;
+        for (auto& [k, v] : o.props.items()) {
+            r += (first ? "" : " ") + k + "=" + val(v);
+            first = false;
+        }
+        if (!o.name.empty()) r += (first ? "" : " ") + std::string("name=") + val(o.name);
+        r += " )\n";
+    }
+    return r;
+}
+
+}  // namespace dw

@@ -1,0 +1,104 @@
+// The object model of a DataWindow object: bands, columns, display objects
+// and DataWindow-level properties, read from and written to the object syntax.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/datawindow/syntax.h"
+#include "platform/datawindow/value.h"
+
+namespace dw {
+
+// Property values by lower-case path ("x", "font.face", "edit.limit"), kept
+// in the order they were first set; each value as set (a property expression
+// keeps its "default<TAB>expression" form).
+class Props {
+public:
+    const std::string* find(std::string_view key) const;
+    void set(std::string_view key, std::string value);
+    bool erase(std::string_view key);
+    const std::vector<std::pair<std::string, std::string>>& items() const { return v_; }
+    // The value or `fallback`.
+    std::string get(std::string_view key, std::string_view fallback = "") const {
+        auto* p = find(key);
+        return p ? *p : std::string(fallback);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> v_;
+};
+
+enum class Style { Grid, Tabular, FreeForm, Group, NUp, Label, Crosstab, Graph };
+// "grid", "tabular", "freeform", ...
+std::optional<Style> parse_style(std::string_view s);
+const char* style_name(Style s);
+// DataWindow.Processing codes.
+int processing_code(Style s);
+
+struct Band {
+    std::string name;  // "header", "detail", "summary", "footer", "header.1", "trailer.1"
+    Props props;       // height, color, ...
+    int height() const;
+};
+
+struct ColumnDef {
+    std::string name;
+    std::string dbname;
+    ColType type;
+    bool key = false;
+    bool update = false;
+    bool identity = false;
+    Props extra;  // initial, values, validation, ...
+};
+
+struct Argument {
+    std::string name;
+    std::string type;  // "string", "number", "date", ...
+};
+
+struct DwObject {
+    std::string kind;  // "column", "text", "compute", "bitmap", "line", "rectangle", "ellipse", ...
+    std::string name;
+    Props props;       // everything but name; a column object carries "id"
+    int column = 0;    // column objects: 1-based column number
+};
+
+class Definition {
+public:
+    Style style = Style::Grid;
+    Props dw;  // datawindow-level properties (lower case, without "datawindow.")
+    std::vector<Band> bands;
+    std::vector<ColumnDef> columns;
+    std::vector<Argument> arguments;
+    Props table;  // retrieve (the SELECT), update (table), sort, filter, updatewhere, ...
+    std::vector<DwObject> objects;  // paint order
+
+    // Reads a definition; false and `error` set on malformed text.
+    static bool parse(std::string_view syntax, Definition& out, std::string& error);
+    std::string write() const;
+
+    Band* band(std::string_view name);
+    const Band* band(std::string_view name) const;
+    int column_index(std::string_view name) const;  // 1-based, 0 when none
+    DwObject* object(std::string_view name);
+    const DwObject* object(std::string_view name) const;
+    int object_index(std::string_view name) const;  // -1 when none
+    // Adds an object from a create statement's attributes; error text on failure.
+    std::string add_object(const SynStatement& st);
+    bool destroy(std::string_view name);
+    void reindex();
+
+private:
+    std::unordered_map<std::string, int> by_name_;  // lower-case name -> objects index
+};
+
+// Column type name as Describe answers it.
+std::string coltype_text(const ColumnDef& c);
+
+}  // namespace dw

@@ -1,0 +1,313 @@
+// Modify: clauses applied in order; the first failing clause stops the
+// request and its error text names it (earlier clauses stay applied).
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/datawindow/datawindow.h"
+
+namespace dw {
+
+namespace {
+bool is_geometry(const std::string& p) {
+    return p == "x" || p == "y" || p == "width" || p == "height" || p == "x1" || p == "y1" || p == "x2" || p == "y2";
+}
+bool is_flag(const std::string& p) { return p == "visible" || p == "protect"; }
+
+std::string yes_no(const std::string& v, bool& ok) {
+    std::string l = lower_ascii(v);
+    ok = true;
+    if (l == "yes" || l == "true" || l == "1") return "yes";
+    if (l == "no" || l == "false" || l == "0") return "no";
+    ok = false;
+    return v;
+}
+
+bool style_prop(const std::string& p, std::string& style) {
+    static const char* const styles[] = {"edit", "editmask", "ddlb", "dddw", "checkbox", "radiobuttons"};
+    auto dot = p.find('.');
+    if (dot == std::string::npos) return false;
+    std::string head = p.substr(0, dot);
+    for (auto* s : styles)
+        if (head == s) {
+            style = head;
+            return true;
+        }
+    return false;
+}
+
+// Page list: "2,5,8-10" (blanks allowed); "" = all pages.
+bool valid_page_list(const std::string& s) {
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < s.size() && s[i] == ' ') ++i;
+    };
+    auto number = [&]() -> long {
+        long n = 0;
+        std::size_t b = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - b < 9) n = n * 10 + (s[i++] - '0');
+        return i > b ? n : -1;
+    };
+    blanks();
+    if (i == s.size()) return true;
+    for (;;) {
+        blanks();
+        long a = number();
+        if (a < 1) return false;
+        blanks();
+        if (i < s.size() && s[i] == '-') {
+            ++i;
+            blanks();
+            long b = number();
+            if (b < a) return false;
+            blanks();
+        }
+        if (i == s.size()) return true;
+        if (s[i] != ',') return false;
+        ++i;
+    }
+}
+}  // namespace
+
+std::string DataWindow::apply_dw_property(const std::string& p, const std::string& value, bool quoted) {
+    // Bands.
+    for (auto& b : def_.bands) {
+        if (p.size() > b.name.size() + 1 && p.compare(0, b.name.size(), b.name) == 0 && p[b.name.size()] == '.') {
+            std::string bp = p.substr(b.name.size() + 1);
+            if (bp == "height") {
+                auto n = parse_number(value.substr(0, value.find('\t')));
+                if (!n || *n < 0) return "invalid band height \"" + value + "\"";
+            }
+            b.props.set(bp, value);
+            return "";
+        }
+    }
+    if (p == "horizontalscrollposition") {
+        auto n = parse_number(value);
+        if (!n) return "invalid scroll position \"" + value + "\"";
+        set_hscroll(static_cast<int>(*n));
+        return "";
+    }
+    if (p == "table.select" || p == "table.sqlselect") {
+        std::string s = value;
+        std::size_t b = s.find_first_not_of(" \t\r\n");
+        if (b == std::string::npos || lower_ascii(s.substr(b, 7)) != "select ")
+            return "SELECT statement expected";
+        if (trans_ && trans_->connected()) {
+            std::string probe;
+            // Retrieval arguments are placeholders for the check.
+            SqlResult r = trans_->prepare(s);
+            if (r.code < 0) return "Invalid SELECT statement: " + r.error;
+        }
+        def_.table.set("retrieve", s);
+        return "";
+    }
+    if (p == "table.sort") return SetSort(value) == 1 ? "" : "invalid sort criteria \"" + value + "\"";
+    if (p == "table.filter") return SetFilter(value) == 1 ? "" : "invalid filter \"" + value + "\"";
+    if (p == "table.updatetable") {
+        def_.table.set("update", value);
+        return "";
+    }
+    if (p == "readonly" || p == "print.collate" || p == "print.preview" || p == "print.preview.rulers" ||
+        p == "selected.mouse") {
+        bool ok;
+        std::string v = yes_no(value, ok);
+        if (!ok) return "expected yes or no, got \"" + value + "\"";
+        def_.dw.set(p, v);
+        return "";
+    }
+    if (p == "print.page.rangeinclude") {
+        if (value != "0" && value != "1" && value != "2") return "expected 0, 1 or 2, got \"" + value + "\"";
+        def_.dw.set(p, value);
+        return "";
+    }
+    if (p == "print.page.range") {
+        if (!valid_page_list(value)) return "invalid page range \"" + value + "\"";
+        def_.dw.set(p, value);
+        return "";
+    }
+    if (p == "print.copies") {
+        auto n = parse_number(value);
+        if (!n || *n < 0 || std::floor(*n) != *n || *n > 9999) return "invalid number of copies \"" + value + "\"";
+        def_.dw.set(p, number_text(*n));
+        return "";
+    }
+    if (p == "zoom" || p == "print.preview.zoom") {
+        auto n = parse_number(value);
+        if (!n || *n < 1 || *n > 1000) return "invalid zoom \"" + value + "\"";
+        def_.dw.set(p, number_text(*n));
+        return "";
+    }
+    if (p == "processing" || p == "objects" || p == "column.count" || p == "syntax" || p == "bands")
+        return "property " + p + " cannot be changed";
+    def_.dw.set(p, value);
+    return "";
+}
+
+std::string DataWindow::apply_property(const std::string& target, const std::string& prop, const std::string& value_in,
+                                       bool quoted) {
+    std::string value = value_in;
+    if (!quoted && value == "!") return "invalid value \"!\"";
+    if (target.empty()) return "object name expected";
+    if (iequals(target, "datawindow")) return apply_dw_property(prop, value, quoted);
+    DwObject* o = nullptr;
+    int col = 0;
+    if (target[0] == '#') {
+        auto n = parse_number(std::string_view(target).substr(1));
+        if (!n || *n < 1 || *n > static_cast<double>(def_.columns.size())) return "invalid column number " + target;
+        col = static_cast<int>(*n);
+        o = def_.object(def_.columns[static_cast<std::size_t>(col - 1)].name);
+        if (o && o->kind != "column") o = nullptr;
+    } else {
+        o = def_.object(target);
+        if (!o) col = def_.column_index(target);
+    }
+    if (!o && !col) return "unknown object \"" + target + "\"";
+    if (prop.empty() || prop == "name" || prop == "type" || prop == "id" || prop == "coltype")
+        return "property " + prop + " cannot be changed";
+
+    // Checks by property.
+    std::string def_part = value.substr(0, value.find('\t'));
+    std::string style;
+    bool is_style = style_prop(prop, style);
+    // Texts, code tables and formats may hold tabs of their own.
+    bool plain = is_style || prop == "values" || prop == "text" || prop == "tag" || prop == "expression" ||
+                 prop == "filename" || prop == "format";
+    bool has_expr = !plain && value.find('\t') != std::string::npos;
+    if (has_expr) {
+        std::string err;
+        if (!compiled(value.substr(value.find('\t') + 1), &err)) return "bad expression: " + err;
+    }
+    if (is_geometry(prop)) {
+        std::string d = def_part;
+        while (!d.empty() && d.back() == ' ') d.pop_back();
+        while (!d.empty() && d.front() == ' ') d.erase(0, 1);
+        auto n = parse_number(d);
+        if (!n || std::floor(*n) != *n || std::fabs(*n) > 32767) return "invalid value \"" + value + "\" for " + prop;
+        value = number_text(*n) + (has_expr ? value.substr(value.find('\t')) : "");
+    }
+    if (is_flag(prop) && !has_expr) {
+        std::string l = lower_ascii(def_part);
+        if (l == "1" || l == "true" || l == "yes") value = "1";
+        else if (l == "0" || l == "false" || l == "no") value = "0";
+        else return "invalid value \"" + value + "\" for " + prop;
+    }
+    if (o && prop == "text" && !(o->kind == "text" || o->kind == "button" || o->kind == "groupbox"))
+        return "object " + o->name + " has no text";
+    if (o && (prop == "x1" || prop == "y1" || prop == "x2" || prop == "y2") && o->kind != "line")
+        return "object " + o->name + " has no property " + prop;
+    if (prop == "band") {
+        std::string b = lower_ascii(value);
+        if (b != "foreground" && b != "background" && !def_.band(b)) return "unknown band \"" + value + "\"";
+        value = b;
+    }
+    if (is_style && prop.size() > style.size() + 1) {
+        std::string sub = prop.substr(style.size() + 1);
+        static const char* const flags[] = {"displayonly", "autoselect", "allowedit", "autohscroll", "vscrollbar",
+                                            "useasborder", "showlist", "required", "nilisnull", "autovscroll",
+                                            "hscrollbar", "case", "spin"};
+        for (auto* f : flags)
+            if (sub == f && sub != "case") {
+                bool ok;
+                std::string v = yes_no(value, ok);
+                if (!ok) return "expected yes or no for " + prop + ", got \"" + value + "\"";
+                value = v;
+            }
+        if (sub == "limit") {
+            auto n = parse_number(value);
+            if (!n || *n < 0) return "invalid limit \"" + value + "\"";
+        }
+    }
+
+    if (!o) {
+        def_.columns[static_cast<std::size_t>(col - 1)].extra.set(prop, value);
+        return "";
+    }
+    if (is_style && o->kind != "column") return "object " + o->name + " has no edit style";
+    o->props.set(prop, value);
+    if (is_style && style != "edit" && prop != style + ".style") o->props.set("edit.style", style);
+    else if (is_style && style == "edit" && prop != "edit.style" && !o->props.find("edit.style")) o->props.set("edit.style", "edit");
+    if (prop == "dddw.name") children_.erase(lower_ascii(o->name));
+    // The grid keeps a header text with its column's x and width.
+    if (def_.style == Style::Grid && o->kind == "column" && (prop == "x" || prop == "width")) {
+        if (DwObject* h = def_.object(o->name + "_t"))
+            if (h->props.get("band") == "header") h->props.set(prop, value);
+    }
+    return "";
+}
+
+std::string DataWindow::modify(std::string_view request) {
+    auto done = [&](std::string answer) {
+        log_.push_back({LogEntry::Modify, std::string(request), answer});
+        return answer;
+    };
+    SynReader r(request);
+    for (;;) {
+        r.skip_blanks();
+        if (r.at_end()) break;
+        std::size_t start = r.pos();
+        auto fail = [&](const std::string& why) {
+            // The clause: from its start to the next blank outside quotes
+            // (or the whole statement for create).
+            std::string clause(request.substr(start, std::min<std::size_t>(request.size() - start, 80)));
+            auto nl = clause.find_first_of("\r\n");
+            if (nl != std::string::npos) clause.resize(nl);
+            return done("Line 1  Column " + std::to_string(start + 1) + ": " + why + " in \"" + clause + "\"");
+        };
+        std::string w = r.word();
+        if (w.empty()) {
+            r.set_pos(start);
+            return fail("incorrect syntax");
+        }
+        if (iequals(w, "create")) {
+            SynStatement st;
+            SynError e;
+            if (!r.statement(st, e)) return fail("incorrect syntax (" + e.message + ")");
+            // Clause end for the error text.
+            std::string err = def_.add_object(st);
+            if (!err.empty()) return fail(err);
+            continue;
+        }
+        if (iequals(w, "destroy")) {
+            r.skip_blanks();
+            std::string name = r.word();
+            if (iequals(name, "column")) {
+                r.skip_blanks();
+                name = r.word();
+            }
+            if (name.empty()) return fail("object name expected after destroy");
+            const DwObject* o = def_.object(name);
+            if (!o) return fail("unknown object \"" + name + "\"");
+            def_.destroy(name);
+            continue;
+        }
+        // <target>.<prop>[.<sub>] = value
+        std::size_t after_word = r.pos();
+        r.skip_blanks();
+        if (r.peek() != '=') {
+            r.set_pos(after_word);
+            return fail("'=' expected");
+        }
+        r.set_pos(r.pos() + 1);
+        r.skip_blanks();
+        std::string value;
+        bool quoted = false;
+        char c = r.peek();
+        if (c == '"' || c == '\'') {
+            SynError e;
+            if (!r.quoted(value, e)) return fail("unterminated string");
+            quoted = true;
+        } else {
+            value = r.word();
+            if (value.empty()) return fail("value expected");
+        }
+        auto dot = w.find('.');
+        if (dot == std::string::npos) return fail("property expected");
+        std::string target = w.substr(0, dot);
+        std::string prop = lower_ascii(w.substr(dot + 1));
+        std::string err = apply_property(target, prop, value, quoted);
+        if (!err.empty()) return fail(err);
+    }
+    return done("");
+}
+
+}  // namespace dw

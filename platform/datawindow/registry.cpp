@@ -1,0 +1,25 @@
+#include "platform/datawindow/registry.h"
+
+namespace dw {
+
+Registry& Registry::instance() {
+    static Registry r;
+    return r;
+}
+
+std::string Registry::add(std::string_view name, std::string_view syntax) {
+    auto d = std::make_shared<Definition>();
+    std::string err;
+    if (!Definition::parse(syntax, *d, err)) return err;
+    defs_[lower_ascii(name)] = std::move(d);
+    return "";
+}
+
+bool Registry::remove(std::string_view name) { return defs_.erase(lower_ascii(name)) > 0; }
+
+std::shared_ptr<const Definition> Registry::find(std::string_view name) const {
+    auto it = defs_.find(lower_ascii(name));
+    return it == defs_.end() ? nullptr : it->second;
+}
+
+}  // namespace dw

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/tests/fixtures.h"
+
+namespace {
+
+using dw::DataWindow;
+
+class Goods : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dwtest::register_fixtures();
+        ASSERT_TRUE(d.set_dataobject("d_goods"));
+    }
+    DataWindow d;
+};
+
+// The request texts the grid and query subsystems send, each followed by the
+// Describe answers it must produce.
+TEST_F(Goods, QuotedRequestsTakeEffect) {
+    struct Case {
+        std::string request;
+        std::vector<std::pair<std::string, std::string>> expect;
+    } cases[] = {
+        // arrow bitmap (clean form), two blanks where the text has them
+        {"create bitmap(band=foreground filename=\"ico/down.gif\"  x=\"348\tInteger(describe('qty.X')) + (Integer(describe('qty.Width')) - 70)\" y=\"24\"  height=\"33\" width=\"51\" border=\"0\" name=p_qty visible=\"1\")",
+         {{"p_qty.type", "bitmap"}, {"p_qty.band", "foreground"}, {"p_qty.filename", "ico/down.gif"},
+          {"p_qty.x", "348\tInteger(describe('qty.X')) + (Integer(describe('qty.Width')) - 70)"},
+          {"p_qty.y", "24"}, {"p_qty.height", "33"}, {"p_qty.width", "51"}, {"p_qty.visible", "1"}}},
+        {"p_qty.filename = \"ico/up.gif\"", {{"p_qty.filename", "ico/up.gif"}}},
+        {"DESTROY p_qty", {{"p_qty.type", "!"}}},
+        // header separators and band lines
+        {"Create line(band=foreground x1=\"618\" y1=\"12\" x2=\"618\" y2=\"68\" name=qty_t_line1 visible=\"1\" pen.style=\"0\" pen.width=\"5\" pen.color=\"11716039\"  background.mode=\"2\" background.color=\"11716039\" )",
+         {{"qty_t_line1.x1", "618"}, {"qty_t_line1.y2", "68"}, {"qty_t_line1.pen.color", "11716039"},
+          {"qty_t_line1.background.mode", "2"}, {"qty_t_line1.text", "!"}, {"qty_t_line1.x", "!"}}},
+        {"Create line(band=header x1=\"0\" y1=\"72\" x2=\"927\" y2=\"72\"  name=headerline1 visible=\"1\" pen.style=\"0\" pen.width=\"5\" pen.color=\"10789024\tRGB(226,222,205)\"  background.mode=\"2\" background.color=\"16777215\" )",
+         {{"headerline1.pen.color", "10789024\tRGB(226,222,205)"}, {"headerline1.band", "header"}}},
+        {"headerline1.x1=\"0\"", {{"headerline1.x1", "0"}}},
+        {"headerline1.x2=\"1200\"", {{"headerline1.x2", "1200"}}},
+        {"Destroy qty_t_line1", {{"qty_t_line1.type", "!"}}},
+        // hot-track rectangle naming the band twice: the last band wins
+        {"create rectangle(band=header  band=foreground x=\"418\" y=\"66\" height=\"10\" width=\"200\" name=qty_t_rect visible=\"0\" brush.color=\"33023\" pen.style=\"0\" pen.width=\"5\" pen.color=\"33023\"  background.mode=\"2\" background.color=\"33023\" )",
+         {{"qty_t_rect.band", "foreground"}, {"qty_t_rect.visible", "0"}, {"qty_t_rect.brush.color", "33023"}}},
+        {"qty_t_rect.visible='1'", {{"qty_t_rect.visible", "1"}}},
+        {"qty_t_rect.width=300 qty_t_rect.x=500", {{"qty_t_rect.width", "300"}, {"qty_t_rect.x", "500"}}},
+        // header look
+        {"qty_t.y=\"8\"", {{"qty_t.y", "8"}}},
+        {"qty_t.height=\"68\"", {{"qty_t.height", "68"}}},
+        {"qty_t.border=\"0\"", {{"qty_t.border", "0"}}},
+        {"qty_t.color=\"33554432\"", {{"qty_t.color", "33554432"}}},
+        {"qty_t.background.color=\"67108864\"", {{"qty_t.background.color", "67108864"}}},
+        {"qty_t.font.face=\"Tahoma\"", {{"qty_t.font.face", "Tahoma"}}},
+        {"qty_t.font.height=\"-8\"", {{"qty_t.font.height", "-8"}}},
+        {"qty_t.Text=\"  Q~\"t~~y\"", {{"qty_t.Text", "  Q\"t~y"}}},
+        {"name_t.text='it~'s'", {{"name_t.text", "it's"}}},
+        {"qty_t.Text = 'Qty ▲'", {{"qty_t.text", "Qty ▲"}}},
+        {"DataWindow.Header.Height='84'", {{"DataWindow.Header.Height", "84"}}},
+        {"DataWindow.Header.Color= '16312015'", {{"datawindow.header.color", "16312015"}}},
+        {"DataWindow.HorizontalScrollPosition=120", {{"DataWindow.HorizontalScrollPosition", "120"}}},
+        // layout batches
+        {"qty.x='20' qty.Width='300' qty.visible='0' qty_t.visible='0'",
+         {{"qty.x", "20"}, {"qty_t.x", "20"}, {"qty.width", "300"}, {"qty_t.width", "300"}, {"qty.visible", "0"}}},
+        {"qty.visible=false", {{"qty.visible", "0"}}},
+        {"qty.Visible='1' qty_t.visible=1", {{"qty.visible", "1"}, {"qty_t.visible", "1"}}},
+        // edit and protect
+        {"qty.Protect=1 qty.Background.Mode=0 qty.Edit.DisplayOnly=yes",
+         {{"qty.protect", "1"}, {"qty.background.mode", "0"}, {"qty.edit.displayonly", "yes"}, {"qty.edit.style", "edit"}}},
+        {"rq.EditMask.DisplayOnly=no rq.Format=\"yyyy-mm-dd\"", {{"rq.editmask.displayonly", "no"}, {"rq.format", "yyyy-mm-dd"}}},
+        {"#3.background.color='16777215'", {{"qty.background.color", "16777215"}}},
+        {"datawindow.readonly=yes", {{"DataWindow.ReadOnly", "yes"}}},
+        {"DataWindow.ReadOnly=Yes", {{"datawindow.readonly", "yes"}}},
+        // query editor requests
+        {"name.values = \"等于\t=/大于\t>/\"", {{"name.values", "等于\t=/大于\t>/"}}},
+        {"name.dddw.name='d_layout' name.dddw.DisplayColumn ='colname' name.dddw.DataColumn='xh' name.dddw.Allowedit=yes ",
+         {{"name.dddw.name", "d_layout"}, {"name.dddw.displaycolumn", "colname"}, {"name.dddw.datacolumn", "xh"},
+          {"name.dddw.allowedit", "yes"}, {"name.edit.style", "dddw"}}},
+        {"name.ddlb.limit=40 name.ddlb.allowedit=yes  name.ddlb.vscrollbar=yes ", {{"name.ddlb.limit", "40"}, {"name.edit.style", "ddlb"}}},
+        {"name.editmask.mask= \"####/##/##\"", {{"name.editmask.mask", "####/##/##"}, {"name.edit.style", "editmask"}}},
+        {"datawindow.header.height = 0 name.tabsequence = 0 qty.tabsequence = 0 rq.edit.displayonly = 'yes'",
+         {{"datawindow.header.height", "0"}, {"name.tabsequence", "0"}, {"rq.edit.displayonly", "yes"}}},
+        // printing
+        {"datawindow.print.page.rangeinclude = 2 datawindow.print.collate = no datawindow.print.page.range = '2,5,8-10' datawindow.print.copies = 3 datawindow.print.filename = '' ",
+         {{"datawindow.print.page.rangeinclude", "2"}, {"datawindow.print.collate", "no"},
+          {"datawindow.print.page.range", "2,5,8-10"}, {"datawindow.print.copies", "3"}, {"datawindow.print.filename", ""}}},
+        {"datawindow.print.preview=yes datawindow.print.preview.rulers=yes",
+         {{"datawindow.print.preview", "yes"}, {"datawindow.print.preview.rulers", "yes"}}},
+        // SELECT rewrite (not bound: parsed only)
+        {"DataWindow.Table.Select=\"SELECT ~\"goods~\".~\"id~\" FROM goods WHERE qty > 1\"",
+         {{"DataWindow.Table.Select", "SELECT ~\"goods~\".~\"id~\" FROM goods WHERE qty > 1"},
+          {"DataWindow.Table.SQLSelect", "SELECT ~\"goods~\".~\"id~\" FROM goods WHERE qty > 1"}}},
+        // barcode bars: several statements in one request, leading and trailing blanks
+        {" create text(band=detail alignment=\"0\" text=\"\" border=\"0\" color=\"0\" x=\"20\t20 + f_bar( qty,2,1,1)\" y=\"4\" height=\"1\t f_bar( qty,2,1,2) \" width=\"1\" html.valueishtml=\"0\"  name=t_bar_qty1  tag=\"*\"  visible=\"1\"  font.face=\"Arial\" font.height=\"-12\" font.weight=\"400\"  font.family=\"2\" font.pitch=\"2\" font.charset=\"0\" background.mode=\"2\" background.color=\"0\" ) create text(band=detail text=\"\" x=\"30\" y=\"4\" height=\"9\" width=\"1\" name=t_bar_qty2 ) ",
+         {{"t_bar_qty1.height", "1\t f_bar( qty,2,1,2) "}, {"t_bar_qty1.tag", "*"}, {"t_bar_qty2.x", "30"}}},
+        {" destroy t_bar_qty1 ", {{"t_bar_qty1.type", "!"}, {"t_bar_qty2.type", "text"}}},
+        {"", {}},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(d.modify(c.request), "") << c.request;
+        for (auto& [path, answer] : c.expect) EXPECT_EQ(d.describe(path), answer) << c.request << " / " << path;
+    }
+    // The log holds the exact texts.
+    bool found = false;
+    for (auto& e : d.log())
+        if (e.what == dw::LogEntry::Modify && e.text == "DESTROY p_qty") found = true;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Goods, FailingClauseStopsTheRequestAndNamesIt) {
+    struct Case {
+        const char* request;
+        const char* named;  // text the error must contain
+    } cases[] = {
+        {"DESTROY p_", "p_"},
+        {"destroy", "destroy"},
+        {"nothere.x=5", "nothere"},
+        {"qty_t.x=!", "qty_t.x=!"},
+        {".Text = 'x'", ".Text"},
+        {"qty.x=abc", "qty.x=abc"},
+        {"qty.visible='maybe'", "maybe"},
+        {"qty.x", "qty.x"},
+        {"qty.x='open", "qty.x"},
+        {"create bitmap(band=nowhere name=b1)", "create"},
+        {"create widget(name=w1)", "widget"},
+        {"create text(band=detail name=name_t)", "already exists"},
+        {"datawindow.print.page.range='2,,5'", "page range"},
+        {"datawindow.print.copies='-1'", "copies"},
+        {"datawindow.print.page.rangeinclude=7", "rangeinclude"},
+        {"DataWindow.Table.Select='DELETE FROM goods'", "Table.Select"},
+        {"qty.x=\"5\tInteger(\"", "expression"},
+        {"qty.text='x'", "no text"},
+        {"datawindow.processing=0", "processing"},
+    };
+    std::string before = d.describe("datawindow.syntax");
+    for (auto& c : cases) {
+        std::string r = d.modify(c.request);
+        EXPECT_NE(r, "") << c.request;
+        EXPECT_NE(r.find(c.named), std::string::npos) << c.request << " -> " << r;
+    }
+    EXPECT_EQ(d.describe("datawindow.syntax"), before);  // nothing changed
+    // Earlier clauses stay applied, later ones are not applied.
+    std::string r = d.modify("qty.x=40 nothere.x=5 qty.width=999");
+    EXPECT_NE(r.find("Column 10"), std::string::npos) << r;
+    EXPECT_EQ(d.describe("qty.x"), "40");
+    EXPECT_EQ(d.describe("qty.width"), "200");
+}
+
+TEST_F(Goods, DescribeAnswers) {
+    struct Case {
+        const char* path;
+        const char* answer;
+    } cases[] = {
+        {"Datawindow.Objects", "name_t\tqty_t\trq_t\tname\tqty\trq"},
+        {"DataWindow.Processing", "1"},
+        {"DataWindow.Column.Count", "4"},
+        {"datawindow.column.count", "4"},
+        {"#2.Name", "name"},
+        {"#2.name", "name"},
+        {"#1.Name", "id"},
+        {"#1.Visible", "0"},
+        {"#3.Visible", "1"},
+        {"#3.TabSequence", "20"},
+        {"#9.Name", "!"},
+        {"#0.Name", "!"},
+        {"name_t.Text", "Name"},
+        {"NAME_T.TEXT", "Name"},
+        {"name_t.Band", "header"},
+        {"name.band", "detail"},
+        {"qty.X", "418"},
+        {"qty.Width", "200"},
+        {"qty.type", "column"},
+        {"qty_t.type", "text"},
+        {"qty.text", "!"},
+        {"missing.text", "!"},
+        {"qty.nosuchprop", "!"},
+        {"qty.ColType", "long"},
+        {"name.coltype", "char(20)"},
+        {"rq.coltype", "date"},
+        {"id.coltype", "long"},
+        {"qty.tag", "?"},
+        {"qty.dddw.name", "?"},
+        {"name.values", "Apple\tA/Pear\tP/"},
+        {"rq.edit.style", "editmask"},
+        {"DataWindow.Table.Select", "SELECT goods.id, goods.name, goods.qty, goods.rq FROM goods ORDER BY goods.id"},
+        {"DataWindow.Detail.Height", "76"},
+        {"DataWindow.ReadOnly", "no"},
+        {"datawindow.print.page.rangeinclude", "0"},
+        {"datawindow.print.collate", "yes"},
+        {"datawindow.print.page.range", ""},
+        {"datawindow.nonsense", "!"},
+        {"", ""},
+        {"evaluate('qty * 2', 1)", ""},  // no rows: null
+        {"evaluate('nosuch + 1', 1)", "!"},
+    };
+    for (auto& c : cases) EXPECT_EQ(d.describe(c.path), c.answer) << c.path;
+    // Several paths in one request: one answer per line.
+    EXPECT_EQ(d.describe("qty.x qty.width"), "418\n200");
+}
+
+TEST_F(Goods, ValuesSurviveModifyDescribeUnchanged) {
+    // Quotes, tildes, tabs and GBK text whose trail byte is '~' (0x7E) or '\' (0x5C).
+    std::string gbk = "价格\x81\x7E\x95\x5C";
+    std::string raw = "a'b\"c~d " + gbk;
+    std::string esc;  // the engine's escape for a double-quoted literal
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < raw.size()) {
+            esc += raw.substr(i, 2);
+            ++i;
+            continue;
+        }
+        if (c == '~' || c == '"' || c == '\'') esc += '~';
+        esc += raw[i];
+    }
+    EXPECT_EQ(d.modify("name_t.text=\"" + esc + "\""), "");
+    EXPECT_EQ(d.describe("name_t.text"), raw);
+    EXPECT_EQ(d.modify("name_t.text='" + esc + "'"), "");
+    EXPECT_EQ(d.describe("name_t.text"), raw);
+    // And through the syntax round trip.
+    DataWindow b;
+    ASSERT_EQ(b.create(d.describe("datawindow.syntax")), 1);
+    EXPECT_EQ(b.describe("name_t.text"), raw);
+}
+
+TEST_F(Goods, ObjectReferencesAreWeak) {
+    dw::ObjectRef keep;
+    {
+        DataWindow tmp;
+        ASSERT_TRUE(tmp.set_dataobject("d_goods"));
+        keep = tmp.object_ref("qty_t");
+        EXPECT_TRUE(keep.is_valid());
+        EXPECT_EQ(keep.describe("band"), "header");
+        EXPECT_EQ(keep.modify("background.mode", "1"), "");
+        EXPECT_EQ(keep.modify("border", "6"), "");
+        EXPECT_EQ(tmp.describe("qty_t.border"), "6");
+        tmp.modify("destroy qty_t");
+        EXPECT_FALSE(keep.is_valid());
+        EXPECT_NE(keep.modify("border", "0"), "");  // harmless
+    }
+    EXPECT_FALSE(keep.is_valid());
+    EXPECT_EQ(keep.describe("band"), "!");
+    EXPECT_NE(keep.modify("border", "0"), "");
+}
+
+TEST(DescribeStyles, ProcessingCodes) {
+    dwtest::register_fixtures();
+    DataWindow d;
+    ASSERT_TRUE(d.set_dataobject("d_cal"));
+    EXPECT_EQ(d.describe("DataWindow.Processing"), "0");
+    std::string s = d.describe("datawindow.syntax");
+    auto p = s.find("style=freeform");
+    ASSERT_NE(p, std::string::npos);
+    s.replace(p, 14, "style=tabular");
+    ASSERT_EQ(d.create(s), 1);
+    EXPECT_EQ(d.describe("Datawindow.Processing"), "0");
+}
+
+}  // namespace

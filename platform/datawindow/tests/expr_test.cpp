@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/tests/fixtures.h"
+
+namespace {
+
+using dw::DataWindow;
+using dw::Value;
+
+class Rows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dwtest::register_fixtures();
+        ASSERT_TRUE(d.set_dataobject("d_goods"));
+        add("A", 5, "2004-04-30");
+        add("P", 12, "2004-05-02");
+        add("ABC价", 0, "");
+        d.SetRow(2);
+        dw::Stamp fixed;
+        fixed.year = 2026;
+        fixed.month = 3;
+        fixed.day = 7;
+        DataWindow::set_clock([fixed] { return fixed; });
+    }
+    void TearDown() override { DataWindow::set_clock(nullptr); }
+    void add(const char* name, double qty, const char* date) {
+        long r = d.InsertRow(0);
+        ASSERT_GT(r, 0);
+        ASSERT_EQ(d.SetItem(r, "name", Value::string(name)), 1);
+        ASSERT_EQ(d.SetItem(r, "qty", Value::number(qty)), 1);
+        if (*date) {
+            ASSERT_EQ(d.SetItem(r, "rq", Value::string(date)), 1);
+        }
+    }
+    DataWindow d;
+};
+
+TEST_F(Rows, ExpressionTable) {
+    struct Case {
+        const char* expr;
+        long row;
+        const char* answer;
+    } cases[] = {
+        {"qty*2", 1, "10"},
+        {"qty / 4", 2, "3"},
+        {"qty / 8", 2, "1.5"},
+        {"-qty + 1", 1, "-4"},
+        {"2 ^ 3 * 2", 1, "16"},
+        {"(1 + 2) * 3", 1, "9"},
+        {"'a' + \"b\" + 'c~'d'", 1, "abc'd"},
+        {"name + '-' + string(qty)", 2, "P-12"},
+        {"qty ='5'", 1, "true"},
+        {"qty ='5'", 2, "false"},
+        {"qty > 6 and qty < 20", 2, "true"},
+        {"qty > 6 or name = 'A'", 1, "true"},
+        {"not (qty > 6)", 1, "true"},
+        {"qty <> 5", 1, "false"},
+        {"qty != 5", 2, "true"},
+        {"qty >= 12", 2, "true"},
+        {"qty <= 4", 2, "false"},
+        {"name = 'a'", 1, "false"},  // case-sensitive
+        {"name like 'AB%'", 3, "true"},
+        {"name like 'ab%'", 3, "false"},
+        {"name like '%价'", 3, "true"},
+        {"name like 'ABC_'", 3, "true"},  // one double-byte character
+        {"name not like '%B%'", 1, "true"},
+        {"LookUpDisplay(name) like '%ppl%'", 1, "true"},
+        {"LookUpDisplay(name)", 2, "Pear"},
+        {"lookupdisplay(name) >='Apple'", 2, "true"},
+        {"string(rq,\"yyyy/mm/dd\")< '2004/05/01'", 1, "true"},
+        {"string(rq,\"yyyy/mm/dd\")< '2004/05/01'", 2, "false"},
+        {"string(rq,\"yyyy/mm/dd\")< '2004/05/01'", 3, ""},  // null date
+        {"string(today(),\"YYYY年M月D日\")", 1, "2026年3月7日"},
+        {"\"今天：\"+string(today(),\"YYYY年M月D日\")", 1, "今天：2026年3月7日"},
+        {"if(currentrow() = getrow(),rgb(239,215,143),if(mod(getrow(),2)=1,rgb(239,239,239),rgb(223,231,207)))", 2, "9426927"},
+        {"if(currentrow() = getrow(),rgb(239,215,143),if(mod(getrow(),2)=1,rgb(239,239,239),rgb(223,231,207)))", 1, "15724527"},
+        {"if(currentrow() = getrow(),rgb(239,215,143),if(mod(getrow(),2)=1,rgb(239,239,239),rgb(223,231,207)))", 3, "15724527"},
+        {"RGB(199,197,178)", 1, "11716039"},
+        {"Integer(describe('qty.X')) + (Integer(describe('qty.Width')) - 70)", 1, "548"},
+        {"long( '12' ) + 1", 1, "13"},
+        {"integer('abc')", 1, "0"},
+        {"IsRowNew()", 1, "true"},
+        {"getrow()", 3, "3"},
+        {"rowcount()", 1, "3"},
+        {"len(name)", 3, "5"},
+        {"upper('abc价')", 1, "ABC价"},
+        {"mid('abcdef', 2, 3)", 1, "bcd"},
+        {"pos('abcabc', 'c', 4)", 1, "6"},
+        {"round(2.345, 2)", 1, "2.35"},
+        {"page()", 1, "1"},
+        {"pagecount()", 1, "1"},
+        {"isnull(rq)", 3, "true"},
+        {"year(rq)", 1, "2004"},
+        // errors answer "!"
+        {"nosuch + 1", 1, "!"},
+        {"qty +", 1, "!"},
+        {"'open", 1, "!"},
+        {"nofunc(1)", 1, "!"},
+        {"qty / 0", 1, "!"},
+        {"name + 1", 1, "!"},
+        {"lookupdisplay('x')", 1, "!"},
+    };
+    for (auto& c : cases) EXPECT_EQ(d.evaluate(c.expr, c.row), c.answer) << c.expr << " @" << c.row;
+    // The same texts through Describe's evaluate form.
+    EXPECT_EQ(d.describe("Evaluate('IsRowNew( )',1)"), "true");
+    EXPECT_EQ(d.describe("evaluate('LookUpDisplay(name)',1)"), "Apple");
+    EXPECT_EQ(d.describe("Evaluate(\"LookUpDisplay(name)\",2)"), "Pear");
+    EXPECT_EQ(d.describe("evaluate('name',2)"), "P");
+}
+
+TEST_F(Rows, ExpressionsAreParsedOnce) {
+    auto a = d.compiled("qty * 2");
+    auto b = d.compiled("qty * 2");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a.get(), b.get());
+    for (long r = 1; r <= 3; ++r) EXPECT_EQ(a->eval(d, r).to_number(), d.GetItem(r, "qty")->num() * 2);
+}
+
+TEST_F(Rows, RegisteredGlobalFunctionIsCalledPerRow) {
+    std::vector<std::vector<Value>> calls;
+    dw::register_function("f_getbarlocation", [&](const std::vector<Value>& a) {
+        calls.push_back(a);
+        return Value::number(a[0].to_number() * 10 + a[3].to_number());
+    });
+    EXPECT_EQ(d.modify("create text(band=detail text=\"\" x=\"20\t20 + f_getbarlocation( qty,2,1,1)\" y=\"4\" height=\"1\t f_getbarlocation( qty,2,1,2) \" width=\"1\" name=t_bar_qty1 )"), "");
+    EXPECT_EQ(d.property_for_row("t_bar_qty1", "x", 1), "71");
+    EXPECT_EQ(d.property_for_row("t_bar_qty1", "x", 2), "141");
+    EXPECT_EQ(d.int_property_for_row("t_bar_qty1", "height", 2), 122);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0][1].to_number(), 2);
+    // Describe still answers the value as set.
+    EXPECT_EQ(d.describe("t_bar_qty1.x"), "20\t20 + f_getbarlocation( qty,2,1,1)");
+    dw::unregister_function("f_getbarlocation");
+    EXPECT_EQ(d.property_for_row("t_bar_qty1", "x", 1), "20");  // the default when the expression fails
+}
+
+TEST_F(Rows, ArrowFollowsItsColumnAfterAMove) {
+    ASSERT_EQ(d.modify("create bitmap(band=foreground filename=\"ico/down.gif\"  x=\"548\tInteger(describe('qty.X')) + (Integer(describe('qty.Width')) - 70)\" y=\"24\"  height=\"33\" width=\"51\" border=\"0\" name=p_qty visible=\"1\")"), "");
+    EXPECT_EQ(d.int_property_for_row("p_qty", "x", 1), 418 + 200 - 70);
+    ASSERT_EQ(d.modify("qty.x='1000' qty.width='300'"), "");
+    EXPECT_EQ(d.int_property_for_row("p_qty", "x", 1), 1000 + 300 - 70);
+    EXPECT_EQ(d.describe("qty_t.x"), "1000");  // the header text moved with its column
+}
+
+TEST_F(Rows, ComputedFieldAndTodayOnTheCalendar) {
+    DataWindow cal;
+    ASSERT_TRUE(cal.set_dataobject("d_cal"));
+    ASSERT_EQ(cal.InsertRow(0), 1);
+    EXPECT_EQ(cal.evaluate("compute_today", 1), "今天：2026年3月7日");
+    DataWindow lay;
+    ASSERT_TRUE(lay.set_dataobject("d_layout"));
+    lay.InsertRow(0);
+    lay.InsertRow(0);
+    EXPECT_EQ(lay.GetItem(2, "c_xh")->text(), "2");
+}
+
+TEST(Like, Patterns) {
+    struct Case {
+        const char* s;
+        const char* p;
+        bool m;
+    } cases[] = {{"abc", "abc", true}, {"abc", "a%", true},   {"abc", "%c", true},   {"abc", "%b%", true},
+                 {"abc", "a_c", true}, {"abc", "a_", false},  {"", "%", true},       {"", "_", false},
+                 {"a%b", "a%b", true}, {"aXXbYYb", "a%b", true}, {"价格", "_格", true}, {"价格", "__", true},
+                 {"ABC", "abc", false}};
+    for (auto& c : cases) EXPECT_EQ(dw::like_match(c.s, c.p), c.m) << c.s << " like " << c.p;
+}
+
+}  // namespace

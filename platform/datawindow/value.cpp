@@ -1,0 +1,452 @@
+#include "platform/datawindow/value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace dw {
+
+namespace {
+bool digit(char c) { return c >= '0' && c <= '9'; }
+bool lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+bool valid_date(int y, int m, int d) {
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+    static const int mdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int md = mdays[m - 1];
+    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) md = 29;
+    return d <= md;
+}
+
+// Reads up to `max` digits at s[i]; -1 when none.
+int read_int(std::string_view s, std::size_t& i, int max) {
+    int v = 0, n = 0;
+    while (i < s.size() && digit(s[i]) && n < max) {
+        v = v * 10 + (s[i] - '0');
+        ++i;
+        ++n;
+    }
+    return n ? v : -1;
+}
+}  // namespace
+
+std::int64_t Stamp::day_serial() const { return days_from_civil(year, month, day); }
+
+int Stamp::day_number() const {
+    std::int64_t z = day_serial();  // 1970-01-01 was a Thursday (5)
+    return static_cast<int>(((z % 7) + 7 + 4) % 7) + 1;
+}
+
+Stamp Stamp::from_serial(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    Stamp t;
+    t.year = static_cast<int>(y + (m <= 2));
+    t.month = static_cast<int>(m);
+    t.day = static_cast<int>(d);
+    return t;
+}
+
+std::string number_text(double n) {
+    if (std::isnan(n)) return "0";
+    if (std::nearbyint(n) == n && std::fabs(n) < 1e15) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%lld", static_cast<long long>(n));
+        return b;
+    }
+    char b[40];
+    std::snprintf(b, sizeof b, "%.15g", n);
+    return b;
+}
+
+std::optional<double> parse_number(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t d0 = i;
+    while (i < s.size() && digit(s[i])) ++i;
+    std::size_t nd = i - d0;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        std::size_t f0 = i;
+        while (i < s.size() && digit(s[i])) ++i;
+        nd += i - f0;
+    }
+    if (nd == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        std::size_t e0 = j;
+        while (j < s.size() && digit(s[j])) ++j;
+        if (j > e0) i = j;
+    }
+    if (i != s.size()) return std::nullopt;
+    return std::strtod(std::string(s).c_str(), nullptr);
+}
+
+std::optional<Stamp> parse_date(std::string_view s) {
+    std::size_t i = 0;
+    Stamp t;
+    t.year = read_int(s, i, 4);
+    if (t.year < 0 || i >= s.size() || (s[i] != '-' && s[i] != '/')) return std::nullopt;
+    char sep = s[i++];
+    t.month = read_int(s, i, 2);
+    if (t.month < 0 || i >= s.size() || s[i] != sep) return std::nullopt;
+    ++i;
+    t.day = read_int(s, i, 2);
+    if (t.day < 0 || !valid_date(t.year, t.month, t.day)) return std::nullopt;
+    if (i == s.size()) return t;
+    return std::nullopt;
+}
+
+std::optional<Stamp> parse_time(std::string_view s) {
+    std::size_t i = 0;
+    Stamp t;
+    t.hour = read_int(s, i, 2);
+    if (t.hour < 0 || i >= s.size() || s[i] != ':') return std::nullopt;
+    ++i;
+    t.minute = read_int(s, i, 2);
+    if (t.minute < 0) return std::nullopt;
+    if (i < s.size() && s[i] == ':') {
+        ++i;
+        t.second = read_int(s, i, 2);
+        if (t.second < 0) return std::nullopt;
+        if (i < s.size() && s[i] == '.') {
+            ++i;
+            std::size_t f0 = i;
+            int f = read_int(s, i, 6);
+            if (f < 0) return std::nullopt;
+            for (std::size_t k = i - f0; k < 6; ++k) f *= 10;
+            t.micro = f;
+        }
+    }
+    if (i != s.size() || t.hour > 23 || t.minute > 59 || t.second > 59) return std::nullopt;
+    return t;
+}
+
+std::optional<Stamp> parse_datetime(std::string_view s) {
+    auto sp = s.find_first_of(" T");
+    auto d = parse_date(s.substr(0, sp));
+    if (!d) return std::nullopt;
+    if (sp == std::string_view::npos) return d;
+    auto rest = s.substr(sp + 1);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    auto t = parse_time(rest);
+    if (!t) return std::nullopt;
+    d->hour = t->hour;
+    d->minute = t->minute;
+    d->second = t->second;
+    d->micro = t->micro;
+    return d;
+}
+
+namespace {
+std::string two(int v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+std::string date_text(const Stamp& t) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.year, t.month, t.day);
+    return b;
+}
+std::string time_text(const Stamp& t) {
+    std::string r = two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
+    if (t.micro) {
+        char b[16];
+        std::snprintf(b, sizeof b, ".%06d", t.micro);
+        r += b;
+    }
+    return r;
+}
+}  // namespace
+
+std::string Value::text() const {
+    switch (kind_) {
+        case Kind::Null: return "";
+        case Kind::String: return s_;
+        case Kind::Number: return number_text(n_);
+        case Kind::Boolean: return n_ ? "true" : "false";
+        case Kind::Date: return date_text(t_);
+        case Kind::Time: return time_text(t_);
+        case Kind::DateTime: return date_text(t_) + " " + time_text(t_);
+    }
+    return "";
+}
+
+double Value::to_number() const {
+    switch (kind_) {
+        case Kind::Number:
+        case Kind::Boolean: return n_;
+        case Kind::String: {
+            std::string_view v = s_;
+            while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+            while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+            auto n = parse_number(v);
+            return n ? *n : 0;
+        }
+        default: return 0;
+    }
+}
+
+bool Value::same(const Value& o) const {
+    if (kind_ != o.kind_) return false;
+    switch (kind_) {
+        case Kind::Null: return true;
+        case Kind::String: return s_ == o.s_;
+        case Kind::Number:
+        case Kind::Boolean: return n_ == o.n_;
+        default: return t_.key() == o.t_.key();
+    }
+}
+
+std::optional<ColType> ColType::parse(std::string_view text) {
+    std::string t = lower_ascii(text);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    ColType c;
+    std::string base = t, arg;
+    auto p = t.find('(');
+    if (p != std::string::npos) {
+        if (t.back() != ')') return std::nullopt;
+        base = t.substr(0, p);
+        arg = t.substr(p + 1, t.size() - p - 2);
+        auto n = parse_number(arg);
+        if (!n || *n < 0 || *n > 1000000 || std::floor(*n) != *n) return std::nullopt;
+        c.size = static_cast<int>(*n);
+    }
+    struct N {
+        const char* n;
+        Base b;
+    };
+    static const N names[] = {{"char", Char},      {"string", Char},   {"varchar", Char}, {"date", Date},
+                              {"datetime", DateTime}, {"decimal", Decimal}, {"dec", Decimal}, {"int", Int},
+                              {"integer", Int},    {"long", Long},      {"number", Number}, {"real", Real},
+                              {"time", Time},      {"timestamp", Timestamp}, {"ulong", ULong}};
+    for (auto& n : names)
+        if (base == n.n) {
+            c.base = n.b;
+            if (!arg.empty() && c.base != Char && c.base != Decimal) return std::nullopt;
+            return c;
+        }
+    return std::nullopt;
+}
+
+std::string ColType::text() const {
+    switch (base) {
+        case Char: return "char(" + std::to_string(size) + ")";
+        case Date: return "date";
+        case DateTime: return "datetime";
+        case Decimal: return "decimal(" + std::to_string(size) + ")";
+        case Int: return "int";
+        case Long: return "long";
+        case Number: return "number";
+        case Real: return "real";
+        case Time: return "time";
+        case Timestamp: return "timestamp";
+        case ULong: return "ulong";
+    }
+    return "char(0)";
+}
+
+std::optional<Value> coerce(const Value& v, const ColType& t) {
+    if (v.is_null()) return Value();
+    switch (t.base) {
+        case ColType::Char:
+            if (v.kind() == Kind::String) return v;
+            return Value::string(v.text());
+        case ColType::Date:
+            if (v.kind() == Kind::Date) return v;
+            if (v.kind() == Kind::DateTime) {
+                Stamp s = v.stamp();
+                s.hour = s.minute = s.second = s.micro = 0;
+                return Value::date(s);
+            }
+            if (v.kind() == Kind::String) {
+                if (auto d = parse_datetime(v.str())) {
+                    d->hour = d->minute = d->second = d->micro = 0;
+                    return Value::date(*d);
+                }
+            }
+            return std::nullopt;
+        case ColType::DateTime:
+        case ColType::Timestamp:
+            if (v.kind() == Kind::DateTime) return v;
+            if (v.kind() == Kind::Date) return Value::datetime(v.stamp());
+            if (v.kind() == Kind::String)
+                if (auto d = parse_datetime(v.str())) return Value::datetime(*d);
+            return std::nullopt;
+        case ColType::Time:
+            if (v.kind() == Kind::Time) return v;
+            if (v.kind() == Kind::DateTime) {
+                Stamp s;
+                s.hour = v.stamp().hour;
+                s.minute = v.stamp().minute;
+                s.second = v.stamp().second;
+                s.micro = v.stamp().micro;
+                return Value::time(s);
+            }
+            if (v.kind() == Kind::String)
+                if (auto d = parse_time(v.str())) return Value::time(*d);
+            return std::nullopt;
+        default: {
+            double n;
+            if (v.kind() == Kind::Number || v.kind() == Kind::Boolean) n = v.num();
+            else if (v.kind() == Kind::String) {
+                auto p = parse_number(v.str());
+                if (!p) return std::nullopt;
+                n = *p;
+            } else
+                return std::nullopt;
+            if (t.base == ColType::Int || t.base == ColType::Long || t.base == ColType::ULong) n = std::trunc(n);
+            if (t.base == ColType::Decimal) {
+                double f = std::pow(10.0, t.size);
+                n = std::round(n * f) / f;
+            }
+            return Value::number(n);
+        }
+    }
+}
+
+namespace {
+bool starts_ci(std::string_view s, std::size_t i, std::string_view w) {
+    if (i + w.size() > s.size()) return false;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        char c = s[i + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != w[k]) return false;
+    }
+    return true;
+}
+
+std::string format_stamp(const Stamp& t, std::string_view f) {
+    static const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+    static const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    std::string r;
+    bool after_hour = false;
+    for (std::size_t i = 0; i < f.size();) {
+        unsigned char c = static_cast<unsigned char>(f[i]);
+        if (lead(c) && i + 1 < f.size()) {
+            r.append(f.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (starts_ci(f, i, "yyyy")) { char b[8]; std::snprintf(b, sizeof b, "%04d", t.year); r += b; i += 4; }
+        else if (starts_ci(f, i, "yy")) { r += two(t.year % 100); i += 2; }
+        else if (starts_ci(f, i, "mmmm")) { r += months[t.month - 1]; i += 4; }
+        else if (starts_ci(f, i, "mmm")) { r += std::string(months[t.month - 1]).substr(0, 3); i += 3; }
+        else if (starts_ci(f, i, "mm")) { r += two(after_hour ? t.minute : t.month); i += 2; after_hour = false; }
+        else if (starts_ci(f, i, "m")) { r += std::to_string(after_hour ? t.minute : t.month); i += 1; after_hour = false; }
+        else if (starts_ci(f, i, "dddd")) { r += days[t.day_number() - 1]; i += 4; }
+        else if (starts_ci(f, i, "ddd")) { r += std::string(days[t.day_number() - 1]).substr(0, 3); i += 3; }
+        else if (starts_ci(f, i, "dd")) { r += two(t.day); i += 2; }
+        else if (starts_ci(f, i, "d")) { r += std::to_string(t.day); i += 1; }
+        else if (starts_ci(f, i, "hh")) { r += two(t.hour); i += 2; after_hour = true; }
+        else if (starts_ci(f, i, "h")) { r += std::to_string(t.hour); i += 1; after_hour = true; }
+        else if (starts_ci(f, i, "ss")) { r += two(t.second); i += 2; }
+        else if (starts_ci(f, i, "s")) { r += std::to_string(t.second); i += 1; }
+        else { r += f[i]; ++i; }
+    }
+    return r;
+}
+
+std::string format_number(double n, std::string_view f) {
+    // Digits after the point and thousands grouping from the mask.
+    auto semi = f.find(';');
+    if (n < 0 && semi != std::string_view::npos) return format_number(-n, f.substr(semi + 1));
+    if (semi != std::string_view::npos) f = f.substr(0, semi);
+    auto dot = f.find('.');
+    int decimals = 0;
+    if (dot != std::string_view::npos)
+        for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++decimals;
+    bool group = f.find(',') != std::string_view::npos;
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", decimals, std::fabs(n));
+    std::string digits = b, frac;
+    auto p = digits.find('.');
+    if (p != std::string::npos) {
+        frac = digits.substr(p);
+        digits.resize(p);
+    }
+    if (group)
+        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+    std::size_t first = f.find_first_of("#0");
+    std::size_t last = f.find_last_of("#0");
+    std::string prefix(f.substr(0, first == std::string_view::npos ? 0 : first));
+    std::string suffix(last == std::string_view::npos ? "" : f.substr(last + 1));
+    return (n < 0 ? "-" : "") + prefix + digits + frac + suffix;
+}
+}  // namespace
+
+std::string format_value(const Value& v, std::string_view format) {
+    if (v.is_null()) return "";
+    std::string f = lower_ascii(format);
+    if (f.empty() || f == "[general]") return v.text();
+    bool temporal = v.kind() == Kind::Date || v.kind() == Kind::Time || v.kind() == Kind::DateTime;
+    if (temporal) {
+        std::string expanded;
+        std::string_view src = format;
+        // Named parts may be combined: "[shortdate] [time]".
+        for (std::size_t i = 0; i < src.size();) {
+            if (starts_ci(src, i, "[shortdate]")) { expanded += "yyyy-mm-dd"; i += 11; }
+            else if (starts_ci(src, i, "[date]")) { expanded += "yyyy-mm-dd"; i += 6; }
+            else if (starts_ci(src, i, "[longdate]")) { expanded += "dddd, mmmm d, yyyy"; i += 10; }
+            else if (starts_ci(src, i, "[time]")) { expanded += "hh:mm:ss"; i += 6; }
+            else if (starts_ci(src, i, "[general]")) {
+                expanded += v.kind() == Kind::Time ? "hh:mm:ss" : (v.kind() == Kind::Date ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss");
+                i += 9;
+            } else { expanded += src[i]; ++i; }
+        }
+        return format_stamp(v.stamp(), expanded);
+    }
+    if (v.kind() == Kind::Number) return format_number(v.num(), format);
+    if (v.kind() == Kind::String) {
+        // A text mask: '@' takes the next character.
+        if (format.find('@') == std::string_view::npos) return v.str();
+        std::string r;
+        std::size_t k = 0;
+        for (char c : format) {
+            if (c == '@') {
+                if (k < v.str().size()) r += v.str()[k++];
+            } else
+                r += c;
+        }
+        return r;
+    }
+    return v.text();
+}
+
+std::string lower_ascii(std::string_view s) {
+    std::string r(s);
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(r[i]);
+        if (lead(c) && i + 1 < r.size()) {
+            ++i;
+            continue;
+        }
+        if (c >= 'A' && c <= 'Z') r[i] = static_cast<char>(c + 32);
+    }
+    return r;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && lower_ascii(a) == lower_ascii(b);
+}
+
+}  // namespace dw

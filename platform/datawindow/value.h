@@ -1,0 +1,118 @@
+// Values held by DataWindow items and produced by DataWindow expressions.
+//
+// Text is GBK bytes.  Numbers are doubles (the engine's own arithmetic);
+// dates and times keep their parts.  Every value may be null.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dw {
+
+struct Stamp {
+    int year = 1900, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0, micro = 0;
+    std::int64_t day_serial() const;  // days since 1970-01-01
+    int day_number() const;           // 1 = Sunday .. 7 = Saturday
+    static Stamp from_serial(std::int64_t days);
+    auto key() const {
+        return ((((std::int64_t(year) * 13 + month) * 32 + day) * 24 + hour) * 60 + minute) * 60000000LL +
+               std::int64_t(second) * 1000000 + micro;
+    }
+};
+
+enum class Kind { Null, String, Number, Boolean, Date, Time, DateTime };
+
+class Value {
+public:
+    Value() = default;  // null
+    static Value null() { return Value(); }
+    static Value string(std::string s) {
+        Value v;
+        v.kind_ = Kind::String;
+        v.s_ = std::move(s);
+        return v;
+    }
+    static Value number(double n) {
+        Value v;
+        v.kind_ = Kind::Number;
+        v.n_ = n;
+        return v;
+    }
+    static Value boolean(bool b) {
+        Value v;
+        v.kind_ = Kind::Boolean;
+        v.n_ = b ? 1 : 0;
+        return v;
+    }
+    static Value date(const Stamp& t) { return stamp(Kind::Date, t); }
+    static Value time(const Stamp& t) { return stamp(Kind::Time, t); }
+    static Value datetime(const Stamp& t) { return stamp(Kind::DateTime, t); }
+
+    Kind kind() const { return kind_; }
+    bool is_null() const { return kind_ == Kind::Null; }
+    const std::string& str() const { return s_; }
+    double num() const { return n_; }
+    bool truth() const { return kind_ != Kind::Null && n_ != 0; }
+    const Stamp& stamp() const { return t_; }
+
+    // Text form: numbers in shortest form, booleans "true"/"false", dates
+    // "yyyy-mm-dd", times "hh:mm:ss", datetimes both; "" for null.
+    std::string text() const;
+    // Numeric reading of any value (text parsed leniently, else 0).
+    double to_number() const;
+
+    // Exact equality including the kind (for tests and change detection).
+    bool same(const Value& o) const;
+
+private:
+    static Value stamp(Kind k, const Stamp& t) {
+        Value v;
+        v.kind_ = k;
+        v.t_ = t;
+        return v;
+    }
+    Kind kind_ = Kind::Null;
+    std::string s_;
+    double n_ = 0;
+    Stamp t_;
+};
+
+// Shortest text of a number (integers without a point; up to 15 significant
+// digits otherwise).
+std::string number_text(double n);
+// Strict number: optional sign, digits, optional point and digits.
+std::optional<double> parse_number(std::string_view s);
+// "yyyy-mm-dd", "yyyy/mm/dd" with optional " hh:mm[:ss[.ffffff]]"; "hh:mm[:ss]".
+std::optional<Stamp> parse_date(std::string_view s);
+std::optional<Stamp> parse_time(std::string_view s);
+std::optional<Stamp> parse_datetime(std::string_view s);
+
+// Column types of the object syntax.
+struct ColType {
+    enum Base { Char, Date, DateTime, Decimal, Int, Long, Number, Real, Time, Timestamp, ULong } base = Char;
+    int size = 0;  // char(n) length in bytes / decimal(n) scale
+    static std::optional<ColType> parse(std::string_view text);
+    std::string text() const;  // "char(50)", "long", ...
+    bool is_text() const { return base == Char; }
+    bool is_numeric() const { return base == Decimal || base == Int || base == Long || base == Number || base == Real || base == ULong; }
+    bool is_temporal() const { return base == Date || base == DateTime || base == Time || base == Timestamp; }
+};
+
+// Converts a value for storing in a column of the given type; nullopt when
+// the value cannot be read as that type.
+std::optional<Value> coerce(const Value& v, const ColType& t);
+
+// The engine's display formatting: String(value, format).  Date masks (yyyy,
+// yy, mm, m, dd, d, hh, h, mm after h, ss, with any literal text between),
+// number masks ("#,##0.00", "0.00", "[general]"), and the named formats
+// "[general]", "[shortdate]", "[time]", "[date]", "[longdate]".
+std::string format_value(const Value& v, std::string_view format);
+
+// ASCII lower case, leaving the trail bytes of double-byte characters alone.
+std::string lower_ascii(std::string_view s);
+bool iequals(std::string_view a, std::string_view b);
+
+}  // namespace dw

@@ -1,0 +1,24 @@
+// Scanning SQL text: the date-literal dialect step, the one-statement check
+// and the leading keyword.  Works on UTF-8 or GBK text alike (quotes, blanks
+// and the ASCII letters it looks at never occur inside a GBK character).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace db::detail {
+
+// Quoted literals written exactly as 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss'
+// become 'yyyy-mm-dd' / 'yyyy-mm-dd hh:mm:ss'.  Identifiers in double quotes,
+// brackets or backquotes and comments are left alone.
+std::string translate_date_literals(std::string_view sql);
+
+// True when `tail` (what follows the first statement) holds nothing but
+// blanks, semicolons and comments.
+bool is_empty_tail(std::string_view tail);
+
+// The first word of the statement in upper case ("SELECT", "INSERT" ...),
+// after blanks, comments and opening parentheses.
+std::string leading_keyword(std::string_view sql);
+
+}  // namespace db::detail

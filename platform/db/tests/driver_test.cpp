@@ -1,0 +1,212 @@
+// The SQLite driver: GBK <-> UTF-8, the statement cache, metadata, the SQL
+// text steps, the statement interface the DataWindow engine uses.
+#include "platform/db/tests/db_fixture.h"
+
+#include "platform/db/sql_text.h"
+
+namespace {
+
+using dbtest::DbTest;
+
+TEST_F(DbTest, TheFileHoldsUtf8AndTheLibrarySeesGbk) {
+    const rt::String name = "仓库管理";  // GBK bytes in the program
+    ASSERT_EQ(name.str(), "\xB2\xD6\xBF\xE2\xB9\xDC\xC0\xED");
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (?, ?)", {rt::Long(1), name}), 0);
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name) VALUES (2, '仓库管理')"), 0);  // in the SQL text
+    ASSERT_EQ(sqlca.Commit(), 0);
+    const std::string utf8 = "\xE4\xBB\x93\xE5\xBA\x93\xE7\xAE\xA1\xE7\x90\x86";
+    EXPECT_EQ(dbtest::raw_text(path, "SELECT name FROM t WHERE id = 1"), utf8);
+    EXPECT_EQ(dbtest::raw_text(path, "SELECT name FROM t WHERE id = 2"), utf8);
+    EXPECT_EQ(dbtest::raw_text(path, "SELECT length(name) FROM t WHERE id = 1"), "4");  // four characters
+
+    rt::String back;
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 2", {}, {&back}), 0);
+    EXPECT_TRUE(back.same(name));
+    // LIKE with GBK text.
+    EXPECT_EQ(count("WHERE name LIKE '%库管%'"), 2);
+}
+
+TEST_F(DbTest, TextOutsideGbkFromOtherWritersReadsAsQuestionMarks) {
+    sqlite3* h = sqlca.native_handle();
+    ASSERT_EQ(sqlite3_exec(h, "INSERT INTO t (id, name) VALUES (1, 'a\xF0\x9F\x98\x80" "b')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    rt::String back;
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t", {}, {&back}), 0);
+    EXPECT_EQ(back.str(), "a?b");
+}
+
+TEST_F(DbTest, StatementsArePreparedOnceAndReused) {
+    const rt::String sql = "SELECT name FROM t WHERE id = ?";
+    rt::String name;
+    sqlca.SelectInto(sql, {rt::Long(1)}, {&name});
+    std::size_t n = sqlca.cached_statements();
+    sqlite3_stmt* first = nullptr;
+    {
+        db::Statement a = sqlca.prepare(sql);
+        first = a.native_handle();
+        // Held: a second user of the same text gets its own statement.
+        db::Statement b = sqlca.prepare(sql);
+        EXPECT_NE(b.native_handle(), first);
+    }
+    for (int i = 0; i < 50; ++i) sqlca.SelectInto(sql, {rt::Long(i)}, {&name});
+    EXPECT_EQ(sqlca.cached_statements(), n + 1);
+    db::Statement again = sqlca.prepare(sql);
+    EXPECT_TRUE(again.native_handle() == first || sqlca.cached_statements() == n + 1);
+
+    // The cache stays bounded.
+    for (int i = 0; i < 400; ++i) sqlca.ExecuteImmediate(rt::String("SELECT " + std::to_string(i)));
+    EXPECT_LE(sqlca.cached_statements(), 130u);
+}
+
+TEST_F(DbTest, StatementInterfaceForTheDataWindowEngine) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name, amount, born) VALUES (1, '甲', 2.25, '2024-01-02'), "
+                                     "(2, NULL, 7, NULL)"),
+              0);
+    db::Statement st = sqlca.prepare("SELECT id, name, amount, born FROM t WHERE born = '2024/01/02' OR id = ? ORDER BY id");
+    ASSERT_TRUE(st.ok());
+    EXPECT_TRUE(st.is_query());
+    EXPECT_EQ(st.parameter_count(), 1);
+    EXPECT_NE(st.sql_utf8().find("'2024-01-02'"), std::string::npos);
+    ASSERT_TRUE(st.bind(1, rt::Long(2)));
+    ASSERT_EQ(st.step(), db::Statement::Step::Row);
+    EXPECT_EQ(st.get_int64(0), 1);
+    EXPECT_TRUE(st.get_string(1).same("甲"));
+    EXPECT_EQ(st.get_utf8(1), "\xE7\x94\xB2");
+    EXPECT_EQ(st.get_double(2), 2.25);
+    rt::Date d;
+    EXPECT_TRUE(st.get(3, &d));
+    EXPECT_EQ(d, rt::Date(2024, 1, 2));
+    ASSERT_EQ(st.step(), db::Statement::Step::Row);
+    EXPECT_TRUE(st.is_null(1));
+    EXPECT_TRUE(st.get_string(1).is_null());
+    EXPECT_TRUE(st.get_any(1).is_null());
+    EXPECT_TRUE(st.get_any(0).holds<rt::Long>());
+    EXPECT_EQ(st.step(), db::Statement::Step::Done);
+    EXPECT_EQ(sqlca.SQLCode(), 100);
+    // Bad binds are errors, not crashes.
+    EXPECT_FALSE(st.bind(0, rt::Long(1)));
+    EXPECT_FALSE(st.bind(2, rt::Long(1)));
+    EXPECT_EQ(sqlca.SQLCode(), -1);
+    std::string err;
+    EXPECT_FALSE(st.get(9, &d, &err));
+
+    db::Statement up = sqlca.prepare("UPDATE t SET name = ? WHERE id = ?");
+    ASSERT_TRUE(up.bind_all({rt::String("乙"), rt::Long(2)}));
+    EXPECT_EQ(up.execute(), 0);
+    EXPECT_EQ(up.changes(), 1);
+    ASSERT_TRUE(up.bind_all({rt::String("乙"), rt::Long(9)}));
+    EXPECT_EQ(up.execute(), 100);  // the row vanished: no row updated
+    EXPECT_EQ(up.changes(), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 0);
+}
+
+TEST_F(DbTest, PrepareRefusesSecondStatementsAndReportsErrors) {
+    EXPECT_FALSE(sqlca.prepare("SELECT 1; SELECT 2").ok());
+    EXPECT_EQ(sqlca.SQLCode(), -1);
+    EXPECT_FALSE(sqlca.prepare("SELECT * FROM nowhere").ok());
+    EXPECT_NE(sqlca.SQLErrText().str().find("nowhere"), std::string::npos);
+    EXPECT_TRUE(sqlca.prepare("SELECT 1;").ok());
+}
+
+struct DeclCase {
+    const char* decl;
+    const char* dw_type;
+};
+
+TEST(ColumnTypes, DeclaredTypesBecomeDataWindowTypes) {
+    const DeclCase cases[] = {
+        {"char(50)", "char(50)"},     {"CHAR(1)", "char(1)"},          {"varchar(200)", "char(200)"},
+        {"nvarchar(10)", "char(10)"}, {"character", "char(1)"},        {"text", "char(32766)"},
+        {"varchar", "char(32766)"},   {"", "char(255)"},               {"integer", "long"},
+        {"INT", "long"},              {"bigint", "long"},              {"smallint", "int"},
+        {"real", "number"},           {"double", "number"},            {"float", "number"},
+        {"decimal(12,2)", "decimal(2)"}, {"numeric(10, 4)", "decimal(4)"}, {"decimal(8)", "decimal(0)"},
+        {"numeric", "number"},        {"money", "decimal(2)"},         {"date", "date"},
+        {"datetime", "datetime"},     {"timestamp", "datetime"},       {"time", "time"},
+        {"blob", "blob"},             {"mystery", "number"},
+    };
+    for (const DeclCase& c : cases) {
+        SCOPED_TRACE(c.decl);
+        EXPECT_EQ(db::column_info_from_decl("c", c.decl).dw_type(), c.dw_type);
+    }
+}
+
+TEST_F(DbTest, ResultMetadataForGeneratedDataWindows) {
+    std::vector<db::ColumnInfo> cols;
+    ASSERT_TRUE(sqlca.describe("SELECT \"t\".\"id\", name AS 名称, amount, born, seen, at, score, data, "
+                               "count(*) AS n, upper(name) FROM t",
+                               cols));
+    ASSERT_EQ(cols.size(), 10u);
+    const char* names[] = {"id", "名称", "amount", "born", "seen", "at", "score", "data", "n", "upper(name)"};
+    const char* types[] = {"long", "char(50)", "decimal(2)", "date", "datetime", "time", "number", "blob",
+                           "char(255)", "char(255)"};
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cols[i].name.str(), rt::String(names[i]).str());
+        EXPECT_EQ(cols[i].dw_type(), types[i]);
+    }
+    EXPECT_EQ(cols[1].table.str(), "t");
+    EXPECT_EQ(cols[1].origin.str(), "name");
+    EXPECT_EQ(cols[1].decl_type.str(), "char(50)");
+    EXPECT_TRUE(cols[8].table.empty());
+    EXPECT_FALSE(sqlca.describe("SELECT nosuch FROM t", cols));
+}
+
+TEST_F(DbTest, SyntaxFromSqlHandsMetadataToTheInstalledGenerator) {
+    rt::String err;
+    db::Transaction::set_syntax_generator(nullptr);
+    EXPECT_TRUE(sqlca.SyntaxFromSQL("SELECT id FROM t", "style(type=grid)", err).empty());
+    EXPECT_FALSE(err.empty());
+
+    db::Transaction::set_syntax_generator([](const std::vector<db::ColumnInfo>& cols, const rt::String&,
+                                             const rt::String& presentation, rt::String& e) {
+        std::string s = presentation.str();
+        for (const auto& c : cols) s += " column(name=" + c.name.str() + " type=" + c.dw_type() + ")";
+        e = "";
+        return rt::String(s);
+    });
+    rt::String syntax = sqlca.SyntaxFromSQL("SELECT id, name FROM t", "style(type=grid)", err);
+    EXPECT_TRUE(err.same(""));
+    EXPECT_EQ(syntax.str(), "style(type=grid) column(name=id type=long) column(name=name type=char(50))");
+
+    EXPECT_TRUE(sqlca.SyntaxFromSQL("SELECT nosuch FROM t", "style(type=grid)", err).empty());
+    EXPECT_NE(err.str().find("nosuch"), std::string::npos);
+    EXPECT_TRUE(sqlca.SyntaxFromSQL("SELECT id FROM t; DELETE FROM t", "style(type=grid)", err).empty());
+    EXPECT_FALSE(err.empty());
+    EXPECT_TRUE(sqlca.SyntaxFromSQL("DELETE FROM t", "style(type=grid)", err).empty());
+    EXPECT_FALSE(err.empty());
+    db::Transaction::set_syntax_generator(nullptr);
+}
+
+struct LiteralCase {
+    const char* in;
+    const char* out;
+};
+
+TEST(SqlText, DateLiteralStep) {
+    const LiteralCase cases[] = {
+        {"a = '2024/03/05'", "a = '2024-03-05'"},
+        {"a = '2024/03/05 10:11:12'", "a = '2024-03-05 10:11:12'"},
+        {"a = '2024/3/5'", "a = '2024/3/5'"},
+        {"a = '2024/03/05 10:11'", "a = '2024/03/05 10:11'"},
+        {"a = ' 2024/03/05'", "a = ' 2024/03/05'"},
+        {"\"2024/03/05\" = 1", "\"2024/03/05\" = 1"},
+        {"a = 'it''s' AND b = '2024/03/05'", "a = 'it''s' AND b = '2024-03-05'"},
+        {"a = '''2024/03/05'''", "a = '''2024/03/05'''"},
+        {"-- '2024/03/05'\nx", "-- '2024/03/05'\nx"},
+        {"/* '2024/03/05' */ x = '2024/01/01'", "/* '2024/03/05' */ x = '2024-01-01'"},
+        {"a = 'unterminated", "a = 'unterminated"},
+        {"a = 4/2", "a = 4/2"},
+    };
+    for (const LiteralCase& c : cases) EXPECT_EQ(db::detail::translate_date_literals(c.in), c.out) << c.in;
+}
+
+TEST(SqlText, TailAndKeyword) {
+    EXPECT_TRUE(db::detail::is_empty_tail(" ; -- x\n/* y */ ;\n"));
+    EXPECT_FALSE(db::detail::is_empty_tail("; DROP TABLE t"));
+    EXPECT_TRUE(db::detail::is_empty_tail("/* open"));  // a comment to the end: nothing to run
+    EXPECT_EQ(db::detail::leading_keyword("  -- c\n ( select 1)"), "SELECT");
+    EXPECT_EQ(db::detail::leading_keyword("Insert into t"), "INSERT");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// Embedded statements: singleton SELECT INTO, DML with host variables,
+// EXECUTE IMMEDIATE, value conversions.
+#include "platform/db/tests/db_fixture.h"
+
+namespace {
+
+using dbtest::DbTest;
+
+// A quote, tildes, a double quote, GBK text (乗 ends in the byte of '\\', 亊 in
+// the byte of '~') and SQL that would change the statement if it were spliced.
+const rt::String kTricky = rt::String("O'Brien ~'~~ \"引号\" 乗亊 表格数据 '; DELETE FROM t; --");
+
+TEST_F(DbTest, SingletonSelectIntoOneNoneAndSeveralRows) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name, amount) VALUES (1, 'a', 12.5), (2, 'b', 3), (3, 'b', 4)"),
+              0);
+    rt::String name = "before";
+    rt::Decimal amount = rt::Decimal(7);
+
+    EXPECT_EQ(sqlca.SelectInto("SELECT name, amount FROM t WHERE id = ?", {rt::Long(1)}, {&name, &amount}), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 1);
+    EXPECT_TRUE(name.same("a"));
+    EXPECT_EQ(amount.to_string(), "12.5");
+
+    name = "before";
+    EXPECT_EQ(sqlca.SelectInto("SELECT name, amount FROM t WHERE id = ?", {rt::Long(9)}, {&name, &amount}), 100);
+    EXPECT_EQ(sqlca.SQLCode(), 100);
+    EXPECT_TRUE(name.same("before"));  // targets unchanged
+    EXPECT_TRUE(sqlca.SQLErrText().same(""));
+
+    EXPECT_EQ(sqlca.SelectInto("SELECT name, amount FROM t WHERE name = ?", {rt::String("b")}, {&name, &amount}), -1);
+    EXPECT_EQ(sqlca.SQLCode(), -1);
+    EXPECT_TRUE(name.same("before"));  // targets unchanged
+    EXPECT_EQ(amount.to_string(), "12.5");
+    EXPECT_EQ(sqlca.SQLErrText().str(), "Select returned more than one row");
+}
+
+TEST_F(DbTest, SelectIntoChecksTheTargets) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name) VALUES (1, 'abc')"), 0);
+    rt::String a = "x", b = "y";
+    EXPECT_EQ(sqlca.SelectInto("SELECT name FROM t", {}, {&a, &b}), -1);
+    EXPECT_NE(sqlca.SQLErrText().str().find("INTO"), std::string::npos);
+    // A text that is no number: error, and the other target keeps its value.
+    rt::Long n = 5;
+    EXPECT_EQ(sqlca.SelectInto("SELECT id, name FROM t", {}, {&a, &n}), -1);
+    EXPECT_TRUE(a.same("x"));
+    EXPECT_EQ(n.get(), 5);
+    // Wrong number of host variables.
+    EXPECT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = ?", {}, {&a}), -1);
+    EXPECT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = ?", {rt::Long(1), rt::Long(2)}, {&a}), -1);
+    EXPECT_TRUE(a.same("x"));
+}
+
+TEST_F(DbTest, NullsTravelBothWays) {
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name, amount, born, score) VALUES (?, ?, ?, ?, ?)",
+                               {rt::Long(1), rt::String::null(), rt::Decimal::null(), rt::Date::null(), rt::Any()}),
+              0);
+    EXPECT_EQ(count("WHERE name IS NULL AND amount IS NULL AND born IS NULL AND score IS NULL"), 1);
+    rt::String name = "x";
+    rt::Decimal amount = rt::Decimal(1);
+    rt::Date born(2020, 1, 1);
+    rt::Double score = 1.0;
+    rt::Long id = rt::Long::null();
+    ASSERT_EQ(sqlca.SelectInto("SELECT name, amount, born, score, id FROM t", {}, {&name, &amount, &born, &score, &id}),
+              0);
+    EXPECT_TRUE(name.is_null());
+    EXPECT_TRUE(amount.is_null());
+    EXPECT_TRUE(born.is_null());
+    EXPECT_TRUE(score.is_null());
+    EXPECT_EQ(id.get(), 1);
+    EXPECT_FALSE(id.is_null());
+}
+
+TEST_F(DbTest, TypedValuesRoundTrip) {
+    rt::DateTime seen(rt::Date(2024, 2, 29), rt::Time(23, 59, 58));
+    rt::Decimal amount = *rt::Decimal::parse("-1234567.89");
+    rt::Blob data(std::string("\x00\x01\xff", 3));
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name, amount, born, seen, at, score, data) VALUES (?,?,?,?,?,?,?,?)",
+                               {rt::Long(7), rt::String("n"), amount, rt::Date(1999, 12, 31), seen,
+                                rt::Time(8, 5, 0), rt::Double(2.5), data}),
+              0);
+    // Stored as ISO text.
+    rt::String born_text, seen_text, at_text;
+    ASSERT_EQ(sqlca.SelectInto("SELECT born, seen, at FROM t", {}, {&born_text, &seen_text, &at_text}), 0);
+    EXPECT_EQ(born_text.str(), "1999-12-31");
+    EXPECT_EQ(seen_text.str(), "2024-02-29 23:59:58");
+    EXPECT_EQ(at_text.str(), "08:05:00");
+
+    rt::Decimal a2;
+    rt::Date b2;
+    rt::DateTime s2;
+    rt::Time t2;
+    rt::Double d2;
+    rt::Blob data2;
+    rt::Integer i2;
+    rt::Any any_amount;
+    ASSERT_EQ(sqlca.SelectInto("SELECT amount, born, seen, at, score, data, id, score FROM t", {},
+                               {&a2, &b2, &s2, &t2, &d2, &data2, &i2, &any_amount}),
+              0)
+        << sqlca.SQLErrText();
+    EXPECT_EQ(a2, amount);
+    EXPECT_EQ(b2, rt::Date(1999, 12, 31));
+    EXPECT_EQ(s2, seen);
+    EXPECT_EQ(t2, rt::Time(8, 5, 0));
+    EXPECT_EQ(d2.get(), 2.5);
+    EXPECT_EQ(data2, data);
+    EXPECT_EQ(i2.get(), 7);
+    ASSERT_TRUE(any_amount.holds<rt::Double>());
+}
+
+TEST_F(DbTest, DateLiteralsWithSlashesFindIsoDates) {
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, born, seen) VALUES (?, ?, ?)",
+                               {rt::Long(1), rt::Date(2024, 3, 5), rt::DateTime(rt::Date(2024, 3, 5), rt::Time(10, 0, 0))}),
+              0);
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, born) VALUES (?, ?)", {rt::Long(2), rt::Date(2024, 12, 1)}), 0);
+    EXPECT_EQ(count("WHERE born = '2024/03/05' "), 1);
+    EXPECT_EQ(count("WHERE born >= '2024/03/05' AND born < '2024/12/01' "), 1);
+    EXPECT_EQ(count("WHERE seen = '2024/03/05 10:00:00' "), 1);
+    // Only literals written exactly so; names and other texts stay.
+    ASSERT_EQ(sqlca.ExecuteImmediate("UPDATE t SET name = '2024/3/5' WHERE id = 2"), 0);
+    rt::String name;
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 2", {}, {&name}), 0);
+    EXPECT_EQ(name.str(), "2024/3/5");
+    // A bound value is never rewritten.
+    ASSERT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = ? WHERE id = 2", {rt::String("2024/03/05")}), 0);
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 2", {}, {&name}), 0);
+    EXPECT_EQ(name.str(), "2024/03/05");
+}
+
+TEST_F(DbTest, TrickyTextSurvivesEveryHostVariablePathAndChangesNoStatement) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name) VALUES (1, 'keep')"), 0);
+    // INSERT with host variables.
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (?, ?)", {rt::Long(2), kTricky}), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 1);
+    EXPECT_EQ(count(), 2);
+    // SELECT INTO with the value in the WHERE.
+    rt::String back;
+    rt::Long id;
+    ASSERT_EQ(sqlca.SelectInto("SELECT id, name FROM t WHERE name = ?", {kTricky}, {&id, &back}), 0);
+    EXPECT_EQ(id.get(), 2);
+    EXPECT_TRUE(back.same(kTricky)) << back;
+    // UPDATE ... WHERE with it: exactly one row, the other untouched.
+    ASSERT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = ? WHERE name = ?", {kTricky + "2", kTricky}), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 1);
+    // Cursor with the value as a parameter.
+    db::Cursor c(sqlca, "SELECT name FROM t WHERE name = ?");
+    ASSERT_EQ(c.Open({kTricky + "2"}), 0);
+    ASSERT_EQ(c.Fetch({&back}), 0);
+    EXPECT_TRUE(back.same(kTricky + "2"));
+    EXPECT_EQ(c.Fetch({&back}), 100);
+    c.Close();
+    // Dynamic SQL: PREPARE with a placeholder, EXECUTE USING.
+    db::StagingArea sqlsa;
+    ASSERT_EQ(sqlsa.Prepare("DELETE FROM t WHERE name = ?", sqlca), 0);
+    ASSERT_EQ(sqlsa.Execute({kTricky + "2"}), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 1);
+    // The other row and the table are still there.
+    EXPECT_EQ(count(), 1);
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t", {}, {&back}), 0);
+    EXPECT_TRUE(back.same("keep"));
+}
+
+TEST_F(DbTest, TextThatIsNotGbkIsRefusedNotAltered) {
+    rt::String bad = rt::String::bytes_of(std::string("ab\x81", 3));  // a lead byte without its trail byte
+    EXPECT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (?, ?)", {rt::Long(1), bad}), -1);
+    EXPECT_NE(sqlca.SQLErrText().str().find("GBK"), std::string::npos);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(DbTest, ExecuteImmediateRunsExactlyOneStatement) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), 0);
+    // A second statement refuses the whole text; nothing runs.
+    EXPECT_EQ(sqlca.ExecuteImmediate("DELETE FROM t; DROP TABLE t"), -1);
+    EXPECT_NE(sqlca.SQLErrText().str().find("one SQL statement"), std::string::npos);
+    EXPECT_EQ(sqlca.ExecuteImmediate("UPDATE t SET id = 2;INSERT INTO t (id) VALUES (3)"), -1);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(count("WHERE id = 1"), 1);
+    // A trailing semicolon, blanks and comments are no statement.
+    EXPECT_EQ(sqlca.ExecuteImmediate("UPDATE t SET id = 5 ;  -- done\n /* really */ ;"), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 1);
+    // Empty text.
+    EXPECT_EQ(sqlca.ExecuteImmediate("   ;"), -1);
+    EXPECT_EQ(sqlca.ExecuteImmediate(rt::String::null()), -1);
+    // Host variables have no place in EXECUTE IMMEDIATE.
+    EXPECT_EQ(sqlca.ExecuteImmediate("DELETE FROM t WHERE id = ?"), -1);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DbTest, UpperCasedConsoleStatementsRun) {
+    // The SQL console hands over upper-cased text with GBK literals.
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T (ID, NAME) VALUES (1, '仓库A')"), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 1);
+    EXPECT_EQ(sqlca.ExecuteImmediate("UPDATE T SET NAME = '仓库B' WHERE NAME = '仓库A'"), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 1);
+    EXPECT_EQ(sqlca.ExecuteImmediate("DELETE FROM T WHERE NAME = '仓库A'"), 100);
+    EXPECT_EQ(sqlca.SQLNRows(), 0);
+}
+
+TEST_F(DbTest, LayoutTableStatementsOfTheSettingsWindow) {
+    ASSERT_EQ(sqlca.ExecuteImmediate(
+                  "CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh char(50), dwname char(50), "
+                  "colname char(50), coltext char(50), colx char(50), colwidth char(50), userid char(50), "
+                  "colvisible char(1))"),
+              0);
+    ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TABLE t_user (u_id char(50))"), 0);
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t_user VALUES ('admin'), ('u1'), ('u2')"), 0);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO dwset (xh, dwname, colname, coltext, colx, colwidth, colvisible, "
+                                   "userid) VALUES (?, 'd_x', ?, '名称', '0', '100', '1', 'admin')",
+                                   {rt::String(std::to_string(i)), rt::String("c" + std::to_string(i))}),
+                  0);
+    rt::String dw = "d_x", user = "u1";
+    // Delete customisation: nothing to delete -> 100.
+    EXPECT_EQ(sqlca.ExecuteSQL("DELETE FROM dwset WHERE dwname = ? AND userid = ?", {dw, user}), 100);
+    // Copy from the administrator.
+    EXPECT_EQ(sqlca.ExecuteSQL("DELETE FROM dwset WHERE userid <> 'admin'"), 100);
+    EXPECT_EQ(sqlca.ExecuteSQL(
+                  "INSERT INTO dwset (xh, dwname, colname, coltext, colx, colwidth, colvisible, userid) "
+                  "SELECT d.xh, d.dwname, d.colname, d.coltext, d.colx, d.colwidth, d.colvisible, u.u_id "
+                  "FROM dwset d, t_user u WHERE d.userid = 'admin' AND u.u_id <> 'admin'"),
+              0);
+    EXPECT_EQ(sqlca.SQLNRows(), 6);
+    EXPECT_EQ(sqlca.ExecuteSQL("DELETE FROM dwset WHERE dwname = ? AND userid = ?", {dw, user}), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 3);
+    ASSERT_EQ(sqlca.Commit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Connecting, transactions, status codes.
+#include "platform/db/tests/db_fixture.h"
+
+namespace {
+
+using dbtest::DbTest;
+
+TEST(TransactionConnect, RefusesBadSettingsAndDoubleConnect) {
+    db::Transaction t;
+    EXPECT_EQ(t.Connect(), -1);  // no Database
+    EXPECT_EQ(t.SQLCode(), -1);
+    EXPECT_FALSE(t.SQLErrText().empty());
+    EXPECT_FALSE(t.IsConnected());
+
+    t.DBMS = "ODBC";
+    t.Database = ":memory:";
+    EXPECT_EQ(t.Connect(), -1);
+    EXPECT_NE(t.SQLErrText().str().find("ODBC"), std::string::npos);
+
+    t.DBMS = "sqlite";
+    ASSERT_EQ(t.Connect(), 0);
+    EXPECT_EQ(t.SQLCode(), 0);
+    EXPECT_TRUE(t.SQLErrText().same(""));
+    EXPECT_EQ(t.Connect(), -1);  // already connected
+    EXPECT_TRUE(t.IsConnected());
+    EXPECT_EQ(t.Disconnect(), 0);
+    EXPECT_EQ(t.Disconnect(), -1);
+}
+
+TEST(TransactionConnect, NotAnSqliteFileIsAnError) {
+    std::string path = dbtest::temp_db_path("junk");
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("this is no database, just some text that is long enough to fill a header ....................",
+                   f);
+        std::fclose(f);
+    }
+    db::Transaction t;
+    t.Database = rt::String(path);
+    EXPECT_EQ(t.Connect(), -1);
+    EXPECT_FALSE(t.IsConnected());
+    EXPECT_NE(t.SQLDBCode(), 0);
+    dbtest::remove_db(path);
+}
+
+TEST(TransactionConnect, EveryStatementNeedsAConnection) {
+    db::Transaction t;
+    rt::String s = "x";
+    EXPECT_EQ(t.ExecuteImmediate("DELETE FROM t"), -1);
+    EXPECT_EQ(t.SQLErrText().str(), "Transaction not connected");
+    EXPECT_EQ(t.SelectInto("SELECT 1", {}, {&s}), -1);
+    EXPECT_TRUE(s.same("x"));
+    EXPECT_EQ(t.Commit(), -1);
+    EXPECT_EQ(t.Rollback(), -1);
+    db::Cursor c(t, "SELECT 1");
+    EXPECT_EQ(c.Open(), -1);
+    EXPECT_FALSE(t.prepare("SELECT 1").ok());
+}
+
+TEST_F(DbTest, RollbackLeavesTheTableUnchanged) {
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (?, ?)", {rt::Long(1), rt::String("a")}), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+
+    // Every kind of change inside one transaction ...
+    EXPECT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (?, ?)", {rt::Long(2), rt::String("b")}), 0);
+    EXPECT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = ? WHERE id = ?", {rt::String("changed"), rt::Long(1)}), 0);
+    EXPECT_EQ(sqlca.ExecuteImmediate("DELETE FROM t WHERE id = 1"), 0);
+    EXPECT_TRUE(sqlca.InTransaction());
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(committed_count(), 1);  // nothing reached the file yet
+
+    // ... is undone.
+    EXPECT_EQ(sqlca.Rollback(), 0);
+    EXPECT_FALSE(sqlca.InTransaction());
+    rt::String name;
+    EXPECT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0);
+    EXPECT_TRUE(name.same("a"));
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DbTest, CommitMakesWorkVisibleAndTheNextStatementBeginsANewTransaction) {
+    EXPECT_FALSE(sqlca.InTransaction());
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(1)}), 0);
+    EXPECT_TRUE(sqlca.InTransaction());  // no autocommit
+    EXPECT_EQ(committed_count(), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(committed_count(), 1);
+    EXPECT_FALSE(sqlca.InTransaction());
+
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(2)}), 0);
+    EXPECT_TRUE(sqlca.InTransaction());
+    EXPECT_EQ(sqlca.Rollback(), 0);
+    EXPECT_EQ(committed_count(), 1);
+
+    // COMMIT / ROLLBACK with nothing pending succeed.
+    EXPECT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(sqlca.Rollback(), 0);
+}
+
+TEST_F(DbTest, CommitEndsTheSharedTransactionOfEveryUser) {
+    // Two statements from different "objects" on the same transaction:
+    // one COMMIT writes both.
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(1)}), 0);
+    db::Statement st = sqlca.prepare("INSERT INTO t (id) VALUES (?)");
+    ASSERT_TRUE(st.bind_all({rt::Long(2)}));
+    ASSERT_EQ(st.execute(), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(committed_count(), 2);
+}
+
+TEST_F(DbTest, AutoCommitWritesAtOnce) {
+    sqlca.AutoCommit = true;
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(1)}), 0);
+    EXPECT_FALSE(sqlca.InTransaction());
+    EXPECT_EQ(committed_count(), 1);
+    EXPECT_EQ(sqlca.Rollback(), 0);
+    EXPECT_EQ(committed_count(), 1);
+}
+
+TEST_F(DbTest, DisconnectCommitsPendingWorkUnlessToldOtherwise) {
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(1)}), 0);
+    ASSERT_EQ(sqlca.Disconnect(), 0);
+    EXPECT_EQ(committed_count(), 1);
+
+    sqlca.DBParm = "CommitOnDisconnect='No'";
+    ASSERT_EQ(sqlca.Connect(), 0);
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(2)}), 0);
+    ASSERT_EQ(sqlca.Disconnect(), 0);
+    EXPECT_EQ(committed_count(), 1);
+}
+
+TEST_F(DbTest, StatusCodesOfEachStatementKind) {
+    struct Case {
+        const char* sql;
+        long code;
+        long nrows;
+        bool has_error;
+    };
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name) VALUES (1, 'a'), (2, 'b'), (3, 'b')"), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 3);
+    const Case cases[] = {
+        {"UPDATE t SET name = 'c' WHERE name = 'b'", 0, 2, false},
+        {"UPDATE t SET name = 'c' WHERE id = 99", 100, 0, false},  // no row touched
+        {"DELETE FROM t WHERE id = 99", 100, 0, false},
+        {"INSERT INTO t (id) SELECT id + 10 FROM t WHERE id > 99", 100, 0, false},
+        {"INSERT INTO t (id) VALUES (1)", -1, 0, true},  // key violation
+        {"DELETE FROM t WHERE id = 3", 0, 1, false},
+        {"UPDATE nowhere SET a = 1", -1, 0, true},
+        {"CREATE TABLE u (a)", 0, 0, false},
+        {"SELEC * FROM t", -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(sqlca.ExecuteImmediate(c.sql), c.code);
+        EXPECT_EQ(sqlca.SQLCode(), c.code);
+        EXPECT_EQ(sqlca.SQLNRows(), c.nrows);
+        EXPECT_EQ(!sqlca.SQLErrText().empty(), c.has_error) << sqlca.SQLErrText();
+        EXPECT_EQ(sqlca.SQLDBCode() != 0, c.has_error);
+    }
+}
+
+TEST_F(DbTest, ErrorTextIsClearedBySuccess) {
+    EXPECT_EQ(sqlca.ExecuteImmediate("INSERT INTO missing VALUES (1)"), -1);
+    EXPECT_NE(sqlca.SQLErrText().str().find("missing"), std::string::npos);
+    EXPECT_EQ(sqlca.SQLDBCode(), SQLITE_ERROR);
+    EXPECT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), 0);
+    EXPECT_TRUE(sqlca.SQLErrText().same(""));
+    EXPECT_EQ(sqlca.SQLDBCode(), 0);
+}
+
+TEST_F(DbTest, ConstraintErrorKeepsTheTransactionUsable) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), 0);
+    EXPECT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), -1);
+    EXPECT_EQ(sqlca.SQLDBCode() & 0xff, SQLITE_CONSTRAINT);
+    EXPECT_TRUE(sqlca.InTransaction());
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(committed_count(), 1);
+}
+
+}  // namespace

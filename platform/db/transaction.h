@@ -1,0 +1,362 @@
+// Transaction objects over SQLite: the application's `sqlca`, embedded and
+// dynamic SQL, and the prepared-statement interface the DataWindow engine
+// retrieves and updates through.
+//
+// Status.  Every statement leaves its outcome in the transaction:
+//   SQLCode    0 success, 100 not found (singleton SELECT without a row,
+//              FETCH past the end, INSERT/UPDATE/DELETE that touched no row),
+//              -1 error;
+//   SQLNRows   rows affected by the last INSERT/UPDATE/DELETE, rows fetched
+//              (0 or 1) by a FETCH or singleton SELECT, 0 otherwise;
+//   SQLErrText the database's error text of the last failing statement,
+//              "" after a successful one;
+//   SQLDBCode  the database's own error code (SQLite extended result code),
+//              0 after success.
+//
+// Transactions.  With AutoCommit false (the default) the first statement after
+// Connect, Commit or Rollback begins a transaction that lasts until the next
+// Commit or Rollback.  There is one transaction per transaction object, shared
+// by everything that runs on it: a Commit or Rollback also ends work that
+// other objects (DataWindows, other windows) left pending on it.  Disconnect
+// commits pending work (CommitOnDisconnect='No' in DBParm rolls it back).
+//
+// Text.  SQL text and text values are GBK inside the library and UTF-8 in the
+// database; the driver converts in both directions.  Values always travel as
+// bound parameters (host variables); only SQL text a caller hands over for
+// running (EXECUTE IMMEDIATE, PREPARE, Prepare) is run as given.
+//
+// Dialect.  Dates are stored as ISO text ('yyyy-mm-dd', 'yyyy-mm-dd
+// hh:mm:ss', 'hh:mm:ss').  Before a statement is prepared the driver rewrites
+// quoted literals written exactly as 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss' into
+// ISO form so that they compare with stored dates.  LIKE is ASCII
+// case-insensitive, '=' is exact (case and blanks), char(n) is not padded and
+// its length is not enforced by the database.
+//
+// One statement per call: EXECUTE IMMEDIATE, PREPARE, a cursor's SELECT and
+// Transaction::prepare accept one statement (a trailing ';', blanks and
+// comments allowed); any further SQL is refused with SQLCode -1 and nothing
+// runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/runtime/any.h"
+#include "platform/runtime/blob.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/nullable.h"
+#include "platform/runtime/string.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Transaction;
+class Statement;
+struct Connection;  // the driver's connection and statement cache
+struct CacheEntry;  // one cached prepared statement
+
+// ---------------------------------------------------------------------------
+// Host variables
+
+// An input host variable (a bound value).  Null values bind as SQL NULL.
+// Strings bind as UTF-8 text, whole numbers as integers, Double/Real as
+// reals, Decimal as an integer when it is whole, else as its exact digits
+// (text, converted by the column's numeric affinity), Boolean as 0/1,
+// Date/Time/DateTime as ISO text, Blob as a blob.
+using Param = rt::Any;
+
+// An output host variable (the target of SELECT INTO / FETCH INTO).
+// A SQL NULL makes the target null.  A value that cannot be converted to the
+// target's type is an error (SQLCode -1) and leaves every target unchanged.
+using Target = std::variant<rt::String*, rt::Integer*, rt::UInt*, rt::Long*, rt::ULong*, rt::LongLong*,
+                            rt::Double*, rt::Real*, rt::Decimal*, rt::Boolean*, rt::Date*, rt::Time*,
+                            rt::DateTime*, rt::Blob*, rt::Any*>;
+
+// ---------------------------------------------------------------------------
+// Result metadata
+
+// The column kinds a DataWindow knows.
+enum class ColumnKind { Char, Int, Long, Number, Decimal, Date, DateTime, Time, Blob };
+
+struct ColumnInfo {
+    rt::String name;         // result column name as the database gives it (GBK)
+    rt::String decl_type;    // declared type as written ("" for an expression)
+    rt::String table;        // source table ("" when not a plain column)
+    rt::String origin;       // source column name ("" when not a plain column)
+    ColumnKind kind = ColumnKind::Char;
+    int length = 255;        // char(n): n; 0 for other kinds
+    int scale = 0;           // decimal(s): s
+    // DataWindow type text: "char(50)", "long", "int", "number", "decimal(2)",
+    // "date", "datetime", "time", "blob".
+    std::string dw_type() const;
+};
+
+// Type rules for generated DataWindows: the declared type of a result column
+// when there is one, char(255) for an expression.  Whole types: smallint /
+// tinyint / int2 -> int; int / integer / bigint / ... -> long.  real / float /
+// double -> number.  decimal(p,s) / numeric(p,s) -> decimal(s) (money:
+// decimal(2)).  date, datetime / timestamp, time.  char(n) / varchar(n) /
+// nchar(n) / character(n) -> char(n); unsized text -> char(32766).  blob.
+// Anything else follows SQLite's affinity rules.
+ColumnInfo column_info_from_decl(const rt::String& name, const rt::String& decl_type);
+
+// ---------------------------------------------------------------------------
+// Prepared statements (used by the DataWindow engine and the embedded forms)
+
+// A handle on a prepared statement of a transaction's statement cache.  The
+// same SQL text is prepared once per connection and reused; a handle holds its
+// statement exclusively until it is destroyed (then the statement is reset and
+// returns to the cache).  Move-only.  Operations update the transaction's
+// status as described at the top of this file.
+class Statement {
+public:
+    enum class Step { Row, Done, Error };
+
+    Statement() = default;
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // False when the prepare failed (the transaction holds the error).
+    bool ok() const noexcept { return stmt_ != nullptr; }
+    explicit operator bool() const noexcept { return ok(); }
+    // Whether the statement returns rows (a SELECT).
+    bool is_query() const noexcept;
+    int parameter_count() const noexcept;
+    // Result columns (names, declared types, DataWindow types).
+    int column_count() const noexcept;
+    const std::vector<ColumnInfo>& columns() const;
+
+    // Bind one value to parameter `index` (1-based) / all parameters in order.
+    // False (and SQLCode -1) on a bad index, a value that cannot be bound or
+    // a text that is not valid GBK.
+    bool bind(int index, const Param& value);
+    bool bind_all(std::initializer_list<Param> values);
+    bool bind_all(const std::vector<Param>& values);
+
+    // One step.  Row: a result row is available (SQLCode 0).  Done: the
+    // statement finished (a query: SQLCode 100; INSERT/UPDATE/DELETE: SQLNRows
+    // = rows changed, SQLCode 0, or 100 when no row changed; anything else:
+    // SQLCode 0).  Error: SQLCode -1, SQLErrText/SQLDBCode set.  The first step
+    // after the transaction's Connect/Commit/Rollback begins a transaction.
+    Step step();
+    // Runs a statement that returns no rows to the end (step() until Done).
+    // Returns the SQLCode.
+    int execute();
+    // Back to the start; bindings stay.
+    void reset();
+    void clear_bindings();
+    // Rows changed by the last run of this statement (INSERT/UPDATE/DELETE).
+    long long changes() const noexcept { return changes_; }
+
+    // Reading the current row (column 0-based; after step() returned Row).
+    // Storage class of the value: SQLITE_INTEGER(1), FLOAT(2), TEXT(3),
+    // BLOB(4), NULL(5).
+    int value_type(int col) const noexcept;
+    bool is_null(int col) const noexcept;
+    std::int64_t get_int64(int col) const noexcept;
+    double get_double(int col) const noexcept;
+    // Text as stored (UTF-8), valid until the next step/reset.
+    std::string_view get_utf8(int col) const noexcept;
+    // Text converted to GBK; null for SQL NULL; numbers as their text.
+    rt::String get_string(int col) const;
+    // The natural runtime value: NULL -> null Any, INTEGER -> Long (Decimal
+    // beyond 32 bits), FLOAT -> Double, TEXT -> String, BLOB -> Blob.
+    rt::Any get_any(int col) const;
+    // Into a host variable; false (with `error` set) when the value does not
+    // convert.  Does not touch the transaction's status.
+    bool get(int col, const Target& target, std::string* error = nullptr) const;
+
+    // The SQL text as prepared (UTF-8, after the date-literal step).
+    std::string sql_utf8() const;
+    sqlite3_stmt* native_handle() const noexcept { return stmt_; }
+
+private:
+    friend class Transaction;
+    Statement(std::shared_ptr<Connection> conn, Transaction* owner, CacheEntry* entry);
+    void release() noexcept;
+
+    std::shared_ptr<Connection> conn_;
+    Transaction* owner_ = nullptr;
+    CacheEntry* entry_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    long long changes_ = 0;
+    bool dml_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// The transaction object
+
+class Transaction {
+public:
+    // Connection properties, set before Connect.  DBMS "SQLite" (also "" or
+    // "SQLite3") selects the SQLite driver; Database is the file path (GBK;
+    // ":memory:" for a private in-memory database).  ServerName, LogId,
+    // LogPass are kept for other drivers; SQLite ignores them.  DBParm:
+    // "CommitOnDisconnect='No'" rolls back on Disconnect; "BusyTimeout=ms".
+    rt::String DBMS = "SQLite";
+    rt::String Database;
+    rt::String ServerName;
+    rt::String LogId;
+    rt::String LogPass;
+    rt::String DBParm;
+    // True: every statement commits on its own (Commit/Rollback do nothing).
+    bool AutoCommit = false;
+
+    Transaction();
+    ~Transaction();  // disconnects (as Disconnect)
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // ---- status of the last statement
+    long SQLCode() const noexcept { return sqlcode_; }
+    long SQLNRows() const noexcept { return sqlnrows_; }
+    long SQLDBCode() const noexcept { return sqldbcode_; }
+    const rt::String& SQLErrText() const noexcept { return sqlerrtext_; }
+
+    // ---- connection and transaction control; each returns the SQLCode.
+    // CONNECT: opens Database (created when missing).  A second Connect while
+    // connected is an error.
+    int Connect();
+    // DISCONNECT: ends the pending transaction (see the top) and closes.
+    int Disconnect();
+    bool IsConnected() const noexcept;
+    // COMMIT / ROLLBACK; with no transaction pending they succeed and do
+    // nothing.  Statements still open (cursors) are reset by a ROLLBACK.
+    int Commit();
+    int Rollback();
+    // Whether a transaction is pending.
+    bool InTransaction() const noexcept;
+
+    // ---- embedded SQL
+    // Singleton SELECT ... INTO :targets (the INTO list is given here, not in
+    // the text): `sql` is the SELECT without INTO, `params` its host
+    // variables.  One row: the targets get its values, SQLCode 0, SQLNRows 1.
+    // No row: SQLCode 100, targets unchanged.  More than one row: SQLCode -1
+    // with an error text, targets unchanged.  The number of targets must be
+    // the number of columns.
+    int SelectInto(const rt::String& sql, std::initializer_list<Param> params,
+                   std::initializer_list<Target> into);
+    int SelectInto(const rt::String& sql, const std::vector<Param>& params, const std::vector<Target>& into);
+    // INSERT / UPDATE / DELETE (or any statement without result rows) with
+    // host variables.  SQLNRows = rows changed; SQLCode 100 when a DML
+    // statement changed no row.
+    int ExecuteSQL(const rt::String& sql, std::initializer_list<Param> params = {});
+    int ExecuteSQL(const rt::String& sql, const std::vector<Param>& params);
+    // EXECUTE IMMEDIATE :stmt.  Exactly one statement, no host variables;
+    // result codes as ExecuteSQL.
+    int ExecuteImmediate(const rt::String& sql);
+
+    // ---- for the DataWindow engine and the dynamic forms
+    // Prepares one statement (cached).  On failure the handle is not ok() and
+    // the transaction holds SQLCode -1 and the error text; on success the
+    // status is left as it was.
+    Statement prepare(const rt::String& sql);
+    // Result metadata of a SELECT, without running it.  False (error text in
+    // the transaction) when it cannot be prepared.
+    bool describe(const rt::String& sql, std::vector<ColumnInfo>& columns);
+
+    // SyntaxFromSQL(sql, presentation, ref err): DataWindow syntax for a
+    // SELECT.  The transaction prepares the statement (one statement only) and
+    // hands its result metadata to the generator the DataWindow engine
+    // installs; `err` gets the prepare error, or the generator's, and is ""
+    // on success.
+    using SyntaxGenerator = std::function<rt::String(const std::vector<ColumnInfo>& columns, const rt::String& sql,
+                                                     const rt::String& presentation, rt::String& err)>;
+    static void set_syntax_generator(SyntaxGenerator generator);
+    rt::String SyntaxFromSQL(const rt::String& sql, const rt::String& presentation, rt::String& err);
+
+    // Sets the status directly (for an engine that reports its own errors,
+    // e.g. a refused char(n) value at Update).
+    void set_status(long sqlcode, long nrows = 0, const rt::String& errtext = "", long dbcode = 0);
+
+    // The SQLite connection (null when disconnected); for tests and tools.
+    sqlite3* native_handle() const noexcept;
+    // Statements currently held in the cache (for tests).
+    std::size_t cached_statements() const noexcept;
+
+private:
+    friend class Statement;
+    friend class Cursor;
+    friend class StagingArea;
+    void set_ok(long nrows = 0);
+    void set_error_from_db();
+    void set_error(long dbcode, const std::string& gbk_text);
+    bool ensure_transaction();
+    bool check_connected();
+
+    std::shared_ptr<Connection> conn_;
+    long sqlcode_ = 0;
+    long sqlnrows_ = 0;
+    long sqldbcode_ = 0;
+    rt::String sqlerrtext_;
+};
+
+// ---------------------------------------------------------------------------
+// Dynamic SQL
+
+// The dynamic staging area (`sqlsa`): PREPARE SQLSA FROM :sql USING SQLCA.
+class StagingArea {
+public:
+    // Prepares `sql` (one statement) on `trans`: SQLCode of `trans` 0 or -1.
+    int Prepare(const rt::String& sql, Transaction& trans);
+    // EXECUTE SQLSA [USING :params]: runs a prepared non-SELECT statement.
+    int Execute(std::initializer_list<Param> params = {});
+    int Execute(const std::vector<Param>& params);
+    // DESCRIBE SQLSA: the result columns of the prepared statement.
+    const std::vector<ColumnInfo>& Describe() const;
+    bool IsPrepared() const noexcept { return trans_ != nullptr && !sql_.is_null(); }
+    const rt::String& sql() const noexcept { return sql_; }
+    Transaction* transaction() const noexcept { return trans_; }
+
+private:
+    rt::String sql_ = rt::String::null();
+    Transaction* trans_ = nullptr;
+    std::vector<ColumnInfo> columns_;
+};
+
+// A cursor.  DECLARE c CURSOR FOR <select> [USING trans]
+//   -> Cursor c(trans, sql);
+// DECLARE c DYNAMIC CURSOR FOR SQLSA
+//   -> Cursor c(sqlsa);   (the SQL is taken from the staging area at Open)
+// OPEN [DYNAMIC] c [USING :p...] -> c.Open({p...});
+// FETCH c INTO :v...            -> c.Fetch({&v...});  0 row, 100 end, -1 error
+// CLOSE c                        -> c.Close();
+// Each returns the SQLCode of the transaction.
+class Cursor {
+public:
+    Cursor(Transaction& trans, const rt::String& select_sql);
+    explicit Cursor(StagingArea& sqlsa);
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    int Open(std::initializer_list<Param> params = {});
+    int Open(const std::vector<Param>& params);
+    int Fetch(std::initializer_list<Target> into);
+    int Fetch(const std::vector<Target>& into);
+    int Close();
+    bool IsOpen() const noexcept { return stmt_.ok(); }
+    // Result columns of the open cursor (empty when not open).
+    const std::vector<ColumnInfo>& columns() const;
+
+private:
+    Transaction* trans_ = nullptr;
+    StagingArea* sqlsa_ = nullptr;
+    rt::String sql_;
+    Statement stmt_;
+    bool at_end_ = false;
+};
+
+}  // namespace db
