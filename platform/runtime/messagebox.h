@@ -1,9 +1,11 @@
 // The message box service.
 //
-// The host application provides the real dialog; tests install a recorder
-// that answers from a script and keeps a journal.  Without a handler a box
-// is written to stderr (as UTF-8) and answered with its default button, so a
-// headless run never blocks.
+// A box goes to the handler installed here when there is one (tests of the
+// runtime install a MessageBoxRecorder), else to the current application's
+// dialog service (the window toolkit's, which runs the nested loop of a modal
+// box, journals it and lets the scripted user answer), else it is written to
+// stderr (as UTF-8) and answered with its default button, so a headless run
+// never blocks.
 #pragma once
 
 #include <deque>
@@ -33,11 +35,22 @@ using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 // the default (stderr, default button).
 MessageBoxHandler set_message_box_handler(MessageBoxHandler handler);
 
+// The runtime's spelling of an icon and a button set ("Question!", "YesNo!").
+const char* icon_name(Icon i) noexcept;
+const char* buttons_name(Buttons b) noexcept;
+int button_count(Buttons b) noexcept;
+// The default button, or 1 when it is not one of the box's buttons.
+int default_answer(const MessageBoxRequest& r) noexcept;
+// The fallback: one line on stderr, the default button.
+int answer_on_stderr(const MessageBoxRequest& r);
+
+// Returns the number of the button chosen (1-based); null, showing nothing,
+// when the title or the text is null.
 Integer MessageBox(const String& title, const String& text, Icon icon = Icon::Information,
                    Buttons buttons = Buttons::OK, int default_button = 1);
 
 // Records every box and answers from a queue (the default button when the
-// queue is empty).  Installs itself while it lives.
+// queue is empty or the queued answer is not one of the box's buttons).  Installs itself while it lives.
 class MessageBoxRecorder {
 public:
     MessageBoxRecorder();

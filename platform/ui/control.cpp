@@ -1,0 +1,344 @@
+#include "platform/ui/control.h"
+
+#include <algorithm>
+
+#include "platform/runtime/application.h"
+#include "platform/runtime/system.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+Desktop& desktop() { return rt::Application::current().service<Desktop>(); }
+
+namespace {
+bool same_name(const rt::String& a, std::string_view b) { return rt::event_key(a.str()) == rt::event_key(b); }
+
+bool is_mouse(std::uint32_t m) { return m >= msg::MouseMove && m <= msg::RButtonUp; }
+
+std::uint64_t g_z = 0;
+}  // namespace
+
+// --- WindowObject --------------------------------------------------------------
+
+WindowObject::WindowObject() = default;
+WindowObject::~WindowObject() = default;
+
+rt::Integer WindowObject::Move(int x, int y) {
+    x_ = x;
+    y_ = y;
+    on_geometry_changed();
+    return 1;
+}
+
+rt::Integer WindowObject::Resize(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    on_geometry_changed();
+    return 1;
+}
+
+int WindowObject::screen_x() const { return x_; }
+int WindowObject::screen_y() const { return y_; }
+
+rt::Integer WindowObject::PointerX() const {
+    return static_cast<std::int16_t>(desktop().pointer_x - screen_x());
+}
+rt::Integer WindowObject::PointerY() const {
+    return static_cast<std::int16_t>(desktop().pointer_y - screen_y());
+}
+
+void WindowObject::set_visible(bool v) { visible_ = v; }
+
+void WindowObject::set_enabled(bool v) {
+    bool changed = v != enabled_;
+    enabled_ = v;
+    if (changed && handle() != 0 && is_valid()) deliver_message(msg::Enable, v ? 1 : 0, 0);
+}
+
+void WindowObject::adopt_child(std::unique_ptr<Control> c, const rt::String& name) {
+    c->set_name(name);
+    c->set_parent(this);
+    children_.push_back(std::move(c));
+}
+
+std::vector<Control*> WindowObject::controls() const {
+    std::vector<Control*> v;
+    for (const auto& c : children_)
+        if (c->is_valid()) v.push_back(c.get());
+    return v;
+}
+
+Control* WindowObject::control(std::string_view name) const {
+    for (const auto& c : children_)
+        if (c->is_valid() && same_name(c->name(), name)) return c.get();
+    for (const auto& c : children_)
+        if (c->is_valid())
+            if (Control* n = c->control(name)) return n;
+    return nullptr;
+}
+
+Control* WindowObject::child_at(int x, int y) const {
+    Control* best = nullptr;
+    std::uint64_t best_z = 0;
+    bool any = false;
+    for (const auto& c : children_) {
+        if (!c->is_valid() || !c->Visible()) continue;
+        if (x < c->X() || y < c->Y() || x >= c->X() + c->Width() || y >= c->Y() + c->Height()) continue;
+        if (!any || c->z_ >= best_z) {
+            best = c.get();
+            best_z = c->z_;
+            any = true;
+        }
+    }
+    if (best) {
+        if (Control* inner = best->child_at(x - best->X(), y - best->Y())) return inner;
+    }
+    return best;
+}
+
+void WindowObject::bind_message(std::uint32_t msg_id, std::string event) {
+    bound_.emplace_back(msg_id, std::move(event));
+}
+
+std::optional<std::int32_t> WindowObject::route_message(std::uint32_t m, std::uint32_t w, std::int32_t l) {
+    auto& message = rt::message();
+    message.Number = rt::Long(static_cast<std::int32_t>(m));
+    message.WordParm = rt::ULong(w);
+    message.LongParm = rt::Long(l);
+    for (const auto& [id, event] : bound_) {
+        if (id != m || !has_event(event)) continue;
+        rt::Args args;
+        if (is_mouse(m)) {
+            args = {rt::Arg(static_cast<long>(w)), rt::Arg(lparam_lo(l)), rt::Arg(lparam_hi(l))};
+        } else if (m == msg::KeyDown || m == msg::KeyUp) {
+            args = {rt::Arg(static_cast<long>(w)), rt::Arg(Control::keyflags())};
+        } else if (m == msg::Size) {
+            args = {rt::Arg(static_cast<long>(w)), rt::Arg(lparam_lo(l) & 0xFFFF), rt::Arg(lparam_hi(l) & 0xFFFF)};
+        } else if (m == msg::Enable) {
+            args = {rt::Arg(w != 0)};
+        } else {
+            args = {rt::Arg(static_cast<unsigned>(w)), rt::Arg(static_cast<long>(l))};
+        }
+        rt::EventResult r = raise(event, args);
+        if (r) return *r;
+        if (!is_valid()) return 0;
+    }
+    return std::nullopt;
+}
+
+std::int32_t WindowObject::deliver_message(std::uint32_t m, std::uint32_t w, std::int32_t l) {
+    if (!is_valid()) return 0;
+    if (auto r = route_message(m, w, l)) return *r;
+    if (!is_valid()) return 0;
+    return default_message(m, w, l);
+}
+
+std::int32_t WindowObject::default_message(std::uint32_t m, std::uint32_t w, std::int32_t l) {
+    switch (m) {
+        case msg::Timer: deliver_timer(static_cast<std::int32_t>(w)); return 0;
+        case msg::Paint:
+        case msg::Size:
+        case msg::Enable:
+        case msg::SetFont:
+        case msg::GetFont: return 0;
+        default: {
+            if (!has_event("other")) return 0;
+            rt::EventResult r = raise("other", {rt::Arg(static_cast<unsigned>(w)), rt::Arg(static_cast<long>(l))});
+            return r ? *r : 0;
+        }
+    }
+}
+
+void WindowObject::create_children() {
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        Control* c = children_[i].get();
+        if (c->constructed()) continue;
+        c->acquire_handle();
+        c->z_ = ++g_z;
+        c->create_children();
+        c->begin_life();
+    }
+}
+
+void WindowObject::destroy_children() {
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->end_life();
+}
+
+void WindowObject::end_life() {
+    bool was_valid = is_valid();
+    rt::PowerObject::end_life();
+    if (was_valid) destroy_children();
+}
+
+// --- Control ---------------------------------------------------------------------
+
+Control::Control() {
+    on("clicked", [this](const rt::Args&) { return clicked(); });
+    on("doubleclicked", [this](const rt::Args&) { return doubleclicked(); });
+    on("rbuttondown", [this](const rt::Args&) { return rbuttondown(); });
+    on("getfocus", [this](const rt::Args&) { return getfocus(); });
+    on("losefocus", [this](const rt::Args&) { return losefocus(); });
+    on("timer", [this](const rt::Args&) { return timer(); });
+    on("other", [this](const rt::Args& a) {
+        std::uint32_t w = a.size() > 0 && !a[0].to_long().is_null() ? static_cast<std::uint32_t>(a[0].to_long().get()) : 0;
+        std::int32_t l = a.size() > 1 && !a[1].to_long().is_null() ? a[1].to_long().get() : 0;
+        return other(w, l);
+    });
+}
+
+Window* Control::window() const {
+    for (rt::PowerObject* p = GetParent(); p; p = p->GetParent())
+        if (auto* w = dynamic_cast<Window*>(p)) return w;
+    return nullptr;
+}
+
+int Control::screen_x() const {
+    auto* p = parent_object();
+    return (p ? p->screen_x() : 0) + x_;
+}
+
+int Control::screen_y() const {
+    auto* p = parent_object();
+    return (p ? p->screen_y() : 0) + y_;
+}
+
+rt::Integer Control::SetFocus() {
+    if (!is_valid() || !focusable() || !Enabled()) return -1;
+    Window* w = window();
+    if (!w || !w->is_valid()) return -1;
+    Control* old = w->focus_.get();
+    if (old == this) return 1;
+    w->focus_ = rt::Ref<Control>(this);
+    if (old) old->focus_lost();
+    if (is_valid() && w->focus_.get() == this) focus_gained();
+    return 1;
+}
+
+bool Control::has_focus() const {
+    Window* w = window();
+    return w && w->focus_.get() == this;
+}
+
+void Control::focus_gained() { TriggerEvent("getfocus"); }
+void Control::focus_lost() { TriggerEvent("losefocus"); }
+
+rt::Integer Control::SetPosition(Position p) {
+    if (p == Position::ToTop) z_ = ++g_z;
+    else if (p == Position::ToBottom) z_ = 0;
+    return 1;
+}
+
+rt::Integer Control::Drag(DragMode m) {
+    if (m == DragMode::Begin) desktop().begin_drag(this);
+    else desktop().end_drag();
+    return 1;
+}
+
+int Control::keyflags() {
+    auto& app = rt::Application::current();
+    return (app.key_down(16) ? rt::kShiftFlag : 0) | (app.key_down(17) ? rt::kCtrlFlag : 0);
+}
+
+void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
+    if (!is_valid()) return;
+    std::int32_t l = make_lparam(lu_to_px_x(x), lu_to_px_y(y));
+    if (route_message(m, flags, l)) return;
+    if (!is_valid()) return;
+    switch (m) {
+        case msg::MouseMove: on_mouse_move(x, y, flags); break;
+        case msg::LButtonDown: on_lbutton_down(x, y, flags); break;
+        case msg::LButtonUp: on_lbutton_up(x, y, flags); break;
+        case msg::LButtonDblClk: on_double_click(x, y, flags); break;
+        case msg::RButtonDown: on_rbutton_down(x, y, flags); break;
+        case msg::RButtonUp: on_rbutton_up(x, y, flags); break;
+        default: break;
+    }
+}
+
+void Control::key_input(std::uint32_t m, int vk) {
+    if (!is_valid()) return;
+    std::int32_t l = m == msg::KeyUp ? static_cast<std::int32_t>(0xC0000001u) : 1;
+    if (route_message(m, static_cast<std::uint32_t>(vk), l)) return;
+    if (!is_valid()) return;
+    if (m == msg::KeyDown) on_key_down(vk, keyflags());
+    else on_key_up(vk, keyflags());
+}
+
+std::int32_t Control::default_message(std::uint32_t m, std::uint32_t w, std::int32_t l) {
+    if (is_mouse(m)) {
+        int x = px_to_lu_x(lparam_lo(l)), y = px_to_lu_y(lparam_hi(l));
+        switch (m) {
+            case msg::MouseMove: on_mouse_move(x, y, w); break;
+            case msg::LButtonDown: on_lbutton_down(x, y, w); break;
+            case msg::LButtonUp: on_lbutton_up(x, y, w); break;
+            case msg::LButtonDblClk: on_double_click(x, y, w); break;
+            case msg::RButtonDown: on_rbutton_down(x, y, w); break;
+            case msg::RButtonUp: on_rbutton_up(x, y, w); break;
+        }
+        return 0;
+    }
+    if (m == msg::KeyDown) {
+        on_key_down(static_cast<int>(w), keyflags());
+        return 0;
+    }
+    if (m == msg::KeyUp) {
+        on_key_up(static_cast<int>(w), keyflags());
+        return 0;
+    }
+    return WindowObject::default_message(m, w, l);
+}
+
+void Control::on_mouse_move(int, int, std::uint32_t) {}
+
+void Control::on_lbutton_down(int, int, std::uint32_t) {
+    if (!Enabled()) return;
+    if (focusable()) SetFocus();
+    pressed_ = true;
+}
+
+void Control::on_lbutton_up(int, int, std::uint32_t) {
+    if (!pressed_) return;
+    pressed_ = false;
+    if (Enabled()) TriggerEvent("clicked");
+}
+
+void Control::on_double_click(int, int, std::uint32_t) {
+    if (Enabled()) TriggerEvent("doubleclicked");
+}
+
+void Control::on_rbutton_down(int, int, std::uint32_t) {
+    if (Enabled()) TriggerEvent("rbuttondown");
+}
+
+void Control::on_rbutton_up(int, int, std::uint32_t) {}
+
+void Control::on_key_down(int vk, int flags) {
+    Window* w = window();
+    if (!w) return;
+    switch (vk) {
+        case 9: {  // Tab moves the focus in tab order
+            if (Control* next = w->next_in_tab_order(this, (flags & rt::kShiftFlag) != 0)) next->SetFocus();
+            break;
+        }
+        case 13: {
+            if (auto* b = dynamic_cast<CommandButton*>(w->default_button())) b->press();
+            break;
+        }
+        case 27: {
+            if (auto* b = dynamic_cast<CommandButton*>(w->cancel_button())) b->press();
+            break;
+        }
+        default: break;
+    }
+}
+
+void Control::on_key_up(int, int) {}
+
+void Control::drag_enter(Control& source) { TriggerEvent("dragenter", {rt::Arg(source)}); }
+void Control::drag_within(Control& source, int, int) { TriggerEvent("dragwithin", {rt::Arg(source)}); }
+void Control::drag_leave(Control& source) { TriggerEvent("dragleave", {rt::Arg(source)}); }
+void Control::drag_drop(Control& source) { TriggerEvent("dragdrop", {rt::Arg(source)}); }
+
+}  // namespace ui

@@ -1,0 +1,659 @@
+#include "platform/ui/controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cctype>
+
+#include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+namespace {
+bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
+
+// Upper- or lower-cases ASCII letters, never a byte of a double-byte
+// character.
+std::string change_case(const std::string& s, TextCase tc) {
+    if (tc == TextCase::AnyCase) return s;
+    std::string out = s;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (lead(c) && i + 1 < out.size()) {
+            ++i;
+            continue;
+        }
+        if (tc == TextCase::Upper && c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
+        if (tc == TextCase::Lower && c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
+    }
+    return out;
+}
+
+// The longest head of s of at most n bytes that ends on a character boundary.
+std::string cut(const std::string& s, std::size_t n) {
+    if (s.size() <= n) return s;
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t w = lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+        if (i + w > n) break;
+        i += w;
+    }
+    return s.substr(0, i);
+}
+
+// Start of the character that ends at byte offset `end` (end > 0).
+std::size_t char_before(const std::string& s, std::size_t end) {
+    std::size_t i = 0, last = 0;
+    while (i < end) {
+        last = i;
+        i += lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    }
+    return last;
+}
+
+std::size_t char_width_at(const std::string& s, std::size_t i) {
+    return lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
+bool ascii_ieq_prefix(const std::string& item, const std::string& prefix) {
+    if (prefix.size() > item.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        unsigned char a = static_cast<unsigned char>(item[i]), b = static_cast<unsigned char>(prefix[i]);
+        if (lead(a) || lead(b)) {
+            // double-byte characters compare exactly, both bytes
+            if (a != b || i + 1 >= prefix.size() || item[i + 1] != prefix[i + 1]) return false;
+            ++i;
+            continue;
+        }
+        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+}  // namespace
+
+// --- buttons -------------------------------------------------------------------
+
+CommandButton::CommandButton() = default;
+
+void CommandButton::press() {
+    if (is_valid() && Enabled()) TriggerEvent("clicked");
+}
+
+void CommandButton::on_key_down(int vk, int keyflags) {
+    if (vk == 32 || vk == 13) {
+        press();
+        return;
+    }
+    Control::on_key_down(vk, keyflags);
+}
+
+StaticText::StaticText() = default;
+
+// --- edits -----------------------------------------------------------------------
+
+SingleLineEdit::SingleLineEdit() {
+    on("modified", [this](const rt::Args&) { return modified(); });
+    on("editchanged", [this](const rt::Args&) { return editchanged(); });
+}
+
+void SingleLineEdit::set_text(const rt::String& t) {
+    Text = t;
+    caret_ = Text.size();
+    sel_start_ = sel_len_ = 0;
+}
+
+rt::String SingleLineEdit::transform(const rt::String& typed) const {
+    return rt::String(change_case(typed.str(), textcase));
+}
+
+void SingleLineEdit::on_text(const rt::String& typed) {
+    if (DisplayOnly || !Enabled() || typed.is_null()) return;
+    std::string s = Text.str();
+    undo_text_ = Text;
+    if (sel_len_ > 0 && sel_start_ + sel_len_ <= s.size()) {
+        s.erase(sel_start_, sel_len_);
+        caret_ = sel_start_;
+    }
+    caret_ = std::min(caret_, s.size());
+    std::string add = transform(typed).str();
+    if (Limit > 0) {
+        std::size_t room = s.size() >= static_cast<std::size_t>(Limit) ? 0 : static_cast<std::size_t>(Limit) - s.size();
+        add = cut(add, room);
+    }
+    s.insert(caret_, add);
+    caret_ += add.size();
+    sel_start_ = sel_len_ = 0;
+    Text = rt::String(s);
+    modified_flag = true;
+    TriggerEvent("editchanged");
+}
+
+void SingleLineEdit::on_key_down(int vk, int keyflags) {
+    std::string s = Text.str();
+    caret_ = std::min(caret_, s.size());
+    switch (vk) {
+        case 8:  // Backspace
+            if (DisplayOnly) return;
+            if (sel_len_ > 0) {
+                on_text("");
+                return;
+            }
+            if (caret_ > 0) {
+                std::size_t from = char_before(s, caret_);
+                undo_text_ = Text;
+                s.erase(from, caret_ - from);
+                caret_ = from;
+                Text = rt::String(s);
+                modified_flag = true;
+                TriggerEvent("editchanged");
+            }
+            return;
+        case 46:  // Delete
+            if (DisplayOnly) return;
+            if (caret_ < s.size()) {
+                undo_text_ = Text;
+                s.erase(caret_, char_width_at(s, caret_));
+                Text = rt::String(s);
+                modified_flag = true;
+                TriggerEvent("editchanged");
+            }
+            return;
+        case 36: caret_ = 0; return;
+        case 35: caret_ = s.size(); return;
+        case 37:
+            if (caret_ > 0) caret_ = char_before(s, caret_);
+            return;
+        case 39:
+            if (caret_ < s.size()) caret_ += char_width_at(s, caret_);
+            return;
+        case 13:
+            commit_modified();
+            if (is_valid()) Control::on_key_down(vk, keyflags);
+            return;
+        default: Control::on_key_down(vk, keyflags);
+    }
+}
+
+void SingleLineEdit::commit_modified() {
+    if (!modified_flag) return;
+    modified_flag = false;
+    TriggerEvent("modified");
+}
+
+void SingleLineEdit::focus_lost() {
+    commit_modified();
+    if (is_valid()) Control::focus_lost();
+}
+
+rt::String SingleLineEdit::SelectedText() const {
+    const std::string& s = Text.str();
+    if (sel_len_ == 0 || sel_start_ >= s.size()) return rt::String("");
+    return rt::String(s.substr(sel_start_, sel_len_));
+}
+
+rt::Integer SingleLineEdit::SelectText(int start, int length) {
+    const std::string& s = Text.str();
+    if (start < 1 || length < 0) return -1;
+    std::size_t st = std::min<std::size_t>(static_cast<std::size_t>(start - 1), s.size());
+    sel_start_ = st;
+    sel_len_ = std::min<std::size_t>(static_cast<std::size_t>(length), s.size() - st);
+    caret_ = st + sel_len_;
+    return static_cast<std::int16_t>(sel_len_);
+}
+
+rt::Integer SingleLineEdit::ReplaceText(const rt::String& t) {
+    if (t.is_null()) return -1;
+    std::string s = Text.str();
+    undo_text_ = Text;
+    std::size_t st = std::min(sel_start_, s.size());
+    s.replace(st, std::min(sel_len_, s.size() - st), t.str());
+    caret_ = st + t.size();
+    sel_start_ = sel_len_ = 0;
+    Text = rt::String(s);
+    return static_cast<std::int16_t>(t.size());
+}
+
+rt::Integer SingleLineEdit::Undo() {
+    std::swap(Text, undo_text_);
+    caret_ = Text.size();
+    return 1;
+}
+
+MultiLineEdit::MultiLineEdit() { AutoHScroll = false; }
+
+void MultiLineEdit::on_key_down(int vk, int keyflags) {
+    if (vk == 13 && !DisplayOnly) {
+        on_text("\r\n");
+        return;
+    }
+    if (vk == 9 && TabStop && !DisplayOnly) {
+        on_text("\t");
+        return;
+    }
+    SingleLineEdit::on_key_down(vk, keyflags);
+}
+
+// --- edit mask -----------------------------------------------------------------------
+
+EditMask::EditMask() = default;
+
+rt::Integer EditMask::SetMask(MaskDataType type, const rt::String& mask) {
+    if (mask.is_null()) return -1;
+    MaskDataType_ = type;
+    Mask = mask;
+    Text = format(Text);
+    return 1;
+}
+
+void EditMask::set_masked_text(const rt::String& t) { set_text(format(t)); }
+
+namespace {
+std::string two(int v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+// Reads "yyyy-mm-dd", "yyyy/mm/dd" and/or "hh:mm:ss" parts of a text.
+struct Parts {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    bool date = false, time = false;
+};
+Parts read_parts(const std::string& t) {
+    Parts p;
+    int a, b, c;
+    char s1, s2;
+    const char* str = t.c_str();
+    if (std::sscanf(str, "%4d%c%2d%c%2d", &a, &s1, &b, &s2, &c) == 5 && (s1 == '-' || s1 == '/') && s1 == s2) {
+        p.y = a, p.mo = b, p.d = c, p.date = true;
+        const char* sp = std::strchr(str, ' ');
+        str = sp ? sp + 1 : "";
+    }
+    if (std::sscanf(str, "%2d:%2d:%2d", &a, &b, &c) == 3) p.h = a, p.mi = b, p.s = c, p.time = true;
+    else if (std::sscanf(str, "%2d:%2d", &a, &b) == 2) p.h = a, p.mi = b, p.time = true;
+    return p;
+}
+
+std::string format_parts(const std::string& mask, const Parts& p) {
+    std::string out;
+    bool after_hour = false;
+    for (std::size_t i = 0; i < mask.size();) {
+        auto at = [&](const char* tok) { return mask.compare(i, std::strlen(tok), tok) == 0; };
+        if (at("yyyy")) out += std::to_string(p.y), i += 4;
+        else if (at("yy")) out += two(p.y % 100), i += 2;
+        else if (at("mm")) out += two(after_hour ? p.mi : p.mo), i += 2;
+        else if (at("dd")) out += two(p.d), i += 2;
+        else if (at("hh")) out += two(p.h), i += 2, after_hour = true;
+        else if (at("ss")) out += two(p.s), i += 2;
+        else out += mask[i++];
+    }
+    return out;
+}
+}  // namespace
+
+rt::String EditMask::format(const rt::String& t) const {
+    if (t.is_null()) return t;
+    const std::string& m = Mask.str();
+    const std::string& s = t.str();
+    switch (MaskDataType_) {
+        case MaskDataType::Numeric:
+        case MaskDataType::Decimal: {
+            if (s.empty()) return rt::String("");
+            char* end = nullptr;
+            double v = std::strtod(s.c_str(), &end);
+            auto dot = m.find('.');
+            int decimals = dot == std::string::npos ? 0 : static_cast<int>(m.size() - dot - 1);
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+            std::string num = buf;
+            if (m.find(',') != std::string::npos) {
+                bool neg = !num.empty() && num[0] == '-';
+                if (neg) num.erase(0, 1);
+                auto p = num.find('.');
+                std::string ip = num.substr(0, p), rest = p == std::string::npos ? "" : num.substr(p);
+                for (int i = static_cast<int>(ip.size()) - 3; i > 0; i -= 3) ip.insert(static_cast<std::size_t>(i), ",");
+                num = (neg ? "-" : "") + ip + rest;
+            }
+            return rt::String(num);
+        }
+        case MaskDataType::Date:
+        case MaskDataType::Time:
+        case MaskDataType::DateTime: {
+            Parts p = read_parts(s);
+            if (!p.date && !p.time) return rt::String("");
+            std::string mask = m;
+            if (mask == "[date]") mask = "yyyy-mm-dd";
+            if (mask == "[time]") mask = "hh:mm:ss";
+            return rt::String(format_parts(mask, p));
+        }
+        case MaskDataType::String: {
+            std::string out;
+            std::size_t j = 0;
+            for (std::size_t i = 0; i < m.size() && j < s.size(); ++i) {
+                char k = m[i];
+                if (k == '#' || k == 'a' || k == 'x' || k == '!' || k == '^') {
+                    unsigned char c = static_cast<unsigned char>(s[j]);
+                    if (k == '#' && !(c >= '0' && c <= '9')) break;
+                    if (k == 'a' && !std::isalnum(c)) break;
+                    char put = static_cast<char>(c);
+                    if (k == '!' && c >= 'a' && c <= 'z') put = static_cast<char>(c - 32);
+                    if (k == '^' && c >= 'A' && c <= 'Z') put = static_cast<char>(c + 32);
+                    out += put;
+                    ++j;
+                } else {
+                    out += k;
+                    if (s[j] == k) ++j;
+                }
+            }
+            return rt::String(out);
+        }
+    }
+    return t;
+}
+
+void EditMask::on_text(const rt::String& typed) {
+    if (MaskDataType_ == MaskDataType::String || Mask.empty()) {
+        SingleLineEdit::on_text(typed);
+        return;
+    }
+    // Numbers, dates and times: the raw text is collected and shown formatted
+    // once it reads as a value.
+    SingleLineEdit::on_text(typed);
+}
+
+// --- drop-down list ------------------------------------------------------------------
+
+DropDownListBox::DropDownListBox() {
+    on("selectionchanged", [this](const rt::Args& a) {
+        return selectionchanged(a.empty() || a[0].to_long().is_null() ? 0 : a[0].to_long().get());
+    });
+    on("modified", [this](const rt::Args&) { return modified(); });
+}
+
+rt::Integer DropDownListBox::AddItem(const rt::String& text) {
+    if (text.is_null()) return -1;
+    if (items_.size() >= 32767) return -1;
+    if (Sorted) {
+        auto it = std::upper_bound(items_.begin(), items_.end(), text,
+                                   [](const rt::String& a, const rt::String& b) { return a.str() < b.str(); });
+        auto pos = it - items_.begin();
+        items_.insert(it, text);
+        if (selected_ > pos) ++selected_;
+        return static_cast<std::int16_t>(pos + 1);
+    }
+    items_.push_back(text);
+    return static_cast<std::int16_t>(items_.size());
+}
+
+rt::Integer DropDownListBox::InsertItem(const rt::String& text, int pos) {
+    if (text.is_null() || pos < 1) return -1;
+    std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(pos - 1), items_.size());
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), text);
+    if (selected_ > static_cast<int>(at)) ++selected_;
+    return static_cast<std::int16_t>(at + 1);
+}
+
+rt::Integer DropDownListBox::DeleteItem(int pos) {
+    if (pos < 1 || pos > static_cast<int>(items_.size())) return -1;
+    items_.erase(items_.begin() + (pos - 1));
+    if (selected_ == pos) {
+        selected_ = 0;
+        if (!AllowEdit) Text = rt::String("");
+    } else if (selected_ > pos) {
+        --selected_;
+    }
+    return static_cast<std::int16_t>(items_.size());
+}
+
+rt::Integer DropDownListBox::FindItem(const rt::String& text, int start) const {
+    if (text.is_null()) return -1;
+    std::size_t from = static_cast<std::size_t>(std::max(0, start));
+    for (std::size_t i = from; i < items_.size(); ++i)
+        if (items_[i].str() == text.str()) return static_cast<std::int16_t>(i + 1);
+    for (std::size_t i = from; i < items_.size(); ++i)
+        if (ascii_ieq_prefix(items_[i].str(), text.str())) return static_cast<std::int16_t>(i + 1);
+    return -1;
+}
+
+rt::Integer DropDownListBox::SelectItem(int pos) {
+    if (pos == 0) {
+        selected_ = 0;
+        Text = rt::String("");
+        return 0;
+    }
+    if (pos < 0 || pos > static_cast<int>(items_.size())) return -1;
+    selected_ = pos;
+    Text = items_[static_cast<std::size_t>(pos - 1)];
+    return static_cast<std::int16_t>(pos);
+}
+
+rt::Integer DropDownListBox::SelectItem(const rt::String& text, int start) {
+    if (text.is_null() || items_.empty()) return 0;
+    std::size_t n = items_.size();
+    std::size_t from = static_cast<std::size_t>(std::clamp(start, 0, static_cast<int>(n)));
+    auto scan = [&](auto match) -> int {
+        for (std::size_t k = 0; k < n; ++k) {
+            std::size_t i = (from + k) % n;
+            if (match(items_[i])) return static_cast<int>(i + 1);
+        }
+        return 0;
+    };
+    int found = scan([&](const rt::String& s) { return s.str() == text.str(); });
+    if (!found) found = scan([&](const rt::String& s) { return ascii_ieq_prefix(s.str(), text.str()); });
+    if (!found) return 0;
+    return SelectItem(found);
+}
+
+rt::Integer DropDownListBox::Reset() {
+    items_.clear();
+    selected_ = 0;
+    Text = rt::String("");
+    return 1;
+}
+
+rt::String DropDownListBox::text_of(int pos) const {
+    if (pos < 1 || pos > static_cast<int>(items_.size())) return rt::String("");
+    return items_[static_cast<std::size_t>(pos - 1)];
+}
+
+void DropDownListBox::choose(int pos) {
+    if (!Enabled() || pos < 1 || pos > static_cast<int>(items_.size())) return;
+    bool changed = pos != selected_;
+    SelectItem(pos);
+    if (!changed) return;
+    TriggerEvent("selectionchanged", {rt::Arg(pos)});
+    if (is_valid()) TriggerEvent("modified");
+}
+
+void DropDownListBox::on_text(const rt::String& typed) {
+    if (!AllowEdit || !Enabled() || typed.is_null()) return;
+    Text += typed;
+    selected_ = 0;
+}
+
+// --- check box, radio button ------------------------------------------------------
+
+CheckBox::CheckBox() = default;
+
+void CheckBox::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    if (pressed_ && Enabled()) {
+        if (ThreeState) {
+            if (Checked) Checked = false, ThirdState = true;
+            else if (ThirdState) ThirdState = false;
+            else Checked = true;
+        } else {
+            Checked = !Checked;
+        }
+    }
+    Control::on_lbutton_up(x, y, flags);
+}
+
+void CheckBox::on_key_down(int vk, int keyflags) {
+    if (vk == 32 && Enabled()) {
+        Checked = !Checked;
+        TriggerEvent("clicked");
+        return;
+    }
+    Control::on_key_down(vk, keyflags);
+}
+
+RadioButton::RadioButton() = default;
+
+void RadioButton::check() {
+    if (auto* p = parent_object())
+        for (Control* c : p->controls())
+            if (auto* r = dynamic_cast<RadioButton*>(c); r && r != this) r->Checked = false;
+    Checked = true;
+}
+
+void RadioButton::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    if (pressed_ && Enabled()) check();
+    Control::on_lbutton_up(x, y, flags);
+}
+
+// --- tree view ------------------------------------------------------------------------
+
+TreeView::TreeView() {
+    on("itempopulate", [this](const rt::Args& a) {
+        return itempopulate(a.empty() || a[0].to_long().is_null() ? 0 : a[0].to_long().get());
+    });
+    on("selectionchanged", [this](const rt::Args& a) {
+        auto n = [&](std::size_t i) { return a.size() > i && !a[i].to_long().is_null() ? a[i].to_long().get() : 0; };
+        return selectionchanged(n(0), n(1));
+    });
+}
+
+TreeView::Node* TreeView::node(std::int32_t h) {
+    for (auto& [k, n] : nodes_)
+        if (k == h) return &n;
+    return nullptr;
+}
+
+const TreeView::Node* TreeView::node(std::int32_t h) const {
+    for (const auto& [k, n] : nodes_)
+        if (k == h) return &n;
+    return nullptr;
+}
+
+std::int32_t TreeView::InsertItemLast(std::int32_t parent, const TreeViewItem& item) {
+    int level = 1;
+    if (parent != 0) {
+        Node* p = node(parent);
+        if (!p) return -1;
+        level = p->item.Level + 1;
+    }
+    std::int32_t h = ++next_;
+    Node n;
+    n.item = item;
+    n.item.ItemHandle = h;
+    n.item.Level = level;
+    n.parent = parent;
+    nodes_.emplace_back(h, std::move(n));
+    if (parent != 0) node(parent)->children.push_back(h);
+    else roots_.push_back(h);
+    return h;
+}
+
+void TreeView::erase(std::int32_t h) {
+    Node* n = node(h);
+    if (!n) return;
+    auto kids = n->children;
+    for (auto k : kids) erase(k);
+    std::int32_t parent = node(h)->parent;
+    auto& siblings = parent != 0 && node(parent) ? node(parent)->children : roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), h), siblings.end());
+    nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(), [&](const auto& p) { return p.first == h; }),
+                 nodes_.end());
+    if (current_ == h) current_ = 0;
+}
+
+rt::Integer TreeView::DeleteItem(std::int32_t h) {
+    if (h == 0) {
+        nodes_.clear();
+        roots_.clear();
+        current_ = 0;
+        return 1;
+    }
+    if (!node(h)) return -1;
+    erase(h);
+    return 1;
+}
+
+rt::Integer TreeView::GetItem(std::int32_t h, TreeViewItem& item) const {
+    const Node* n = node(h);
+    if (!n) return -1;
+    item = n->item;
+    return 1;
+}
+
+rt::Integer TreeView::SetItem(std::int32_t h, const TreeViewItem& item) {
+    Node* n = node(h);
+    if (!n) return -1;
+    std::int32_t handle = n->item.ItemHandle;
+    int level = n->item.Level;
+    n->item = item;
+    n->item.ItemHandle = handle;
+    n->item.Level = level;
+    return 1;
+}
+
+std::int32_t TreeView::FindItem(TreeNavigation nav, std::int32_t h) const {
+    auto sibling = [&](int step) -> std::int32_t {
+        const Node* n = node(h);
+        if (!n) return -1;
+        const auto& sib = n->parent != 0 && node(n->parent) ? node(n->parent)->children : roots_;
+        auto it = std::find(sib.begin(), sib.end(), h);
+        if (it == sib.end()) return -1;
+        auto i = (it - sib.begin()) + step;
+        return i >= 0 && i < static_cast<std::ptrdiff_t>(sib.size()) ? sib[static_cast<std::size_t>(i)] : -1;
+    };
+    switch (nav) {
+        case TreeNavigation::RootTreeItem: return roots_.empty() ? -1 : roots_.front();
+        case TreeNavigation::ChildTreeItem: {
+            const Node* n = node(h);
+            return n && !n->children.empty() ? n->children.front() : -1;
+        }
+        case TreeNavigation::NextTreeItem: return sibling(1);
+        case TreeNavigation::PreviousTreeItem: return sibling(-1);
+        case TreeNavigation::ParentTreeItem: {
+            const Node* n = node(h);
+            return n && n->parent != 0 ? n->parent : -1;
+        }
+        case TreeNavigation::CurrentTreeItem: return current_ != 0 ? current_ : -1;
+    }
+    return -1;
+}
+
+rt::Integer TreeView::ExpandItem(std::int32_t h) {
+    Node* n = node(h);
+    if (!n) return -1;
+    if (!n->populated && n->item.Children && n->children.empty()) {
+        n->populated = true;
+        TriggerEvent("itempopulate", {rt::Arg(static_cast<long>(h))});
+        n = node(h);
+        if (!n) return 1;
+    }
+    n->populated = true;
+    n->item.Expanded = true;
+    return 1;
+}
+
+rt::Integer TreeView::SelectItem(std::int32_t h) {
+    if (!node(h)) return -1;
+    std::int32_t old = current_;
+    if (Node* o = node(old)) o->item.Selected = false;
+    current_ = h;
+    node(h)->item.Selected = true;
+    if (old != h) TriggerEvent("selectionchanged", {rt::Arg(static_cast<long>(old)), rt::Arg(static_cast<long>(h))});
+    return 1;
+}
+
+UserObject::UserObject() = default;
+
+}  // namespace ui

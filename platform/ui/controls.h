@@ -1,0 +1,258 @@
+// The standard controls: buttons, static text, edits, edit mask, drop-down
+// list, check box, radio button, group box, tree view and the custom visual
+// user object.  Properties are public members named as the runtime names
+// them; functions and events as the runtime's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/any.h"
+#include "platform/runtime/array.h"
+#include "platform/ui/control.h"
+#include "platform/ui/units.h"
+
+namespace ui {
+
+// A control that shows a text in a font.
+class TextControl : public Control {
+public:
+    rt::String Text;
+    Font font;
+    std::int32_t TextColor = colour::WindowText;
+};
+
+class CommandButton : public TextControl {
+public:
+    CommandButton();
+    bool Default = false;  // Enter presses it
+    bool Cancel = false;   // Esc presses it
+    // Presses the button: its clicked event runs.
+    void press();
+    void on_key_down(int vk, int keyflags) override;
+
+protected:
+    rt::EventResult clicked() override { return rt::no_value; }
+};
+
+class PictureButton : public CommandButton {
+public:
+    rt::String PictureName;
+    rt::String DisabledName;
+    bool OriginalSize = false;
+};
+
+class StaticText : public TextControl {
+public:
+    StaticText();
+    bool focusable() const override { return false; }
+    BorderStyle Border = BorderStyle::None;
+    bool FocusRectangle = false;
+    int Alignment = 0;  // 0 left, 1 right, 2 centre
+};
+
+// Single- and multi-line edits.
+enum class TextCase { AnyCase, Upper, Lower };
+
+class SingleLineEdit : public TextControl {
+public:
+    SingleLineEdit();
+    BorderStyle Border = BorderStyle::Lowered;
+    bool DisplayOnly = false;
+    bool Password = false;
+    bool AutoHScroll = true;
+    int Limit = 0;  // bytes; 0 = no limit
+    TextCase textcase = TextCase::AnyCase;
+
+    // Typing: inserts at the caret (replacing the selection), applying
+    // TextCase and Limit; raises editchanged.
+    void on_text(const rt::String& text) override;
+    void on_key_down(int vk, int keyflags) override;
+    void focus_lost() override;
+
+    rt::String SelectedText() const;
+    rt::Integer SelectText(int start, int length);  // 1-based byte start
+    rt::Integer ReplaceText(const rt::String& text);
+    rt::Integer Undo();
+    bool modified_flag = false;
+
+    // Sets the text as a script does (no events).
+    void set_text(const rt::String& t);
+
+protected:
+    virtual rt::EventResult modified() { return rt::no_value; }
+    virtual rt::EventResult editchanged() { return rt::no_value; }
+    // Runs `modified` when the text changed since the last time.
+    void commit_modified();
+    rt::String transform(const rt::String& typed) const;
+
+    std::size_t caret_ = 0;  // byte offset
+    std::size_t sel_start_ = 0, sel_len_ = 0;
+    rt::String undo_text_;
+};
+
+class MultiLineEdit : public SingleLineEdit {
+public:
+    MultiLineEdit();
+    bool VScrollBar = false;
+    bool HScrollBar = false;
+    bool AutoVScroll = false;
+    bool TabStop = false;
+    void on_key_down(int vk, int keyflags) override;
+};
+
+enum class MaskDataType { String, Numeric, Decimal, Date, Time, DateTime };
+
+class EditMask : public SingleLineEdit {
+public:
+    EditMask();
+    rt::String Mask;
+    MaskDataType MaskDataType_ = MaskDataType::String;
+    bool Spin = false;
+    double SpinIncrement = 1;
+    rt::String SpinRange;  // "1~12"
+    bool AutoSkip = false;
+    bool UseCodeTable = false;
+
+    rt::Integer SetMask(MaskDataType type, const rt::String& mask);
+    // Sets the text; it is reformatted by the mask.
+    void set_masked_text(const rt::String& t);
+    // The text reformatted by the current mask.
+    rt::String format(const rt::String& t) const;
+    void on_text(const rt::String& text) override;
+};
+
+class DropDownListBox : public TextControl {
+public:
+    DropDownListBox();
+    bool Sorted = false;
+    bool AllowEdit = false;
+    bool VScrollBar = false;
+    bool AutoHScroll = false;
+
+    // Position of the new item, or -1.
+    rt::Integer AddItem(const rt::String& text);
+    rt::Integer InsertItem(const rt::String& text, int pos);
+    // Items left, or -1 when pos is out of range (nothing deleted).
+    rt::Integer DeleteItem(int pos);
+    // First item at or after start+1 whose text is `text`, else the first
+    // that starts with it; 0 start = from the top; -1 when none.
+    rt::Integer FindItem(const rt::String& text, int start) const;
+    // Selects item `pos` (0 clears the selection); returns it, -1 when out
+    // of range.
+    rt::Integer SelectItem(int pos);
+    // Selects the first match after `start`, wrapping; the position or 0.
+    rt::Integer SelectItem(const rt::String& text, int start);
+    rt::Integer Reset();
+    rt::Integer TotalItems() const { return static_cast<std::int16_t>(items_.size()); }
+    rt::String text_of(int pos) const;  // Text(i); "" when out of range
+    int selected() const noexcept { return selected_; }
+    const std::vector<rt::String>& items() const noexcept { return items_; }
+
+    // The user picks an item: selectionchanged(index) runs.
+    void choose(int pos);
+    void on_text(const rt::String& text) override;
+
+protected:
+    virtual rt::EventResult selectionchanged(int index) { return rt::no_value; }
+    virtual rt::EventResult modified() { return rt::no_value; }
+
+private:
+    std::vector<rt::String> items_;
+    int selected_ = 0;
+};
+
+class CheckBox : public TextControl {
+public:
+    CheckBox();
+    bool Checked = false;
+    bool ThreeState = false;
+    bool ThirdState = false;
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    void on_key_down(int vk, int keyflags) override;
+};
+
+class RadioButton : public TextControl {
+public:
+    RadioButton();
+    bool Checked = false;
+    // Checks this one and unchecks the others of its parent.
+    void check();
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+};
+
+class GroupBox : public TextControl {
+public:
+    bool focusable() const override { return false; }
+};
+
+// A tree view item as scripts read and write it.
+struct TreeViewItem {
+    rt::String Label;
+    rt::Any Data;
+    int PictureIndex = 0;
+    int SelectedPictureIndex = 0;
+    bool Children = false;
+    bool Expanded = false;
+    bool Selected = false;
+    std::int32_t ItemHandle = 0;
+    int Level = 0;
+};
+
+enum class TreeNavigation { RootTreeItem, ChildTreeItem, NextTreeItem, PreviousTreeItem, ParentTreeItem, CurrentTreeItem };
+
+class TreeView : public TextControl {
+public:
+    TreeView();
+    std::vector<rt::String> PictureName;  // 1-based in scripts: PictureName[1]
+    std::int32_t PictureMaskColor = colour::TransparentWhite;
+    bool LinesAtRoot = false;
+    bool HasButtons = true;
+    bool HasLines = true;
+    int SortType = 0;  // 3 keeps insertion order too
+    BorderStyle Border = BorderStyle::Lowered;
+
+    // Handle of the new item (parent 0: top level), -1 on a bad parent.
+    std::int32_t InsertItemLast(std::int32_t parent, const TreeViewItem& item);
+    // 1, or -1 when there is no such item.  Handle 0 deletes all.
+    rt::Integer DeleteItem(std::int32_t handle);
+    rt::Integer GetItem(std::int32_t handle, TreeViewItem& item) const;
+    rt::Integer SetItem(std::int32_t handle, const TreeViewItem& item);
+    std::int32_t FindItem(TreeNavigation nav, std::int32_t handle) const;
+    // Expands an item; the first expansion of an item whose Children is true
+    // and that has none yet raises itempopulate(handle).
+    rt::Integer ExpandItem(std::int32_t handle);
+    rt::Integer SelectItem(std::int32_t handle);
+    std::size_t item_count() const noexcept { return nodes_.size(); }
+
+protected:
+    virtual rt::EventResult itempopulate(std::int32_t handle) { return rt::no_value; }
+    virtual rt::EventResult selectionchanged(std::int32_t oldhandle, std::int32_t newhandle) { return rt::no_value; }
+
+private:
+    struct Node {
+        TreeViewItem item;
+        std::int32_t parent = 0;
+        std::vector<std::int32_t> children;
+        bool populated = false;
+    };
+    Node* node(std::int32_t h);
+    const Node* node(std::int32_t h) const;
+    void erase(std::int32_t h);
+    std::vector<std::pair<std::int32_t, Node>> nodes_;  // insertion order
+    std::vector<std::int32_t> roots_;
+    std::int32_t next_ = 0;
+    std::int32_t current_ = 0;
+};
+
+// A custom visual user object composing controls.
+class UserObject : public Control {
+public:
+    UserObject();
+    std::int32_t TabTextColor = colour::WindowText;
+    BorderStyle Border = BorderStyle::None;
+    bool focusable() const override { return false; }
+};
+
+}  // namespace ui

@@ -1,0 +1,286 @@
+#include "platform/ui/desktop.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/runtime/application.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+// --- headless dialogs -------------------------------------------------------------
+
+int HeadlessDialogs::message_box(const rt::MessageBoxRequest& r) {
+    if (!answers_.message_boxes.empty()) {
+        int a = answers_.message_boxes.front();
+        answers_.message_boxes.pop_front();
+        if (a >= 1 && a <= rt::button_count(r.buttons)) return a;
+    }
+    return rt::default_answer(r);
+}
+
+int HeadlessDialogs::file_save_name(FileDialogRequest& r) {
+    if (answers_.file_dialogs.empty()) return 0;
+    auto a = answers_.file_dialogs.front();
+    answers_.file_dialogs.pop_front();
+    if (a.result == 1) {
+        r.path = a.path;
+        r.file = a.file;
+    }
+    return a.result;
+}
+
+int HeadlessDialogs::print_setup() {
+    if (answers_.print_setups.empty()) return 1;
+    int a = answers_.print_setups.front();
+    answers_.print_setups.pop_front();
+    return a;
+}
+
+namespace {
+MenuItem* find_choice(const MenuItem& m, const rt::String& key) {
+    for (MenuItem* i : m.items()) {
+        if (rt::event_key(i->name().str()) == rt::event_key(key.str()) || i->Text.same(key)) return i;
+        if (MenuItem* n = find_choice(*i, key)) return n;
+    }
+    return nullptr;
+}
+}  // namespace
+
+MenuItem* HeadlessDialogs::pop_menu(Menu& m, int, int) {
+    if (answers_.menu_choices.empty()) return nullptr;
+    rt::String key = answers_.menu_choices.front();
+    answers_.menu_choices.pop_front();
+    if (key.empty()) return nullptr;
+    MenuItem* i = find_choice(m, key);
+    if (!i) throw std::invalid_argument("the popup menu " + m.ClassName().to_utf8() + " has no item " + key.to_utf8());
+    // The user cannot pick what is not shown.
+    for (MenuItem* p = i; p && p != &m; p = dynamic_cast<MenuItem*>(p->GetParent()))
+        if (!p->Visible || !p->Enabled) return nullptr;
+    return i;
+}
+
+// --- journal --------------------------------------------------------------------
+
+rt::String JournalEntry::line() const {
+    const char* k = "";
+    switch (kind) {
+        case Kind::MessageBox: k = "MessageBox"; break;
+        case Kind::FileSave: k = "GetFileSaveName"; break;
+        case Kind::PrintSetup: k = "PrintSetup"; break;
+        case Kind::PopMenu: k = "PopMenu"; break;
+        case Kind::WindowOpened: k = "Open"; break;
+        case Kind::WindowClosed: k = "Close"; break;
+    }
+    std::string s = k;
+    s += "|" + title.str() + "|" + text.str() + "|" + detail + "|" + std::to_string(answer);
+    if (!choice.empty()) s += "|" + choice.str();
+    return rt::String(s);
+}
+
+// --- desktop ----------------------------------------------------------------------
+
+Desktop::Desktop() {
+    rt::Application::current().message_box_service = [this](const rt::MessageBoxRequest& r) {
+        return message_box(r);
+    };
+}
+
+Desktop::~Desktop() = default;
+
+std::vector<Window*> Desktop::windows() const {
+    std::vector<Window*> v;
+    for (const auto& r : windows_)
+        if (Window* w = r.get(); w && w->is_open()) v.push_back(w);
+    return v;
+}
+
+Window* Desktop::active_window() const {
+    if (Window* w = active_.get(); w && w->is_open()) return w;
+    auto v = windows();
+    return v.empty() ? nullptr : v.back();
+}
+
+void Desktop::activate(Window* w) {
+    if (!w) return;
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& r) { return r.get() == w; });
+    if (it != windows_.end()) {
+        auto keep = *it;
+        windows_.erase(it);
+        windows_.push_back(keep);
+    }
+    bool changed = active_.get() != w;
+    active_ = rt::Ref<Window>(w);
+    if (changed && w->is_open()) w->TriggerEvent("activate");
+}
+
+void Desktop::window_opened(Window* w) {
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const auto& r) { return !r.valid(); }),
+                   windows_.end());
+    windows_.push_back(rt::Ref<Window>(w));
+    active_ = rt::Ref<Window>(w);
+    if (journal_windows)
+        journal_.push_back(JournalEntry{JournalEntry::Kind::WindowOpened, w->Title, w->ClassName(),
+                                        window_type_name(w->type), 0, {}});
+}
+
+void Desktop::notify_opened(Window* w) {
+    auto observers = open_observers_;
+    rt::Ref<Window> ref(w);
+    for (auto& f : observers)
+        if (ref.valid()) f(*w);
+}
+
+void Desktop::window_closed(Window* w) {
+    if (journal_windows)
+        journal_.push_back(JournalEntry{JournalEntry::Kind::WindowClosed, w->Title, w->ClassName(), {}, 0, {}});
+    Window* parent = w->ParentWindow();
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
+                                  [&](const auto& r) { return !r.valid() || r.get() == w; }),
+                   windows_.end());
+    if (active_.get() == w || !active_.valid()) {
+        if (parent && parent->is_open()) active_ = rt::Ref<Window>(parent);
+        else {
+            auto v = windows();
+            active_ = v.empty() ? rt::Ref<Window>() : rt::Ref<Window>(v.back());
+        }
+    }
+}
+
+Control* Desktop::control_at(int sx, int sy, Window** hit) const {
+    auto v = windows();
+    for (auto it = v.rbegin(); it != v.rend(); ++it) {
+        Window* w = *it;
+        if (!w->Visible()) continue;
+        int x = sx - w->screen_x(), y = sy - w->screen_y();
+        if (x < 0 || y < 0 || x >= w->WorkSpaceWidth() || y >= w->WorkSpaceHeight()) continue;
+        if (hit) *hit = w;
+        return w->child_at(x, y);
+    }
+    if (hit) *hit = nullptr;
+    return nullptr;
+}
+
+Control* Desktop::focus() const {
+    Window* w = active_window();
+    return w ? w->GetFocus() : nullptr;
+}
+
+int Desktop::message_box(const rt::MessageBoxRequest& r) {
+    std::string detail = std::string(rt::icon_name(r.icon)) + " " + rt::buttons_name(r.buttons) + " " +
+                         std::to_string(r.default_button);
+    std::size_t at = journal_.size();
+    journal_.push_back(JournalEntry{JournalEntry::Kind::MessageBox, r.title, r.text, detail, 0, {}});
+    int answer = 0;
+    auto& app = rt::Application::current();
+    app.run_nested([&] {
+        app.drain();
+        answer = dialogs().message_box(r);
+    });
+    journal_[at].answer = answer;
+    return answer;
+}
+
+int Desktop::file_save_name(FileDialogRequest& r) {
+    std::size_t at = journal_.size();
+    journal_.push_back(JournalEntry{JournalEntry::Kind::FileSave, r.title, r.path,
+                                    r.extension.str() + " " + r.filter.str(), 0, {}});
+    int answer = 0;
+    auto& app = rt::Application::current();
+    app.run_nested([&] {
+        app.drain();
+        answer = dialogs().file_save_name(r);
+    });
+    journal_[at].answer = answer;
+    if (answer == 1) journal_[at].choice = r.path;
+    return answer;
+}
+
+int Desktop::print_setup() {
+    std::size_t at = journal_.size();
+    journal_.push_back(JournalEntry{JournalEntry::Kind::PrintSetup, {}, {}, {}, 0, {}});
+    int answer = 0;
+    auto& app = rt::Application::current();
+    app.run_nested([&] {
+        app.drain();
+        answer = dialogs().print_setup();
+    });
+    journal_[at].answer = answer;
+    return answer;
+}
+
+MenuItem* Desktop::pop_menu(Menu& m, int x, int y) {
+    std::string shown;
+    for (MenuItem* i : m.items()) {
+        if (!i->Visible) continue;
+        if (!shown.empty()) shown += "|";
+        shown += i->Text.str();
+    }
+    std::size_t at = journal_.size();
+    journal_.push_back(JournalEntry{JournalEntry::Kind::PopMenu, m.ClassName(), rt::String(shown),
+                                    std::to_string(x) + "," + std::to_string(y), 0, {}});
+    MenuItem* chosen = nullptr;
+    rt::Ref<Menu> ref(m);
+    auto& app = rt::Application::current();
+    app.run_nested([&] {
+        app.drain();
+        if (ref.valid()) chosen = dialogs().pop_menu(m, x, y);
+    });
+    journal_[at].answer = chosen ? 1 : 0;
+    if (chosen) journal_[at].choice = chosen->Text;
+    return chosen;
+}
+
+rt::String Desktop::journal_text() const {
+    std::string s;
+    for (const auto& e : journal_) s += e.line().str() + "\n";
+    return rt::String(s);
+}
+
+// --- free functions -------------------------------------------------------------
+
+rt::Integer MessageBox(const rt::String& title, const rt::String& text, rt::Icon icon, rt::Buttons buttons,
+                       int default_button) {
+    desktop();  // the desktop takes the boxes of this application from now on
+    return rt::MessageBox(title, text, icon, buttons, default_button);
+}
+
+rt::Integer GetFileSaveName(const rt::String& title, rt::String& path, rt::String& file, const rt::String& ext,
+                            const rt::String& filter) {
+    FileDialogRequest r{title, path, file, ext, filter};
+    int a = desktop().file_save_name(r);
+    if (a == 1) {
+        path = r.path;
+        file = r.file;
+    }
+    return static_cast<std::int16_t>(a);
+}
+
+rt::Integer PrintSetup() { return static_cast<std::int16_t>(desktop().print_setup()); }
+
+rt::Long SetCapture(Control* c) {
+    Control* old = desktop().capture();
+    desktop().set_capture(c);
+    return old ? old->handle() : 0;
+}
+
+rt::Boolean ReleaseCapture() {
+    desktop().set_capture(nullptr);
+    return true;
+}
+
+Control* GetCapture() { return desktop().capture(); }
+Control* DraggedObject() { return desktop().dragged(); }
+Control* GetFocus() { return desktop().focus(); }
+
+void post_key(int vk, bool release) {
+    Control* c = desktop().focus();
+    if (!c) return;
+    rt::Ref<Control> target(c);
+    c->Post([target, vk, release] {
+        if (Control* t = target.get()) t->key_input(release ? msg::KeyUp : msg::KeyDown, vk);
+    });
+}
+
+}  // namespace ui

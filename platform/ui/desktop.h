@@ -1,0 +1,188 @@
+// The desktop of one application: its open windows, the active window, the
+// pointer, the key focus, mouse capture, dragging, the dialog service and
+// the journal of every dialog shown.
+//
+// Dialogs (MessageBox, GetFileSaveName, PrintSetup, PopMenu) go through a
+// DialogService.  The default one is headless: it answers from the queues of
+// scripted answers (which the test driver fills) and otherwise with the
+// default button / cancel / dismiss, so nothing ever blocks.  A host with a
+// real display installs its own service; either way every request and its
+// answer are journaled here, byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/messagebox.h"
+#include "platform/runtime/object.h"
+#include "platform/ui/control.h"
+
+namespace ui {
+
+class Window;
+class Menu;
+class MenuItem;
+
+struct FileDialogRequest {
+    rt::String title;
+    rt::String path;   // in: initial path; out: chosen full path
+    rt::String file;   // out: chosen file name
+    rt::String extension;
+    rt::String filter;
+};
+
+// What the user answers to dialogs.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // The number of the button chosen (1-based).
+    virtual int message_box(const rt::MessageBoxRequest& r) = 0;
+    // 1 chosen (path and file filled), 0 cancelled, -1 error.
+    virtual int file_save_name(FileDialogRequest& r) = 0;
+    // 1 done, -1 cancelled or failed.
+    virtual int print_setup() = 0;
+    // The item chosen, or nullptr when the menu is dismissed.
+    virtual MenuItem* pop_menu(Menu& m, int x, int y) = 0;
+};
+
+// Scripted answers, taken in order by the headless service.
+struct ScriptedAnswers {
+    std::deque<int> message_boxes;
+    struct FileAnswer {
+        int result;
+        rt::String path;
+        rt::String file;
+    };
+    std::deque<FileAnswer> file_dialogs;
+    std::deque<int> print_setups;
+    // Menu choices by item name or text; "" dismisses.
+    std::deque<rt::String> menu_choices;
+};
+
+class HeadlessDialogs : public DialogService {
+public:
+    explicit HeadlessDialogs(ScriptedAnswers& answers) : answers_(answers) {}
+    int message_box(const rt::MessageBoxRequest& r) override;
+    int file_save_name(FileDialogRequest& r) override;
+    int print_setup() override;
+    MenuItem* pop_menu(Menu& m, int x, int y) override;
+
+private:
+    ScriptedAnswers& answers_;
+};
+
+// One line of the journal.
+struct JournalEntry {
+    enum class Kind { MessageBox, FileSave, PrintSetup, PopMenu, WindowOpened, WindowClosed };
+    Kind kind;
+    rt::String title;  // caption / window title / menu class
+    rt::String text;   // message text / menu items joined by "|" / window class
+    std::string detail;  // icon and buttons, dialog arguments, position
+    int answer = 0;
+    rt::String choice;   // file chosen, menu item chosen
+    // One line: "MessageBox|<title>|<text>|Question! YesNo! 2|-> 1" (GBK).
+    rt::String line() const;
+};
+
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+
+    // --- windows -------------------------------------------------------------
+    std::vector<Window*> windows() const;  // open ones, oldest first
+    Window* active_window() const;
+    void activate(Window* w);
+    void window_opened(Window* w);
+    void window_closed(Window* w);
+    // Tells the open observers (after the window's open event).
+    void notify_opened(Window* w);
+    // Callbacks told when a window has opened (its open event done).
+    using OpenObserver = std::function<void(Window&)>;
+    void add_open_observer(OpenObserver f) { open_observers_.push_back(std::move(f)); }
+
+    // --- pointer (screen layout units) ---------------------------------------------
+    int pointer_x = 0;
+    int pointer_y = 0;
+    Control* capture() const noexcept { return capture_.get(); }
+    void set_capture(Control* c) { capture_ = rt::Ref<Control>(c); }
+    Control* dragged() const noexcept { return drag_source_.get(); }
+    void begin_drag(Control* c) {
+        drag_source_ = rt::Ref<Control>(c);
+        drag_over_.reset();
+    }
+    void end_drag() {
+        drag_source_.reset();
+        drag_over_.reset();
+    }
+    Control* drag_over() const noexcept { return drag_over_.get(); }
+    void set_drag_over(Control* c) { drag_over_ = rt::Ref<Control>(c); }
+    // The control under a screen point (topmost window first), or nullptr;
+    // `win` receives the window hit.
+    Control* control_at(int sx, int sy, Window** win = nullptr) const;
+
+    // --- keyboard --------------------------------------------------------------
+    // The control with the key focus (in the active window).
+    Control* focus() const;
+
+    // --- dialogs ---------------------------------------------------------------
+    DialogService& dialogs() { return service_ ? *service_ : headless_; }
+    // Installs a service (nullptr restores the headless one); returns the
+    // previous one installed.
+    DialogService* set_dialog_service(DialogService* s) {
+        std::swap(s, service_);
+        return s;
+    }
+    ScriptedAnswers& answers() noexcept { return answers_; }
+
+    // Shows a message box: journaled, the queue is processed while it is up
+    // (a nested loop), then the service answers.
+    int message_box(const rt::MessageBoxRequest& r);
+    int file_save_name(FileDialogRequest& r);
+    int print_setup();
+    MenuItem* pop_menu(Menu& m, int x, int y);
+
+    std::vector<JournalEntry>& journal() noexcept { return journal_; }
+    // The journal as text, one line() per entry, each ended by "\n".
+    rt::String journal_text() const;
+    bool journal_windows = false;  // also journal windows opening and closing
+
+private:
+    std::vector<rt::Ref<Window>> windows_;
+    rt::Ref<Window> active_;
+    rt::Ref<Control> capture_;
+    rt::Ref<Control> drag_source_;
+    rt::Ref<Control> drag_over_;
+    std::vector<OpenObserver> open_observers_;
+    ScriptedAnswers answers_;
+    HeadlessDialogs headless_{answers_};
+    DialogService* service_ = nullptr;
+    std::vector<JournalEntry> journal_;
+};
+
+// The ui's dialog functions.
+rt::Integer MessageBox(const rt::String& title, const rt::String& text, rt::Icon icon = rt::Icon::Information,
+                       rt::Buttons buttons = rt::Buttons::OK, int default_button = 1);
+// 1 chosen, 0 cancelled, -1 error; path and file are in/out.
+rt::Integer GetFileSaveName(const rt::String& title, rt::String& path, rt::String& file, const rt::String& ext,
+                            const rt::String& filter);
+rt::Integer PrintSetup();
+
+// Mouse capture (SetCapture/ReleaseCapture/GetCapture stand-ins).
+rt::Long SetCapture(Control* c);
+rt::Boolean ReleaseCapture();
+Control* GetCapture();
+// The object being dragged.
+Control* DraggedObject();
+// The focused control of the active window.
+Control* GetFocus();
+// Puts a synthetic key press (or release) into the queue for the focused
+// control: the keybd_event stand-in.
+void post_key(int vk, bool release);
+
+}  // namespace ui

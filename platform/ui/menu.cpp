@@ -1,0 +1,63 @@
+#include "platform/ui/menu.h"
+
+#include "platform/ui/desktop.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+MenuItem::MenuItem() {
+    on("clicked", [this](const rt::Args&) { return clicked(); });
+    on("selected", [this](const rt::Args&) { return selected(); });
+}
+
+std::vector<MenuItem*> MenuItem::items() const {
+    std::vector<MenuItem*> v;
+    for (const auto& i : items_)
+        if (i->is_valid()) v.push_back(i.get());
+    return v;
+}
+
+MenuItem* MenuItem::item(std::string_view name) const {
+    for (const auto& i : items_)
+        if (i->is_valid() && rt::event_key(i->name().str()) == rt::event_key(name)) return i.get();
+    for (const auto& i : items_)
+        if (i->is_valid())
+            if (MenuItem* n = i->item(name)) return n;
+    return nullptr;
+}
+
+Menu* MenuItem::menu() const {
+    const rt::PowerObject* p = this;
+    Menu* found = nullptr;
+    while (p) {
+        if (auto* m = dynamic_cast<const Menu*>(p)) found = const_cast<Menu*>(m);
+        p = p->GetParent();
+    }
+    return found;
+}
+
+void MenuItem::begin_life() {
+    rt::PowerObject::begin_life();
+    for (auto& i : items_) i->begin_life();
+}
+
+void MenuItem::end_life() {
+    for (auto& i : items_) i->end_life();
+    rt::PowerObject::end_life();
+}
+
+Window* Menu::ParentWindow() const {
+    if (Window* w = parent_window_.get(); w && w->is_open()) return w;
+    return desktop().active_window();
+}
+
+void Menu::set_parent_window(Window* w) { parent_window_ = rt::Ref<Window>(w); }
+
+rt::Integer Menu::PopMenu(int x, int y) {
+    if (!is_valid() || !ParentWindow()) return -1;
+    MenuItem* chosen = desktop().pop_menu(*this, x, y);
+    if (chosen && chosen->is_valid()) chosen->TriggerEvent("clicked");
+    return 1;
+}
+
+}  // namespace ui

@@ -1,0 +1,240 @@
+#include "platform/ui/window.h"
+
+#include <algorithm>
+
+#include "platform/runtime/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/desktop.h"
+
+namespace ui {
+
+namespace {
+// Frame of a headless window, in pixels: a 3-pixel border and a 22-pixel
+// title bar.
+constexpr int kBorderPx = 3;
+constexpr int kTitlePx = 22;
+}  // namespace
+
+const char* window_type_name(WindowType t) noexcept {
+    switch (t) {
+        case WindowType::Main: return "Main!";
+        case WindowType::Child: return "Child!";
+        case WindowType::Popup: return "Popup!";
+        case WindowType::Response: return "Response!";
+        case WindowType::MDI: return "MDI!";
+        case WindowType::MDIHelp: return "MDIHelp!";
+    }
+    return "Main!";
+}
+
+Window::Window() {
+    on("open", [this](const rt::Args&) { return open(); });
+    on("close", [this](const rt::Args&) { return close(); });
+    on("closequery", [this](const rt::Args&) { return closequery(); });
+    on("resize", [this](const rt::Args& a) {
+        auto n = [&](std::size_t i) { return a.size() > i && !a[i].to_long().is_null() ? a[i].to_long().get() : 0; };
+        return resize(n(0), n(1), n(2));
+    });
+    on("timer", [this](const rt::Args&) { return timer(); });
+    on("activate", [this](const rt::Args&) { return activate(); });
+    on("key", [this](const rt::Args& a) {
+        auto n = [&](std::size_t i) { return a.size() > i && !a[i].to_long().is_null() ? a[i].to_long().get() : 0; };
+        return key(n(0), n(1));
+    });
+}
+
+Window::~Window() = default;
+
+int Window::screen_x() const {
+    int base = x_;
+    if (type == WindowType::Child)
+        if (Window* p = parent_window_.get()) base += p->screen_x();
+    return base + (Border ? px_to_lu_x(kBorderPx) : 0);
+}
+
+int Window::screen_y() const {
+    int base = y_;
+    if (type == WindowType::Child)
+        if (Window* p = parent_window_.get()) base += p->screen_y();
+    return base + (Border ? px_to_lu_y(kBorderPx) : 0) + (TitleBar ? px_to_lu_y(kTitlePx) : 0);
+}
+
+int Window::WorkSpaceWidth() const { return std::max(0, width_ - (Border ? 2 * px_to_lu_x(kBorderPx) : 0)); }
+
+int Window::WorkSpaceHeight() const {
+    return std::max(0, height_ - (Border ? 2 * px_to_lu_y(kBorderPx) : 0) - (TitleBar ? px_to_lu_y(kTitlePx) : 0));
+}
+
+rt::Integer Window::Resize(int width, int height) {
+    WindowObject::Resize(width, height);
+    if (is_open()) TriggerEvent("resize", {rt::Arg(0), rt::Arg(WorkSpaceWidth()), rt::Arg(WorkSpaceHeight())});
+    return 1;
+}
+
+rt::Integer Window::BringToTop() {
+    if (!is_open()) return -1;
+    desktop().activate(this);
+    return 1;
+}
+
+Window* Window::GetFirstSheet() const { return GetNextSheet(nullptr); }
+
+Window* Window::GetNextSheet(const Window* sheet) const {
+    if (type != WindowType::MDI && type != WindowType::MDIHelp) return nullptr;
+    bool after = sheet == nullptr;
+    for (Window* w : desktop().windows()) {
+        if (w->ParentWindow() != this || w->type == WindowType::Response || w->type == WindowType::Popup) continue;
+        if (after) return w;
+        if (w == sheet) after = true;
+    }
+    return nullptr;
+}
+
+namespace {
+template <class Pred>
+Control* find_button(const WindowObject& o, Pred pred) {
+    for (Control* c : o.controls()) {
+        if (auto* b = dynamic_cast<CommandButton*>(c); b && pred(*b) && b->Visible() && b->Enabled()) return b;
+        if (Control* inner = find_button(*c, pred)) return inner;
+    }
+    return nullptr;
+}
+
+void collect_tab_stops(const WindowObject& o, std::vector<Control*>& out) {
+    std::vector<Control*> kids = o.controls();
+    std::stable_sort(kids.begin(), kids.end(), [](Control* a, Control* b) { return a->TabOrder < b->TabOrder; });
+    for (Control* c : kids) {
+        if (!c->controls().empty()) {
+            if (c->TabOrder > 0 || !c->focusable()) collect_tab_stops(*c, out);
+        }
+        if (c->TabOrder > 0 && c->focusable() && c->Enabled()) out.push_back(c);
+    }
+}
+}  // namespace
+
+Control* Window::default_button() const {
+    return find_button(*this, [](const CommandButton& b) { return b.Default; });
+}
+
+Control* Window::cancel_button() const {
+    return find_button(*this, [](const CommandButton& b) { return b.Cancel; });
+}
+
+Control* Window::next_in_tab_order(const Control* from, bool backwards) const {
+    std::vector<Control*> stops;
+    collect_tab_stops(*this, stops);
+    if (stops.empty()) return nullptr;
+    auto it = std::find(stops.begin(), stops.end(), from);
+    if (it == stops.end()) return backwards ? stops.back() : stops.front();
+    std::size_t i = static_cast<std::size_t>(it - stops.begin());
+    std::size_t n = stops.size();
+    return stops[backwards ? (i + n - 1) % n : (i + 1) % n];
+}
+
+rt::Integer Window::Timer(double seconds) {
+    auto& app = rt::Application::current();
+    if (!is_open() || handle() == 0) return -1;
+    if (seconds <= 0) {
+        app.kill_timer(handle(), rt::kWindowTimerId);
+        return 1;
+    }
+    return app.set_timer(handle(), rt::kWindowTimerId, static_cast<std::int64_t>(seconds * 1000 + 0.5)) ? 1 : -1;
+}
+
+void Window::open_window(Window* parent) {
+    Desktop& d = desktop();
+    if (!parent && type != WindowType::Main && type != WindowType::MDI && type != WindowType::MDIHelp)
+        parent = d.active_window();
+    if (parent == this) parent = nullptr;
+    parent_window_ = rt::Ref<Window>(parent);
+    acquire_handle();
+    begin_life();
+    create_children();
+    if (!is_valid()) return;
+    if (Center) {
+        auto& env = rt::Application::current().environment();
+        int sw = px_to_lu_x(env.ScreenWidth.is_null() ? 1024 : env.ScreenWidth.get());
+        int sh = px_to_lu_y(env.ScreenHeight.is_null() ? 768 : env.ScreenHeight.get());
+        x_ = (sw - width_) / 2;
+        y_ = (sh - height_) / 2;
+    }
+    open_ = true;
+    d.window_opened(this);
+    TriggerEvent("open");
+    if (!is_open()) return;
+    if (!focus_.get())
+        if (Control* first = next_in_tab_order(nullptr)) first->SetFocus();
+    if (is_open()) d.notify_opened(this);
+}
+
+bool Window::close_window() {
+    if (!is_open() || closing_) return false;
+    closing_ = true;
+    rt::EventResult q = raise("closequery");
+    if (!is_valid()) return false;
+    if (q && *q == 1) {
+        closing_ = false;
+        return false;
+    }
+    // Windows this one owns close first.
+    for (Window* w : desktop().windows())
+        if (w != this && w->ParentWindow() == this) w->close_window();
+    TriggerEvent("close");
+    open_ = false;
+    end_life();
+    desktop().window_closed(this);
+    auto& app = rt::Application::current();
+    if (auto owned = app.release(this)) app.bury(std::move(owned));
+    return true;
+}
+
+void Window::end_life() {
+    open_ = false;
+    WindowObject::end_life();
+}
+
+// --- opening and closing ----------------------------------------------------------
+
+void Parm::store() const {
+    auto& m = rt::message();
+    if (string_) m.StringParm = *string_;
+    if (number_) m.DoubleParm = rt::Double(*number_);
+    if (object_) m.PowerObjectParm = *object_;
+}
+
+rt::Integer open_made(std::unique_ptr<Window> owned, Window* parent) {
+    auto& app = rt::Application::current();
+    Window* w = owned.get();
+    rt::Ref<Window> ref(w);
+    bool modal = w->type == WindowType::Response;
+    app.adopt(std::move(owned));
+    app.dispatch([&] { w->open_window(parent); });
+    if (modal && ref.valid() && ref->is_open()) {
+        rt::String what = ref->ClassName();
+        app.run_modal([&] { return !ref.valid() || !ref->is_open(); }, what);
+    }
+    return 1;
+}
+
+rt::Integer Close(Window* w) {
+    if (!w || !w->is_valid()) return -1;
+    if (!w->close_window()) return -1;
+    rt::message().reset_parms();
+    return 1;
+}
+
+rt::Integer CloseWithReturn(Window* w, const Parm& value) {
+    if (!w || !w->is_valid()) return -1;
+    if (!w->close_window()) return -1;
+    value.store();
+    return 1;
+}
+
+rt::Integer Timer(double seconds, rt::PowerObject& caller) {
+    auto* o = dynamic_cast<WindowObject*>(&caller);
+    Window* w = o ? o->window() : nullptr;
+    if (!w) return -1;
+    return w->Timer(seconds);
+}
+
+}  // namespace ui

@@ -1,0 +1,220 @@
+// Windows: types, opening (with a parameter) and closing (with a value),
+// the modal loop of response windows, closequery, resize, centring, focus,
+// the default and cancel buttons, Timer(n).
+//
+// Writing a window class
+//   class w_example : public ui::Window {
+//   public:
+//       ui::CommandButton* cb_1 = add<ui::CommandButton>("cb_1");   // creation order
+//       w_example() { type = ui::WindowType::Response; Title = "Untitled"; set_size(2533, 1728); }
+//   protected:
+//       rt::EventResult open() override { ... rt::message().StringParm ... }
+//   };
+//   and one global per class through which it is opened:
+//       inline ui::WindowVar<w_example> w_example_var;
+//       ui::OpenWithParm(w_example_var, "2026-01-05");
+//
+// Opening: the window gets its id, its controls are created in declaration
+// order (constructor events), it is centred when asked, then `open` runs and
+// the first control in tab order takes the focus (unless a script set it).  A
+// response window then runs a nested loop: OpenWithParm returns only after
+// it has closed, and the opener reads the message object.  Closing runs
+// `closequery` (a returned 1 keeps the window open), `close`, the controls'
+// destructor events, stops the timers of the window and its controls, drops
+// what was posted to them, and closes the windows it owns first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/runtime/object.h"
+#include "platform/runtime/system.h"
+#include "platform/ui/control.h"
+
+namespace ui {
+
+class CommandButton;
+class Menu;
+
+enum class WindowType { Main, Child, Popup, Response, MDI, MDIHelp };
+enum class WindowState { Normal, Minimized, Maximized };
+const char* window_type_name(WindowType t) noexcept;  // "Main!", ...
+
+class Window : public WindowObject {
+public:
+    Window();
+    ~Window() override;
+
+    // --- painter properties ----------------------------------------------------
+    WindowType type = WindowType::Main;
+    WindowState state = WindowState::Normal;
+    rt::String Title;
+    rt::String Icon;
+    bool TitleBar = true;
+    bool ControlMenu = true;
+    bool MinBox = false;
+    bool MaxBox = false;
+    bool Resizable = false;
+    bool Border = true;
+    bool ClientEdge = false;
+    bool Center = false;  // centred when opened
+    rt::String MenuName;
+    void set_size(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+    void set_position(int x, int y) {
+        x_ = x;
+        y_ = y;
+    }
+
+    // --- tree --------------------------------------------------------------
+    Window* window() const override { return const_cast<Window*>(this); }
+    Window* ParentWindow() const noexcept { return parent_window_.get(); }
+    // MDI sheets of a frame.
+    Window* GetFirstSheet() const;
+    Window* GetNextSheet(const Window* sheet) const;
+
+    int screen_x() const override;
+    int screen_y() const override;
+    // Client area in layout units.
+    int WorkSpaceWidth() const;
+    int WorkSpaceHeight() const;
+    int WorkSpaceX() const { return screen_x(); }
+    int WorkSpaceY() const { return screen_y(); }
+
+    rt::Integer Resize(int width, int height) override;
+    // Activates the window and puts it above the others.
+    rt::Integer BringToTop();
+
+    // --- focus and buttons -------------------------------------------------------
+    Control* GetFocus() const noexcept { return focus_.get(); }
+    // The button pressed by Enter / Esc (Default / Cancel set on it).
+    Control* default_button() const;
+    Control* cancel_button() const;
+    // Next control in tab order after `from` (nullptr: the first); wraps.
+    Control* next_in_tab_order(const Control* from, bool backwards = false) const;
+
+    // --- state ---------------------------------------------------------------
+    bool is_open() const noexcept { return open_ && is_valid(); }
+    bool is_closing() const noexcept { return closing_; }
+
+    // Timer(n): the window's timer event every n seconds; 0 stops it.
+    rt::Integer Timer(double seconds);
+
+    // Opening and closing (the free functions below are the usual way).
+    void open_window(Window* parent);
+    // Runs closequery and close and destroys the window; false when
+    // closequery kept it open or it is not open.
+    bool close_window();
+
+    void end_life() override;
+
+protected:
+    // Window events.
+    virtual rt::EventResult open() { return rt::no_value; }
+    virtual rt::EventResult close() { return rt::no_value; }
+    virtual rt::EventResult closequery() { return rt::no_value; }
+    virtual rt::EventResult resize(int sizetype, int newwidth, int newheight) { return rt::no_value; }
+    virtual rt::EventResult timer() { return rt::no_value; }
+    virtual rt::EventResult activate() { return rt::no_value; }
+    virtual rt::EventResult key(int keycode, int keyflags) { return rt::no_value; }
+
+private:
+    friend class Control;
+    friend class Desktop;
+    rt::Ref<Window> parent_window_;
+    rt::Ref<Control> focus_;
+    bool open_ = false;
+    bool closing_ = false;
+};
+
+// The global variable of a window class, through which it is opened.
+template <class W>
+class WindowVar {
+public:
+    W* get() const noexcept { return ref_.get(); }
+    W* operator->() const { return ref_.operator->(); }
+    explicit operator bool() const noexcept { return ref_.valid(); }
+    const rt::Ref<W>& ref() const noexcept { return ref_; }
+    void set(W* w) { ref_ = rt::Ref<W>(w); }
+
+private:
+    rt::Ref<W> ref_;
+};
+
+// The parameter of OpenWithParm and the value of CloseWithReturn.
+class Parm {
+public:
+    Parm(const rt::String& s) : string_(s) {}
+    Parm(const char* s) : string_(rt::String(s)) {}
+    Parm(double d) : number_(d) {}
+    Parm(int d) : number_(d) {}
+    Parm(rt::PowerObject* o) : object_(o) {}
+    Parm(rt::PowerObject& o) : object_(&o) {}
+    template <class T>
+    Parm(const rt::Ref<T>& r) : object_(rt::Ref<rt::PowerObject>(r)) {}
+    // Stores the value in the message object's matching field.
+    void store() const;
+
+private:
+    std::optional<rt::String> string_;
+    std::optional<double> number_;
+    std::optional<rt::Ref<rt::PowerObject>> object_;
+};
+
+// Opens a window of class W into its global (a window already open there is
+// brought to the top instead).  A response window returns only after it has
+// closed.  `parent`: the owning window (default: the active window).
+// 1 when opened (or activated), -1 when the window closed itself before
+// its open event ended.
+template <class W>
+rt::Integer Open(WindowVar<W>& var, Window* parent = nullptr);
+template <class W>
+rt::Integer OpenWithParm(WindowVar<W>& var, const Parm& parm, Window* parent = nullptr);
+// Opens a new instance without a global (a local window variable).
+template <class W, class... A>
+rt::Ref<W> OpenNew(Window* parent = nullptr, A&&... a);
+
+// Closes a window without a value (the message object's parameters are
+// reset: StringParm "", DoubleParm 0).  1, or -1 when closequery kept it
+// open or it is not open.
+rt::Integer Close(Window* w);
+// Closes a window and leaves `value` in the message object.
+rt::Integer CloseWithReturn(Window* w, const Parm& value);
+
+// Timer(n) of the window holding `caller`.
+rt::Integer Timer(double seconds, rt::PowerObject& caller);
+
+// Opens an already made window object (it is adopted by the application).
+rt::Integer open_made(std::unique_ptr<Window> w, Window* parent);
+
+template <class W>
+rt::Integer Open(WindowVar<W>& var, Window* parent) {
+    if (W* w = var.get()) {
+        if (w->is_open()) return w->BringToTop();
+    }
+    auto owned = std::make_unique<W>();
+    W* w = owned.get();
+    var.set(w);
+    return open_made(std::move(owned), parent);
+}
+
+template <class W>
+rt::Integer OpenWithParm(WindowVar<W>& var, const Parm& parm, Window* parent) {
+    parm.store();
+    return Open(var, parent);
+}
+
+template <class W, class... A>
+rt::Ref<W> OpenNew(Window* parent, A&&... a) {
+    auto owned = std::make_unique<W>(std::forward<A>(a)...);
+    rt::Ref<W> r(owned.get());
+    open_made(std::move(owned), parent);
+    return r;
+}
+
+}  // namespace ui
