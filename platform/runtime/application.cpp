@@ -120,10 +120,25 @@ EventResult Application::run_script(PowerObject* target, std::string_view event,
 }
 
 void Application::dispatch(const std::function<void()>& action) {
-    action();
+    {
+        // The action counts as a script: what it posts or destroys waits
+        // until it has returned.
+        Raise r(depth_);
+        action();
+    }
     if (depth_ == 0 && modal_depth_ == 0) {
         drain();
         collect();
+        if (idle_hook && !in_idle_) {
+            in_idle_ = true;
+            try {
+                idle_hook();
+            } catch (...) {
+                in_idle_ = false;
+                throw;
+            }
+            in_idle_ = false;
+        }
     }
 }
 

@@ -100,6 +100,10 @@ public:
     // releases destroyed objects.
     void dispatch(const std::function<void()>& action);
 
+    // Run by dispatch when it has drained the queue at the outermost level
+    // (the test driver acts on windows that opened meanwhile).
+    std::function<void()> idle_hook;
+
     void post_event(PowerObject& target, std::string_view event, Args args);
     void post_call(PowerObject& target, std::function<void()> call);
     const std::deque<Posted>& posted() const noexcept { return queue_; }
@@ -190,6 +194,7 @@ private:
     std::deque<Posted> queue_;
     int depth_ = 0;
     int modal_depth_ = 0;
+    bool in_idle_ = false;
     ModalDriver modal_driver_;
 
     struct Timer {

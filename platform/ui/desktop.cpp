@@ -128,7 +128,7 @@ void Desktop::window_opened(Window* w) {
 void Desktop::notify_opened(Window* w) {
     auto observers = open_observers_;
     rt::Ref<Window> ref(w);
-    for (auto& f : observers)
+    for (auto& [id, f] : observers)
         if (ref.valid()) f(*w);
 }
 

@@ -104,7 +104,13 @@ public:
     void notify_opened(Window* w);
     // Callbacks told when a window has opened (its open event done).
     using OpenObserver = std::function<void(Window&)>;
-    void add_open_observer(OpenObserver f) { open_observers_.push_back(std::move(f)); }
+    int add_open_observer(OpenObserver f) {
+        open_observers_.emplace_back(++observer_id_, std::move(f));
+        return observer_id_;
+    }
+    void remove_open_observer(int id) {
+        std::erase_if(open_observers_, [id](const auto& p) { return p.first == id; });
+    }
 
     // --- pointer (screen layout units) ---------------------------------------------
     int pointer_x = 0;
@@ -158,7 +164,8 @@ private:
     rt::Ref<Control> capture_;
     rt::Ref<Control> drag_source_;
     rt::Ref<Control> drag_over_;
-    std::vector<OpenObserver> open_observers_;
+    std::vector<std::pair<int, OpenObserver>> open_observers_;
+    int observer_id_ = 0;
     ScriptedAnswers answers_;
     HeadlessDialogs headless_{answers_};
     DialogService* service_ = nullptr;

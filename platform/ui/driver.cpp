@@ -1,1 +1,275 @@
 #include "platform/ui/driver.h"
+
+#include <stdexcept>
+
+#include "platform/runtime/encoding.h"
+
+namespace ui {
+
+namespace {
+rt::Application& app() { return rt::Application::current(); }
+}  // namespace
+
+TestDriver::TestDriver() {
+    Desktop& d = desktop();
+    observer_ = d.add_open_observer([this](Window& w) { opened(w); });
+    previous_modal_ = app().set_modal_driver([this](const rt::String&) { return act_in_modal_loop(); });
+    previous_idle_ = app().idle_hook;
+    app().idle_hook = [this] { run_ready(); };
+}
+
+TestDriver::~TestDriver() {
+    desktop().remove_open_observer(observer_);
+    app().set_modal_driver(std::move(previous_modal_));
+    app().idle_hook = std::move(previous_idle_);
+}
+
+void TestDriver::act(const std::function<void()>& f) { app().dispatch(f); }
+
+// --- windows ----------------------------------------------------------------------
+
+void TestDriver::when_opens(std::string_view class_name, std::function<void(Window&)> a) {
+    expected_.push_back(Expect{rt::event_key(class_name), std::move(a)});
+}
+
+std::size_t TestDriver::pending_window_actions() const noexcept { return expected_.size() + ready_.size(); }
+
+void TestDriver::opened(Window& w) {
+    std::string cls = rt::event_key(w.ClassName().str());
+    for (auto it = expected_.begin(); it != expected_.end(); ++it) {
+        if (it->cls != cls) continue;
+        ready_.push_back(Ready{rt::Ref<Window>(&w), std::move(it->act), w.type == WindowType::Response});
+        expected_.erase(it);
+        return;
+    }
+}
+
+bool TestDriver::act_in_modal_loop() {
+    while (!ready_.empty()) {
+        Ready r = std::move(ready_.front());
+        ready_.pop_front();
+        if (Window* w = r.window.get(); w && w->is_open()) {
+            r.act(*w);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TestDriver::run_ready() {
+    // Actions on windows that are not modal run when the loop is idle.
+    for (std::size_t i = 0; i < ready_.size();) {
+        if (ready_[i].modal) {
+            ++i;
+            continue;
+        }
+        Ready r = std::move(ready_[i]);
+        ready_.erase(ready_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (Window* w = r.window.get(); w && w->is_open()) r.act(*w);
+        i = 0;
+    }
+}
+
+Window* TestDriver::find_window(std::string_view class_name) const {
+    std::string cls = rt::event_key(class_name);
+    auto v = desktop().windows();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if (rt::event_key((*it)->ClassName().str()) == cls) return *it;
+    return nullptr;
+}
+
+// --- pointer ------------------------------------------------------------------------
+
+void TestDriver::set_pointer(int sx, int sy) {
+    desktop().pointer_x = sx;
+    desktop().pointer_y = sy;
+}
+
+void TestDriver::set_pointer(const WindowObject& o, int x, int y) { set_pointer(o.screen_x() + x, o.screen_y() + y); }
+
+Control* TestDriver::target_at(int sx, int sy, int* rx, int* ry) const {
+    Control* c = desktop().capture();
+    if (!c) c = desktop().control_at(sx, sy);
+    if (c) {
+        *rx = sx - c->screen_x();
+        *ry = sy - c->screen_y();
+    }
+    return c;
+}
+
+void TestDriver::move(int sx, int sy) {
+    set_pointer(sx, sy);
+    act([&] {
+        Desktop& d = desktop();
+        int x = 0, y = 0;
+        Control* c = target_at(sx, sy, &x, &y);
+        if (Control* src = d.dragged()) {
+            Control* over = d.control_at(sx, sy);
+            Control* before = d.drag_over();
+            if (before && before != over) before->drag_leave(*src);
+            if (over && over != before) over->drag_enter(*src);
+            d.set_drag_over(over);
+            if (over) over->drag_within(*src, sx - over->screen_x(), sy - over->screen_y());
+        }
+        if (c) c->mouse_input(msg::MouseMove, x, y, left_down_ ? kLeftButtonFlag : 0);
+    });
+}
+
+void TestDriver::move_to(const WindowObject& o, int x, int y) { move(o.screen_x() + x, o.screen_y() + y); }
+
+void TestDriver::mouse_down(Control& c, int x, int y) {
+    set_pointer(c, x, y);
+    rt::Ref<Control> ref(c);
+    left_down_ = true;
+    pressed_on_ = ref;
+    act([&] {
+        Control* t = desktop().capture();
+        if (!t) t = ref.get();
+        if (t) t->mouse_input(msg::LButtonDown, desktop().pointer_x - t->screen_x(), desktop().pointer_y - t->screen_y(),
+                              kLeftButtonFlag);
+    });
+}
+
+void TestDriver::mouse_up(int sx, int sy) {
+    set_pointer(sx, sy);
+    left_down_ = false;
+    act([&] {
+        Desktop& d = desktop();
+        if (Control* src = d.dragged()) {
+            Control* over = d.control_at(sx, sy);
+            d.end_drag();
+            if (over) over->drag_drop(*src);
+            return;
+        }
+        Control* t = d.capture();
+        if (!t) t = pressed_on_.get();
+        if (!t) t = d.control_at(sx, sy);
+        if (t) t->mouse_input(msg::LButtonUp, sx - t->screen_x(), sy - t->screen_y(), 0);
+    });
+    pressed_on_.reset();
+}
+
+void TestDriver::click(Control& c) { click(c, c.Width() / 2, c.Height() / 2); }
+
+void TestDriver::click(Control& c, int x, int y) {
+    rt::Ref<Control> ref(c);
+    int sx = c.screen_x() + x, sy = c.screen_y() + y;
+    mouse_down(c, x, y);
+    mouse_up(sx, sy);
+    (void)ref;
+}
+
+void TestDriver::double_click(Control& c) { double_click(c, c.Width() / 2, c.Height() / 2); }
+
+void TestDriver::double_click(Control& c, int x, int y) {
+    rt::Ref<Control> ref(c);
+    int sx = c.screen_x() + x, sy = c.screen_y() + y;
+    click(c, x, y);
+    if (!ref.valid()) return;
+    act([&] {
+        if (Control* t = ref.get()) t->mouse_input(msg::LButtonDblClk, x, y, kLeftButtonFlag);
+    });
+    mouse_up(sx, sy);
+}
+
+void TestDriver::right_click(Control& c) { right_click(c, c.Width() / 2, c.Height() / 2); }
+
+void TestDriver::right_click(Control& c, int x, int y) {
+    set_pointer(c, x, y);
+    rt::Ref<Control> ref(c);
+    act([&] {
+        if (Control* t = ref.get()) t->mouse_input(msg::RButtonDown, x, y, kRightButtonFlag);
+    });
+    act([&] {
+        if (Control* t = ref.get()) t->mouse_input(msg::RButtonUp, x, y, 0);
+    });
+}
+
+void TestDriver::click_at(Window& w, int x, int y) {
+    int sx = w.screen_x() + x, sy = w.screen_y() + y;
+    Control* c = desktop().control_at(sx, sy);
+    if (!c) {
+        set_pointer(sx, sy);
+        return;
+    }
+    click(*c, sx - c->screen_x(), sy - c->screen_y());
+}
+
+// --- keyboard ----------------------------------------------------------------------
+
+void TestDriver::key_down(int vk, int mods) {
+    if (mods & rt::kShiftFlag) app().set_key(16, true);
+    if (mods & rt::kCtrlFlag) app().set_key(17, true);
+    app().set_key(vk, true);
+    act([&] {
+        if (Control* c = desktop().focus()) c->key_input(msg::KeyDown, vk);
+        else if (Window* w = desktop().active_window()) w->TriggerEvent("key", {rt::Arg(vk), rt::Arg(mods)});
+    });
+}
+
+void TestDriver::key_up(int vk, int mods) {
+    app().set_key(vk, false);
+    act([&] {
+        if (Control* c = desktop().focus()) c->key_input(msg::KeyUp, vk);
+    });
+    if (mods & rt::kShiftFlag) app().set_key(16, false);
+    if (mods & rt::kCtrlFlag) app().set_key(17, false);
+}
+
+void TestDriver::press(int vk, int mods) {
+    key_down(vk, mods);
+    key_up(vk, mods);
+}
+
+void TestDriver::type(const rt::String& text) {
+    const std::string& s = text.str();
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t w = rt::is_gbk_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+        rt::String ch(s.substr(i, w));
+        i += w;
+        act([&] {
+            if (Control* c = desktop().focus()) c->on_text(ch);
+        });
+    }
+}
+
+void TestDriver::set_key_state(int vk, bool down) { app().set_key(vk, down); }
+
+// --- dialogs ------------------------------------------------------------------------
+
+void TestDriver::answer_message_box(int button) { desktop().answers().message_boxes.push_back(button); }
+
+void TestDriver::answer_file_dialog(int result, const rt::String& path, const rt::String& file) {
+    desktop().answers().file_dialogs.push_back({result, path, file});
+}
+
+void TestDriver::answer_print_setup(int result) { desktop().answers().print_setups.push_back(result); }
+
+void TestDriver::choose_menu_item(const rt::String& key) { desktop().answers().menu_choices.push_back(key); }
+
+void TestDriver::dismiss_menu() { desktop().answers().menu_choices.push_back(rt::String("")); }
+
+// --- raw input, time, queue ---------------------------------------------------------------
+
+std::int32_t TestDriver::send(WindowObject& o, std::uint32_t m, std::uint32_t w, std::int32_t l) {
+    std::int32_t r = 0;
+    rt::Ref<WindowObject> ref(o);
+    act([&] {
+        if (WindowObject* t = ref.get()) r = t->deliver_message(m, w, l);
+    });
+    return r;
+}
+
+void TestDriver::advance(std::int64_t ms) { app().advance(ms); }
+
+void TestDriver::pump() {
+    act([] {});
+}
+
+const std::deque<rt::Posted>& TestDriver::posted() const { return app().posted(); }
+
+Desktop& TestDriver::screen() { return desktop(); }
+std::vector<JournalEntry>& TestDriver::journal() { return desktop().journal(); }
+rt::String TestDriver::journal_text() const { return desktop().journal_text(); }
+
+}  // namespace ui

@@ -1,0 +1,130 @@
+// The scripted user: drives windows, controls, menus and dialogs the way a
+// person would, without a display.
+//
+//   rt::Application app;          // fresh loop, manual clock
+//   ui::TestDriver user;
+//   user.when_opens("w_dw_set", [&](ui::Window& w) { user.click(*w.control("cb_ok")); });
+//   user.answer_message_box(1);
+//   user.choose_menu_item("m_dwset");
+//   user.click(*grid);            // a modal dialog opened by the click is driven by the
+//                                 // action registered for it, inside its nested loop
+//   EXPECT_EQ(user.journal_text().str(), "MessageBox|提示|...|Question! YesNo! 2|1\n");
+//
+// Every action is one input event: it runs, then (outside a nested loop) the
+// posted queue is drained, as the application loop would.  Pointer positions
+// are layout units: on the screen, or relative to a window's client area or a
+// control.  A click presses and releases at the point without moving the
+// mouse there first (use move_to for mouse moves).  A nested loop that waits
+// for a window with no action left throws rt::ModalLoopStuck instead of
+// hanging.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/application.h"
+#include "platform/ui/control.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+class TestDriver {
+public:
+    TestDriver();
+    ~TestDriver();
+    TestDriver(const TestDriver&) = delete;
+    TestDriver& operator=(const TestDriver&) = delete;
+
+    // --- pointer -----------------------------------------------------------------
+    // Sets the pointer without any message.
+    void set_pointer(int screen_x, int screen_y);
+    void set_pointer(const WindowObject& o, int x, int y);
+    // Moves the mouse: mouse-move to the control under the pointer (or the
+    // capturing control), drag enter/within/leave while dragging.
+    void move(int screen_x, int screen_y);
+    void move_to(const WindowObject& o, int x, int y);
+    // Centre of a control by default.
+    void click(Control& c);
+    void click(Control& c, int x, int y);
+    void double_click(Control& c);
+    void double_click(Control& c, int x, int y);
+    void right_click(Control& c);
+    void right_click(Control& c, int x, int y);
+    // Click at a point of a window's client area, on whatever is there.
+    void click_at(Window& w, int x, int y);
+    // Button press and release separately (dragging, capture).
+    void mouse_down(Control& c, int x, int y);
+    void mouse_up(int screen_x, int screen_y);
+
+    // --- keyboard --------------------------------------------------------------
+    // mods: rt::kShiftFlag | rt::kCtrlFlag.  The key goes to the focused control.
+    void key_down(int vk, int mods = 0);
+    void key_up(int vk, int mods = 0);
+    void press(int vk, int mods = 0);
+    // Types text (GBK) into the focused control, one character at a time.
+    void type(const rt::String& text);
+    // Sets the key-state table directly (KeyDown).
+    void set_key_state(int vk, bool down);
+
+    // --- dialogs ---------------------------------------------------------------
+    void answer_message_box(int button);
+    void answer_file_dialog(int result, const rt::String& path = {}, const rt::String& file = {});
+    void answer_print_setup(int result);
+    // The next popup menu: the item with this name or text is chosen.
+    void choose_menu_item(const rt::String& name_or_text);
+    void dismiss_menu();
+    // When a window of the class opens (once per call, in order), `act` runs
+    // on it after its open event and the work it posted, inside its nested
+    // loop when it is modal.
+    void when_opens(std::string_view class_name, std::function<void(Window&)> act);
+    std::size_t pending_window_actions() const noexcept;
+
+    // --- raw input -------------------------------------------------------------
+    // Sends a message to a window or control, as the system would.
+    std::int32_t send(WindowObject& o, std::uint32_t msg_id, std::uint32_t wparam, std::int32_t lparam);
+
+    // --- time and the queue -----------------------------------------------------
+    void advance(std::int64_t ms);
+    // Runs posted work (and window actions that are due).
+    void pump();
+    const std::deque<rt::Posted>& posted() const;
+
+    // --- reading back ---------------------------------------------------------------
+    Desktop& screen();
+    std::vector<JournalEntry>& journal();
+    rt::String journal_text() const;
+    Window* find_window(std::string_view class_name) const;
+
+    // Runs window actions whose windows are open (the application calls
+    // this when it is idle).
+    void run_ready();
+
+private:
+    struct Expect {
+        std::string cls;
+        std::function<void(Window&)> act;
+    };
+    struct Ready {
+        rt::Ref<Window> window;
+        std::function<void(Window&)> act;
+        bool modal;
+    };
+    void opened(Window& w);
+    bool act_in_modal_loop();
+    void act(const std::function<void()>& f);
+    Control* target_at(int sx, int sy, int* rx, int* ry) const;
+
+    std::deque<Expect> expected_;
+    std::deque<Ready> ready_;
+    bool left_down_ = false;
+    rt::Application::ModalDriver previous_modal_;
+    std::function<void()> previous_idle_;
+    rt::Ref<Control> pressed_on_;
+    int observer_ = 0;
+};
+
+}  // namespace ui
