@@ -145,6 +145,8 @@ void DataWindowControl::on_geometry_changed() { engine_->set_size(width_, height
 
 rt::String DataWindowControl::Describe(const rt::String& request) {
     if (request.is_null()) return rt::String::null();
+    // Without a DataWindow object there is nothing to describe.
+    if (!engine_->loaded()) return rt::String("!");
     return rt::String(engine_->describe(request.str()));
 }
 
