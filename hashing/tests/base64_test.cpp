@@ -1,13 +1,13 @@
 // Base64 encode (blank fill, never "=") and decode (outside characters as
 // zero bits, zero bytes left out, blanks trimmed).
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
 #include "hashing/nvo_md5.h"
+#include "hashing/tests/openssl_reference.h"
 
 namespace {
 
@@ -15,14 +15,6 @@ using partsbin::nvo_md5;
 using rt::String;
 
 String bytes(std::initializer_list<int> b) { return String::bytes_of(std::vector<int>(b)); }
-
-std::string openssl_base64(const std::string& data) {
-    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
 
 TEST(Base64, EncodeWorkedExamples) {
     nvo_md5 m;
@@ -76,7 +68,7 @@ TEST(Base64, EncodeIsStandardBase64OfTheBlankFilledText) {
         std::string filled = s;
         while (filled.size() % 3 != 0) filled.push_back(' ');
         const String e = m.encode(s);
-        ASSERT_TRUE(e.same(openssl_base64(filled))) << "length " << s.size();
+        ASSERT_TRUE(e.same(reference::base64(filled))) << "length " << s.size();
         EXPECT_EQ(e.str().find('='), std::string::npos);
     }
 }

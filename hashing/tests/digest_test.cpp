@@ -2,7 +2,6 @@
 // against RFC 1321, against OpenSSL's libcrypto and against the digest
 // computed step by step through the object's own word functions.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cmath>
 #include <random>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "hashing/nvo_md5.h"
+#include "hashing/tests/openssl_reference.h"
 #include "platform/runtime/messagebox.h"
 
 namespace {
@@ -27,24 +27,9 @@ std::string hex(const unsigned char* p, std::size_t n) {
     return s;
 }
 
-std::string openssl_md5_bytes(const std::string& data) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EXPECT_EQ(EVP_Digest(data.data(), data.size(), md, &len, EVP_md5(), nullptr), 1);
-    return std::string(reinterpret_cast<char*>(md), len);
-}
-
 std::string openssl_md5_hex(const std::string& data) {
-    const std::string b = openssl_md5_bytes(data);
+    const std::string b = reference::md5_bytes(data);
     return hex(reinterpret_cast<const unsigned char*>(b.data()), b.size());
-}
-
-std::string openssl_base64(const std::string& data) {
-    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
 }
 
 // Random text without 0 bytes (a runtime string cannot hold one).
@@ -141,7 +126,7 @@ TEST_F(Digest, RandomInputsMatchOpenSsl) {
         EXPECT_TRUE(m.uf_webmd5(text).same(want.substr(8, 8) + want.substr(0, 8) + want.substr(16)));
         EXPECT_TRUE(m.posmd5(text).same(want.substr(8, 8) + want.substr(24, 8)));
         // The password hash is standard Base64 of the 16 digest bytes.
-        EXPECT_TRUE(m.str2qqpwdhash(text).same(openssl_base64(openssl_md5_bytes(text)))) << "length " << n;
+        EXPECT_TRUE(m.str2qqpwdhash(text).same(reference::base64(reference::md5_bytes(text)))) << "length " << n;
     }
     // A message far past one block count, in one piece.
     const std::string big = random_text(rng, 3 * 1024 * 1024 + 7);

@@ -25,7 +25,9 @@ struct CacheEntry {
     sqlite3_stmt* stmt = nullptr;
     bool in_use = false;
     bool dml = false;
+    bool ddl = false;  // CREATE / ALTER / DROP
     bool columns_ready = false;
+    int reprepares = 0;  // SQLite re-prepares after a schema change
     std::vector<ColumnInfo> columns;
     std::uint64_t last_used = 0;
 };
@@ -33,6 +35,7 @@ struct CacheEntry {
 struct Connection {
     sqlite3* db = nullptr;
     bool open = false;
+    Transaction* owner = nullptr;  // null once disconnected
     std::unordered_multimap<std::string, std::unique_ptr<CacheEntry>> cache;
     std::size_t capacity = 128;
     std::uint64_t tick = 0;
@@ -53,6 +56,20 @@ struct Connection {
         if (db) sqlite3_close_v2(db);
         db = nullptr;
         open = false;
+    }
+
+    // After a schema change: statements nobody holds are dropped, the
+    // metadata of the others is read again.
+    void schema_changed() {
+        for (auto it = cache.begin(); it != cache.end();) {
+            it->second->columns_ready = false;
+            if (!it->second->in_use) {
+                sqlite3_finalize(it->second->stmt);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     // Drops least recently used statements nobody holds, down to capacity.
@@ -481,13 +498,13 @@ Transaction::SyntaxGenerator& syntax_generator() {
 // ---------------------------------------------------------------------------
 // Statement
 
-Statement::Statement(std::shared_ptr<Connection> conn, Transaction* owner, CacheEntry* entry)
-    : conn_(std::move(conn)), owner_(owner), entry_(entry), stmt_(entry->stmt), dml_(entry->dml) {}
+Transaction* Statement::owner() const noexcept { return conn_ ? conn_->owner : nullptr; }
+
+Statement::Statement(std::shared_ptr<Connection> conn, CacheEntry* entry)
+    : conn_(std::move(conn)), entry_(entry), stmt_(entry->stmt), dml_(entry->dml) {}
 
 Statement::Statement(Statement&& o) noexcept
-    : conn_(std::move(o.conn_)), owner_(o.owner_), entry_(o.entry_), stmt_(o.stmt_), changes_(o.changes_),
-      dml_(o.dml_) {
-    o.owner_ = nullptr;
+    : conn_(std::move(o.conn_)), entry_(o.entry_), stmt_(o.stmt_), changes_(o.changes_), dml_(o.dml_) {
     o.entry_ = nullptr;
     o.stmt_ = nullptr;
 }
@@ -496,12 +513,10 @@ Statement& Statement::operator=(Statement&& o) noexcept {
     if (this != &o) {
         release();
         conn_ = std::move(o.conn_);
-        owner_ = o.owner_;
         entry_ = o.entry_;
         stmt_ = o.stmt_;
         changes_ = o.changes_;
         dml_ = o.dml_;
-        o.owner_ = nullptr;
         o.entry_ = nullptr;
         o.stmt_ = nullptr;
     }
@@ -529,18 +544,25 @@ void Statement::release() noexcept {
     }
     entry_ = nullptr;
     stmt_ = nullptr;
-    owner_ = nullptr;
     conn_.reset();
 }
 
 bool Statement::is_query() const noexcept { return stmt_ && sqlite3_column_count(stmt_) > 0; }
 int Statement::parameter_count() const noexcept { return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0; }
+int Statement::parameter_index(std::string_view name) const {
+    if (!stmt_) return 0;
+    std::string key = ":" + std::string(name);
+    return sqlite3_bind_parameter_index(stmt_, key.c_str());
+}
+
 int Statement::column_count() const noexcept { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
 
 const std::vector<ColumnInfo>& Statement::columns() const {
     static const std::vector<ColumnInfo> none;
     if (!entry_ || !stmt_) return none;
-    if (!entry_->columns_ready) {
+    int reprepares = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!entry_->columns_ready || reprepares != entry_->reprepares) {
+        entry_->reprepares = reprepares;
         entry_->columns.clear();
         int n = sqlite3_column_count(stmt_);
         for (int i = 0; i < n; ++i) {
@@ -559,9 +581,9 @@ const std::vector<ColumnInfo>& Statement::columns() const {
 }
 
 bool Statement::bind(int index, const Param& value) {
-    if (!stmt_) return false;
+    if (!stmt_ || !owner()) return false;
     auto fail = [&](const std::string& why) {
-        if (owner_) owner_->set_error(kOwnErrorCode, "host variable " + std::to_string(index) + ": " + why);
+        if (Transaction* t = owner()) t->set_error(kOwnErrorCode, "host variable " + std::to_string(index) + ": " + why);
         return false;
     };
     if (index < 1 || index > sqlite3_bind_parameter_count(stmt_))
@@ -620,7 +642,7 @@ bool Statement::bind(int index, const Param& value) {
         value.value());
     if (!ok) return fail(err);
     if (rc != SQLITE_OK) {
-        if (owner_) owner_->set_error_from_db();
+        if (Transaction* t = owner()) t->set_error_from_db();
         return false;
     }
     return true;
@@ -631,11 +653,11 @@ bool Statement::bind_all(std::initializer_list<Param> values) {
 }
 
 bool Statement::bind_all(const std::vector<Param>& values) {
-    if (!stmt_) return false;
+    if (!stmt_ || !owner()) return false;
     int n = sqlite3_bind_parameter_count(stmt_);
     if (static_cast<int>(values.size()) != n) {
-        if (owner_)
-            owner_->set_error(kOwnErrorCode, "the statement has " + std::to_string(n) + " host variables, " +
+        if (Transaction* t = owner())
+            t->set_error(kOwnErrorCode, "the statement has " + std::to_string(n) + " host variables, " +
                                                  std::to_string(values.size()) + " given");
         return false;
     }
@@ -645,49 +667,49 @@ bool Statement::bind_all(const std::vector<Param>& values) {
 }
 
 Statement::Step Statement::step() {
-    if (!stmt_ || !owner_) return Step::Error;
-    if (!conn_->open) {
-        owner_->set_error(kOwnErrorCode, kNotConnected);
-        return Step::Error;
-    }
-    if (!sqlite3_stmt_busy(stmt_) && !owner_->ensure_transaction()) return Step::Error;
+    Transaction* t = owner();
+    if (!stmt_ || !t) return Step::Error;  // disconnected, or the transaction is gone
+    if (!sqlite3_stmt_busy(stmt_) && !t->ensure_transaction(stmt_)) return Step::Error;
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
-        owner_->set_ok(1);
+        t->set_ok(1);
         return Step::Row;
     }
     if (rc == SQLITE_DONE) {
         if (dml_) {
             changes_ = sqlite3_changes64(conn_->db);
-            owner_->set_ok(static_cast<long>(changes_));
-            if (changes_ == 0) owner_->sqlcode_ = 100;
+            t->set_ok(static_cast<long>(changes_));
+            if (changes_ == 0) t->sqlcode_ = 100;
         } else if (sqlite3_column_count(stmt_) > 0) {
-            owner_->set_ok(0);
-            owner_->sqlcode_ = 100;
+            t->set_ok(0);
+            t->sqlcode_ = 100;
         } else {
-            owner_->set_ok(0);
+            t->set_ok(0);
+            if (entry_->ddl) conn_->schema_changed();
         }
         return Step::Done;
     }
-    owner_->set_error_from_db();
+    t->set_error_from_db();
     sqlite3_reset(stmt_);
     return Step::Error;
 }
 
 int Statement::execute() {
-    if (!stmt_) return owner_ ? static_cast<int>(owner_->sqlcode_) : -1;
+    Transaction* t = owner();
+    if (!stmt_ || !t) return -1;
     sqlite3_reset(stmt_);
     Step s;
     while ((s = step()) == Step::Row) {
     }
     if (s == Step::Done) {
-        long code = owner_->sqlcode_;
-        long n = owner_->sqlnrows_;
+        // A query run to its end through here found what it found: success.
+        long code = is_query() ? 0 : t->sqlcode_;
+        long n = t->sqlnrows_;
         sqlite3_reset(stmt_);
-        owner_->sqlcode_ = code;
-        owner_->sqlnrows_ = n;
+        t->sqlcode_ = code;
+        t->sqlnrows_ = n;
     }
-    return static_cast<int>(owner_->sqlcode_);
+    return static_cast<int>(t->sqlcode_);
 }
 
 void Statement::reset() {
@@ -734,6 +756,7 @@ std::string Statement::sql_utf8() const {
 Transaction::Transaction() = default;
 
 Transaction::~Transaction() {
+    journal_ = nullptr;
     if (IsConnected()) Disconnect();
 }
 
@@ -773,9 +796,12 @@ bool Transaction::check_connected() {
     return false;
 }
 
-bool Transaction::ensure_transaction() {
-    if (AutoCommit || !sqlite3_get_autocommit(conn_->db)) return true;
-    if (sqlite3_exec(conn_->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+bool Transaction::ensure_transaction(sqlite3_stmt* next) {
+    if (AutoCommit || !sqlite3_get_autocommit(conn_->db) || sqlite3_stmt_readonly(next)) return true;
+    // Take the write lock now (waiting up to the busy timeout), so that the
+    // transaction never has to upgrade a read snapshot that another
+    // connection has made stale.
+    if (sqlite3_exec(conn_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         set_error_from_db();
         return false;
     }
@@ -788,6 +814,7 @@ std::size_t Transaction::cached_statements() const noexcept { return conn_ ? con
 bool Transaction::InTransaction() const noexcept { return IsConnected() && !sqlite3_get_autocommit(conn_->db); }
 
 int Transaction::Connect() {
+    note("CONNECT");
     if (IsConnected()) {
         set_error(kOwnErrorCode, "Transaction already connected");
         return -1;
@@ -832,12 +859,14 @@ int Transaction::Connect() {
         conn->close();
         return -1;
     }
+    conn->owner = this;
     conn_ = std::move(conn);
     set_ok();
     return 0;
 }
 
 int Transaction::Disconnect() {
+    note("DISCONNECT");
     if (!check_connected()) return -1;
     bool failed = false;
     rt::String err;
@@ -852,6 +881,7 @@ int Transaction::Disconnect() {
             sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
     }
+    conn_->owner = nullptr;
     conn_->close();
     conn_.reset();
     if (failed) {
@@ -863,6 +893,7 @@ int Transaction::Disconnect() {
 }
 
 int Transaction::Commit() {
+    note("COMMIT");
     if (!check_connected()) return -1;
     if (AutoCommit || !InTransaction()) {
         set_ok();
@@ -877,6 +908,7 @@ int Transaction::Commit() {
 }
 
 int Transaction::Rollback() {
+    note("ROLLBACK");
     if (!check_connected()) return -1;
     if (AutoCommit || !InTransaction()) {
         set_ok();
@@ -891,6 +923,7 @@ int Transaction::Rollback() {
 }
 
 Statement Transaction::prepare(const rt::String& sql) {
+    note(sql);
     if (!check_connected()) return Statement();
     if (sql.is_null() || detail::is_empty_tail(sql.str())) {
         set_error(kOwnErrorCode, "no SQL statement");
@@ -903,7 +936,7 @@ Statement Transaction::prepare(const rt::String& sql) {
         if (!e->in_use && e->stmt) {
             e->in_use = true;
             e->last_used = ++c.tick;
-            return Statement(conn_, this, e);
+            return Statement(conn_, e);
         }
     }
     std::string utf8;
@@ -927,8 +960,11 @@ Statement Transaction::prepare(const rt::String& sql) {
     }
     if (tail && !detail::is_empty_tail(tail)) {
         sqlite3_finalize(st);
-        set_error(kOwnErrorCode, "only one SQL statement can be run at a time; refused: " +
-                                     gbk_of(std::string_view(tail).substr(0, 60)).str());
+        std::string_view rest(tail);
+        std::size_t cut = std::min<std::size_t>(rest.size(), 60);
+        while (cut < rest.size() && cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
+        set_error(kOwnErrorCode,
+                  "only one SQL statement can be run at a time; refused: " + gbk_of(rest.substr(0, cut)).str());
         return Statement();
     }
     auto entry = std::make_unique<CacheEntry>();
@@ -939,10 +975,11 @@ Statement Transaction::prepare(const rt::String& sql) {
     std::string kw = detail::leading_keyword(utf8);
     entry->dml = sqlite3_column_count(st) == 0 && !sqlite3_stmt_readonly(st) &&
                  (kw == "INSERT" || kw == "UPDATE" || kw == "DELETE" || kw == "REPLACE" || kw == "WITH");
+    entry->ddl = kw == "CREATE" || kw == "ALTER" || kw == "DROP";
     CacheEntry* e = entry.get();
     c.cache.emplace(sql.str(), std::move(entry));
     c.trim();
-    return Statement(conn_, this, e);
+    return Statement(conn_, e);
 }
 
 bool Transaction::describe(const rt::String& sql, std::vector<ColumnInfo>& columns) {
@@ -1103,6 +1140,7 @@ int Cursor::Fetch(const std::vector<Target>& into) {
         t->set_error(kOwnErrorCode, "Cursor is not open");
         return -1;
     }
+    if (!t->check_connected()) return -1;
     if (static_cast<int>(into.size()) != stmt_.column_count()) {
         t->set_error(kOwnErrorCode, count_mismatch(into.size(), stmt_.column_count()));
         return -1;

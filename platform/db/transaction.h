@@ -14,11 +14,17 @@
 //              0 after success.
 //
 // Transactions.  With AutoCommit false (the default) the first statement after
-// Connect, Commit or Rollback begins a transaction that lasts until the next
-// Commit or Rollback.  There is one transaction per transaction object, shared
-// by everything that runs on it: a Commit or Rollback also ends work that
-// other objects (DataWindows, other windows) left pending on it.  Disconnect
-// commits pending work (CommitOnDisconnect='No' in DBParm rolls it back).
+// Connect, Commit or Rollback that writes (INSERT, UPDATE, DELETE, DDL) begins
+// a transaction that lasts until the next Commit or Rollback; everything after
+// it, reads included, runs inside it.  Reads before it see the latest
+// committed data, as on a server at the usual read-committed level, and hold
+// no lock (so a later write never fails on a stale read snapshot).  There is
+// one transaction per transaction object, shared by everything that runs on
+// it: a Commit or Rollback also ends work that other objects (DataWindows,
+// other windows) left pending on it.  Disconnect commits pending work
+// (CommitOnDisconnect='No' in DBParm rolls it back).  Another transaction
+// object on the same file waits up to the busy timeout for the write lock,
+// then fails with SQLCode -1 (SQLDBCode SQLITE_BUSY).
 //
 // Text.  SQL text and text values are GBK inside the library and UTF-8 in the
 // database; the driver converts in both directions.  Values always travel as
@@ -116,7 +122,9 @@ ColumnInfo column_info_from_decl(const rt::String& name, const rt::String& decl_
 // same SQL text is prepared once per connection and reused; a handle holds its
 // statement exclusively until it is destroyed (then the statement is reset and
 // returns to the cache).  Move-only.  Operations update the transaction's
-// status as described at the top of this file.
+// status as described at the top of this file.  After the transaction
+// disconnects (or is destroyed) a handle's operations fail (Step::Error,
+// false) and touch no status; destroying the handle is always safe.
 class Statement {
 public:
     enum class Step { Row, Done, Error };
@@ -133,7 +141,13 @@ public:
     explicit operator bool() const noexcept { return ok(); }
     // Whether the statement returns rows (a SELECT).
     bool is_query() const noexcept;
+    // Host variables are written `?` or `:name` (PowerScript style); the
+    // same :name twice is one parameter.  Parameters are numbered from 1 in
+    // order of first appearance.
     int parameter_count() const noexcept;
+    // Number of the parameter written `:name` (name given without the
+    // colon, ASCII case as written); 0 when there is none.
+    int parameter_index(std::string_view name) const;
     // Result columns (names, declared types, DataWindow types).
     int column_count() const noexcept;
     const std::vector<ColumnInfo>& columns() const;
@@ -148,11 +162,12 @@ public:
     // One step.  Row: a result row is available (SQLCode 0).  Done: the
     // statement finished (a query: SQLCode 100; INSERT/UPDATE/DELETE: SQLNRows
     // = rows changed, SQLCode 0, or 100 when no row changed; anything else:
-    // SQLCode 0).  Error: SQLCode -1, SQLErrText/SQLDBCode set.  The first step
-    // after the transaction's Connect/Commit/Rollback begins a transaction.
+    // SQLCode 0).  Error: SQLCode -1, SQLErrText/SQLDBCode set.  The first
+    // writing statement after Connect/Commit/Rollback begins a transaction.
     Step step();
-    // Runs a statement that returns no rows to the end (step() until Done).
-    // Returns the SQLCode.
+    // Runs the statement from its start to the end (rows of a query are
+    // skipped; a query that ran through gives SQLCode 0).  Returns the
+    // SQLCode.
     int execute();
     // Back to the start; bindings stay.
     void reset();
@@ -184,11 +199,11 @@ public:
 
 private:
     friend class Transaction;
-    Statement(std::shared_ptr<Connection> conn, Transaction* owner, CacheEntry* entry);
+    Statement(std::shared_ptr<Connection> conn, CacheEntry* entry);
     void release() noexcept;
+    Transaction* owner() const noexcept;
 
     std::shared_ptr<Connection> conn_;
-    Transaction* owner_ = nullptr;
     CacheEntry* entry_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     long long changes_ = 0;
@@ -203,13 +218,19 @@ public:
     // Connection properties, set before Connect.  DBMS "SQLite" (also "" or
     // "SQLite3") selects the SQLite driver; Database is the file path (GBK;
     // ":memory:" for a private in-memory database).  ServerName, LogId,
-    // LogPass are kept for other drivers; SQLite ignores them.  DBParm:
-    // "CommitOnDisconnect='No'" rolls back on Disconnect; "BusyTimeout=ms".
+    // LogPass, UserId, DBPass and Lock are kept for other drivers; SQLite
+    // ignores them (and nothing here ever shows or logs a password).  DBParm:
+    // "CommitOnDisconnect='No'" rolls back on Disconnect; "BusyTimeout=ms"
+    // (default 5000); "JournalMode=..." (default WAL, so that readers and
+    // a writer do not block each other).
     rt::String DBMS = "SQLite";
     rt::String Database;
     rt::String ServerName;
     rt::String LogId;
     rt::String LogPass;
+    rt::String UserId;
+    rt::String DBPass;
+    rt::String Lock;
     rt::String DBParm;
     // True: every statement commits on its own (Commit/Rollback do nothing).
     bool AutoCommit = false;
@@ -236,7 +257,8 @@ public:
     // nothing.  Statements still open (cursors) are reset by a ROLLBACK.
     int Commit();
     int Rollback();
-    // Whether a transaction is pending.
+    // Whether a transaction is pending (something was written since the last
+    // Commit/Rollback).
     bool InTransaction() const noexcept;
 
     // ---- embedded SQL
@@ -281,6 +303,13 @@ public:
     // e.g. a refused char(n) value at Update).
     void set_status(long sqlcode, long nrows = 0, const rt::String& errtext = "", long dbcode = 0);
 
+    // Statement journal for tests: while set, every statement text handed to
+    // prepare (and so to every embedded form, cursor and Retrieve) is
+    // appended as the caller gave it (GBK, before the dialect step), and
+    // "CONNECT", "DISCONNECT", "COMMIT", "ROLLBACK" for those calls.  Bound
+    // values are not recorded.  nullptr stops it.
+    void set_journal(std::vector<rt::String>* journal) noexcept { journal_ = journal; }
+
     // The SQLite connection (null when disconnected); for tests and tools.
     sqlite3* native_handle() const noexcept;
     // Statements currently held in the cache (for tests).
@@ -293,10 +322,15 @@ private:
     void set_ok(long nrows = 0);
     void set_error_from_db();
     void set_error(long dbcode, const std::string& gbk_text);
-    bool ensure_transaction();
+    bool ensure_transaction(sqlite3_stmt* next);
     bool check_connected();
 
+    void note(const rt::String& text) {
+        if (journal_) journal_->push_back(text);
+    }
+
     std::shared_ptr<Connection> conn_;
+    std::vector<rt::String>* journal_ = nullptr;
     long sqlcode_ = 0;
     long sqlnrows_ = 0;
     long sqldbcode_ = 0;

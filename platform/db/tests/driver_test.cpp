@@ -108,6 +108,39 @@ TEST_F(DbTest, PrepareRefusesSecondStatementsAndReportsErrors) {
     EXPECT_TRUE(sqlca.prepare("SELECT 1;").ok());
 }
 
+TEST_F(DbTest, TextComparisonDialect) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name) VALUES (1, 'Admin'), (2, 'admin '), (3, 'admin')"), 0);
+    EXPECT_EQ(count("WHERE name = 'admin'"), 1);      // '=' is exact: case and blanks count
+    EXPECT_EQ(count("WHERE name LIKE 'admin%'"), 3);  // LIKE ignores ASCII case
+    rt::String padded;
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 3", {}, {&padded}), 0);
+    EXPECT_EQ(padded.str(), "admin");  // char(50) is not blank-padded
+}
+
+TEST_F(DbTest, MetadataFollowsSchemaChanges) {
+    std::vector<db::ColumnInfo> cols;
+    ASSERT_TRUE(sqlca.describe("SELECT * FROM t", cols));
+    EXPECT_EQ(cols.size(), 8u);
+    ASSERT_EQ(sqlca.ExecuteImmediate("ALTER TABLE t ADD COLUMN extra char(7)"), 0);
+    ASSERT_TRUE(sqlca.describe("SELECT * FROM t", cols));
+    ASSERT_EQ(cols.size(), 9u);
+    EXPECT_EQ(cols[8].dw_type(), "char(7)");
+}
+
+TEST(StatementLifetime, AHandleOutlivingItsTransactionFailsQuietly) {
+    db::Statement st;
+    {
+        db::Transaction t;
+        t.Database = ":memory:";
+        ASSERT_EQ(t.Connect(), 0);
+        st = t.prepare("SELECT 1");
+        ASSERT_TRUE(st.ok());
+    }
+    EXPECT_EQ(st.step(), db::Statement::Step::Error);
+    EXPECT_EQ(st.execute(), -1);
+    EXPECT_FALSE(st.bind_all({}));
+}
+
 struct DeclCase {
     const char* decl;
     const char* dw_type;

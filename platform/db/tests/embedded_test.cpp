@@ -148,6 +148,17 @@ TEST_F(DbTest, TrickyTextSurvivesEveryHostVariablePathAndChangesNoStatement) {
     EXPECT_TRUE(back.same(kTricky + "2"));
     EXPECT_EQ(c.Fetch({&back}), 100);
     c.Close();
+    // The statement interface of the DataWindow engine, with a named
+    // retrieval argument.
+    {
+        db::Statement st = sqlca.prepare("SELECT name FROM t WHERE name = :arg OR name = :arg");
+        ASSERT_EQ(st.parameter_count(), 1);
+        ASSERT_EQ(st.parameter_index("arg"), 1);
+        EXPECT_EQ(st.parameter_index("nosuch"), 0);
+        ASSERT_TRUE(st.bind(1, kTricky + "2"));
+        ASSERT_EQ(st.step(), db::Statement::Step::Row);
+        EXPECT_TRUE(st.get_string(0).same(kTricky + "2"));
+    }
     // Dynamic SQL: PREPARE with a placeholder, EXECUTE USING.
     db::StagingArea sqlsa;
     ASSERT_EQ(sqlsa.Prepare("DELETE FROM t WHERE name = ?", sqlca), 0);
@@ -208,9 +219,12 @@ TEST_F(DbTest, LayoutTableStatementsOfTheSettingsWindow) {
                                    "userid) VALUES (?, 'd_x', ?, '名称', '0', '100', '1', 'admin')",
                                    {rt::String(std::to_string(i)), rt::String("c" + std::to_string(i))}),
                   0);
-    rt::String dw = "d_x", user = "u1";
-    // Delete customisation: nothing to delete -> 100.
-    EXPECT_EQ(sqlca.ExecuteSQL("DELETE FROM dwset WHERE dwname = ? AND userid = ?", {dw, user}), 100);
+    rt::String ls_dataobject = "d_x", gs_userid = "u1";
+    // Delete customisation, host variables written as in the script: nothing
+    // to delete -> 100.
+    EXPECT_EQ(sqlca.ExecuteSQL("DELETE FROM dwset WHERE dwname = :ls_dataobject AND userid = :gs_userid",
+                               {ls_dataobject, gs_userid}),
+              100);
     // Copy from the administrator.
     EXPECT_EQ(sqlca.ExecuteSQL("DELETE FROM dwset WHERE userid <> 'admin'"), 100);
     EXPECT_EQ(sqlca.ExecuteSQL(
@@ -219,7 +233,9 @@ TEST_F(DbTest, LayoutTableStatementsOfTheSettingsWindow) {
                   "FROM dwset d, t_user u WHERE d.userid = 'admin' AND u.u_id <> 'admin'"),
               0);
     EXPECT_EQ(sqlca.SQLNRows(), 6);
-    EXPECT_EQ(sqlca.ExecuteSQL("DELETE FROM dwset WHERE dwname = ? AND userid = ?", {dw, user}), 0);
+    EXPECT_EQ(sqlca.ExecuteSQL("DELETE FROM dwset WHERE dwname = :ls_dataobject AND userid = :gs_userid",
+                               {ls_dataobject, gs_userid}),
+              0);
     EXPECT_EQ(sqlca.SQLNRows(), 3);
     ASSERT_EQ(sqlca.Commit(), 0);
 }

@@ -179,3 +179,77 @@ TEST_F(DbTest, ConstraintErrorKeepsTheTransactionUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DbTest, TwoTransactionObjectsOnOneFile) {
+    db::Transaction other;
+    other.Database = rt::String(path);
+    other.DBParm = "BusyTimeout=50";
+    ASSERT_EQ(other.Connect(), 0);
+
+    // A read leaves nothing pending and goes stale for nobody.
+    rt::Long n;
+    ASSERT_EQ(sqlca.SelectInto("SELECT count(*) FROM t", {}, {&n}), 0);
+    EXPECT_FALSE(sqlca.InTransaction());
+    ASSERT_EQ(other.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(1)}), 0);
+    ASSERT_EQ(other.Commit(), 0);
+    ASSERT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = ? WHERE id = ?", {rt::String("mine"), rt::Long(1)}), 0);
+    EXPECT_EQ(sqlca.SQLNRows(), 1);
+    EXPECT_TRUE(sqlca.InTransaction());
+
+    // Pending work is invisible to the other object, which can still read ...
+    rt::String name;
+    ASSERT_EQ(other.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0);
+    EXPECT_TRUE(name.is_null());
+    // ... but cannot write until the first one ends its transaction.
+    EXPECT_EQ(other.ExecuteSQL("DELETE FROM t WHERE id = ?", {rt::Long(1)}), -1);
+    EXPECT_EQ(other.SQLDBCode() & 0xff, SQLITE_BUSY);
+    EXPECT_FALSE(other.SQLErrText().empty());
+    ASSERT_EQ(sqlca.Commit(), 0);
+    ASSERT_EQ(other.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0);
+    EXPECT_TRUE(name.same("mine"));
+    EXPECT_EQ(other.ExecuteSQL("DELETE FROM t WHERE id = ?", {rt::Long(1)}), 0);
+    ASSERT_EQ(other.Commit(), 0);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(DbTest, AWriteWhileACursorReadsJoinsOneTransaction) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1), (2), (3)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    db::Cursor c(sqlca, "SELECT id FROM t ORDER BY id");
+    ASSERT_EQ(c.Open(), 0);
+    rt::Long id;
+    int seen = 0;
+    while (c.Fetch({&id}) == 0) {
+        ++seen;
+        ASSERT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = 'x' WHERE id = ?", {id}), 0) << sqlca.SQLErrText();
+    }
+    EXPECT_EQ(seen, 3);
+    c.Close();
+    ASSERT_EQ(sqlca.Rollback(), 0);
+    EXPECT_EQ(count("WHERE name = 'x'"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DbTest, JournalRecordsStatementTextsButNoValues) {
+    std::vector<rt::String> journal;
+    sqlca.set_journal(&journal);
+    rt::String h_name;
+    sqlca.SelectInto("select name from t where id ='1' ", {}, {&h_name});
+    sqlca.ExecuteSQL("DELETE FROM t WHERE name = :secret", {rt::String("口令")});
+    sqlca.Rollback();
+    sqlca.Commit();
+    sqlca.set_journal(nullptr);
+    sqlca.ExecuteImmediate("DELETE FROM t");
+    ASSERT_EQ(journal.size(), 4u);
+    EXPECT_EQ(journal[0].str(), "select name from t where id ='1' ");
+    EXPECT_EQ(journal[1].str(), "DELETE FROM t WHERE name = :secret");
+    EXPECT_EQ(journal[2].str(), "ROLLBACK");
+    EXPECT_EQ(journal[3].str(), "COMMIT");
+}
+
+}  // namespace
