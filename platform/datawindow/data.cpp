@@ -428,26 +428,33 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
         }
         params.push_back(k < args.size() ? args[k] : Value());
     }
-    SqlResult res = trans_->query(sql, params);
+    std::size_t nc = def_.columns.size();
+    std::vector<Row> rows;
+    auto sink = [&](std::vector<Value>& src) {
+        Row r;
+        r.cur.resize(nc);
+        for (std::size_t i = 0; i < nc && i < src.size(); ++i) {
+            const ColType& t = def_.columns[i].type;
+            if (src[i].is_null()) continue;
+            if (t.base == ColType::Char && src[i].kind() == Kind::String) {
+                r.cur[i] = std::move(src[i]);
+            } else {
+                auto v = coerce(src[i], t);
+                if (v) r.cur[i] = std::move(*v);
+            }
+        }
+        r.orig = r.cur;
+        r.mod.assign(nc, 0);
+        rows.push_back(std::move(r));
+    };
+    SqlResult res = trans_->query(sql, params, sink);
     log_.push_back({LogEntry::Retrieve, sql, std::to_string(res.code)});
     if (res.code < 0) {
         fire_dberror(res.dbcode, res.error, sql, Buffer::Primary, 0);
         return -1;
     }
     Reset();
-    std::size_t nc = def_.columns.size();
-    primary_.reserve(res.rows.size());
-    for (auto& src : res.rows) {
-        Row r;
-        r.cur.resize(nc);
-        for (std::size_t i = 0; i < nc && i < src.size(); ++i) {
-            auto v = coerce(src[i], def_.columns[i].type);
-            r.cur[i] = v ? std::move(*v) : Value();
-        }
-        r.orig = r.cur;
-        r.mod.assign(nc, 0);
-        primary_.push_back(std::move(r));
-    }
+    primary_ = std::move(rows);
     if (!def_.table.get("sort").empty()) Sort();
     std::string f = def_.table.get("filter");
     if (f.find_first_not_of(" \t") != std::string::npos) Filter();
@@ -649,6 +656,7 @@ int DataWindow::ClearValues(std::string_view column) {
     DwObject* o = def_.object(column);
     if (!o || o->kind != "column") return -1;
     o->props.set("values", "");
+    value_items_.erase(lower_ascii(o->name));
     return 1;
 }
 
@@ -672,13 +680,16 @@ std::vector<std::string> split_values(const std::string& v) {
 int DataWindow::SetValue(std::string_view column, int index, std::string_view value) {
     DwObject* o = def_.object(column);
     if (!o || o->kind != "column" || index < 1) return -1;
-    auto items = split_values(o->props.get("values"));
+    auto& items = value_items_[lower_ascii(o->name)];
+    if (items.empty()) {
+        auto cur = split_values(o->props.get("values"));
+        for (std::size_t i = 0; i < cur.size(); ++i)
+            if (!cur[i].empty()) items[static_cast<int>(i + 1)] = cur[i];
+    }
     // Gaps are allowed: the items stay in index order.
-    if (static_cast<std::size_t>(index) > items.size()) items.resize(static_cast<std::size_t>(index));
-    items[static_cast<std::size_t>(index - 1)] = std::string(value);
+    items[index] = std::string(value);
     std::string r;
-    for (auto& it : items)
-        if (!it.empty()) r += it + "/";
+    for (auto& [k, it] : items) r += it + "/";
     o->props.set("values", r);
     return 1;
 }
@@ -686,6 +697,11 @@ int DataWindow::SetValue(std::string_view column, int index, std::string_view va
 std::string DataWindow::GetValue(std::string_view column, int index) {
     DwObject* o = def_.object(column);
     if (!o || o->kind != "column" || index < 1) return "";
+    auto it = value_items_.find(lower_ascii(o->name));
+    if (it != value_items_.end()) {
+        auto e = it->second.find(index);
+        return e == it->second.end() ? "" : e->second;
+    }
     auto items = split_values(o->props.get("values"));
     return static_cast<std::size_t>(index) <= items.size() ? items[static_cast<std::size_t>(index - 1)] : "";
 }

@@ -75,6 +75,7 @@ void DataWindow::after_definition_change() {
     filter_.clear();
     delete_.clear();
     children_.clear();
+    value_items_.clear();
     expr_cache_.clear();
     current_row_ = 0;
     first_row_ = 1;
@@ -183,7 +184,8 @@ std::string DataWindow::lookup_display(std::string_view column, long row) {
         }
         return data;
     }
-    if (auto* values = o->props.find("values")) return code_table_display(*values, data);
+    if (auto* values = o->props.find("values"); values && o->props.get("edit.style") != "editmask")
+        return code_table_display(*values, data);
     return data;
 }
 

@@ -18,6 +18,10 @@
 #include "platform/datawindow/transaction.h"
 #include "platform/datawindow/value.h"
 
+namespace db {
+class Transaction;
+}
+
 namespace dw {
 
 enum class Buffer { Primary, Filter, Delete };
@@ -151,7 +155,12 @@ public:
     long rows_per_page() const;
 
     // ---- data -----------------------------------------------------------
-    void SetTransObject(Transaction* t) { trans_ = t; }
+    void SetTransObject(Transaction* t) {
+        owned_trans_.reset();
+        trans_ = t;
+    }
+    // Binds the platform's transaction object (it must outlive the binding).
+    void SetTransObject(db::Transaction& t);
     Transaction* transaction() const { return trans_; }
     long Retrieve(const std::vector<Value>& args = {});
     int Update(bool accept = true, bool reset_flags = true);
@@ -248,9 +257,11 @@ private:
     std::vector<LogEntry> log_;
     std::unordered_map<std::string, std::shared_ptr<const Expr>> expr_cache_;
     std::map<std::string, std::unique_ptr<DataWindow>> children_;
+    std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
 
     std::vector<Row> primary_, filter_, delete_;
     Transaction* trans_ = nullptr;
+    std::unique_ptr<Transaction> owned_trans_;
     long current_row_ = 0;
     long first_row_ = 1;
     int current_col_ = 0;

@@ -131,7 +131,6 @@ std::string DataWindow::display_text(int col, long row) {
     const DwObject* o = def_.object(c.name);
     if (!o) return v.text();
     std::string style = o->props.get("edit.style", "edit");
-    if (style == "dddw" || o->props.find("values")) return lookup_display(c.name, row);
     if (style == "editmask") {
         std::string mask = o->props.get("editmask.mask");
         if (c.type.is_text() && !mask.empty()) {
@@ -146,6 +145,8 @@ std::string DataWindow::display_text(int col, long row) {
             return r;
         }
         if (!mask.empty()) return format_value(v, mask);
+    } else if (style == "dddw" || o->props.find("values")) {
+        return lookup_display(c.name, row);
     }
     std::string fmt = o->props.get("format", "[general]");
     return format_value(v, fmt);

@@ -227,6 +227,7 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
     if (is_style && style != "edit" && prop != style + ".style") o->props.set("edit.style", style);
     else if (is_style && style == "edit" && prop != "edit.style" && !o->props.find("edit.style")) o->props.set("edit.style", "edit");
     if (prop == "dddw.name") children_.erase(lower_ascii(o->name));
+    if (prop == "values") value_items_.erase(lower_ascii(o->name));
     // The grid keeps a header text with its column's x and width.
     if (def_.style == Style::Grid && o->kind == "column" && (prop == "x" || prop == "width")) {
         if (DwObject* h = def_.object(o->name + "_t"))

@@ -3,6 +3,7 @@
 // use a fake.  Every value travels as a bound parameter, never in SQL text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,11 @@ class Transaction {
 public:
     virtual ~Transaction() = default;
     virtual bool connected() const = 0;
-    // Runs one SELECT with `?` placeholders bound to `params`; all rows.
-    virtual SqlResult query(std::string_view sql, const std::vector<Value>& params) = 0;
+    // Runs one SELECT with `?` placeholders bound to `params`.  Each row is
+    // handed to `sink` (which may take the values); with no sink the rows are
+    // collected in the result.
+    using RowSink = std::function<void(std::vector<Value>& row)>;
+    virtual SqlResult query(std::string_view sql, const std::vector<Value>& params, const RowSink& sink = {}) = 0;
     // Runs one INSERT/UPDATE/DELETE with bound parameters.
     virtual SqlResult execute(std::string_view sql, const std::vector<Value>& params) = 0;
     // Prepares a statement without running it: result columns, or code -1

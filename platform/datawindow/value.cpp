@@ -237,7 +237,7 @@ std::optional<ColType> ColType::parse(std::string_view text) {
     static const N names[] = {{"char", Char},      {"string", Char},   {"varchar", Char}, {"date", Date},
                               {"datetime", DateTime}, {"decimal", Decimal}, {"dec", Decimal}, {"int", Int},
                               {"integer", Int},    {"long", Long},      {"number", Number}, {"real", Real},
-                              {"time", Time},      {"timestamp", Timestamp}, {"ulong", ULong}};
+                              {"time", Time},      {"timestamp", Timestamp}, {"ulong", ULong}, {"blob", Blob}};
     for (auto& n : names)
         if (base == n.n) {
             c.base = n.b;
@@ -260,6 +260,7 @@ std::string ColType::text() const {
         case Time: return "time";
         case Timestamp: return "timestamp";
         case ULong: return "ulong";
+        case Blob: return "blob";
     }
     return "char(0)";
 }
@@ -268,6 +269,7 @@ std::optional<Value> coerce(const Value& v, const ColType& t) {
     if (v.is_null()) return Value();
     switch (t.base) {
         case ColType::Char:
+        case ColType::Blob:
             if (v.kind() == Kind::String) return v;
             return Value::string(v.text());
         case ColType::Date:

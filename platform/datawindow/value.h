@@ -92,7 +92,7 @@ std::optional<Stamp> parse_datetime(std::string_view s);
 
 // Column types of the object syntax.
 struct ColType {
-    enum Base { Char, Date, DateTime, Decimal, Int, Long, Number, Real, Time, Timestamp, ULong } base = Char;
+    enum Base { Char, Date, DateTime, Decimal, Int, Long, Number, Real, Time, Timestamp, ULong, Blob } base = Char;
     int size = 0;  // char(n) length in bytes / decimal(n) scale
     static std::optional<ColType> parse(std::string_view text);
     std::string text() const;  // "char(50)", "long", ...

@@ -1,1 +1,323 @@
 #include <gtest/gtest.h>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/dbtrans.h"
+#include "platform/datawindow/registry.h"
+#include "platform/datawindow/tests/fixtures.h"
+#include "platform/db/transaction.h"
+
+namespace {
+
+using dw::Buffer;
+using dw::DataWindow;
+using dw::RowStatus;
+using dw::Value;
+
+class Data : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dwtest::register_fixtures();
+        sqlca.Database = ":memory:";
+        ASSERT_EQ(sqlca.Connect(), 0);
+        exec("CREATE TABLE goods (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(20), qty INTEGER, rq DATE)");
+        exec("INSERT INTO goods (name, qty, rq) VALUES ('A', 5, '2004-04-30')");
+        exec("INSERT INTO goods (name, qty, rq) VALUES ('P', 12, '2004-05-02')");
+        exec("INSERT INTO goods (name, qty, rq) VALUES ('A', 7, NULL)");
+        ASSERT_EQ(sqlca.Commit(), 0);
+        ASSERT_TRUE(d.set_dataobject("d_goods"));
+        d.SetTransObject(sqlca);
+        d.events.dberror = [this](long, const std::string& text, const std::string&, Buffer, long) {
+            dberrors.push_back(text);
+            return 1L;
+        };
+    }
+    void exec(const char* sql) { ASSERT_GE(sqlca.ExecuteSQL(rt::String(sql)), 0) << sqlca.SQLErrText(); }
+    // All rows of goods as "id:name:qty:rq" lines, by id.
+    std::string table() {
+        DataWindow probe;
+        probe.set_dataobject("d_goods");
+        probe.SetTransObject(sqlca);
+        probe.Retrieve();
+        std::string out;
+        for (long r = 1; r <= probe.RowCount(); ++r)
+            for (const char* c : {"id", "name", "qty", "rq"})
+                out += probe.GetItemString(r, c) + (std::string(c) == "rq" ? "\n" : ":");
+        return out;
+    }
+    db::Transaction sqlca;
+    DataWindow d;
+    std::vector<std::string> dberrors;
+};
+
+TEST_F(Data, RetrieveEditUpdateRoundTrip) {
+    ASSERT_EQ(d.Retrieve(), 3);
+    EXPECT_EQ(d.GetItem(1, "rq")->kind(), dw::Kind::Date);
+    EXPECT_TRUE(d.GetItem(3, "rq")->is_null());
+    EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::NotModified);
+    // Modify row 2, delete row 1, insert a new row.
+    ASSERT_EQ(d.SetItem(2, "qty", Value::number(13)), 1);
+    EXPECT_EQ(d.GetItemStatus(2, 0), RowStatus::DataModified);
+    EXPECT_EQ(d.GetItemStatus(2, 3), RowStatus::DataModified);
+    EXPECT_EQ(d.GetItemStatus(2, 2), RowStatus::NotModified);
+    EXPECT_EQ(d.GetItem(2, "qty", Buffer::Primary, true)->num(), 12);  // original
+    ASSERT_EQ(d.DeleteRow(1), 1);
+    long r = d.InsertRow(0);
+    EXPECT_EQ(d.GetItemStatus(r, 0), RowStatus::New);
+    d.SetItem(r, "name", Value::string("N"));
+    d.SetItem(r, "rq", Value::string("2005-01-02"));
+    EXPECT_EQ(d.GetItemStatus(r, 0), RowStatus::NewModified);
+    EXPECT_EQ(d.ModifiedCount(), 2);
+    EXPECT_EQ(d.DeletedCount(), 1);
+    ASSERT_EQ(d.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    EXPECT_EQ(d.ModifiedCount(), 0);
+    EXPECT_EQ(d.DeletedCount(), 0);
+    EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::NotModified);
+    // No commit by Update: the data is pending in the transaction.
+    EXPECT_TRUE(sqlca.InTransaction());
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(table(), "2:P:13:2004-05-02\n3:A:7:\n4:N::2005-01-02\n");
+    // Generated statements carry placeholders, never the values.
+    std::vector<std::string> sql;
+    for (auto& e : d.log())
+        if (e.what == dw::LogEntry::Update) sql.push_back(e.text);
+    ASSERT_EQ(sql.size(), 3u);
+    EXPECT_EQ(sql[0], "DELETE FROM goods WHERE id = ?");
+    EXPECT_EQ(sql[1], "UPDATE goods SET qty = ? WHERE id = ?");
+    EXPECT_EQ(sql[2], "INSERT INTO goods (name, qty, rq) VALUES (?, ?, ?)");
+}
+
+TEST_F(Data, VanishedRowFailsTheUpdateAndRollbackKeepsTheTable) {
+    ASSERT_EQ(d.Retrieve(), 3);
+    std::string before = table();
+    exec("DELETE FROM goods WHERE id = 2");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    before = table();
+    d.SetItem(1, "qty", Value::number(99));  // id 1: fine
+    d.SetItem(2, "qty", Value::number(98));  // id 2: gone
+    EXPECT_EQ(d.Update(), -1);
+    ASSERT_EQ(dberrors.size(), 1u);
+    EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::DataModified);  // flags kept on failure
+    ASSERT_EQ(sqlca.Rollback(), 0);
+    EXPECT_EQ(table(), before);
+}
+
+TEST_F(Data, QuoteTildeAndGbkSurviveEveryPath) {
+    std::string v = "O'Brien \"q\" ~ 价\x81\x7E";
+    ASSERT_EQ(d.Retrieve(), 3);
+    ASSERT_EQ(d.SetItem(1, "name", Value::string(v)), 1);
+    ASSERT_EQ(d.Update(), 1);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    DataWindow e;
+    e.set_dataobject("d_goods");
+    e.SetTransObject(sqlca);
+    ASSERT_EQ(e.Retrieve(), 3);
+    EXPECT_EQ(e.GetItemString(1, "name"), v);
+    // Filter and Find with the value written as an escaped literal.
+    std::string lit = "'O~'Brien \"q\" ~~ 价\x81\x7E'";
+    EXPECT_EQ(e.Find("name = " + lit, 1, e.RowCount()), 1);
+    ASSERT_EQ(e.SetFilter("name = " + lit), 1);
+    EXPECT_EQ(e.Filter(), 1);
+    EXPECT_EQ(e.RowCount(), 1);
+    EXPECT_EQ(e.FilteredCount(), 2);
+    EXPECT_EQ(e.GetItemString(1, "name"), v);
+    // The table still has three rows (no statement was changed by the value).
+    std::string rows = table();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3);
+}
+
+TEST_F(Data, RowsMoveWithinOneDataWindowKeepsUpdates) {
+    ASSERT_EQ(d.Retrieve(), 3);
+    ASSERT_EQ(d.RowsMove(1, 1, Buffer::Primary, d, 4, Buffer::Primary), 1);
+    EXPECT_EQ(d.GetItemString(3, "id"), "1");
+    EXPECT_EQ(d.GetItemStatus(3, 0), RowStatus::NotModified);
+    d.SetItem(3, "qty", Value::number(1));
+    ASSERT_EQ(d.Update(), 1);
+    sqlca.Commit();
+    EXPECT_EQ(table(), "1:A:1:2004-04-30\n2:P:12:2004-05-02\n3:A:7:\n");  // no duplicate
+    // Between DataWindows: the rows arrive as new and all their columns move.
+    DataWindow other;
+    other.set_dataobject("d_goods");
+    ASSERT_EQ(d.RowsMove(1, 2, Buffer::Primary, other, 1, Buffer::Primary), 1);
+    EXPECT_EQ(d.RowCount(), 1);
+    EXPECT_EQ(other.RowCount(), 2);
+    EXPECT_EQ(other.GetItemStatus(1, 0), RowStatus::NewModified);
+    EXPECT_EQ(other.GetItemString(2, "name"), "A");
+    // RowsCopy copies as new.
+    DataWindow copy;
+    copy.set_dataobject("d_goods");
+    ASSERT_EQ(other.RowsCopy(1, 2, Buffer::Primary, copy, 1, Buffer::Primary), 1);
+    EXPECT_EQ(copy.RowCount(), 2);
+    EXPECT_EQ(copy.GetItemStatus(2, 0), RowStatus::NewModified);
+    EXPECT_EQ(other.RowCount(), 2);
+}
+
+TEST_F(Data, SortFilterFind) {
+    ASSERT_EQ(d.Retrieve(), 3);
+    EXPECT_EQ(d.SetSort("name A, qty D"), 1);
+    EXPECT_EQ(d.Sort(), 1);
+    EXPECT_EQ(d.GetItemString(1, "qty") + d.GetItemString(2, "qty") + d.GetItemString(3, "qty"), "7512");
+    EXPECT_EQ(d.SetSort("qty d"), 1);
+    d.Sort();
+    EXPECT_EQ(d.GetItemString(1, "qty"), "12");
+    EXPECT_EQ(d.SetSort("long( qty ) A"), 1);
+    d.Sort();
+    EXPECT_EQ(d.GetItemString(1, "qty"), "5");
+    EXPECT_EQ(d.describe("DataWindow.Table.Sort"), "long( qty ) A");
+    EXPECT_EQ(d.SetSort("nosuch A"), -1);
+    EXPECT_EQ(d.SetSort("qty X Y"), -1);
+    EXPECT_EQ(d.Sort(), 1);  // the old criteria stay
+    // Filters; strings compare case-sensitively.
+    EXPECT_EQ(d.SetFilter("name = 'a'"), 1);
+    d.Filter();
+    EXPECT_EQ(d.RowCount(), 0);
+    EXPECT_EQ(d.SetFilter("qty ='5' or string(rq,\"yyyy/mm/dd\") > '2004/05/01'"), 1);
+    d.Filter();
+    EXPECT_EQ(d.RowCount(), 2);
+    EXPECT_EQ(d.SetFilter("LookUpDisplay(name) like '%ppl%'"), 1);
+    d.Filter();
+    EXPECT_EQ(d.RowCount(), 2);
+    EXPECT_EQ(d.SetFilter("nosuch = 1"), -1);
+    EXPECT_EQ(d.SetFilter(""), 1);
+    d.Filter();
+    EXPECT_EQ(d.RowCount(), 3);
+    // Find: first row, 0 none, negative on a bad expression, backwards.
+    // Rows in sort order: A 5, A 7, P 12.
+    EXPECT_EQ(d.Find("name = 'A'", 1, 3), 1);
+    EXPECT_EQ(d.Find("name = 'A'", 2, 3), 2);
+    EXPECT_EQ(d.Find("name = 'P'", 1, 3), 3);
+    EXPECT_EQ(d.Find("name = 'A'", 3, 1), 2);  // searching backwards
+    EXPECT_EQ(d.Find("name = 'Z'", 1, 3), 0);
+    EXPECT_LT(d.Find("name = ", 1, 3), 0);
+    EXPECT_LT(d.Find("nosuch = 1", 1, 3), 0);
+}
+
+TEST_F(Data, ItemsAndTypes) {
+    ASSERT_EQ(d.Retrieve(), 3);
+    EXPECT_EQ(d.SetItem(1, "qty", Value::string("abc")), -1);
+    EXPECT_EQ(d.SetItem(1, "rq", Value::string("2004-13-01")), -1);
+    EXPECT_EQ(d.SetItem(1, "nosuch", Value::number(1)), -1);
+    EXPECT_EQ(d.SetItem(9, "qty", Value::number(1)), -1);
+    EXPECT_EQ(d.SetItem(1, 0, Value::number(1)), -1);
+    EXPECT_FALSE(d.GetItem(1, 0));
+    EXPECT_FALSE(d.GetItem(1, 43));
+    EXPECT_FALSE(d.GetItem(1, -1));
+    EXPECT_FALSE(d.GetItem(0, "qty"));
+    EXPECT_EQ(d.SetItem(1, 3, Value::string("42")), 1);
+    EXPECT_EQ(d.GetItem(1, 3)->num(), 42);
+    EXPECT_EQ(d.SetItem(1, "qty", Value()), 1);
+    EXPECT_TRUE(d.GetItem(1, "qty")->is_null());
+    // Reset empties every buffer without filling the delete buffer.
+    d.DeleteRow(1);
+    d.Reset();
+    EXPECT_EQ(d.RowCount(), 0);
+    EXPECT_EQ(d.DeletedCount(), 0);
+    EXPECT_EQ(d.DeleteRow(0), -1);
+    EXPECT_EQ(d.InsertRow(5), -1);
+}
+
+TEST_F(Data, RetrievalArgumentsAreBound) {
+    exec("CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh VARCHAR(50), dwname VARCHAR(50), colname VARCHAR(50), colvisible CHAR(1), userid VARCHAR(50))");
+    exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('10', 'd_x', 'c10', '1', 'u''1')");
+    exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('9', 'd_x', 'c9', '0', 'u''1')");
+    exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('1', 'd_x', 'other', '0', 'admin')");
+    DataWindow lay;
+    ASSERT_TRUE(lay.set_dataobject("d_layout"));
+    lay.SetTransObject(sqlca);
+    lay.events.dberror = d.events.dberror;
+    ASSERT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u'1")}), 2);
+    // Sorted by long( xh ): 9 before 10.
+    EXPECT_EQ(lay.GetItemString(1, "colname"), "c9");
+    EXPECT_EQ(lay.GetItemString(2, "colname"), "c10");
+    EXPECT_EQ(lay.GetItem(2, "c_xh")->text(), "2");
+    // A new row: id is left to the database.
+    long r = lay.InsertRow(0);
+    EXPECT_EQ(lay.GetItemString(r, "colvisible"), "1");  // initial value
+    lay.SetItem(r, "xh", Value::string("11"));
+    ASSERT_EQ(lay.Update(), 1);
+    // char(n) byte limits are checked at Update (GBK counts two bytes).
+    lay.SetItem(1, "colvisible", Value::string("是"));
+    EXPECT_EQ(lay.Update(), -1);
+    ASSERT_FALSE(dberrors.empty());
+    EXPECT_NE(dberrors.back().find("colvisible"), std::string::npos);
+}
+
+TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {
+    EXPECT_EQ(d.modify("DataWindow.Table.Select=\"SELECT goods.id, goods.name, goods.qty, goods.rq FROM goods WHERE qty > 6\""), "");
+    EXPECT_EQ(d.Retrieve(), 2);
+    std::string r = d.modify("datawindow.table.select = \"SELECT nosuch FROM goods\"");
+    EXPECT_NE(r, "");
+    EXPECT_NE(r.find("table.select"), std::string::npos);
+    EXPECT_EQ(d.describe("DataWindow.Table.SQLSelect"), "SELECT goods.id, goods.name, goods.qty, goods.rq FROM goods WHERE qty > 6");
+    // A failing retrieve answers -1 and raises dberror.
+    DataWindow unbound;
+    unbound.set_dataobject("d_goods");
+    EXPECT_EQ(unbound.Retrieve(), -1);
+}
+
+TEST_F(Data, SyntaxFromSqlCreateRetrieve) {
+    rt::String err;
+    rt::String syntax = sqlca.SyntaxFromSQL(rt::String("SELECT id, name AS 名称, qty * 2 FROM goods"), rt::String("style(type=grid)"), err);
+    ASSERT_EQ(err.str(), "");
+    DataWindow g;
+    std::string cerr;
+    ASSERT_EQ(g.create(syntax.str(), &cerr), 1) << cerr << "\n" << syntax.str();
+    g.SetTransObject(sqlca);
+    EXPECT_EQ(g.Retrieve(), 3);
+    EXPECT_EQ(g.describe("DataWindow.Processing"), "1");
+    EXPECT_EQ(g.describe("#2.Name"), "名称");
+    EXPECT_EQ(g.describe("名称_t.text"), "名称");
+    EXPECT_EQ(g.describe("#1.coltype"), "long");
+    EXPECT_EQ(g.describe("#2.coltype"), "char(20)");
+    EXPECT_EQ(g.describe("#3.coltype"), "char(255)");
+    EXPECT_EQ(g.modify("DataWindow.ReadOnly=Yes"), "");
+    EXPECT_EQ(g.GetItemString(2, "名称"), "P");
+    // A statement the database refuses: err is set.
+    sqlca.SyntaxFromSQL(rt::String("SELECT FROM"), rt::String("style(type=grid)"), err);
+    EXPECT_NE(err.str(), "");
+}
+
+TEST_F(Data, FullStateMakesAnIndependentCopy) {
+    ASSERT_EQ(d.Retrieve(), 3);
+    d.SetItem(1, "qty", Value::number(50));
+    d.DeleteRow(3);
+    d.modify("qty_t.text='Menge'");
+    std::string blob = d.GetFullState();
+    DataWindow copy;
+    ASSERT_EQ(copy.SetFullState(blob), 1);
+    EXPECT_EQ(copy.RowCount(), 2);
+    EXPECT_EQ(copy.DeletedCount(), 1);
+    EXPECT_EQ(copy.GetItemStatus(1, 0), RowStatus::DataModified);
+    EXPECT_EQ(copy.GetItem(1, "qty", Buffer::Primary, true)->num(), 5);
+    EXPECT_EQ(copy.describe("qty_t.text"), "Menge");
+    EXPECT_EQ(copy.GetItem(2, "rq")->kind(), dw::Kind::Date);
+    copy.SetItem(1, "qty", Value::number(1));
+    EXPECT_EQ(d.GetItem(1, "qty")->num(), 50);
+    EXPECT_EQ(copy.SetFullState("garbage"), -1);
+    EXPECT_EQ(copy.SetFullState(blob.substr(0, blob.size() / 2)), -1);
+    EXPECT_EQ(copy.RowCount(), 2);  // unchanged by the refused states
+}
+
+TEST_F(Data, DropDownChildAndCodeTables) {
+    exec("CREATE TABLE kinds (code VARCHAR(2), label VARCHAR(20))");
+    exec("INSERT INTO kinds VALUES ('A', '苹果'), ('P', '梨')");
+    ASSERT_EQ(dw::Registry::instance().add("d_kinds",
+                                           "datawindow(style=grid ) table(column=(type=char(2) name=code ) "
+                                           "column=(type=char(20) name=label ) retrieve=\"SELECT code, label FROM kinds\" )"),
+              "");
+    ASSERT_EQ(d.Retrieve(), 3);
+    EXPECT_EQ(d.GetChild("name"), nullptr);
+    ASSERT_EQ(d.modify("name.dddw.name='d_kinds' name.dddw.DisplayColumn ='label' name.dddw.DataColumn='code'"), "");
+    DataWindow* child = d.GetChild("name");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Retrieve(), 2);
+    EXPECT_EQ(d.evaluate("LookUpDisplay(name)", 2), "梨");
+    // Code tables through ClearValues/SetValue (gaps allowed, index order).
+    ASSERT_EQ(d.modify("qty.values=''"), "");
+    EXPECT_EQ(d.ClearValues("qty"), 1);
+    EXPECT_EQ(d.SetValue("qty", 3, "seven\t7"), 1);
+    EXPECT_EQ(d.SetValue("qty", 1, "five\t5"), 1);
+    EXPECT_EQ(d.describe("qty.values"), "five\t5/seven\t7/");
+    EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 3), "seven");
+}
+
+}  // namespace

@@ -1,1 +1,202 @@
 #include <gtest/gtest.h>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/tests/fixtures.h"
+
+namespace {
+
+using dw::DataWindow;
+using dw::Value;
+
+class Grid : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dwtest::register_fixtures();
+        ASSERT_TRUE(d.set_dataobject("d_goods"));
+        d.set_size(2000, 76 + 76 * 10);
+        const char* names[] = {"A", "P", "A", "P", "A"};
+        for (int i = 0; i < 5; ++i) {
+            long r = d.InsertRow(0);
+            d.SetItem(r, "name", Value::string(names[i]));
+            d.SetItem(r, "qty", Value::number(i + 1));
+        }
+    }
+    std::string at(int x, int y) {
+        d.set_pointer(x, y);
+        return d.GetObjectAtPointer();
+    }
+    std::string band(int x, int y) {
+        d.set_pointer(x, y);
+        return d.GetBandAtPointer();
+    }
+    DataWindow d;
+};
+
+TEST_F(Grid, HitTests) {
+    // Header band 0..75, detail rows of 76 from y 76.
+    EXPECT_EQ(at(420, 20), "qty_t\t0");
+    EXPECT_EQ(band(420, 20), "header\t0");
+    // Row 3 spans y 228..303; the qty column at x 418..617, y 4..71 in the band.
+    EXPECT_EQ(at(500, 228 + 10), "qty\t3");
+    EXPECT_EQ(band(500, 228 + 10), "detail\t3");
+    // Empty area: between the objects of a row and to the right of the grid.
+    EXPECT_EQ(at(1500, 228 + 10), "");
+    EXPECT_EQ(at(500, 228 + 1), "");  // above the column's y of 4
+    // Below the last row.
+    EXPECT_EQ(at(500, 76 * 7), "");
+    EXPECT_EQ(band(500, 76 * 7), "");
+    // Hidden objects are not hit.
+    ASSERT_EQ(d.modify("qty.visible=0"), "");
+    EXPECT_EQ(at(500, 228 + 10), "");
+    // Horizontal scrolling moves the content under the pointer.
+    ASSERT_EQ(d.modify("qty.visible=1 DataWindow.HorizontalScrollPosition=400"), "");
+    EXPECT_EQ(at(100, 228 + 10), "qty\t3");
+    // Scrolling down: the first row shown is 3.
+    d.set_hscroll(0);
+    d.set_size(2000, 76 + 76 * 2);
+    d.ScrollToRow(4);
+    EXPECT_EQ(d.first_visible_row(), 3);
+    EXPECT_EQ(band(500, 76 + 10), "detail\t3");
+}
+
+TEST_F(Grid, TopmostObjectWins) {
+    // A rectangle in the foreground over the qty header, created after it.
+    ASSERT_EQ(d.modify("create rectangle(band=header  band=foreground x=\"418\" y=\"50\" height=\"20\" width=\"200\" name=qty_t_rect visible=\"1\" brush.color=\"255\" )"), "");
+    EXPECT_EQ(at(450, 55), "qty_t_rect\t0");
+    EXPECT_EQ(at(450, 20), "qty_t\t0");
+    // Two detail objects overlapping: the later one wins.
+    ASSERT_EQ(d.modify("create text(band=detail text=\"over\" x=\"400\" y=\"0\" height=\"76\" width=\"100\" name=t_over )"), "");
+    EXPECT_EQ(at(405, 76 + 10), "t_over\t1");
+    EXPECT_EQ(at(530, 76 + 10), "qty\t1");
+    ASSERT_EQ(d.modify("destroy t_over"), "");
+    EXPECT_EQ(at(405, 76 + 10), "name\t1");
+}
+
+TEST_F(Grid, CalendarPaintOrder) {
+    DataWindow cal;
+    ASSERT_TRUE(cal.set_dataobject("d_cal"));
+    cal.InsertRow(0);
+    cal.set_size(1000, 1000);
+    // header height 0: the detail band starts at 0.  compute_today (y 180..239)
+    // lies under cell1 (y 200..259); p_sel (y 190..257) is painted first.
+    cal.set_pointer(60, 210);
+    EXPECT_EQ(cal.GetObjectAtPointer(), "cell1\t1");
+    cal.set_pointer(600, 185);
+    EXPECT_EQ(cal.GetObjectAtPointer(), "compute_today\t1");
+    cal.set_pointer(35, 250);  // p_sel only (cell1 starts at x 41)
+    EXPECT_EQ(cal.GetObjectAtPointer(), "p_sel\t1");
+    // Lines are hit within their pen.
+    cal.set_pointer(300, 601);
+    EXPECT_EQ(cal.GetObjectAtPointer(), "l_1\t1");
+    cal.set_pointer(550, 450);
+    EXPECT_EQ(cal.GetObjectAtPointer(), "r_1\t1");
+    // Moving p_sel over the cell puts it... still beneath: paint order decides.
+    ASSERT_EQ(cal.modify("p_sel.x=41 p_sel.y=200"), "");
+    cal.set_pointer(60, 210);
+    EXPECT_EQ(cal.GetObjectAtPointer(), "cell1\t1");
+}
+
+TEST_F(Grid, TextPictureFollowsColumnOrderByX) {
+    EXPECT_EQ(d.render_text(),
+              "Name | Qty | Date\n"
+              "Apple | 1 | \n"
+              "Pear | 2 | \n"
+              "Apple | 3 | \n"
+              "Pear | 4 | \n"
+              "Apple | 5 | \n");
+    // Moving qty to the far left reorders it and its header; hiding rq drops it.
+    ASSERT_EQ(d.modify("qty.x='0' rq.visible='0'"), "");
+    d.SetItem(1, "rq", Value::string("2004-05-01"));
+    std::string t = d.render_text();
+    EXPECT_EQ(t.substr(0, t.find('\n')), "Qty | Name");
+    EXPECT_EQ(d.describe("qty_t.x"), "0");
+    ASSERT_EQ(d.modify("rq.visible='1' qty_t.text='数量'"), "");
+    t = d.render_text();
+    EXPECT_EQ(t.substr(0, t.find('\n', t.find('\n') + 1)), "数量 | Name | Date\n1 | Apple | 2004/05/01");
+}
+
+TEST_F(Grid, CurrentRowColumnSelectionAndEdit) {
+    std::vector<long> focus;
+    d.events.rowfocuschanged = [&](long r) {
+        focus.push_back(r);
+        return 0L;
+    };
+    EXPECT_EQ(d.GetRow(), 1);
+    EXPECT_EQ(d.GetColumn(), 2);  // the first tab stop: name
+    EXPECT_EQ(d.ScrollToRow(9999999), 1);
+    EXPECT_EQ(d.GetRow(), 5);
+    EXPECT_EQ(d.ScrollToRow(0), 1);
+    EXPECT_EQ(d.GetRow(), 1);
+    EXPECT_EQ(focus, (std::vector<long>{5, 1}));
+    EXPECT_EQ(d.SetColumn(0), -1);
+    EXPECT_EQ(d.SetColumn("qty"), 1);
+    EXPECT_EQ(d.GetColumn(), 3);
+    EXPECT_EQ(d.GetText(), "1");
+    // Selection.
+    d.SelectRow(2, true);
+    d.SelectRow(4, true);
+    EXPECT_TRUE(d.IsSelected(2));
+    EXPECT_FALSE(d.IsSelected(3));
+    EXPECT_EQ(d.GetSelectedRow(2), 4);
+    d.SelectRow(0, false);
+    EXPECT_EQ(d.GetSelectedRow(0), 0);
+    // Edit control: text, selection, accept.
+    ASSERT_EQ(d.SetText("42"), 1);
+    EXPECT_EQ(d.SelectText(1, 1), 1);
+    EXPECT_EQ(d.SelectedStart(), 1);
+    EXPECT_EQ(d.AcceptText(), 1);
+    EXPECT_EQ(d.GetItem(1, "qty")->num(), 42);
+    // A bad value: itemerror; default rejects with a message titled by
+    // DataWindow.Message.Title.
+    std::string title, text;
+    d.events.message = [&](const std::string& t, const std::string& m) {
+        title = t;
+        text = m;
+    };
+    ASSERT_EQ(d.modify("DataWindow.Message.Title='错误：'"), "");
+    d.SetText("abc");
+    EXPECT_EQ(d.AcceptText(), -1);
+    EXPECT_EQ(title, "错误：");
+    EXPECT_NE(text.find("abc"), std::string::npos);
+    EXPECT_EQ(d.GetItem(1, "qty")->num(), 42);
+    // itemerror returning 1: rejected silently.
+    title.clear();
+    d.events.itemerror = [](long, const std::string&, const std::string&) { return 1L; };
+    EXPECT_EQ(d.AcceptText(), -1);
+    EXPECT_EQ(title, "");
+    // itemchanged returning 0 accepts; 1 rejects.
+    d.events.itemchanged = [](long, const std::string&, const std::string& data) { return data == "7" ? 1L : 0L; };
+    d.SetText("8");
+    EXPECT_EQ(d.AcceptText(), 1);
+    EXPECT_EQ(d.GetItem(1, "qty")->num(), 8);
+    d.SetText("7");
+    EXPECT_EQ(d.AcceptText(), -1);
+    EXPECT_EQ(d.GetItem(1, "qty")->num(), 8);
+}
+
+TEST_F(Grid, EditMaskOnTextColumnStoresDigits) {
+    ASSERT_EQ(d.modify("name.editmask.mask=\"####/##/##\""), "");
+    d.SetColumn("name");
+    d.SetText("2004/05/01");
+    ASSERT_EQ(d.AcceptText(), 1);
+    EXPECT_EQ(d.GetItem(1, "name")->str(), "20040501");
+    std::string t = d.render_text();
+    EXPECT_NE(t.find("2004/05/01"), std::string::npos);
+}
+
+TEST_F(Grid, PagesAndPreview) {
+    d.set_size(2000, 76 + 76 * 2);  // two rows a page
+    EXPECT_EQ(d.page_count(), 3);
+    EXPECT_EQ(d.evaluate("page()", 5), "3");
+    EXPECT_EQ(d.evaluate("pagecount()", 1), "3");
+    EXPECT_EQ(d.ScrollNextPage(), 3);
+    EXPECT_EQ(d.GetRow(), 3);
+    ASSERT_EQ(d.modify("datawindow.print.preview=yes"), "");
+    d.preview_page = 2;
+    EXPECT_EQ(d.evaluate("page()", 1), "2");
+    d.Reset();
+    EXPECT_EQ(d.evaluate("page()", 1), "0");
+    EXPECT_EQ(d.evaluate("pagecount()", 1), "0");
+}
+
+}  // namespace

@@ -36,7 +36,7 @@ TEST(Syntax, MalformedDefinitionsAreRefusedWithAReason) {
     } cases[] = {
         {"datawindow(style=grid", "')' expected"},
         {"datawindow(style=pie )", "presentation style"},
-        {"datawindow(style=grid ) table(column=(type=blob name=a ))", "column type"},
+        {"datawindow(style=grid ) table(column=(type=bitmap name=a ))", "column type"},
         {"datawindow(style=grid ) text(band=nowhere name=t )", "band"},
         {"datawindow(style=grid ) table(column=(type=long name=a ) column=(type=long name=A ))", "twice"},
         {"datawindow(style=grid ) text(band=detail text=\"open )", "unterminated"},

@@ -1,0 +1,77 @@
+// The DataWindow control: a window control showing one DataWindow object.
+//
+// Pointer input becomes the control's events with the row and the object
+// under the pointer (hit testing in layout units, topmost object wins):
+//   clicked(xpos, ypos, row, dwo)        on button down; 1 keeps the focus
+//                                        where it is (no row/column change)
+//   doubleclicked(xpos, ypos, row, dwo)  after the clicked of the first press
+//   rbuttondown(xpos, ypos, row, dwo)
+//   dwmousemove(xpos, ypos, row, dwo)    on every mouse move (event id 200)
+//   dwnkey(key, keyflags)                key down; 1 = the DataWindow does not
+//                                        act on the key (enteranykey / ue_dwnkey)
+//   dragwithin/dragdrop(source, row, dwo), dragleave(source)
+// row is 0 in the header and where there is no row.  The same events are
+// also raised by name ("clicked", "dwmousemove", ...) for handlers defined
+// with on(): arguments xpos, ypos, row, dwo.  Engine messages (itemerror,
+// dberror defaults) are shown in a message box titled DataWindow.Message.Title.
+#pragma once
+
+#include "platform/datawindow/api.h"
+#include "platform/ui/control.h"
+
+namespace ui {
+
+class DataWindowControl : public Control, public dw::DwApi {
+public:
+    DataWindowControl();
+    rt::String ClassName() const override { return "datawindow"; }
+
+    rt::String Title;
+    bool HScrollBar = false;
+    bool VScrollBar = false;
+    bool HSplitScroll = false;
+    bool LiveScroll = false;
+    int BorderStyle = 0;
+    bool Border = true;
+
+    // The pointer position comes from the desktop.
+    rt::String GetObjectAtPointer() override;
+    rt::String GetBandAtPointer() override;
+
+    // Standard actions.
+    void on_mouse_move(int x, int y, std::uint32_t flags) override;
+    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    void on_double_click(int x, int y, std::uint32_t flags) override;
+    void on_rbutton_down(int x, int y, std::uint32_t flags) override;
+    void on_key_down(int vk, int keyflags) override;
+    void on_text(const rt::String& text) override;
+    void drag_within(Control& source, int x, int y) override;
+    void drag_drop(Control& source) override;
+    void drag_leave(Control& source) override;
+    void focus_lost() override;
+    void end_life() override;
+
+protected:
+    using Control::clicked;
+    using Control::doubleclicked;
+    using Control::rbuttondown;
+    virtual rt::EventResult clicked(int xpos, int ypos, long row, dw::DWObject* dwo) { return rt::no_value; }
+    virtual rt::EventResult doubleclicked(int xpos, int ypos, long row, dw::DWObject* dwo) { return rt::no_value; }
+    virtual rt::EventResult rbuttondown(int xpos, int ypos, long row, dw::DWObject* dwo) { return rt::no_value; }
+    virtual rt::EventResult dwmousemove(int xpos, int ypos, long row, dw::DWObject* dwo) { return rt::no_value; }
+    virtual rt::EventResult dwnkey(int key, int keyflags) { return rt::no_value; }
+    virtual rt::EventResult dragwithin(Control& source, long row, dw::DWObject* dwo) { return rt::no_value; }
+    virtual rt::EventResult dragdrop(Control& source, long row, dw::DWObject* dwo) { return rt::no_value; }
+    virtual rt::EventResult dragleave(Control& source) { return rt::no_value; }
+    void engine_message(const rt::String& title, const rt::String& text) override;
+    void on_geometry_changed() override;
+
+private:
+    // Raises a pointer event by name and through its virtual function.
+    rt::EventResult pointer_event(const char* name, int x, int y);
+    std::pair<long, dw::DWObject*> under(int x, int y);
+    int drag_x_ = 0, drag_y_ = 0;
+};
+
+}  // namespace ui

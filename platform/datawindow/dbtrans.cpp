@@ -1,0 +1,192 @@
+#include "platform/datawindow/dbtrans.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/model.h"
+#include "platform/datawindow/syntax.h"
+
+namespace dw {
+
+namespace {
+rt::Any to_param(const Value& v) {
+    switch (v.kind()) {
+        case Kind::Null: return rt::Any();
+        case Kind::String: return rt::Any(rt::String(v.str()));
+        case Kind::Boolean: return rt::Any(rt::Boolean(v.truth()));
+        case Kind::Number: {
+            double n = v.num();
+            if (std::nearbyint(n) == n && std::fabs(n) < 9e15) {
+                if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
+                    return rt::Any(rt::Long(static_cast<std::int32_t>(n)));
+                return rt::Any(rt::Decimal(static_cast<long long>(n)));
+            }
+            return rt::Any(rt::Double(n));
+        }
+        case Kind::Date: {
+            const Stamp& t = v.stamp();
+            return rt::Any(rt::Date(t.year, t.month, t.day));
+        }
+        case Kind::Time: {
+            const Stamp& t = v.stamp();
+            return rt::Any(rt::Time(t.hour, t.minute, t.second, t.micro));
+        }
+        case Kind::DateTime: {
+            const Stamp& t = v.stamp();
+            return rt::Any(rt::DateTime(rt::Date(t.year, t.month, t.day), rt::Time(t.hour, t.minute, t.second, t.micro)));
+        }
+    }
+    return rt::Any();
+}
+
+std::vector<rt::Any> to_params(const std::vector<Value>& params) {
+    std::vector<rt::Any> out;
+    out.reserve(params.size());
+    for (auto& p : params) out.push_back(to_param(p));
+    return out;
+}
+}  // namespace
+
+DbTransaction::DbTransaction(db::Transaction& t) : t_(t) { install_syntax_generator(); }
+
+bool DbTransaction::connected() const { return t_.IsConnected(); }
+
+SqlResult DbTransaction::failure() const {
+    SqlResult r;
+    r.code = -1;
+    r.dbcode = t_.SQLDBCode();
+    r.error = t_.SQLErrText().str();
+    if (r.error.empty()) r.error = "database error";
+    return r;
+}
+
+SqlResult DbTransaction::query(std::string_view sql, const std::vector<Value>& params, const RowSink& sink) {
+    db::Statement st = t_.prepare(rt::String(sql));
+    if (!st) return failure();
+    if (!st.bind_all(to_params(params))) return failure();
+    SqlResult r;
+    int nc = st.column_count();
+    for (auto& c : st.columns()) r.columns.push_back({c.name.str(), c.decl_type.str()});
+    std::vector<Value> row;
+    for (;;) {
+        db::Statement::Step s = st.step();
+        if (s == db::Statement::Step::Error) return failure();
+        if (s == db::Statement::Step::Done) break;
+        row.assign(static_cast<std::size_t>(nc), Value());
+        for (int i = 0; i < nc; ++i) {
+            switch (st.value_type(i)) {
+                case 1: row[static_cast<std::size_t>(i)] = Value::number(static_cast<double>(st.get_int64(i))); break;
+                case 2: row[static_cast<std::size_t>(i)] = Value::number(st.get_double(i)); break;
+                case 3:
+                case 4: row[static_cast<std::size_t>(i)] = Value::string(st.get_string(i).str()); break;
+                default: break;
+            }
+        }
+        if (sink) sink(row);
+        else r.rows.push_back(row);
+    }
+    r.code = 0;
+    return r;
+}
+
+SqlResult DbTransaction::execute(std::string_view sql, const std::vector<Value>& params) {
+    int code = t_.ExecuteSQL(rt::String(sql), to_params(params));
+    if (code < 0) return failure();
+    SqlResult r;
+    r.code = code;
+    r.affected = t_.SQLNRows();
+    return r;
+}
+
+SqlResult DbTransaction::prepare(std::string_view sql) {
+    std::vector<db::ColumnInfo> cols;
+    if (!t_.describe(rt::String(sql), cols)) return failure();
+    SqlResult r;
+    for (auto& c : cols) r.columns.push_back({c.name.str(), c.decl_type.str()});
+    return r;
+}
+
+std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, const std::string& sql,
+                                const std::string& presentation, std::string& err) {
+    // presentation: style(type=grid) ...
+    Style style = Style::Grid;
+    SynReader r(presentation);
+    std::vector<SynStatement> sts;
+    SynError e;
+    if (!presentation.empty() && !r.all(sts, e)) {
+        err = "bad presentation \"" + presentation + "\": " + e.message;
+        return "";
+    }
+    for (auto& st : sts)
+        if (st.kind == "style")
+            for (auto& a : st.attrs)
+                if (a.name == "type") {
+                    auto s = parse_style(a.value.text);
+                    if (!s) {
+                        err = "unknown presentation style \"" + a.value.text + "\"";
+                        return "";
+                    }
+                    style = *s;
+                }
+    if (columns.empty()) {
+        err = "the statement has no result columns";
+        return "";
+    }
+    std::string out = "release 9;\ndatawindow(style=" + std::string(style_name(style)) + " )\n";
+    out += "header(height=76 )\ndetail(height=76 )\nsummary(height=0 )\nfooter(height=0 )\ntable(";
+    std::vector<std::string> names, seen;
+    for (auto& c : columns) {
+        std::string name = c.name.str();
+        std::string dbname = c.table.str().empty() ? name : c.table.str() + "." + c.origin.str();
+        // Names the object syntax can carry: other bytes become '_'.
+        std::string clean;
+        for (unsigned char ch : name)
+            clean += (std::isalnum(ch) || ch == '_' || ch >= 0x80) ? static_cast<char>(ch) : '_';
+        if (clean.empty() || std::isdigit(static_cast<unsigned char>(clean[0]))) clean = "c_" + clean;
+        std::string unique = clean;
+        for (int k = 2; std::find(seen.begin(), seen.end(), lower_ascii(unique)) != seen.end(); ++k)
+            unique = clean + "_" + std::to_string(k);
+        seen.push_back(lower_ascii(unique));
+        names.push_back(unique);
+        std::string type = c.dw_type();
+        if (!ColType::parse(type)) type = "char(255)";
+        out += "column=(type=" + type + " name=" + unique + " dbname=" + quote(dbname) + " )\n ";
+    }
+    out += "retrieve=" + quote(sql) + " )\n";
+    int x = 9;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        int w = 400;
+        out += "text(band=header alignment=\"2\" text=" + quote(columns[i].name.str()) + " x=\"" + std::to_string(x) +
+               "\" y=\"8\" height=\"60\" width=\"" + std::to_string(w) + "\" name=" + names[i] + "_t )\n";
+        out += "column(band=detail id=" + std::to_string(i + 1) + " x=\"" + std::to_string(x) +
+               "\" y=\"4\" height=\"68\" width=\"" + std::to_string(w) + "\" tabsequence=" + std::to_string((i + 1) * 10) +
+               " name=" + names[i] + " )\n";
+        x += w + 9;
+    }
+    return out;
+}
+
+void DataWindow::SetTransObject(db::Transaction& t) {
+    owned_trans_ = std::make_unique<DbTransaction>(t);
+    trans_ = owned_trans_.get();
+}
+
+void install_syntax_generator() {
+    static bool done = [] {
+        db::Transaction::set_syntax_generator(
+            [](const std::vector<db::ColumnInfo>& cols, const rt::String& sql, const rt::String& presentation,
+               rt::String& err) {
+                std::string e;
+                std::string s = syntax_from_columns(cols, sql.str(), presentation.str(), e);
+                err = rt::String(e);
+                return rt::String(s);
+            });
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace dw

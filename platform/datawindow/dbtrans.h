@@ -1,0 +1,39 @@
+// The engine's database access over the platform's transaction object, and
+// the DataWindow syntax generated for SyntaxFromSQL.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/datawindow/transaction.h"
+#include "platform/db/transaction.h"
+
+namespace dw {
+
+// Runs the engine's statements on a db::Transaction (prepared, bound,
+// cached by the transaction).  The transaction must outlive the adapter.
+class DbTransaction : public Transaction {
+public:
+    explicit DbTransaction(db::Transaction& t);
+    bool connected() const override;
+    SqlResult query(std::string_view sql, const std::vector<Value>& params, const RowSink& sink = {}) override;
+    SqlResult execute(std::string_view sql, const std::vector<Value>& params) override;
+    SqlResult prepare(std::string_view sql) override;
+    db::Transaction& native() { return t_; }
+
+private:
+    SqlResult failure() const;
+    db::Transaction& t_;
+};
+
+// Grid (or other style) syntax for the columns of a SELECT: one column per
+// result column named and typed from the metadata, a header text
+// "<name>_t" showing the column name, the SELECT as the retrieve text.
+// `presentation` is "style(type=grid)" and the like; `err` gets a reason on
+// failure.
+std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, const std::string& sql,
+                                const std::string& presentation, std::string& err);
+// Installs syntax_from_columns as the transaction's SyntaxFromSQL generator.
+void install_syntax_generator();
+
+}  // namespace dw

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "platform/datawindow/control.h"
+#include "platform/datawindow/datastore.h"
+#include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/application.h"
+#include "platform/runtime/messagebox.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+struct Seen {
+    std::string event;
+    long row;
+    std::string dwo;
+};
+
+class GridControl : public ui::DataWindowControl {
+public:
+    std::vector<Seen> seen;
+    long clicked_result = 0;
+    long key_result = 0;
+
+protected:
+    rt::EventResult clicked(int, int, long row, dw::DWObject* dwo) override {
+        seen.push_back({"clicked", row, dwo ? dwo->Name().str() : ""});
+        if (clicked_result) return static_cast<std::int32_t>(clicked_result);
+        return rt::no_value;
+    }
+    rt::EventResult doubleclicked(int, int, long row, dw::DWObject* dwo) override {
+        seen.push_back({"doubleclicked", row, dwo ? dwo->Name().str() : ""});
+        return rt::no_value;
+    }
+    rt::EventResult rbuttondown(int, int, long row, dw::DWObject* dwo) override {
+        seen.push_back({"rbuttondown", row, dwo ? dwo->Name().str() : ""});
+        return rt::no_value;
+    }
+    rt::EventResult dwmousemove(int, int, long row, dw::DWObject* dwo) override {
+        seen.push_back({"mousemove", row, dwo ? dwo->Name().str() : ""});
+        return rt::no_value;
+    }
+    rt::EventResult dwnkey(int key, int) override {
+        seen.push_back({"key", key, ""});
+        if (key_result) return static_cast<std::int32_t>(key_result);
+        return rt::no_value;
+    }
+    rt::EventResult rowfocuschanged(long row) override {
+        seen.push_back({"rowfocuschanged", row, ""});
+        return rt::no_value;
+    }
+};
+
+class W : public ui::Window {
+public:
+    GridControl* dw_1;
+    W() {
+        dw_1 = add<GridControl>("dw_1");
+        dw_1->set_x(0);
+        dw_1->set_y(0);
+        dw_1->Resize(2000, 76 * 6);
+        set_size(2100, 1000);
+    }
+};
+
+class Control : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dwtest::register_fixtures();
+        w = ui::OpenNew<W>();
+        ASSERT_TRUE(w.valid());
+        g = w->dw_1;
+        ASSERT_EQ(g->set_DataObject("d_goods").get(), 1);
+        for (int i = 0; i < 4; ++i) {
+            g->InsertRow(0);
+            g->SetItem(i + 1, rt::String("qty"), rt::Any(rt::Long(i + 1)));
+        }
+        g->seen.clear();
+    }
+    rt::Application app;
+    ui::TestDriver user;
+    rt::Ref<W> w;
+    GridControl* g = nullptr;
+};
+
+TEST_F(Control, PointerEventsCarryRowAndObject) {
+    user.click(*g, 500, 20);  // header text qty_t
+    ASSERT_FALSE(g->seen.empty());
+    EXPECT_EQ(g->seen[0].event, "clicked");
+    EXPECT_EQ(g->seen[0].row, 0);
+    EXPECT_EQ(g->seen[0].dwo, "qty_t");
+    g->seen.clear();
+    user.click(*g, 500, 76 * 3 + 10);  // qty of row 3
+    ASSERT_GE(g->seen.size(), 2u);
+    EXPECT_EQ(g->seen[0].event, "clicked");
+    EXPECT_EQ(g->seen[0].row, 3);
+    EXPECT_EQ(g->seen[0].dwo, "qty");
+    EXPECT_EQ(g->seen[1].event, "rowfocuschanged");
+    EXPECT_EQ(g->GetRow().get(), 3);
+    EXPECT_EQ(g->GetColumnName().str(), "qty");
+    // clicked returning 1 keeps the row.
+    g->clicked_result = 1;
+    g->seen.clear();
+    user.click(*g, 500, 76 * 2 + 10);
+    EXPECT_EQ(g->GetRow().get(), 3);
+    g->clicked_result = 0;
+    // A double click: clicked of the first press, then doubleclicked.
+    g->seen.clear();
+    user.double_click(*g, 50, 76 * 1 + 10);
+    ASSERT_GE(g->seen.size(), 2u);
+    EXPECT_EQ(g->seen.front().event, "clicked");
+    EXPECT_EQ(g->seen.back().event, "doubleclicked");
+    EXPECT_EQ(g->seen.back().dwo, "name");
+    // Right button and mouse moves; an empty area has no object.
+    g->seen.clear();
+    user.right_click(*g, 1500, 76 * 2 + 10);
+    ASSERT_FALSE(g->seen.empty());
+    EXPECT_EQ(g->seen[0].event, "rbuttondown");
+    EXPECT_EQ(g->seen[0].row, 2);
+    EXPECT_EQ(g->seen[0].dwo, "");
+    g->seen.clear();
+    user.move_to(*g, 100, 20);
+    ASSERT_FALSE(g->seen.empty());
+    EXPECT_EQ(g->seen.back().event, "mousemove");
+    EXPECT_EQ(g->seen.back().dwo, "name_t");
+    EXPECT_EQ(g->GetObjectAtPointer().str(), "name_t\t0");
+    EXPECT_EQ(g->GetBandAtPointer().str(), "header\t0");
+}
+
+TEST_F(Control, KeysMoveUnlessTheScriptTakesThem) {
+    g->SetFocus();
+    g->ScrollToRow(1);
+    user.press(40);  // Down
+    EXPECT_EQ(g->GetRow().get(), 2);
+    g->key_result = 1;
+    user.press(40);
+    EXPECT_EQ(g->GetRow().get(), 2);
+}
+
+TEST_F(Control, ItemErrorShowsAnEngineMessageOnAControlOnly) {
+    rt::MessageBoxRecorder rec;
+    ASSERT_EQ(g->Modify("DataWindow.Message.Title='错误：'").str(), "");
+    g->SetColumn(rt::String("qty"));
+    g->SetText("x");
+    EXPECT_EQ(g->AcceptText().get(), -1);
+    ASSERT_EQ(rec.journal().size(), 1u);
+    EXPECT_EQ(rec.journal()[0].title.str(), "错误：");
+    // The DataStore stays silent.
+    rt::Auto<dw::DataStore> ds;
+    ASSERT_EQ(ds->set_DataObject("d_goods").get(), 1);
+    ds->InsertRow(0);
+    ds->SetColumn(rt::String("qty"));
+    ds->SetText("x");
+    EXPECT_EQ(ds->AcceptText().get(), -1);
+    EXPECT_EQ(rec.journal().size(), 1u);
+}
+
+TEST_F(Control, DwObjectsAreWeak) {
+    dw::DWObject* dwo = g->dwobject("qty_t");
+    ASSERT_NE(dwo, nullptr);
+    rt::Ref<dw::DWObject> keep(dwo);
+    EXPECT_EQ(dwo->Type().str(), "text");
+    EXPECT_EQ(dwo->set("background.mode", "1").get(), 1);
+    EXPECT_EQ(dwo->set("background.color", "16777215").get(), 1);
+    EXPECT_EQ(g->Describe("qty_t.background.color").str(), "16777215");
+    EXPECT_EQ(g->dwobject("qty")->Primary(2).get_if<rt::Double>()->get(), 2);
+    ui::Close(w.get());
+    app.drain();
+    EXPECT_FALSE(keep.valid());
+}
+
+TEST_F(Control, NullRequests) {
+    EXPECT_TRUE(g->Describe(rt::String::null()).is_null());
+    EXPECT_TRUE(g->Modify(rt::String::null()).is_null());
+    EXPECT_EQ(g->Modify("").str(), "");
+    EXPECT_EQ(g->GetItemNumber(1, rt::String("qty")).get(), 1);
+    EXPECT_TRUE(g->GetItemNumber(1, 0).is_null());
+    EXPECT_TRUE(g->GetItemNumber(1, 43).is_null());
+    EXPECT_TRUE(g->GetItemDate(1, rt::String("rq")).is_null());
+    EXPECT_EQ(g->SetItem(1, rt::String("rq"), rt::Any(rt::Date(2004, 5, 1))).get(), 1);
+    EXPECT_EQ(g->GetItemDate(1, rt::String("rq")), rt::Date(2004, 5, 1));
+    EXPECT_EQ(g->GetItemString(1, rt::String("rq")).str(), "2004-05-01");
+    EXPECT_EQ(g->SetItem(1, rt::String("qty"), rt::Any(rt::String("x"))).get(), -1);
+}
+
+}  // namespace
