@@ -286,8 +286,8 @@ void Application::default_system_error(const SystemError& e) {
     if (!e.control.empty() && e.control.str() != e.object.str()) where += "." + e.control.to_utf8();
     std::cerr << "partsbin: run-time error " << e.number << " (" << e.text << ") in " << where << "." << e.event
               << "\n";
-    String text = String("Error number " + std::to_string(e.number) + ": " + e.text + "\r\nObject: ") + e.object +
-                  String("\r\nEvent: " + e.event);
+    String text = String("Error number " + std::to_string(e.number) + ": " + e.text + "\r\nObject: ") +
+                  (e.control.empty() ? e.object : e.control) + String("\r\nEvent: " + e.event);
     MessageBox(String("System Error"), text, Icon::StopSign);
 }
 

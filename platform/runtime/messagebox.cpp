@@ -54,7 +54,7 @@ int default_answer(const MessageBoxRequest& r) noexcept {
 }
 
 int answer_on_stderr(const MessageBoxRequest& r) {
-    std::cerr << "MessageBox [" << r.title.to_utf8() << "] " << r.text.to_utf8() << "\n";
+    std::cerr << "[" << r.title.to_utf8() << "] " << r.text.to_utf8() << "\n";
     return default_answer(r);
 }
 

@@ -91,6 +91,8 @@ Long Handle(const PowerObject* o) {
     return Long(o->handle());
 }
 
+Long ApplicationHandle() { return Long(kApplicationInstance); }
+
 Long Send(Long handle, ULong msg, ULong wparam, Long lparam) {
     if (handle.is_null() || msg.is_null()) return Long(0);
     PowerObject* o = Application::current().object_of(handle.get());

@@ -66,6 +66,10 @@ Long Handle(const Ref<T>& r) {
     return Handle(static_cast<const PowerObject*>(r.get()));
 }
 
+// Handle(GetApplication()): the application instance.
+inline constexpr std::int32_t kApplicationInstance = 0x00400000;
+Long ApplicationHandle();
+
 // Sends a message to a window synchronously; 0 when no window has the handle.
 Long Send(Long handle, ULong msg, ULong wparam, Long lparam);
 

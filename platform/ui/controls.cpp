@@ -357,14 +357,32 @@ rt::String EditMask::format(const rt::String& t) const {
     return t;
 }
 
-void EditMask::on_text(const rt::String& typed) {
-    if (MaskDataType_ == MaskDataType::String || Mask.empty()) {
-        SingleLineEdit::on_text(typed);
+void EditMask::on_text(const rt::String& typed) { SingleLineEdit::on_text(typed); }
+
+void EditMask::on_key_down(int vk, int keyflags) {
+    bool numeric = MaskDataType_ == MaskDataType::Numeric || MaskDataType_ == MaskDataType::Decimal;
+    if (Spin && numeric && !DisplayOnly && (vk == 38 || vk == 40)) {
+        double v = std::strtod(Text.c_str(), nullptr);
+        v += vk == 38 ? SpinIncrement : -SpinIncrement;
+        const std::string& range = SpinRange.str();
+        auto tilde = range.find('~');
+        if (tilde != std::string::npos) {
+            double lo = std::strtod(range.substr(0, tilde).c_str(), nullptr);
+            double hi = std::strtod(range.substr(tilde + 1).c_str(), nullptr);
+            v = std::clamp(v, std::min(lo, hi), std::max(lo, hi));
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", v);
+        rt::String next = format(rt::String(buf));
+        if (!next.same(Text)) {
+            undo_text_ = Text;
+            set_text(next);
+            modified_flag = true;
+            TriggerEvent("editchanged");
+        }
         return;
     }
-    // Numbers, dates and times: the raw text is collected and shown formatted
-    // once it reads as a value.
-    SingleLineEdit::on_text(typed);
+    SingleLineEdit::on_key_down(vk, keyflags);
 }
 
 // --- drop-down list ------------------------------------------------------------------

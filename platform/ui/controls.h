@@ -121,6 +121,9 @@ public:
     // The text reformatted by the current mask.
     rt::String format(const rt::String& t) const;
     void on_text(const rt::String& text) override;
+    // Up and Down arrows step a numeric spin control by SpinIncrement
+    // within SpinRange ("min~max").
+    void on_key_down(int vk, int keyflags) override;
 };
 
 class DropDownListBox : public TextControl {

@@ -214,7 +214,7 @@ MenuItem* Desktop::pop_menu(Menu& m, int x, int y) {
     std::string shown;
     for (MenuItem* i : m.items()) {
         if (!i->Visible) continue;
-        if (!shown.empty()) shown += "|";
+        if (!shown.empty()) shown += ";";
         shown += i->Text.str();
     }
     std::size_t at = journal_.size();

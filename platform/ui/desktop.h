@@ -81,7 +81,7 @@ struct JournalEntry {
     enum class Kind { MessageBox, FileSave, PrintSetup, PopMenu, WindowOpened, WindowClosed };
     Kind kind;
     rt::String title;  // caption / window title / menu class
-    rt::String text;   // message text / menu items joined by "|" / window class
+    rt::String text;   // message text / visible menu items joined by ";" / window class
     std::string detail;  // icon and buttons, dialog arguments, position
     int answer = 0;
     rt::String choice;   // file chosen, menu item chosen

@@ -185,6 +185,13 @@ void TestDriver::right_click(Control& c, int x, int y) {
     });
 }
 
+void TestDriver::close_box(Window& w) {
+    rt::Ref<Window> ref(w);
+    act([&] {
+        if (Window* t = ref.get()) ui::Close(t);
+    });
+}
+
 void TestDriver::click_at(Window& w, int x, int y) {
     int sx = w.screen_x() + x, sy = w.screen_y() + y;
     Control* c = desktop().control_at(sx, sy);

@@ -54,6 +54,9 @@ public:
     void double_click(Control& c, int x, int y);
     void right_click(Control& c);
     void right_click(Control& c, int x, int y);
+    // The close box of the title bar (or the control menu's Close): the
+    // window closes without a value unless its closequery keeps it open.
+    void close_box(Window& w);
     // Click at a point of a window's client area, on whatever is there.
     void click_at(Window& w, int x, int y);
     // Button press and release separately (dragging, capture).

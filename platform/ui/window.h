@@ -175,6 +175,11 @@ template <class W>
 rt::Integer Open(WindowVar<W>& var, Window* parent = nullptr);
 template <class W>
 rt::Integer OpenWithParm(WindowVar<W>& var, const Parm& parm, Window* parent = nullptr);
+// Opens a sheet in an MDI frame.
+template <class W>
+rt::Integer OpenSheet(WindowVar<W>& var, Window* frame) {
+    return Open(var, frame);
+}
 // Opens a new instance without a global (a local window variable).
 template <class W, class... A>
 rt::Ref<W> OpenNew(Window* parent = nullptr, A&&... a);

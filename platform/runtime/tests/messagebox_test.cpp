@@ -1,12 +1,37 @@
-// Message boxes: the recorder answers from its queue and journals byte for
-// byte; without a handler or dialog service a box goes to stderr and gets
-// its default button.
 #include <gtest/gtest.h>
 
 #include "platform/runtime/application.h"
-#include "platform/runtime/messagebox.h"
+#include "platform/runtime/runtime.h"
+
+using namespace rt;
 
 namespace {
+
+TEST(MessageBoxService, RecorderJournalsAndAnswers) {
+    MessageBoxRecorder rec;
+    rec.answer_next(2);
+    EXPECT_EQ(MessageBox("提示", "确定删除吗？", Icon::Question, Buttons::YesNo).get(), 2);
+    EXPECT_EQ(MessageBox("Err", "Err").get(), 1);  // queue empty: default button
+    ASSERT_EQ(rec.journal().size(), 2u);
+    EXPECT_TRUE(rec.journal()[0].title.same(String::bytes_of(std::initializer_list<int>{0xCC, 0xE1, 0xCA, 0xBE})));
+    EXPECT_EQ(rec.journal()[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(rec.journal()[1].text, String("Err"));
+}
+
+TEST(MessageBoxService, RecordersNestAndRestore) {
+    MessageBoxRecorder outer;
+    {
+        MessageBoxRecorder inner;
+        MessageBox("a", "b");
+        EXPECT_EQ(inner.journal().size(), 1u);
+    }
+    MessageBox("c", "d");
+    ASSERT_EQ(outer.journal().size(), 1u);
+    EXPECT_EQ(outer.journal()[0].title, String("c"));
+}
+
+// Beyond the recorder: answers that are not buttons, null arguments, the
+// stderr fallback and the application's dialog service.
 
 TEST(MessageBox, RecorderAnswersInOrderThenWithTheDefault) {
     rt::MessageBoxRecorder rec;
@@ -29,25 +54,13 @@ TEST(MessageBox, NullTitleOrTextShowsNothingAndAnswersNull) {
     EXPECT_TRUE(rec.journal().empty());
 }
 
-TEST(MessageBox, RecordersNestAndRestore) {
-    rt::MessageBoxRecorder outer;
-    {
-        rt::MessageBoxRecorder inner;
-        rt::MessageBox("a", "b");
-        EXPECT_EQ(inner.journal().size(), 1u);
-    }
-    rt::MessageBox("c", "d");
-    ASSERT_EQ(outer.journal().size(), 1u);
-    EXPECT_EQ(outer.journal()[0].title.str(), "c");
-}
-
 TEST(MessageBox, WithoutHandlerItGoesToStderrWithTheDefaultButton) {
     rt::Application app;  // no dialog service
     ::testing::internal::CaptureStderr();
     auto a = rt::MessageBox("提示", "保存成功", rt::Icon::Question, rt::Buttons::YesNoCancel, 3);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(a.get(), 3);
-    EXPECT_EQ(err, "MessageBox [\xE6\x8F\x90\xE7\xA4\xBA] \xE4\xBF\x9D\xE5\xAD\x98\xE6\x88\x90\xE5\x8A\x9F\n");
+    EXPECT_EQ(err, "[\xE6\x8F\x90\xE7\xA4\xBA] \xE4\xBF\x9D\xE5\xAD\x98\xE6\x88\x90\xE5\x8A\x9F\n");
 }
 
 TEST(MessageBox, TheApplicationsDialogServiceTakesBoxesWhenNoHandlerIsInstalled) {

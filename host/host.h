@@ -1,0 +1,182 @@
+// The host application's side of the contract: the globals, global functions,
+// classes and services that the application supplies and the library uses.
+//
+// There is one Host per application.  The default one is what the sample
+// application and most tests use; a test replaces any part of it by deriving
+// from Host and overriding what it needs, installed for a scope:
+//
+//   struct QuietHost : host::Host {
+//       std::vector<rt::String> infos;
+//       void f_showinfo(const rt::String& t) override { infos.push_back(t); }
+//   };
+//   host::Install<QuietHost> h;          // h->infos, h->gs_userid = "u01", ...
+//
+// The globals are plain members (set them directly).  Replacing the host also
+// replaces the system-error handler of the application (Host::system_error)
+// and, when Host::dialogs() answers a service, the dialogs of the desktop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/application.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/string.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/window.h"
+
+#include <deque>
+
+#include "platform/db/transaction.h"
+
+namespace host {
+
+class Host {
+public:
+    Host();
+    virtual ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // --- globals -----------------------------------------------------------------
+    // Connected by the application before any library object exists; the
+    // library never connects or disconnects it.
+    db::Transaction* sqlca = nullptr;
+    db::StagingArea* sqlsa = nullptr;
+    rt::String gs_userid = "admin";  // the operator logged on
+    rt::String gs_isuser = "0";      // "1": the operator is the handler
+    rt::String gs_username;          // that operator's name
+    rt::String gs_totalnum = "###,###,##0.00";  // decimal mask of every uo_editmask
+    rt::Integer gi_broderwidth = 20;            // margin of the SQL console's grid (layout units)
+    rt::Ref<ui::Window> g_window_mdi;           // the frame window
+    // The application's one tooltip object (class m_tooltips); the library
+    // never creates, replaces or destroys it.
+    rt::Ref<rt::PowerObject> invo_tooltip;
+    // The runtime's message object.
+    rt::Message& message() { return rt::message(); }
+
+    // --- global functions ----------------------------------------------------------
+    // Asks a question; 2 means the operator declined.  `kind` 2 makes "No"
+    // the default answer.
+    virtual rt::Integer f_showask(const rt::String& text, const rt::Integer& kind);
+    virtual void f_showinfo(const rt::String& text);
+    virtual void f_showerror(const rt::String& text);
+    // The user32 keybd_event: a key press (flags 0) or release (flags 2) is
+    // posted to the focused control, to arrive after the current script.
+    virtual void keybd_event(int vk, int scan, std::uint32_t flags, std::uint32_t extra);
+    // The winmm sound functions the application declares.
+    virtual rt::UInt waveoutgetnumdevs();
+    virtual rt::Long sndplaysounda(const rt::String& file, const rt::UInt& flags);
+
+    // --- services ------------------------------------------------------------------
+    // A run-time error that ended a script: default a message box and a
+    // line on stderr.
+    virtual void system_error(const rt::SystemError& e);
+    // The dialogs of this host; nullptr keeps the desktop's headless ones
+    // (answered by the scripted user in tests).
+    virtual ui::DialogService* dialogs() { return nullptr; }
+
+    // What the default functions did (the sounds asked for, the keys posted).
+    std::vector<rt::String> sounds_played;
+    std::vector<std::string> keys_posted;
+
+    // Makes this the host of the current application.
+    void activate();
+};
+
+// The current application's host (the default one unless replaced).
+Host& current();
+
+// Replaces the current application's host while it lives.
+template <class H>
+class Install {
+public:
+    template <class... A>
+    explicit Install(A&&... a) : host_(std::make_unique<H>(std::forward<A>(a)...)), previous_(&current()) {
+        host_->activate();
+    }
+    ~Install() { previous_->activate(); }
+    Install(const Install&) = delete;
+    Install& operator=(const Install&) = delete;
+    H* operator->() const noexcept { return host_.get(); }
+    H& operator*() const noexcept { return *host_; }
+
+private:
+    std::unique_ptr<H> host_;
+    Host* previous_;
+};
+
+// The global functions as the library calls them.
+rt::Integer f_showask(const rt::String& text, const rt::Integer& kind);
+void f_showinfo(const rt::String& text);
+void f_showerror(const rt::String& text);
+void keybd_event(int vk, int scan, std::uint32_t flags, std::uint32_t extra);
+rt::UInt waveoutgetnumdevs();
+rt::Long sndplaysounda(const rt::String& file, const rt::UInt& flags);
+
+// A host for tests: its own in-memory sample database as a connected `sqlca`
+// (the tables the library reads and writes, and `goods_rows` stock rows), an
+// `sqlsa`, scripted answers to f_showask, recorded f_showinfo/f_showerror,
+// and a check that the library left the host's objects alone.
+class TestHost : public Host {
+public:
+    explicit TestHost(int goods_rows = 50);
+    ~TestHost() override;
+
+    std::deque<int> ask_answers;  // f_showask answers in order; 1 when none left
+    std::vector<rt::String> asked, infos, errors_shown;
+    std::vector<rt::SystemError> system_errors;
+
+    rt::Integer f_showask(const rt::String& text, const rt::Integer& kind) override;
+    void f_showinfo(const rt::String& text) override;
+    void f_showerror(const rt::String& text) override;
+    void system_error(const rt::SystemError& e) override;
+
+    // Sets the application's tooltip object, remembered for contract_kept.
+    void set_tooltip(rt::PowerObject* o);
+    // True when sqlca is still the connected transaction it was and
+    // invo_tooltip still the same live object (the library never connects,
+    // disconnects, creates or destroys them).
+    bool contract_kept() const;
+
+private:
+    std::unique_ptr<db::Transaction> own_sqlca_;
+    std::unique_ptr<db::StagingArea> own_sqlsa_;
+    db::Transaction* initial_sqlca_ = nullptr;
+    rt::Ref<rt::PowerObject> initial_tooltip_;
+};
+
+// --- classes of the application ------------------------------------------------------
+
+// The tooltip helper each skinned button holds (auto-instantiated): it
+// records what the button asks of it.
+class uo_tooltip : public rt::NonVisualObject {
+public:
+    int tipstyle = 0;
+    void controlregister(rt::PowerObject* control, const rt::String& tag, int flags);
+    void showtip(rt::PowerObject* control);
+    // "controlregister <name> <tag> <flags>", "showtip <name>" (GBK).
+    std::vector<rt::String> calls;
+};
+
+// The spreadsheet export service the print preview creates locally.
+class n_cst_dw2excel : public rt::NonVisualObject {
+public:
+    rt::Integer of_settipswindow(const rt::String& window, const rt::String& text);
+    rt::Integer of_dw2excel(rt::PowerObject* dw, const rt::String& file);
+    std::vector<rt::String> calls;
+};
+
+// The frame window: status texts the library's pieces set on it.
+class w_frame : public ui::Window {
+public:
+    w_frame();
+    rt::Integer wf_cm_setprocess(int percent);
+    rt::Integer setmicrohelp(const rt::String& text);
+    int percent = 0;
+    rt::String microhelp;
+};
+
+}  // namespace host
