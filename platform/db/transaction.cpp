@@ -12,7 +12,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/db/gbk_codec.h"
+#include "platform/runtime/encoding.h"
 #include "platform/db/sql_text.h"
 
 namespace db {
@@ -92,9 +92,7 @@ const char* kNotConnected = "Transaction not connected";
 constexpr long kOwnErrorCode = SQLITE_ERROR;
 
 rt::String gbk_of(std::string_view utf8) {
-    std::string out;
-    detail::utf8_to_gbk(utf8, out);
-    return rt::String(std::move(out));
+    return rt::String(rt::utf8_to_gbk(utf8));
 }
 
 bool iequals(std::string_view a, std::string_view b) {
@@ -258,9 +256,7 @@ struct Cell {
 
 std::string show(const Cell& c) {
     std::string t(c.text.substr(0, 40));
-    std::string g;
-    detail::utf8_to_gbk(t, g);
-    return g;
+    return rt::utf8_to_gbk(t);
 }
 
 bool to_int64(const Cell& c, std::int64_t& out, std::string* err) {
@@ -604,7 +600,7 @@ bool Statement::bind(int index, const Param& value) {
                     rc = sqlite3_bind_null(stmt_, index);
                 } else if constexpr (std::is_same_v<T, rt::String>) {
                     std::string utf8;
-                    if (!detail::gbk_to_utf8(v.str(), utf8)) {
+                    if (!rt::gbk_to_utf8_strict(v.str(), utf8)) {
                         err = "text is not valid GBK";
                         return false;
                     }
@@ -829,7 +825,7 @@ int Transaction::Connect() {
         return -1;
     }
     std::string path;
-    if (!detail::gbk_to_utf8(Database.str(), path)) {
+    if (!rt::gbk_to_utf8_strict(Database.str(), path)) {
         set_error(kOwnErrorCode, "Database path is not valid GBK");
         return -1;
     }
@@ -940,7 +936,7 @@ Statement Transaction::prepare(const rt::String& sql) {
         }
     }
     std::string utf8;
-    if (!detail::gbk_to_utf8(sql.str(), utf8)) {
+    if (!rt::gbk_to_utf8_strict(sql.str(), utf8)) {
         set_error(kOwnErrorCode, "SQL text is not valid GBK");
         return Statement();
     }

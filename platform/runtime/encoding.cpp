@@ -3,62 +3,84 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <mutex>
 
 namespace rt {
 
 namespace {
 
-// Converts with iconv; a byte sequence that does not convert becomes '?'.
+// One iconv conversion, opened once per thread and reset before each use.
+class Converter {
+public:
+    Converter(const char* to, const char* from)
+        : cd_(iconv_open(to, from)), from_utf8_(std::string_view(from) == "UTF-8") {}
+    ~Converter() {
+        if (usable()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool usable() const noexcept { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts `in` into `out`.  A sequence that does not convert either
+    // fails the call (strict) or becomes '?', skipping the whole character.
+    bool run(std::string_view in, std::string& out, bool strict) {
+        out.clear();
+        if (!usable()) {
+            out.assign(in);
+            return false;
+        }
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        out.resize(in.size() * 2 + 8);
+        char* src = const_cast<char*>(in.data());
+        std::size_t src_left = in.size();
+        std::size_t done = 0;
+        bool all = true;
+        while (src_left > 0) {
+            char* dst = out.data() + done;
+            std::size_t dst_left = out.size() - done;
+            std::size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
+            done = out.size() - dst_left;
+            if (r != static_cast<std::size_t>(-1)) break;
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            // EILSEQ, or EINVAL for a character cut at the end.
+            if (strict) return false;
+            all = false;
+            if (done == out.size()) out.resize(out.size() + 16);
+            out[done++] = '?';
+            std::size_t skip = 1;
+            if (from_utf8_) {
+                unsigned char c = static_cast<unsigned char>(*src);
+                std::size_t want = c >= 0xF0 && c <= 0xF7 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 1;
+                while (skip < want && skip < src_left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+            }
+            src += skip;
+            src_left -= skip;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        out.resize(done);
+        return all;
+    }
+
+private:
+    iconv_t cd_;
+    bool from_utf8_;
+};
+
+Converter& converter(const char* to, const char* from) {
+    thread_local Converter to_utf8("UTF-8", "GBK");
+    thread_local Converter to_gbk("GBK", "UTF-8");
+    thread_local Converter to_utf16("UTF-16LE", "GBK");
+    std::string_view t(to);
+    return t == "UTF-8" ? to_utf8 : t == "GBK" ? to_gbk : to_utf16;
+}
+
 std::string convert(const char* to, const char* from, std::string_view in, bool* ok) {
-    if (ok) *ok = true;
     std::string out;
-    if (in.empty()) return out;
-    const bool from_utf8 = std::string_view(from) == "UTF-8";
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        if (ok) *ok = false;
-        return std::string(in);
-    }
-    out.resize(in.size() * 4 + 16);
-    char* src = const_cast<char*>(in.data());
-    std::size_t src_left = in.size();
-    char* dst = out.data();
-    std::size_t dst_left = out.size();
-    while (src_left > 0) {
-        std::size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
-        if (r != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
-            std::size_t used = static_cast<std::size_t>(dst - out.data());
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            dst_left = out.size() - used;
-            continue;
-        }
-        // EILSEQ or EINVAL: skip one byte, write '?'.
-        if (ok) *ok = false;
-        if (dst_left == 0) {
-            std::size_t used = static_cast<std::size_t>(dst - out.data());
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            dst_left = out.size() - used;
-        }
-        *dst++ = '?';
-        --dst_left;
-        // Skip the whole character that did not convert.
-        std::size_t skip = 1;
-        if (from_utf8) {
-            unsigned char c = static_cast<unsigned char>(*src);
-            skip = c >= 0xF0 && c <= 0xF7 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 1;
-            for (std::size_t k = 1; k < skip; ++k)
-                if (k >= src_left || (static_cast<unsigned char>(src[k]) & 0xC0) != 0x80) skip = k;
-        }
-        src += skip;
-        src_left -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    out.resize(static_cast<std::size_t>(dst - out.data()));
-    iconv_close(cd);
+    bool all = converter(to, from).run(in, out, false);
+    if (ok) *ok = all;
     return out;
 }
 
@@ -75,8 +97,30 @@ bool is_trail_byte_at(const std::string& gbk, std::size_t index) noexcept {
     return false;
 }
 
-std::string gbk_to_utf8(std::string_view gbk, bool* ok) { return convert("UTF-8", "GBK", gbk, ok); }
-std::string utf8_to_gbk(std::string_view utf8, bool* ok) { return convert("GBK", "UTF-8", utf8, ok); }
+std::string gbk_to_utf8(std::string_view gbk, bool* ok) {
+    if (is_ascii(gbk)) {
+        if (ok) *ok = true;
+        return std::string(gbk);
+    }
+    return convert("UTF-8", "GBK", gbk, ok);
+}
+
+std::string utf8_to_gbk(std::string_view utf8, bool* ok) {
+    if (is_ascii(utf8)) {
+        if (ok) *ok = true;
+        return std::string(utf8);
+    }
+    return convert("GBK", "UTF-8", utf8, ok);
+}
+
+bool gbk_to_utf8_strict(std::string_view gbk, std::string& out) {
+    if (is_ascii(gbk)) {
+        out.assign(gbk);
+        return true;
+    }
+    return converter("UTF-8", "GBK").run(gbk, out, true);
+}
+
 std::string gbk_to_utf16le(std::string_view gbk) { return convert("UTF-16LE", "GBK", gbk, nullptr); }
 
 String cut_on_char_boundary(const String& s, std::size_t max_bytes) {

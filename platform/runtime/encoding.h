@@ -18,10 +18,20 @@ constexpr bool is_gbk_lead(unsigned char c) noexcept { return c >= 0x81 && c <= 
 // character when the text is read from its start.
 bool is_trail_byte_at(const std::string& gbk, std::size_t index) noexcept;
 
-// GBK -> UTF-8 and back.  Bytes that do not convert become '?'; `ok`, when
-// given, tells whether everything converted.
+// GBK -> UTF-8 and back.  A character that does not convert becomes '?';
+// `ok`, when given, tells whether everything converted.  Pure ASCII is copied
+// as it is; the converters are opened once per thread.
 std::string gbk_to_utf8(std::string_view gbk, bool* ok = nullptr);
 std::string utf8_to_gbk(std::string_view utf8, bool* ok = nullptr);
+// Strict GBK -> UTF-8 for writers that must not store altered text: false
+// (and `out` unspecified) when `gbk` holds a sequence that is not GBK.
+bool gbk_to_utf8_strict(std::string_view gbk, std::string& out);
+
+constexpr bool is_ascii(std::string_view s) noexcept {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
 // GBK -> UTF-16LE bytes (for binary blocks that need wide text).
 std::string gbk_to_utf16le(std::string_view gbk);
 
