@@ -64,8 +64,8 @@ std::string escape_literal(const std::string& value, char quote) {
 // ---------------------------------------------------------------------------
 // Header-click sort
 
-rt::EventResult HeaderSort::sort_on_header_click(long row, const DwObject& dwo) {
-    const std::string ls_curobj = dwo.name();
+rt::EventResult HeaderSort::sort_on_header_click(long row, DwObject* dwo) {
+    const std::string ls_curobj = dwo ? dwo->Name().str() : std::string();
     // Both properties are asked on every click.
     rt::String text = dw_.Describe(S(ls_curobj + ".Text"));
     rt::String band = dw_.Describe(S(ls_curobj + ".Band"));
@@ -108,14 +108,23 @@ SavedLayout::SavedLayout(DataWindowControl& dw, Apply what) : dw_(dw), what_(wha
     dw_.on("ue_dwset", [this] { open_settings(); });
 }
 
+namespace {
+// SetRedraw of the control: the control and its DataWindow both hear of it.
+void set_redraw(DataWindowControl& dw, bool on) {
+    dw.SetRedraw(on);
+    dw.core().SetRedraw(on);
+}
+}  // namespace
+
 void SavedLayout::of_setdw() {
-    dw_.SetRedraw(false);
+    set_redraw(dw_, false);
     register_dw_set();
-    dw::DataWindow ds_dw;  // the DataStore, for this call only
+    rt::Auto<dw::DataStore> ds_dw;  // for this call only
     long rowcntnew = -1;
-    if (ds_dw.set_dataobject("dw_set") && host().sqlca) {
-        bind_transaction(ds_dw, *host().sqlca);
-        rowcntnew = ds_dw.Retrieve({dw::Value::string(dw_.DataObject().str()), dw::Value::string(gs_userid().str())});
+    if (ds_dw->set_DataObject("dw_set") == rt::Integer(1) && host().sqlca) {
+        ds_dw->SetTransObject(*host().sqlca);
+        rt::Long n = ds_dw->Retrieve({rt::Any(dw_.DataObject()), rt::Any(gs_userid())});
+        rowcntnew = n.is_null() ? -1 : n.get();
     }
     if (rowcntnew > 0) {
         // Hide pass: every column with a header text, with that text.
@@ -137,9 +146,9 @@ void SavedLayout::of_setdw() {
         // is null leaves its own property alone.
         std::string ls_modify2;
         auto item = [&](long r, const char* col) -> std::optional<std::string> {
-            auto v = ds_dw.GetItem(r, std::string_view(col));
-            if (!v || v->is_null()) return std::nullopt;
-            return v->text();
+            rt::String v = ds_dw->GetItemString(r, col);
+            if (v.is_null()) return std::nullopt;
+            return v.str();
         };
         for (long i = 1; i <= rowcntnew; ++i) {
             auto ls_column = item(i, "colname");
@@ -157,7 +166,7 @@ void SavedLayout::of_setdw() {
         }
         dw_.Modify(S(ls_modify2));
     }
-    dw_.SetRedraw(true);
+    set_redraw(dw_, true);
     if (rt::PowerObject* parent = dw_.GetParent()) parent->PostEvent("ue_qx");
 }
 
@@ -320,7 +329,7 @@ void HeaderStyle::release_hottrack() {
     inv_gridheader_hottrck.reset();
 }
 
-void HeaderStyle::track_mouse(int xpos, int ypos, long row, const DwObject& dwo) {
+void HeaderStyle::track_mouse(int xpos, int ypos, long row, DwObject* dwo) {
     if (is_style.is_null() || is_style != rt::String("XP")) return;
     n_cst_gridheader_hottrck* hot = inv_gridheader_hottrck.get();
     if (!hot) return;

@@ -44,7 +44,7 @@ public:
 protected:
     HeaderSort(DataWindowControl& dw, const char* ascending_file) : dw_(dw), ascending_(ascending_file) {}
     // The clicked event: 1 after a header click has sorted, else no value.
-    rt::EventResult sort_on_header_click(long row, const DwObject& dwo);
+    rt::EventResult sort_on_header_click(long row, DwObject* dwo);
 
 private:
     DataWindowControl& dw_;
@@ -102,7 +102,7 @@ protected:
     // Destructor step: the hot-track object goes (and its timer with it).
     void release_hottrack();
     // The dwmousemove and timer events.
-    void track_mouse(int xpos, int ypos, long row, const DwObject& dwo);
+    void track_mouse(int xpos, int ypos, long row, DwObject* dwo);
     void track_timer();
 
     rt::Ref<n_cst_gridheader_hottrck> inv_gridheader_hottrck;

@@ -43,7 +43,7 @@ rt::EventResult uo_dwtitlesort::destructor() {
     return rt::no_value;
 }
 
-rt::EventResult uo_dwtitlesort::clicked(int, int, long row, const DwObject& dwo) {
+rt::EventResult uo_dwtitlesort::clicked(int, int, long row, DwObject* dwo) {
     return sort_on_header_click(row, dwo);
 }
 
@@ -52,12 +52,12 @@ rt::EventResult uo_dwtitlesort::losefocus() {
     return rt::no_value;
 }
 
-rt::EventResult uo_dwtitlesort::rbuttondown(int, int, long, const DwObject&) {
+rt::EventResult uo_dwtitlesort::rbuttondown(int, int, long, DwObject*) {
     pop_grid_menu<m_dweditgrid>(*this, MenuPlacement::FrameWindow);
     return rt::no_value;
 }
 
-rt::EventResult uo_dwtitlesort::dwmousemove(int xpos, int ypos, long row, const DwObject& dwo) {
+rt::EventResult uo_dwtitlesort::dwmousemove(int xpos, int ypos, long row, DwObject* dwo) {
     track_mouse(xpos, ypos, row, dwo);
     return rt::no_value;
 }
@@ -84,9 +84,9 @@ rt::EventResult u_dw::destructor() {
     return rt::no_value;
 }
 
-rt::EventResult u_dw::clicked(int, int, long row, const DwObject& dwo) { return sort_on_header_click(row, dwo); }
+rt::EventResult u_dw::clicked(int, int, long row, DwObject* dwo) { return sort_on_header_click(row, dwo); }
 
-rt::EventResult u_dw::dwmousemove(int xpos, int ypos, long row, const DwObject& dwo) {
+rt::EventResult u_dw::dwmousemove(int xpos, int ypos, long row, DwObject* dwo) {
     track_mouse(xpos, ypos, row, dwo);
     return rt::no_value;
 }
@@ -110,7 +110,7 @@ rt::EventResult uo_dwtitlesort1::constructor() {
     return rt::no_value;
 }
 
-rt::EventResult uo_dwtitlesort1::clicked(int, int, long row, const DwObject& dwo) {
+rt::EventResult uo_dwtitlesort1::clicked(int, int, long row, DwObject* dwo) {
     return sort_on_header_click(row, dwo);
 }
 
@@ -119,7 +119,7 @@ rt::EventResult uo_dwtitlesort1::losefocus() {
     return rt::no_value;
 }
 
-rt::EventResult uo_dwtitlesort1::rbuttondown(int, int, long, const DwObject&) {
+rt::EventResult uo_dwtitlesort1::rbuttondown(int, int, long, DwObject*) {
     pop_grid_menu<m_dweditgrid>(*this, MenuPlacement::FrameWindow);
     return rt::no_value;
 }
@@ -133,7 +133,7 @@ rt::EventResult ue_dw::constructor() {
     return rt::no_value;
 }
 
-rt::EventResult ue_dw::rbuttondown(int, int, long, const DwObject&) {
+rt::EventResult ue_dw::rbuttondown(int, int, long, DwObject*) {
     pop_grid_menu<m_dweditgrid>(*this, MenuPlacement::OwnParent);
     return rt::no_value;
 }
@@ -150,7 +150,7 @@ rt::EventResult uo_dwset::constructor() {
     return rt::no_value;
 }
 
-rt::EventResult uo_dwset::rbuttondown(int, int, long, const DwObject&) {
+rt::EventResult uo_dwset::rbuttondown(int, int, long, DwObject*) {
     pop_grid_menu<m_dwedit>(*this, MenuPlacement::FrameWindow);
     return rt::no_value;
 }

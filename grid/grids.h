@@ -26,10 +26,10 @@ public:
 protected:
     rt::EventResult constructor() override;
     rt::EventResult destructor() override;
-    rt::EventResult clicked(int xpos, int ypos, long row, const DwObject& dwo) override;
+    rt::EventResult clicked(int xpos, int ypos, long row, DwObject* dwo) override;
     rt::EventResult losefocus() override;
-    rt::EventResult rbuttondown(int xpos, int ypos, long row, const DwObject& dwo) override;
-    rt::EventResult dwmousemove(int xpos, int ypos, long row, const DwObject& dwo) override;
+    rt::EventResult rbuttondown(int xpos, int ypos, long row, DwObject* dwo) override;
+    rt::EventResult dwmousemove(int xpos, int ypos, long row, DwObject* dwo) override;
     rt::EventResult timer() override;
 };
 
@@ -40,8 +40,8 @@ public:
 protected:
     rt::EventResult constructor() override;
     rt::EventResult destructor() override;
-    rt::EventResult clicked(int xpos, int ypos, long row, const DwObject& dwo) override;
-    rt::EventResult dwmousemove(int xpos, int ypos, long row, const DwObject& dwo) override;
+    rt::EventResult clicked(int xpos, int ypos, long row, DwObject* dwo) override;
+    rt::EventResult dwmousemove(int xpos, int ypos, long row, DwObject* dwo) override;
     rt::EventResult timer() override;
 };
 
@@ -52,9 +52,9 @@ public:
 
 protected:
     rt::EventResult constructor() override;
-    rt::EventResult clicked(int xpos, int ypos, long row, const DwObject& dwo) override;
+    rt::EventResult clicked(int xpos, int ypos, long row, DwObject* dwo) override;
     rt::EventResult losefocus() override;
-    rt::EventResult rbuttondown(int xpos, int ypos, long row, const DwObject& dwo) override;
+    rt::EventResult rbuttondown(int xpos, int ypos, long row, DwObject* dwo) override;
 };
 
 class ue_dw : public DataWindowControl, public SavedLayout {
@@ -64,7 +64,7 @@ public:
 
 protected:
     rt::EventResult constructor() override;
-    rt::EventResult rbuttondown(int xpos, int ypos, long row, const DwObject& dwo) override;
+    rt::EventResult rbuttondown(int xpos, int ypos, long row, DwObject* dwo) override;
 };
 
 class uo_dwset : public DataWindowControl, public SavedLayout {
@@ -77,7 +77,7 @@ public:
 
 protected:
     rt::EventResult constructor() override;
-    rt::EventResult rbuttondown(int xpos, int ypos, long row, const DwObject& dwo) override;
+    rt::EventResult rbuttondown(int xpos, int ypos, long row, DwObject* dwo) override;
 };
 
 }  // namespace grid

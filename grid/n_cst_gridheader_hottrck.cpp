@@ -23,7 +23,7 @@ rt::EventResult n_cst_gridheader_hottrck::destructor() {
     // No tick may reach an object that is gone: stop the timer it runs on
     // its grid's window.
     if (DataWindowControl* dw = idw_requestor.get()) killtimer(rt::Handle(dw), 0);
-    idwo_columnheader_text = DwObject();
+    idwo_columnheader_text.reset();
     return rt::no_value;
 }
 
@@ -43,6 +43,8 @@ rt::Long n_cst_gridheader_hottrck::killtimer(const rt::Long& hwnd, const rt::Lon
 
 rt::Integer n_cst_gridheader_hottrck::of_set_requestor(DataWindowControl* adw) {
     if (!adw || !adw->is_valid()) return failure;
+    // A control without a DataWindow object shows no grid.
+    if (adw->DataObject().empty()) return failure;
     if (adw->Describe("DataWindow.Processing") != rt::String("1")) return failure;
     idw_requestor = rt::Ref<DataWindowControl>(adw);
     return success;
@@ -107,31 +109,31 @@ rt::Integer n_cst_gridheader_hottrck::of_create_hottrack_effects() {
     return errors.empty() ? success : failure;
 }
 
-void n_cst_gridheader_hottrck::restore(const DwObject& text, bool border_first) {
+void n_cst_gridheader_hottrck::restore(DwObject& text, bool border_first) {
     DataWindowControl* dw = idw_requestor.get();
-    if (ib_useborder && border_first) text.modify("border", std::to_string(ii_default_border));
-    text.modify("background.mode", std::to_string(transparent_mode));
-    text.modify("background.color", "536870912");
-    if (ib_useborder && !border_first) text.modify("border", std::to_string(ii_default_border));
-    if (dw) dw->Modify(rt::String(text.name() + "_rect.visible='0'"));
+    if (ib_useborder && border_first) text.set("border", rt::String(std::to_string(ii_default_border)));
+    text.set("background.mode", rt::String(std::to_string(transparent_mode)));
+    text.set("background.color", "536870912");
+    if (ib_useborder && !border_first) text.set("border", rt::String(std::to_string(ii_default_border)));
+    if (dw) dw->Modify(text.Name() + rt::String("_rect.visible='0'"));
 }
 
-rt::EventResult n_cst_gridheader_hottrck::dwnmousemove(int, int, long row, const DwObject& dwo) {
+rt::EventResult n_cst_gridheader_hottrck::dwnmousemove(int, int, long row, DwObject* dwo) {
     DataWindowControl* dw = idw_requestor.get();
-    if (row != 0) return rt::no_value;
-    if (dwo.describe("type") != object_type) return rt::no_value;
-    if (dwo.describe("band") != "header") return rt::no_value;
-    if (idwo_columnheader_text.is_valid()) {
-        if (idwo_columnheader_text.name() == dwo.name()) return rt::no_value;
+    if (row != 0 || !dwo) return rt::no_value;
+    if (dwo->Type() != rt::String(object_type)) return rt::no_value;
+    if (dwo->Band() != rt::String("header")) return rt::no_value;
+    if (DwObject* hot = idwo_columnheader_text.get()) {
+        if (hot->Name() == dwo->Name()) return rt::no_value;
         // Another text becomes hot: the old one goes back; the timer runs on.
-        restore(idwo_columnheader_text, true);
+        restore(*hot, true);
     }
-    idwo_columnheader_text = dwo;
-    dwo.modify("background.mode", std::to_string(opaque_mode));
-    dwo.modify("background.color", "1073741824");
-    if (ib_useborder) dwo.modify("border", std::to_string(ii_hottrack_border));
+    idwo_columnheader_text = rt::Ref<DwObject>(dwo);
+    dwo->set("background.mode", rt::String(std::to_string(opaque_mode)));
+    dwo->set("background.color", "1073741824");
+    if (ib_useborder) dwo->set("border", rt::String(std::to_string(ii_hottrack_border)));
     if (!dw) return rt::no_value;
-    const std::string name = dwo.name();
+    const std::string name = dwo->Name().str();
     rt::String width = dw->Describe(rt::String(name + ".width"));
     rt::String x = dw->Describe(rt::String(name + ".x"));
     dw->Modify(rt::String(name + "_rect.width=") + width);
@@ -145,12 +147,13 @@ void n_cst_gridheader_hottrck::process_timer() {
     DataWindowControl* dw = idw_requestor.get();
     if (!dw) return;
     std::string at = dw->GetObjectAtPointer().str();
-    if (!idwo_columnheader_text.is_valid()) return;
+    DwObject* hot = idwo_columnheader_text.get();
+    if (!hot) return;
     std::size_t tab = at.find('\t');
     std::string under = tab == std::string::npos ? at : at.substr(0, tab);
-    if (idwo_columnheader_text.name() == under) return;
-    restore(idwo_columnheader_text, false);
-    idwo_columnheader_text = DwObject();
+    if (hot->Name().str() == under) return;
+    restore(*hot, false);
+    idwo_columnheader_text.reset();
     killtimer(rt::Handle(dw), 0);
 }
 

@@ -29,7 +29,7 @@ public:
     n_cst_gridheader_hottrck();
 
     // Tracking: a mouse move over the header band / a move elsewhere or a tick.
-    rt::EventResult dwnmousemove(int xpos, int ypos, long row, const DwObject& dwo);
+    rt::EventResult dwnmousemove(int xpos, int ypos, long row, DwObject* dwo);
     void process_timer();
 
     // The Windows timer calls, on the requestor's window.
@@ -47,8 +47,10 @@ public:
 
     // Read-only views for the grid and for tests.
     DataWindowControl* requestor() const noexcept { return idw_requestor.get(); }
-    bool has_hot_text() const { return idwo_columnheader_text.is_valid(); }
-    const std::string& hot_text_name() const { return idwo_columnheader_text.name(); }
+    bool has_hot_text() const { return idwo_columnheader_text.valid(); }
+    std::string hot_text_name() const {
+        return idwo_columnheader_text.valid() ? idwo_columnheader_text->Name().str() : std::string();
+    }
     bool useborder() const noexcept { return ib_useborder; }
     const rt::String& header_suffix() const noexcept { return is_defaultheadersuffix; }
 
@@ -61,7 +63,7 @@ protected:
 
     rt::Ref<DataWindowControl> idw_requestor;
     rt::String is_defaultheadersuffix = "_t";
-    DwObject idwo_columnheader_text;
+    rt::Ref<DwObject> idwo_columnheader_text;
     std::int16_t ii_default_border = 0;
     std::int16_t ii_hottrack_border = 6;
     rt::String is_httrck_underline_color = "1683961";
@@ -69,7 +71,7 @@ protected:
 
 private:
     // Gives the hot text back its transparent look and hides its rectangle.
-    void restore(const DwObject& text, bool border_first);
+    void restore(DwObject& text, bool border_first);
 };
 
 }  // namespace grid

@@ -55,7 +55,7 @@ rt::EventResult w_dw_set::List::constructor() {
     return rt::no_value;
 }
 
-rt::EventResult w_dw_set::List::clicked(int, int, long row, const DwObject&) {
+rt::EventResult w_dw_set::List::clicked(int, int, long row, DwObject*) {
     if (row <= 0) return rt::no_value;
     SelectRow(0, false);
     SelectRow(row, true);
@@ -132,7 +132,7 @@ rt::EventResult w_dw_set::open() {
 }
 
 void w_dw_set::load_list() {
-    if (dw_1->Retrieve({ls_dataobject, gs_userid()}) < rt::Long(1)) cb_1->TriggerEvent("clicked");
+    if (dw_1->Retrieve({rt::Any(ls_dataobject), rt::Any(gs_userid())}) < rt::Long(1)) cb_1->TriggerEvent("clicked");
 }
 
 void w_dw_set::read_columns() {
@@ -164,7 +164,7 @@ void w_dw_set::move_row(bool down) {
     if (n <= 0) return;
     std::int32_t m = 0, c = 0;
     for (std::int32_t i = 1; i <= n; ++i)
-        if (dw_1->IsSelected(i)) {
+        if (dw_1->IsSelected(i).get()) {
             m = i;
             ++c;
         }

@@ -33,7 +33,7 @@ public:
     class List : public DataWindowControl {
     protected:
         rt::EventResult constructor() override;
-        rt::EventResult clicked(int xpos, int ypos, long row, const DwObject& dwo) override;
+        rt::EventResult clicked(int xpos, int ypos, long row, DwObject* dwo) override;
     };
     // The hidden button that reads the grid's columns into the list.
     class ReadButton : public ui::CommandButton {

@@ -69,7 +69,7 @@ GridTest::~GridTest() {
 
 std::vector<std::string> GridTest::requests(const grid::DataWindowControl& dw) {
     std::vector<std::string> out;
-    for (const dw::LogEntry& e : dw.engine().log()) {
+    for (const dw::LogEntry& e : dw.core().log()) {
         const char* kind = nullptr;
         switch (e.what) {
             case dw::LogEntry::Describe: kind = "Describe"; break;
@@ -98,9 +98,9 @@ void GridTest::fill(grid::DataWindowControl& dw) {
     } rows[] = {{"pear", "7", "2.5"}, {"apple", "12", "1.25"}, {"fig", "3", "9"}};
     for (const R& r : rows) {
         long n = dw.InsertRow(0).get();
-        dw.engine().SetItem(n, "name", dw::Value::string(r.name));
-        dw.engine().SetItem(n, "qty", dw::Value::number(std::stod(r.qty)));
-        dw.engine().SetItem(n, "price", dw::Value::number(std::stod(r.price)));
+        dw.core().SetItem(n, "name", dw::Value::string(r.name));
+        dw.core().SetItem(n, "qty", dw::Value::number(std::stod(r.qty)));
+        dw.core().SetItem(n, "price", dw::Value::number(std::stod(r.price)));
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(HotTrackTest, SeparatorsFollowOnEveryMoveOnlyInTheXpLook) {
     user.move_to(*g, 100, 200);
     EXPECT_EQ(g->Describe("name_t_line1.x1").str(), "509");
     g->of_setstyleclassic();
-    g->engine().clear_log();
+    g->core().clear_log();
     user.move_to(*g, 100, 30);
     EXPECT_FALSE(g->hottrack()->has_hot_text());
     EXPECT_EQ(only(requests(*g), "Modify"), Lines{});
@@ -156,7 +156,7 @@ TEST_F(HotTrackTest, NoTickReachesADestroyedGridOrObject) {
 
 TEST_F(HotTrackTest, GridsWithoutTheObjectIgnoreMovesAndTicks) {
     auto* g = open_grid<grid::u_dw>("d_form");
-    g->engine().clear_log();
+    g->core().clear_log();
     user.move_to(*g, 100, 30);
     user.advance(400);
     EXPECT_EQ(requests(*g), Lines{});

@@ -42,7 +42,7 @@ TEST_F(LayoutTest, SavedRowsHideShowLabelPlaceAndSizeInXhOrder) {
     EXPECT_EQ(g->Describe("code.visible").str(), "1");  // no header text: never hidden
     EXPECT_EQ(g->Describe("name_t.text").str(), "It's ~x");
     EXPECT_EQ(g->Describe("price.width").str(), "150");
-    EXPECT_EQ(g->render_text().substr(0, g->render_text().find('\n')), "单价 | It's ~x | code");
+    EXPECT_EQ(g->core().render_text().substr(0, g->core().render_text().find('\n')), "单价 | It's ~x | code");
     user.pump();
     EXPECT_EQ(w->events, Lines{"ue_qx"});
 }
@@ -59,7 +59,7 @@ TEST_F(LayoutTest, NoRowsOrAFailedRetrievalChangeNothingAndStillPostUeQx) {
     w->events.clear();
     g->of_setdw();
     EXPECT_EQ(g->Describe("name.visible").str(), "1");
-    EXPECT_TRUE(g->engine().redraw());
+    EXPECT_TRUE(g->core().redraw());
     user.pump();
     EXPECT_EQ(w->events, Lines{"ue_qx"});
 }
@@ -99,10 +99,10 @@ TEST_F(LayoutTest, ConstructorsBindAndApplyInOrder) {
     auto* g = open_grid<grid::uo_dwtitlesort>("d_fix");
     EXPECT_EQ(g->Describe("name_t.text").str(), "  品名");
     EXPECT_EQ(g->is_objectarray.upper_bound(), 3);
-    EXPECT_NE(g->engine().transaction(), nullptr);
+    EXPECT_NE(g->core().transaction(), nullptr);
     // u_dw is neither bound nor given a layout.
     auto* u = open_grid<grid::u_dw>("d_fix");
-    EXPECT_EQ(u->engine().transaction(), nullptr);
+    EXPECT_EQ(u->core().transaction(), nullptr);
     EXPECT_EQ(u->Describe("qty.visible").str(), "1");
     EXPECT_EQ(u->Describe("name_t.text").str(), "  Name");
 }
@@ -111,16 +111,16 @@ TEST_F(LayoutTest, AddRowAndAcceptOnLosingFocus) {
     auto* s = open_grid<grid::uo_dwset>("d_fix");
     EXPECT_EQ(s->TriggerEvent("ue_addrow"), 1);
     EXPECT_EQ(s->ue_addrow().get(), 2);
-    EXPECT_EQ(s->engine().GetRow(), 2);
-    EXPECT_EQ(s->engine().GetColumn(), 1);
+    EXPECT_EQ(s->core().GetRow(), 2);
+    EXPECT_EQ(s->core().GetColumn(), 1);
     EXPECT_TRUE(s->has_focus());
 
     rt::Ref<w_host> w;
     auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix", &w);
     fill(*g);
-    g->engine().SetRow(1);
-    g->engine().SetColumn(1);
-    g->engine().SetText("plum");
+    g->core().SetRow(1);
+    g->core().SetColumn(1);
+    g->core().SetText("plum");
     g->TriggerEvent("losefocus");
     EXPECT_EQ(g->GetItemString(1, "name").str(), "plum");
 }

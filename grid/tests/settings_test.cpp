@@ -89,7 +89,7 @@ TEST_F(SettingsTest, LayoutRoundTripFromTheGridMenu) {
 
     // A new grid for the same user shows the layout; another user's does not.
     auto* again = open_grid<grid::uo_dwtitlesort>("d_fix");
-    std::string head = again->render_text().substr(0, again->render_text().find('\n'));
+    std::string head = again->core().render_text().substr(0, again->core().render_text().find('\n'));
     // The label read from the grid carried the XP blanks; the XP look adds two more.
     EXPECT_EQ(head, "  品名 |     Price | code");
     grid::host().gs_userid = "lisi";

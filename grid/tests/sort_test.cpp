@@ -27,7 +27,7 @@ protected:
 TEST_F(SortTest, FirstSecondAndThirdClickOnOneHeaderSendTheTextsAndFlipTheArrow) {
     auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
     fill(*g);
-    g->engine().clear_log();
+    g->core().clear_log();
 
     click_header(*g, 100);
     EXPECT_EQ(requests(*g),
@@ -42,19 +42,19 @@ TEST_F(SortTest, FirstSecondAndThirdClickOnOneHeaderSendTheTextsAndFlipTheArrow)
     EXPECT_EQ(g->Describe("p_name.filename").str(), "ico/UP.gif");
     EXPECT_EQ(g->Describe("p_name.band").str(), "foreground");
     // The arrow follows its column's right edge.
-    EXPECT_EQ(g->engine().property_for_row("p_name", "x", 1), "339");
+    EXPECT_EQ(g->core().property_for_row("p_name", "x", 1), "339");
     g->Modify("name.width='500'");
-    EXPECT_EQ(g->engine().property_for_row("p_name", "x", 1), "439");
+    EXPECT_EQ(g->core().property_for_row("p_name", "x", 1), "439");
     g->Modify("name.width='400'");
 
-    g->engine().clear_log();
+    g->core().clear_log();
     click_header(*g, 100);
     EXPECT_EQ(requests(*g), (Lines{"Describe|name_t.Text", "Describe|name_t.Band",
                                    "Modify|p_name.filename = \"ico/down.gif\"", "SetSort|name D"}));
     EXPECT_EQ(names(*g), "pear fig apple ");
     EXPECT_EQ(g->Describe("p_name.filename").str(), "ico/down.gif");
 
-    g->engine().clear_log();
+    g->core().clear_log();
     click_header(*g, 100);
     EXPECT_EQ(only(requests(*g), "Modify"), (Lines{"p_name.filename = \"ico/UP.gif\""}));
     EXPECT_EQ(g->is_sorttype.str(), "A");
@@ -66,7 +66,7 @@ TEST_F(SortTest, AnotherHeaderMovesTheArrowAndSortsAscending) {
     fill(*g);
     click_header(*g, 100);
     click_header(*g, 100);  // name descending
-    g->engine().clear_log();
+    g->core().clear_log();
     click_header(*g, 500);  // qty
     Lines mods = only(requests(*g), "Modify");
     ASSERT_GE(mods.size(), 2u);
@@ -94,7 +94,7 @@ TEST_F(SortTest, ClicksOutsideTheHeaderTextsDoNothing) {
     auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
     fill(*g);
     g->Modify("create text(band=detail text=\"note\" x=\"1200\" y=\"4\" height=\"60\" width=\"200\" name=note_t)");
-    g->engine().clear_log();
+    g->core().clear_log();
     click_row(*g, 100, 2);   // a data row
     click_row(*g, 1250, 1);  // a text outside the header band
     click_header(*g, 2000);  // no object
