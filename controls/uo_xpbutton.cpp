@@ -13,8 +13,8 @@ std::string lower_ascii(std::string s) {
     return s;
 }
 
-// A picture file we can read: an icon (".ico" in the name), a GIF or a BMP,
-// recognised by its first bytes.
+// A picture file we can read: an icon (a name with ".ico", any case), else a
+// GIF or a BMP, recognised by its first bytes.
 bool readable_picture(const std::string& path, bool as_icon) {
     std::ifstream in(path, std::ios::binary);
     char head[6] = {};
@@ -67,7 +67,7 @@ uo_xpbutton::uo_xpbutton() {
 
 rt::EventResult uo_xpbutton::constructor() {
     picture_path_ = find_file(picname);
-    has_picture_ = !picture_path_.empty() && readable_picture(picture_path_, picname.str().find(".ico") != std::string::npos);
+    has_picture_ = !picture_path_.empty() && readable_picture(picture_path_, lower_ascii(picname.str()).find(".ico") != std::string::npos);
     if (!has_picture_) picture_path_.clear();
     return rt::no_value;
 }
