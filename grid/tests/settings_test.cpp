@@ -276,8 +276,9 @@ TEST_F(SettingsTest, MenusPostToTheWindow) {
     user.dismiss_menu();
     user.right_click(*s, 100, 200);
     EXPECT_EQ(w->events, Lines{"ue_dwset1"});
-    // The grid menu shows one item; its position: the frame's pointer, or
-    // without a frame the pointer in the grid's own window.
+    // The grid menu shows one item.  Where it opens: ue_dw at its own
+    // position plus the pointer in it; the others at the pointer in the frame
+    // window, or without a frame in the grid's own window.
     rt::Ref<w_host> w2;
     auto* e = open_grid<grid::ue_dw>("d_fix", &w2);
     e->Move(100, 50);
@@ -286,14 +287,19 @@ TEST_F(SettingsTest, MenusPostToTheWindow) {
     auto* t = open_grid<grid::uo_dwtitlesort1>("d_fix");
     user.dismiss_menu();
     user.right_click(*t, 10, 20);
+    w2->Move(40, 30);  // the frame stands elsewhere on the screen
+    grid::host().g_window_mdi = rt::Ref<ui::Window>(w2.get());
+    user.dismiss_menu();
+    user.right_click(*t, 10, 20);
+    EXPECT_NE(w2->PointerX().get(), 10);
+    const std::string in_frame = std::to_string(w2->PointerX().get()) + "," + std::to_string(w2->PointerY().get());
     Lines menus;
     for (const ui::JournalEntry& j : user.journal())
-        if (j.kind == ui::JournalEntry::Kind::PopMenu) menus.push_back(j.text.str() + " " + j.detail);
-    ASSERT_EQ(menus.size(), 4u);
-    EXPECT_EQ(menus[0].substr(0, 8), "标签设置");
-    EXPECT_EQ(menus[2].substr(0, 8), "表格设置");
-    EXPECT_NE(menus[2].find("110"), std::string::npos) << menus[2];
-    EXPECT_NE(menus[3].find("10"), std::string::npos) << menus[3];
+        if (j.kind == ui::JournalEntry::Kind::PopMenu)
+            menus.push_back(j.title.str() + " " + j.text.str() + " " + j.detail);
+    EXPECT_EQ(menus, (Lines{"m_dwedit 标签设置 100,30", "m_dwedit 标签设置 100,200", "m_dweditgrid 表格设置 110,70",
+                            "m_dweditgrid 表格设置 10,20", "m_dweditgrid 表格设置 " + in_frame}));
+    EXPECT_EQ(w2->events, Lines{"ue_qx"});  // dismissed menus post nothing
     EXPECT_FALSE(grid::m_dweditgrid_var.valid());  // each menu goes with its event
 }
 
