@@ -131,7 +131,7 @@ int compare_values(const Value& a, const Value& b) {
         return a.num() < b.num() ? -1 : (a.num() > b.num() ? 1 : 0);
     if (a.kind() == b.kind() && a.kind() != Kind::String)
         return a.stamp().key() < b.stamp().key() ? -1 : (a.stamp().key() > b.stamp().key() ? 1 : 0);
-    int c = a.text().compare(b.text());
+    int c = a.kind() == Kind::String && b.kind() == Kind::String ? a.str().compare(b.str()) : a.text().compare(b.text());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 }  // namespace
@@ -147,20 +147,18 @@ DataWindow::Row DataWindow::new_row() const {
     Row r;
     std::size_t n = def_.columns.size();
     r.cur.resize(n);
-    r.mod.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const ColumnDef& c = def_.columns[i];
         if (auto* init = c.extra.find("initial")) {
             if (auto v = coerce(Value::string(*init), c.type)) r.cur[i] = *v;
         }
     }
-    r.orig = r.cur;
     r.is_new = true;
     return r;
 }
 
 RowStatus DataWindow::status_of(const Row& r) const {
-    bool any = std::any_of(r.mod.begin(), r.mod.end(), [](char m) { return m != 0; });
+    bool any = r.any_modified();
     if (r.is_new) return any ? RowStatus::NewModified : RowStatus::New;
     return any ? RowStatus::DataModified : RowStatus::NotModified;
 }
@@ -218,7 +216,7 @@ std::optional<Value> DataWindow::GetItem(long row, int column, Buffer buf, bool 
     if (row < 1 || row > static_cast<long>(b.size())) return std::nullopt;
     if (column < 1 || column > static_cast<int>(def_.columns.size())) return std::nullopt;
     const Row& r = b[static_cast<std::size_t>(row - 1)];
-    return original ? r.orig[static_cast<std::size_t>(column - 1)] : r.cur[static_cast<std::size_t>(column - 1)];
+    return original ? r.original(static_cast<std::size_t>(column - 1)) : r.cur[static_cast<std::size_t>(column - 1)];
 }
 
 std::optional<Value> DataWindow::GetItem(long row, std::string_view column, Buffer buf, bool original) const {
@@ -245,8 +243,9 @@ std::string DataWindow::GetItemString(long row, std::string_view column) const {
 
 int DataWindow::set_item_checked(long row, int col, const Value& v) {
     Row& r = primary_[static_cast<std::size_t>(row - 1)];
+    r.keep_original();
     r.cur[static_cast<std::size_t>(col - 1)] = v;
-    r.mod[static_cast<std::size_t>(col - 1)] = 1;
+    r.mark(static_cast<std::size_t>(col - 1), true);
     if (row == current_row_ && col == current_col_ && !edit_dirty_) edit_text_ = display_text(col, row);
     return 1;
 }
@@ -269,7 +268,7 @@ RowStatus DataWindow::GetItemStatus(long row, int column, Buffer buf) const {
     const Row& r = b[static_cast<std::size_t>(row - 1)];
     if (column == 0) return status_of(r);
     if (column < 1 || column > static_cast<int>(def_.columns.size())) return RowStatus::NotModified;
-    return r.mod[static_cast<std::size_t>(column - 1)] ? RowStatus::DataModified : RowStatus::NotModified;
+    return r.modified(static_cast<std::size_t>(column - 1)) ? RowStatus::DataModified : RowStatus::NotModified;
 }
 
 int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
@@ -279,26 +278,28 @@ int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
     if (column == 0) {
         switch (s) {
             case RowStatus::NotModified:
-                std::fill(r.mod.begin(), r.mod.end(), 0);
+                r.settle();
                 r.is_new = false;
                 break;
             case RowStatus::New:
-                std::fill(r.mod.begin(), r.mod.end(), 0);
+                r.mark_all(false);
                 r.is_new = true;
                 break;
             case RowStatus::NewModified:
                 r.is_new = true;
-                if (std::none_of(r.mod.begin(), r.mod.end(), [](char m) { return m; })) std::fill(r.mod.begin(), r.mod.end(), 1);
+                if (!r.any_modified()) r.mark_all(true);
                 break;
             case RowStatus::DataModified:
                 r.is_new = false;
-                if (std::none_of(r.mod.begin(), r.mod.end(), [](char m) { return m; })) std::fill(r.mod.begin(), r.mod.end(), 1);
+                r.keep_original();
+                if (!r.any_modified()) r.mark_all(true);
                 break;
         }
         return 1;
     }
     if (column < 1 || column > static_cast<int>(def_.columns.size())) return -1;
-    r.mod[static_cast<std::size_t>(column - 1)] = s == RowStatus::DataModified || s == RowStatus::NewModified;
+    if (s == RowStatus::DataModified || s == RowStatus::NewModified) r.keep_original();
+    r.mark(static_cast<std::size_t>(column - 1), s == RowStatus::DataModified || s == RowStatus::NewModified);
     return 1;
 }
 
@@ -315,25 +316,83 @@ int DataWindow::Sort() {
     std::vector<SortKey> keys;
     if (!parse_sort(*this, def_.table.get("sort"), keys)) return -1;
     if (keys.empty()) return 1;
-    long n = RowCount();
-    std::vector<std::vector<Value>> k(static_cast<std::size_t>(n));
+    std::size_t n = primary_.size();
+    // Plain columns are compared in place; other keys are evaluated once.
+    std::vector<int> slot(keys.size());
+    std::vector<std::vector<Value>> computed(keys.size());
     try {
-        for (long r = 1; r <= n; ++r)
-            for (auto& key : keys) k[static_cast<std::size_t>(r - 1)].push_back(key.expr->eval(*this, r));
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            slot[i] = keys[i].expr->plain_slot(*this);
+            if (slot[i] >= 0) continue;
+            computed[i].reserve(n);
+            for (std::size_t r = 0; r < n; ++r) computed[i].push_back(keys[i].expr->eval(*this, static_cast<long>(r + 1)));
+        }
     } catch (const EvalError&) {
         return -1;
     }
-    std::vector<std::size_t> idx(static_cast<std::size_t>(n));
-    std::iota(idx.begin(), idx.end(), 0);
-    std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            int c = compare_values(k[a][i], k[b][i]);
-            if (c) return keys[i].descending ? c > 0 : c < 0;
+    auto key = [&](std::size_t i, std::uint32_t r) -> const Value& {
+        return slot[i] >= 0 ? primary_[r].cur[static_cast<std::size_t>(slot[i])] : computed[i][r];
+    };
+    std::vector<std::uint32_t> idx(n);
+    std::iota(idx.begin(), idx.end(), 0u);
+    if (keys.size() == 1 && slot[0] >= 0) {
+        // One plain column: sort (text, row) views, text kept contiguous.
+        std::size_t c = static_cast<std::size_t>(slot[0]);
+        bool all_text = true;
+        for (auto& r : primary_)
+            if (r.cur[c].kind() != Kind::String && !r.cur[c].is_null()) {
+                all_text = false;
+                break;
+            }
+        if (all_text) {
+            // Keys with their first 16 bytes as two big-endian numbers:
+            // most comparisons end there without touching the rows.
+            struct K {
+                std::uint64_t p0, p1;
+                const std::string* s;
+                std::uint32_t row;
+                bool null;
+            };
+            auto prefix = [](const std::string& t, std::size_t at) {
+                std::uint64_t p = 0;
+                for (std::size_t k = 0; k < 8; ++k)
+                    p = (p << 8) | (at + k < t.size() ? static_cast<unsigned char>(t[at + k]) : 0u);
+                return p;
+            };
+            std::vector<K> v(n);
+            for (std::size_t r = 0; r < n; ++r) {
+                const Value& x = primary_[r].cur[c];
+                v[r] = {prefix(x.str(), 0), prefix(x.str(), 8), &x.str(), static_cast<std::uint32_t>(r), x.is_null()};
+            }
+            bool desc = keys[0].descending;
+            auto less = [](const K& a, const K& b) {
+                if (a.null != b.null) return a.null;
+                if (a.p0 != b.p0) return a.p0 < b.p0;
+                if (a.p1 != b.p1) return a.p1 < b.p1;
+                return a.s->compare(*b.s) < 0;
+            };
+            if (desc) std::stable_sort(v.begin(), v.end(), [&](const K& a, const K& b) { return less(b, a); });
+            else std::stable_sort(v.begin(), v.end(), less);
+            for (std::size_t r = 0; r < n; ++r) idx[r] = v[r].row;
+        } else {
+            all_text = false;
         }
-        return false;
-    });
+        if (!all_text)
+            std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
+                int cmp = compare_values(key(0, a), key(0, b));
+                return keys[0].descending ? cmp > 0 : cmp < 0;
+            });
+    } else {
+        std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                int cmp = compare_values(key(i, a), key(i, b));
+                if (cmp) return keys[i].descending ? cmp > 0 : cmp < 0;
+            }
+            return false;
+        });
+    }
     std::vector<Row> sorted;
-    sorted.reserve(primary_.size());
+    sorted.reserve(n);
     for (auto i : idx) sorted.push_back(std::move(primary_[i]));
     primary_ = std::move(sorted);
     return 1;
@@ -354,27 +413,36 @@ int DataWindow::SetFilter(std::string_view expression) {
 
 int DataWindow::Filter() {
     AcceptText();
+    primary_.reserve(primary_.size() + filter_.size());
     for (auto& r : filter_) primary_.push_back(std::move(r));
     filter_.clear();
     std::string f = def_.table.get("filter");
     if (f.find_first_not_of(" \t") != std::string::npos) {
         auto e = compiled(f);
         if (!e || !e->check(*this).empty()) return -1;
-        std::vector<Row> keep;
-        long n = RowCount();
-        std::vector<char> pass(static_cast<std::size_t>(n));
+        std::size_t n = primary_.size(), fails = 0;
+        std::vector<char> pass(n);
         try {
-            for (long r = 1; r <= n; ++r) pass[static_cast<std::size_t>(r - 1)] = e->eval(*this, r).truth();
+            for (std::size_t r = 0; r < n; ++r) {
+                pass[r] = e->eval(*this, static_cast<long>(r + 1)).truth();
+                fails += !pass[r];
+            }
         } catch (const EvalError&) {
             return -1;
         }
-        for (long r = 0; r < n; ++r) {
-            if (pass[static_cast<std::size_t>(r)]) keep.push_back(std::move(primary_[static_cast<std::size_t>(r)]));
-            else filter_.push_back(std::move(primary_[static_cast<std::size_t>(r)]));
+        // Rows that fail move to the filter buffer; the others close up in order.
+        filter_.reserve(fails);
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < n; ++r) {
+            if (pass[r]) {
+                if (w != r) primary_[w] = std::move(primary_[r]);
+                ++w;
+            } else {
+                filter_.push_back(std::move(primary_[r]));
+            }
         }
-        primary_ = std::move(keep);
+        primary_.resize(w);
     }
-    if (!def_.table.get("sort").empty()) Sort();
     current_row_ = RowCount() ? std::min(std::max(current_row_, 1L), RowCount()) : 0;
     first_row_ = 1;
     return 1;
@@ -430,21 +498,23 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     }
     std::size_t nc = def_.columns.size();
     std::vector<Row> rows;
+    rows.reserve(std::max<std::size_t>(primary_.size() + filter_.size(), 64));
     auto sink = [&](std::vector<Value>& src) {
         Row r;
-        r.cur.resize(nc);
-        for (std::size_t i = 0; i < nc && i < src.size(); ++i) {
+        src.resize(nc);
+        r.cur = std::move(src);
+        for (std::size_t i = 0; i < nc; ++i) {
+            Value& v = r.cur[i];
+            if (v.is_null()) continue;
             const ColType& t = def_.columns[i].type;
-            if (src[i].is_null()) continue;
-            if (t.base == ColType::Char && src[i].kind() == Kind::String) {
-                r.cur[i] = std::move(src[i]);
-            } else {
-                auto v = coerce(src[i], t);
-                if (v) r.cur[i] = std::move(*v);
-            }
+            if (v.kind() == Kind::String && (t.base == ColType::Char || t.base == ColType::Blob)) continue;
+            if (v.kind() == Kind::Number && (t.base == ColType::Number || t.base == ColType::Real ||
+                                             ((t.base == ColType::Long || t.base == ColType::Int || t.base == ColType::ULong) &&
+                                              std::trunc(v.num()) == v.num())))
+                continue;
+            auto c = coerce(v, t);
+            v = c ? std::move(*c) : Value();
         }
-        r.orig = r.cur;
-        r.mod.assign(nc, 0);
         rows.push_back(std::move(r));
     };
     SqlResult res = trans_->query(sql, params, sink);
@@ -474,8 +544,7 @@ int DataWindow::ResetUpdate() {
     for (auto* b : {&primary_, &filter_})
         for (auto& r : *b) {
             r.is_new = false;
-            std::fill(r.mod.begin(), r.mod.end(), 0);
-            r.orig = r.cur;
+            r.settle();
         }
     return 1;
 }
@@ -493,7 +562,7 @@ int DataWindow::Update(bool accept, bool reset_flags) {
     auto where = [&](const Row& r, std::string& sql, std::vector<Value>& p) {
         sql += " WHERE ";
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            const Value& kv = r.orig[static_cast<std::size_t>(keys[k])];
+            const Value& kv = r.original(static_cast<std::size_t>(keys[k]));
             if (k) sql += " AND ";
             sql += db_column(def_.columns[static_cast<std::size_t>(keys[k])]);
             if (kv.is_null()) {
@@ -569,7 +638,7 @@ int DataWindow::Update(bool accept, bool reset_flags) {
                 std::string sets;
                 for (std::size_t c = 0; c < def_.columns.size(); ++c) {
                     const ColumnDef& cd = def_.columns[c];
-                    if (!r.mod[c] || !cd.update || cd.identity) continue;
+                    if (!r.modified(c) || !cd.update || cd.identity) continue;
                     if (!sets.empty()) sets += ", ";
                     sets += db_column(cd) + " = ?";
                     p.push_back(r.cur[c]);
@@ -610,7 +679,7 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
             for (std::size_t i = 0; i < nc && i < r.cur.size(); ++i) {
                 auto v = coerce(r.cur[i], target.def_.columns[i].type);
                 t.cur[i] = v ? *v : Value();
-                t.mod[i] = 1;
+                t.mark(i, true);
             }
             t.selected = r.selected;
             r = std::move(t);
@@ -641,7 +710,7 @@ int DataWindow::RowsCopy(long first, long last, Buffer from, DataWindow& target,
         for (std::size_t c = 0; c < nc && c < r.cur.size(); ++c) {
             auto v = coerce(r.cur[c], target.def_.columns[c].type);
             t.cur[c] = v ? *v : Value();
-            t.mod[c] = 1;
+            t.mark(c, true);
         }
         copies.push_back(std::move(t));
     }
@@ -795,11 +864,11 @@ std::string DataWindow::GetFullState() const {
             std::string flags;
             flags += r.is_new ? 'N' : 'o';
             flags += r.selected ? 'S' : 'u';
-            for (char m : r.mod) flags += m ? '1' : '0';
+            for (std::size_t c = 0; c < r.cur.size(); ++c) flags += r.modified(c) ? '1' : '0';
             put(out, flags);
             for (std::size_t c = 0; c < r.cur.size(); ++c) {
                 put_value(out, r.cur[c]);
-                put_value(out, r.orig[c]);
+                put_value(out, r.original(c));
             }
         }
     }
@@ -829,11 +898,12 @@ int DataWindow::SetFullState(std::string_view state) {
             r.is_new = flags[0] == 'N';
             r.selected = flags[1] == 'S';
             r.cur.resize(nc);
-            r.orig.resize(nc);
-            r.mod.resize(nc);
+            auto& ch = r.changes();
+            ch.orig.resize(nc);
+            ch.mod.resize(nc);
             for (std::size_t c = 0; c < nc; ++c) {
-                r.mod[c] = flags[c + 2] == '1';
-                if (!get_value(state, i, r.cur[c]) || !get_value(state, i, r.orig[c])) return -1;
+                ch.mod[c] = flags[c + 2] == '1';
+                if (!get_value(state, i, r.cur[c]) || !get_value(state, i, ch.orig[c])) return -1;
             }
             rows.push_back(std::move(r));
         }

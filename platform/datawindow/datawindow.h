@@ -214,6 +214,14 @@ public:
     long page_of(long row) const override;
     long page_count() const override;
     Stamp now() const override;
+    int slot_of(std::string_view name) const override {
+        int c = def_.column_index(name);
+        return c ? c - 1 : -1;
+    }
+    const Value* slot_value(int slot, long row) const override {
+        if (row < 1 || row > RowCount()) return nullptr;
+        return &primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(slot)];
+    }
     // The clock used by today()/now(); tests set a fixed one.
     static void set_clock(std::function<Stamp()> clock);
     // Print preview (page() answers the page shown).
@@ -224,11 +232,45 @@ public:
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
 
 private:
+    // One row.  The originals and the changed-item marks exist only once
+    // the row has changed (a retrieved row holds just its values).
     struct Row {
-        std::vector<Value> cur, orig;
-        std::vector<char> mod;
+        struct Changes {
+            std::vector<Value> orig;  // empty: the originals are the values
+            std::vector<char> mod;
+        };
+        std::vector<Value> cur;
+        std::unique_ptr<Changes> ch;
         bool is_new = false;
         bool selected = false;
+        bool modified(std::size_t c) const { return ch && c < ch->mod.size() && ch->mod[c]; }
+        bool any_modified() const {
+            if (ch)
+                for (char m : ch->mod)
+                    if (m) return true;
+            return false;
+        }
+        const Value& original(std::size_t c) const { return ch && !ch->orig.empty() ? ch->orig[c] : cur[c]; }
+        Changes& changes() {
+            if (!ch) ch = std::make_unique<Changes>();
+            return *ch;
+        }
+        void mark(std::size_t c, bool on) {
+            auto& m = changes().mod;
+            if (m.size() < cur.size()) m.resize(cur.size(), 0);
+            m[c] = on;
+        }
+        void mark_all(bool on) {
+            if (!on) {
+                if (ch) ch->mod.clear();
+            } else {
+                changes().mod.assign(cur.size(), 1);
+            }
+        }
+        void keep_original() {
+            if (changes().orig.empty()) ch->orig = cur;
+        }
+        void settle() { ch.reset(); }
     };
     friend class ObjectRef;
     friend struct Layout;

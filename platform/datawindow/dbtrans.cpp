@@ -8,6 +8,7 @@
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/model.h"
 #include "platform/datawindow/syntax.h"
+#include "platform/runtime/encoding.h"
 
 namespace dw {
 
@@ -80,7 +81,17 @@ SqlResult DbTransaction::query(std::string_view sql, const std::vector<Value>& p
             switch (st.value_type(i)) {
                 case 1: row[static_cast<std::size_t>(i)] = Value::number(static_cast<double>(st.get_int64(i))); break;
                 case 2: row[static_cast<std::size_t>(i)] = Value::number(st.get_double(i)); break;
-                case 3:
+                case 3: {
+                    std::string_view u = st.get_utf8(i);
+                    bool ascii = true;
+                    for (char ch : u)
+                        if (static_cast<unsigned char>(ch) >= 0x80) {
+                            ascii = false;
+                            break;
+                        }
+                    row[static_cast<std::size_t>(i)] = Value::string(ascii ? std::string(u) : rt::utf8_to_gbk(u));
+                    break;
+                }
                 case 4: row[static_cast<std::size_t>(i)] = Value::string(st.get_string(i).str()); break;
                 default: break;
             }

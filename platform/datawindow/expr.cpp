@@ -31,6 +31,16 @@ struct Expr::Node {
     Value lit;
     std::string name;  // Name: as written; Call: lower case
     std::vector<std::unique_ptr<Node>> kids;
+    // Name: the context's slot, resolved on first use in that context.
+    mutable const ExprContext* slot_ctx = nullptr;
+    mutable int slot = -1;
+    int slot_in(const ExprContext& ctx) const {
+        if (slot_ctx != &ctx) {
+            slot = ctx.slot_of(name);
+            slot_ctx = &ctx;
+        }
+        return slot;
+    }
 };
 
 Expr::Expr() = default;
@@ -329,9 +339,7 @@ std::optional<int> compare(const Value& a, const Value& b) {
         return sign(a.text(), b.text());
     }
     // Byte order (unsigned), case-sensitive.
-    const std::string& x = a.kind() == Kind::String ? a.str() : a.text();
-    std::string y = b.text();
-    int c = x.compare(y);
+    int c = a.kind() == Kind::String && b.kind() == Kind::String ? a.str().compare(b.str()) : a.text().compare(b.text());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -374,7 +382,7 @@ bool like_match(std::string_view s, std::string_view p) {
                 si += sl;
                 continue;
             }
-            if (pl == sl && s.substr(si, sl) == p.substr(pi, pl)) {
+            if (pl == sl && (pl == 1 ? s[si] == p[pi] : (s[si] == p[pi] && s[si + 1] == p[pi + 1]))) {
                 pi += pl;
                 si += sl;
                 continue;
@@ -680,10 +688,34 @@ Value arith(Op op, const Value& a, const Value& b) {
     }
 }
 
+const Value kNull;
+
+// The value of a node without copying it when it is a literal or a plain
+// column; otherwise evaluated into `tmp`.
+const Value& eval_ref(const Expr::Node& n, ExprContext& ctx, long row, Value& tmp) {
+    if (n.op == Op::Lit) return n.lit;
+    if (n.op == Op::Name) {
+        int s = n.slot_in(ctx);
+        if (s >= 0) {
+            const Value* v = ctx.slot_value(s, row);
+            return v ? *v : kNull;
+        }
+    }
+    tmp = eval_node(n, ctx, row);
+    return tmp;
+}
+
 Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
     switch (n.op) {
         case Op::Lit: return n.lit;
-        case Op::Name: return ctx.name_value(n.name, row);
+        case Op::Name: {
+            int s = n.slot_in(ctx);
+            if (s >= 0) {
+                const Value* v = ctx.slot_value(s, row);
+                return v ? *v : Value();
+            }
+            return ctx.name_value(n.name, row);
+        }
         case Op::Call: return call(n, ctx, row);
         case Op::Neg: {
             Value v = eval_node(*n.kids[0], ctx, row);
@@ -713,9 +745,12 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
         }
         case Op::Like:
         case Op::NotLike: {
-            Value l = eval_node(*n.kids[0], ctx, row), r = eval_node(*n.kids[1], ctx, row);
+            Value lt, rt;
+            const Value& l = eval_ref(*n.kids[0], ctx, row, lt);
+            const Value& r = eval_ref(*n.kids[1], ctx, row, rt);
             if (l.is_null() || r.is_null()) return Value();
-            bool m = like_match(l.text(), r.text());
+            bool m = l.kind() == Kind::String && r.kind() == Kind::String ? like_match(l.str(), r.str())
+                                                                            : like_match(l.text(), r.text());
             return Value::boolean(n.op == Op::Like ? m : !m);
         }
         case Op::Eq:
@@ -724,7 +759,8 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
         case Op::Le:
         case Op::Gt:
         case Op::Ge: {
-            auto c = compare(eval_node(*n.kids[0], ctx, row), eval_node(*n.kids[1], ctx, row));
+            Value lt, rt;
+            auto c = compare(eval_ref(*n.kids[0], ctx, row, lt), eval_ref(*n.kids[1], ctx, row, rt));
             if (!c) return Value();
             bool r = n.op == Op::Eq ? *c == 0 : n.op == Op::Ne ? *c != 0 : n.op == Op::Lt ? *c < 0
                    : n.op == Op::Le ? *c <= 0 : n.op == Op::Gt ? *c > 0 : *c >= 0;
@@ -738,5 +774,7 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
 Value Expr::eval(ExprContext& ctx, long row) const { return eval_node(*root_, ctx, row); }
 
 std::string Expr::check(const ExprContext& ctx) const { return check_node(*root_, ctx); }
+
+int Expr::plain_slot(const ExprContext& ctx) const { return root_->op == Op::Name ? root_->slot_in(ctx) : -1; }
 
 }  // namespace dw

@@ -42,6 +42,12 @@ public:
     virtual long page_of(long row) const = 0;
     virtual long page_count() const = 0;
     virtual Stamp now() const = 0;
+    // Fast access to plain columns: a slot number for a name (-1 when the
+    // name is no plain column) and the value held there for a row (nullptr
+    // when the row does not exist).  Slots stay valid while the context's
+    // columns do not change.
+    virtual int slot_of(std::string_view name) const { return -1; }
+    virtual const Value* slot_value(int slot, long row) const { return nullptr; }
 };
 
 using GlobalFunction = std::function<Value(const std::vector<Value>&)>;
@@ -58,6 +64,8 @@ public:
     // Checks every name and function against `ctx`; "" or the fault.
     std::string check(const ExprContext& ctx) const;
     const std::string& text() const { return text_; }
+    // The slot of a bare column name (the whole expression), else -1.
+    int plain_slot(const ExprContext& ctx) const;
     ~Expr();
     Expr();
 

@@ -82,10 +82,14 @@ Band* Definition::band(std::string_view name) {
 const Band* Definition::band(std::string_view name) const { return const_cast<Definition*>(this)->band(name); }
 
 int Definition::column_index(std::string_view name) const {
-    std::string l = lower_ascii(name);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (lower_ascii(columns[i].name) == l) return static_cast<int>(i + 1);
-    return 0;
+    if (col_by_name_.size() != columns.size()) {
+        std::string l = lower_ascii(name);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (lower_ascii(columns[i].name) == l) return static_cast<int>(i + 1);
+        return 0;
+    }
+    auto it = col_by_name_.find(lower_ascii(name));
+    return it == col_by_name_.end() ? 0 : it->second;
 }
 
 int Definition::object_index(std::string_view name) const {
@@ -102,6 +106,8 @@ const DwObject* Definition::object(std::string_view name) const {
 }
 
 void Definition::reindex() {
+    col_by_name_.clear();
+    for (std::size_t i = 0; i < columns.size(); ++i) col_by_name_[lower_ascii(columns[i].name)] = static_cast<int>(i + 1);
     by_name_.clear();
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (!objects[i].name.empty()) by_name_[lower_ascii(objects[i].name)] = static_cast<int>(i);

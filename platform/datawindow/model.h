@@ -96,6 +96,7 @@ public:
 
 private:
     std::unordered_map<std::string, int> by_name_;  // lower-case name -> objects index
+    std::unordered_map<std::string, int> col_by_name_;  // lower-case name -> column number
 };
 
 // Column type name as Describe answers it.

@@ -183,9 +183,9 @@ std::string Value::text() const {
         case Kind::String: return s_;
         case Kind::Number: return number_text(n_);
         case Kind::Boolean: return n_ ? "true" : "false";
-        case Kind::Date: return date_text(t_);
-        case Kind::Time: return time_text(t_);
-        case Kind::DateTime: return date_text(t_) + " " + time_text(t_);
+        case Kind::Date: return date_text(stamp());
+        case Kind::Time: return time_text(stamp());
+        case Kind::DateTime: return date_text(stamp()) + " " + time_text(stamp());
     }
     return "";
 }
@@ -212,7 +212,7 @@ bool Value::same(const Value& o) const {
         case Kind::String: return s_ == o.s_;
         case Kind::Number:
         case Kind::Boolean: return n_ == o.n_;
-        default: return t_.key() == o.t_.key();
+        default: return t_ == o.t_;
     }
 }
 

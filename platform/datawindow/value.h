@@ -56,7 +56,7 @@ public:
     const std::string& str() const { return s_; }
     double num() const { return n_; }
     bool truth() const { return kind_ != Kind::Null && n_ != 0; }
-    const Stamp& stamp() const { return t_; }
+    Stamp stamp() const { return unpack(t_); }
 
     // Text form: numbers in shortest form, booleans "true"/"false", dates
     // "yyyy-mm-dd", times "hh:mm:ss", datetimes both; "" for null.
@@ -71,13 +71,38 @@ private:
     static Value stamp(Kind k, const Stamp& t) {
         Value v;
         v.kind_ = k;
-        v.t_ = t;
+        v.t_ = pack(t);
         return v;
     }
-    Kind kind_ = Kind::Null;
+    // Parts in 60 bits, most significant first (packed stamps compare in
+    // time order).
+    static std::int64_t pack(const Stamp& t) {
+        auto u = [](int x, int lo, int hi) { return static_cast<std::int64_t>(x < lo ? lo : x > hi ? hi : x); };
+        return (((((u(t.year, 0, 9999) * 16 + u(t.month, 0, 15)) * 32 + u(t.day, 0, 31)) * 32 + u(t.hour, 0, 31)) * 64 +
+                 u(t.minute, 0, 63)) * 64 + u(t.second, 0, 63)) * 1048576 + u(t.micro, 0, 999999);
+    }
+    static Stamp unpack(std::int64_t p) {
+        Stamp t;
+        t.micro = static_cast<int>(p % 1048576);
+        p /= 1048576;
+        t.second = static_cast<int>(p % 64);
+        p /= 64;
+        t.minute = static_cast<int>(p % 64);
+        p /= 64;
+        t.hour = static_cast<int>(p % 32);
+        p /= 32;
+        t.day = static_cast<int>(p % 32);
+        p /= 32;
+        t.month = static_cast<int>(p % 16);
+        t.year = static_cast<int>(p / 16);
+        return t;
+    }
     std::string s_;
-    double n_ = 0;
-    Stamp t_;
+    union {
+        double n_ = 0;
+        std::int64_t t_;
+    };
+    Kind kind_ = Kind::Null;
 };
 
 // Shortest text of a number (integers without a point; up to 15 significant
