@@ -22,12 +22,19 @@ struct Message {
     Long ReturnValue;  // result of an event that sets none of its own
     Boolean Processed;
 
-    // What a window closed without a value leaves: no object, "" and 0.
+    // Every parameter empty: no object, "" and 0.
     void reset_parms() {
         PowerObjectParm.reset();
         StringParm = String("");
         DoubleParm = Double(0.0);
         LongParm = Long(0);
+    }
+    // What a window closed without a value leaves: StringParm "" and
+    // DoubleParm 0, so that no stale result is read.  LongParm keeps what
+    // the window's closequery put there.
+    void reset_result() {
+        StringParm = String("");
+        DoubleParm = Double(0.0);
     }
 };
 

@@ -9,10 +9,12 @@
 //   - by defining an event by name in its constructor:
 //         on("ue_qx", [this] { ...; return no_value; });
 //         on("ue_size", [this](const rt::Args& a) { ... a[0].to_long() ... });
-// Events are looked up by name without regard to case.  TriggerEvent runs the
-// event at once and returns its value; PostEvent queues it to run after the
-// current script.  An object that does not define the named event ignores both
-// (TriggerEvent answers -1, PostEvent queues nothing).
+// Events are looked up by name without regard to case; an event defined with
+// on() replaces the base's virtual one of that name.  TriggerEvent runs the
+// event at once and returns its value (the message object's ReturnValue when
+// the script sets none); PostEvent queues it to run after the current script.
+// An object that does not define the named event ignores both (TriggerEvent
+// answers -1, PostEvent queues nothing).
 //
 // Every event runs as a script: a RuntimeError thrown inside it ends that
 // script only; the application's system-error handler hears of it once.

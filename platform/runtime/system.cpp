@@ -97,7 +97,8 @@ Long Send(Long handle, ULong msg, ULong wparam, Long lparam) {
     if (handle.is_null() || msg.is_null()) return Long(0);
     PowerObject* o = Application::current().object_of(handle.get());
     if (!o) return Long(0);
-    return Long(o->deliver_message(msg.get(), wparam.is_null() ? 0 : wparam.get(), lparam.is_null() ? 0 : lparam.get()));
+    return Long(
+        o->deliver_message(msg.get(), wparam.is_null() ? 0 : wparam.get(), lparam.is_null() ? 0 : lparam.get()));
 }
 
 ULong SetTimer(Long handle, ULong id, ULong elapse_ms) {

@@ -103,12 +103,13 @@ void WindowObject::bind_message(std::uint32_t msg_id, std::string event) {
 }
 
 std::optional<std::int32_t> WindowObject::route_message(std::uint32_t m, std::uint32_t w, std::int32_t l) {
-    auto& message = rt::message();
-    message.Number = rt::Long(static_cast<std::int32_t>(m));
-    message.WordParm = rt::ULong(w);
-    message.LongParm = rt::Long(l);
     for (const auto& [id, event] : bound_) {
         if (id != m || !has_event(event)) continue;
+        // The message object carries the message to the event that runs for it.
+        auto& message = rt::message();
+        message.Number = rt::Long(static_cast<std::int32_t>(m));
+        message.WordParm = rt::ULong(w);
+        message.LongParm = rt::Long(l);
         rt::Args args;
         if (is_mouse(m)) {
             args = {rt::Arg(static_cast<long>(w)), rt::Arg(lparam_lo(l)), rt::Arg(lparam_hi(l))};
@@ -182,7 +183,8 @@ Control::Control() {
     on("losefocus", [this](const rt::Args&) { return losefocus(); });
     on("timer", [this](const rt::Args&) { return timer(); });
     on("other", [this](const rt::Args& a) {
-        std::uint32_t w = a.size() > 0 && !a[0].to_long().is_null() ? static_cast<std::uint32_t>(a[0].to_long().get()) : 0;
+        std::uint32_t w =
+            a.size() > 0 && !a[0].to_long().is_null() ? static_cast<std::uint32_t>(a[0].to_long().get()) : 0;
         std::int32_t l = a.size() > 1 && !a[1].to_long().is_null() ? a[1].to_long().get() : 0;
         return other(w, l);
     });

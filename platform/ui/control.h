@@ -155,7 +155,8 @@ public:
     // this object the event runs with the message's parameters (mouse
     // messages: flags, xpos, ypos in pixels; key messages: key, keyflags;
     // WM_SIZE: sizetype, width, height; WM_ENABLE: enable; others: wparam,
-    // lparam).  A value returned by the event ends the message with that
+    // lparam), and the message object's Number, WordParm and LongParm hold
+    // the message.  A value returned by the event ends the message with that
     // result; no value lets the standard processing follow.
     void bind_message(std::uint32_t msg_id, std::string event);
     std::int32_t deliver_message(std::uint32_t msg_id, std::uint32_t wparam, std::int32_t lparam) override;

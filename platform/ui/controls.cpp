@@ -317,7 +317,8 @@ rt::String EditMask::format(const rt::String& t) const {
                 if (neg) num.erase(0, 1);
                 auto p = num.find('.');
                 std::string ip = num.substr(0, p), rest = p == std::string::npos ? "" : num.substr(p);
-                for (int i = static_cast<int>(ip.size()) - 3; i > 0; i -= 3) ip.insert(static_cast<std::size_t>(i), ",");
+                for (int i = static_cast<int>(ip.size()) - 3; i > 0; i -= 3)
+                    ip.insert(static_cast<std::size_t>(i), ",");
                 num = (neg ? "-" : "") + ip + rest;
             }
             return rt::String(num);

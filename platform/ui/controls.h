@@ -203,7 +203,14 @@ struct TreeViewItem {
     int Level = 0;
 };
 
-enum class TreeNavigation { RootTreeItem, ChildTreeItem, NextTreeItem, PreviousTreeItem, ParentTreeItem, CurrentTreeItem };
+enum class TreeNavigation {
+    RootTreeItem,
+    ChildTreeItem,
+    NextTreeItem,
+    PreviousTreeItem,
+    ParentTreeItem,
+    CurrentTreeItem
+};
 
 class TreeView : public TextControl {
 public:

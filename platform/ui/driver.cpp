@@ -111,7 +111,13 @@ void TestDriver::move(int sx, int sy) {
             d.set_drag_over(over);
             if (over) over->drag_within(*src, sx - over->screen_x(), sy - over->screen_y());
         }
-        if (c) c->mouse_input(msg::MouseMove, x, y, left_down_ ? kLeftButtonFlag : 0);
+        if (!c) return;
+        rt::Ref<Control> ref(c);
+        // Without capture the control is first asked for its cursor
+        // (WM_SETCURSOR: HTCLIENT in the low word, the mouse message above).
+        if (!d.capture())
+            c->deliver_message(msg::SetCursor, static_cast<std::uint32_t>(c->handle()), make_lparam(1, msg::MouseMove));
+        if (Control* t = ref.get()) t->mouse_input(msg::MouseMove, x, y, left_down_ ? kLeftButtonFlag : 0);
     });
 }
 
@@ -125,8 +131,9 @@ void TestDriver::mouse_down(Control& c, int x, int y) {
     act([&] {
         Control* t = desktop().capture();
         if (!t) t = ref.get();
-        if (t) t->mouse_input(msg::LButtonDown, desktop().pointer_x - t->screen_x(), desktop().pointer_y - t->screen_y(),
-                              kLeftButtonFlag);
+        if (t)
+            t->mouse_input(msg::LButtonDown, desktop().pointer_x - t->screen_x(), desktop().pointer_y - t->screen_y(),
+                           kLeftButtonFlag);
     });
 }
 

@@ -43,8 +43,9 @@ public:
     // Sets the pointer without any message.
     void set_pointer(int screen_x, int screen_y);
     void set_pointer(const WindowObject& o, int x, int y);
-    // Moves the mouse: mouse-move to the control under the pointer (or the
-    // capturing control), drag enter/within/leave while dragging.
+    // Moves the mouse: WM_SETCURSOR and a mouse move to the control under
+    // the pointer (only the move to a capturing control), drag
+    // enter/within/leave while dragging.
     void move(int screen_x, int screen_y);
     void move_to(const WindowObject& o, int x, int y);
     // Centre of a control by default.

@@ -134,11 +134,12 @@ Control* Window::next_in_tab_order(const Control* from, bool backwards) const {
 rt::Integer Window::Timer(double seconds) {
     auto& app = rt::Application::current();
     if (!is_open() || handle() == 0) return -1;
-    if (seconds <= 0) {
+    if (!(seconds > 0)) {  // 0, negative or not a number: stop
         app.kill_timer(handle(), rt::kWindowTimerId);
         return 1;
     }
-    return app.set_timer(handle(), rt::kWindowTimerId, static_cast<std::int64_t>(seconds * 1000 + 0.5)) ? 1 : -1;
+    double ms = std::min(seconds * 1000 + 0.5, 4294967295.0);
+    return app.set_timer(handle(), rt::kWindowTimerId, static_cast<std::int64_t>(ms)) ? 1 : -1;
 }
 
 void Window::open_window(Window* parent) {
@@ -219,7 +220,7 @@ rt::Integer open_made(std::unique_ptr<Window> owned, Window* parent) {
 rt::Integer Close(Window* w) {
     if (!w || !w->is_valid()) return -1;
     if (!w->close_window()) return -1;
-    rt::message().reset_parms();
+    rt::message().reset_result();
     return 1;
 }
 
@@ -227,6 +228,12 @@ rt::Integer CloseWithReturn(Window* w, const Parm& value) {
     if (!w || !w->is_valid()) return -1;
     if (!w->close_window()) return -1;
     value.store();
+    return 1;
+}
+
+rt::Integer CloseUserObject(Control* c) {
+    if (!c || !c->is_valid()) return -1;
+    c->end_life();
     return 1;
 }
 

@@ -184,12 +184,25 @@ rt::Integer OpenSheet(WindowVar<W>& var, Window* frame) {
 template <class W, class... A>
 rt::Ref<W> OpenNew(Window* parent = nullptr, A&&... a);
 
-// Closes a window without a value (the message object's parameters are
-// reset: StringParm "", DoubleParm 0).  1, or -1 when closequery kept it
+// Closes a window without a value (the message object's StringParm becomes
+// "" and DoubleParm 0; LongParm keeps what closequery set).  1, or -1 when closequery kept it
 // open or it is not open.
 rt::Integer Close(Window* w);
 // Closes a window and leaves `value` in the message object.
 rt::Integer CloseWithReturn(Window* w, const Parm& value);
+
+// Creates a control on an open window or user object while the program runs
+// (OpenUserObject): it gets its id and its constructor event at once.
+template <class T>
+T* OpenUserObject(WindowObject& parent, const rt::String& name, int x = 0, int y = 0) {
+    T* c = parent.add<T>(name);
+    c->Move(x, y);
+    parent.create_children();
+    return c;
+}
+// Destroys such a control (CloseUserObject): its destructor event runs and
+// it is invalid from then on.  1, or -1 when it was not valid.
+rt::Integer CloseUserObject(Control* c);
 
 // Timer(n) of the window holding `caller`.
 rt::Integer Timer(double seconds, rt::PowerObject& caller);

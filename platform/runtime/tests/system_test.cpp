@@ -45,7 +45,8 @@ TEST(Units, FixedFactorsRoundHalfAwayFromZero) {
     };
     for (const auto& r : rows) {
         bool to_units = r.t == rt::ConvertType::XPixelsToUnits || r.t == rt::ConvertType::YPixelsToUnits;
-        rt::Integer got = to_units ? rt::PixelsToUnits(rt::Integer(r.n), r.t) : rt::UnitsToPixels(rt::Integer(r.n), r.t);
+        rt::Integer got =
+            to_units ? rt::PixelsToUnits(rt::Integer(r.n), r.t) : rt::UnitsToPixels(rt::Integer(r.n), r.t);
         EXPECT_EQ(got.get(), r.expected) << r.n << " " << static_cast<int>(r.t);
     }
     EXPECT_TRUE(rt::PixelsToUnits(rt::Integer::null(), rt::ConvertType::XPixelsToUnits).is_null());

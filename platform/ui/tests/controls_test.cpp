@@ -315,6 +315,23 @@ TEST(EditMaskFormat, ASetTextIsReformattedByTheMask) {
     }
 }
 
+TEST(EditMaskFormat, MovingThePointerOverItRaisesOtherWithSetCursor) {
+    rt::Application app;
+    ui::TestDriver user;
+    auto w = ui::OpenNew<ui::Window>();
+    w->Resize(2000, 1000);
+    auto* em = w->add<ui::EditMask>("em_1");
+    w->create_children();
+    em->Resize(400, 90);
+    std::vector<std::string> seen;
+    em->on("other", [&](const rt::Args& a) {
+        seen.push_back(a[0].to_string().str() + " " + a[1].to_string().str());
+        return rt::no_value;
+    });
+    user.move_to(*em, 10, 10);
+    EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(rt::Handle(em).get()) + " 33554433"}));
+}
+
 TEST(EditMaskFormat, SpinStepsWithinItsRange) {
     rt::Application app;
     ui::TestDriver user;
@@ -333,6 +350,49 @@ TEST(EditMaskFormat, SpinStepsWithinItsRange) {
     EXPECT_EQ(em->Text.str(), "12");
     for (int i = 0; i < 20; ++i) user.press(40);
     EXPECT_EQ(em->Text.str(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Colours, SystemCodesAndStoredValuesWithAStrayHighByte) {
+    EXPECT_EQ(ui::resolve_colour(33089231), (ui::Rgb{207, 230, 248}));  // 0x01F8E6CF: low three bytes
+    EXPECT_EQ(ui::resolve_colour(ui::rgb(1, 2, 3)), (ui::Rgb{1, 2, 3}));
+    EXPECT_EQ(ui::resolve_colour(ui::colour::WindowText), (ui::Rgb{0, 0, 0}));
+    EXPECT_EQ(ui::resolve_colour(ui::colour::WindowBackground), (ui::Rgb{255, 255, 255}));
+    EXPECT_TRUE(ui::is_transparent(536870912));
+    EXPECT_TRUE(ui::is_transparent(553648127));
+    EXPECT_FALSE(ui::is_transparent(33089231));
+    EXPECT_EQ(ui::rgb(207, 230, 248), 16312015);
+}
+
+TEST(Capture, MovesGoToTheCapturingControlUntilReleased) {
+    rt::Application app;
+    ui::TestDriver user;
+    auto w = ui::OpenNew<ui::Window>();
+    auto* bar = w->add<ui::StaticText>("st_bar");
+    auto* other = w->add<ui::StaticText>("st_other");
+    w->create_children();
+    w->Resize(2000, 1000);
+    bar->Move(0, 0);
+    bar->Resize(100, 100);
+    other->Move(500, 0);
+    other->Resize(100, 100);
+    std::vector<std::string> seen;
+    for (auto* c : {bar, other}) {
+        c->bind_message(ui::msg::MouseMove, "ue_mousemove");
+        c->on("ue_mousemove", [&seen, c](const rt::Args& a) {
+            seen.push_back(c->name().str() + " " + a[1].to_string().str());
+            return rt::no_value;
+        });
+    }
+    EXPECT_EQ(ui::SetCapture(bar).get(), 0);
+    EXPECT_EQ(ui::GetCapture(), bar);
+    user.move_to(*other, 35, 10);  // 535 LU from the bar: 122 px
+    ui::ReleaseCapture();
+    user.move_to(*other, 35, 10);
+    EXPECT_EQ(seen, (std::vector<std::string>{"st_bar 122", "st_other 8"}));
 }
 
 }  // namespace

@@ -86,12 +86,15 @@ public:
         });
         on("ue_refresh", [] { ui::MessageBox("信息", "已刷新 3 行"); });
         on("ue_delete", [] {
-            if (ui::MessageBox("提示", "确定要删除选中的记录吗？", rt::Icon::Question, rt::Buttons::YesNo, 2).get() != 1)
+            if (ui::MessageBox("提示", "确定要删除选中的记录吗？", rt::Icon::Question, rt::Buttons::YesNo, 2).get() !=
+                1)
                 return;
             ui::OpenWithParm(w_reason_var, rt::String("报废"));
             rt::String why = rt::message().StringParm;
-            if (why.empty()) ui::MessageBox("提示", "已取消");
-            else ui::MessageBox("提示", "已删除，原因：" + why);
+            if (why.empty())
+                ui::MessageBox("提示", "已取消");
+            else
+                ui::MessageBox("提示", "已删除，原因：" + why);
         });
         cb_fail->on("clicked", [this] {
             nobody->Title = "x";  // a null object reference: this script ends here

@@ -136,12 +136,15 @@ TEST_F(Windows, OpenWithParmReturnsOnlyAfterTheDialogClosedWithItsValue) {
     EXPECT_EQ(user.pending_window_actions(), 0u);
 }
 
-TEST_F(Windows, CloseWithoutAValueResetsTheParameters) {
+TEST_F(Windows, CloseWithoutAValueResetsTheResultButKeepsClosequerysLongParm) {
     rt::message().DoubleParm = 5.0;
-    user.when_opens("w_ask", [&](ui::Window&) { user.press(27); });  // Esc presses Cancel
+    user.when_opens("w_ask", [&](ui::Window& w) {
+        w.on("closequery", [] { rt::message().LongParm = 1; });  // as a preview that has printed
+        user.press(27);  // Esc presses Cancel
+    });
     user.click(*main->cb_open);
     EXPECT_EQ(log.back(), "after open: '' 0");
-    EXPECT_TRUE(rt::message().PowerObjectParm.get() == nullptr);
+    EXPECT_EQ(rt::message().LongParm.get(), 1);
 }
 
 TEST_F(Windows, EnterPressesTheDefaultButton) {
@@ -276,6 +279,20 @@ TEST_F(Windows, SheetsOfAFrameAreWalkedInOpeningOrder) {
     ui::Close(frame.get());  // the sheets close with their frame
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
+}
+
+TEST_F(Windows, ControlsOpenedAndClosedWhileTheProgramRuns) {
+    auto* extra = ui::OpenUserObject<LoggedButton>(*main, "cb_extra", 10, 300);
+    EXPECT_EQ(main->control("CB_EXTRA"), extra);
+    EXPECT_NE(rt::Handle(extra).get(), 0);
+    rt::Ref<ui::Control> ref(extra);
+    rt::SetTimer(rt::Handle(extra), 0, 200);
+    EXPECT_EQ(ui::CloseUserObject(extra).get(), 1);
+    EXPECT_FALSE(ref.valid());
+    EXPECT_EQ(main->control("cb_extra"), nullptr);
+    EXPECT_EQ(main->controls().size(), 1u);
+    EXPECT_TRUE(app.timers().empty());
+    EXPECT_EQ(log, (Log{"constructor cb_extra", "destructor cb_extra"}));
 }
 
 }  // namespace
