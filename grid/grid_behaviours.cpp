@@ -5,7 +5,7 @@
 #include <string>
 
 #include "grid/dw_set.h"
-#include "grid/host.h"
+#include "host/host.h"
 #include "grid/w_dw_set.h"
 #include "platform/runtime/builtins.h"
 #include "platform/ui/window.h"
@@ -121,9 +121,10 @@ void SavedLayout::of_setdw() {
     register_dw_set();
     rt::Auto<dw::DataStore> ds_dw;  // for this call only
     long rowcntnew = -1;
-    if (ds_dw->set_DataObject("dw_set") == rt::Integer(1) && host().sqlca) {
-        ds_dw->SetTransObject(*host().sqlca);
-        rt::Long n = ds_dw->Retrieve({rt::Any(dw_.DataObject()), rt::Any(gs_userid())});
+    db::Transaction* sqlca = host::current().sqlca;
+    if (ds_dw->set_DataObject("dw_set") == rt::Integer(1) && sqlca) {
+        ds_dw->SetTransObject(*sqlca);
+        rt::Long n = ds_dw->Retrieve({rt::Any(dw_.DataObject()), rt::Any(host::current().gs_userid)});
         rowcntnew = n.is_null() ? -1 : n.get();
     }
     if (rowcntnew > 0) {
@@ -355,7 +356,7 @@ void popup_position(DataWindowControl& dw, MenuPlacement where, int& x, int& y) 
         y = dw.Y() + value(dw.PointerY());
         return;
     }
-    if (ui::Window* mdi = g_window_mdi()) {
+    if (ui::Window* mdi = host::current().g_window_mdi.get()) {
         x = value(mdi->PointerX());
         y = value(mdi->PointerY());
     } else if (ui::Window* own = dw.window()) {

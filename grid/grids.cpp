@@ -1,6 +1,6 @@
 #include "grid/grids.h"
 
-#include "grid/host.h"
+#include "host/host.h"
 #include "grid/menus.h"
 
 namespace grid {
@@ -17,7 +17,7 @@ void size(DataWindowControl& c, int width, int height) {
 }
 
 void bind_sqlca(DataWindowControl& c) {
-    if (host().sqlca) c.SetTransObject(*host().sqlca);
+    if (db::Transaction* sqlca = host::current().sqlca) c.SetTransObject(*sqlca);
 }
 
 }  // namespace

@@ -1,13 +1,23 @@
 #include "grid/w_dw_set.h"
 
 #include "grid/dw_set.h"
-#include "grid/host.h"
+#include "host/host.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/desktop.h"
 
 namespace grid {
 namespace {
+
+// The application's transaction object (a null object reference when the
+// host has none).
+db::Transaction& sqlca() {
+    db::Transaction* t = host::current().sqlca;
+    if (!t) throw rt::RuntimeError(rt::ErrorCode::NullObject);
+    return *t;
+}
+
+const rt::String& gs_userid() { return host::current().gs_userid; }
 
 void place(ui::WindowObject& c, int x, int y, int w, int h) {
     c.Move(x, y);
@@ -51,7 +61,7 @@ rt::EventResult w_dw_set::ReadButton::clicked() {
 }
 
 rt::EventResult w_dw_set::List::constructor() {
-    if (host().sqlca) SetTransObject(*host().sqlca);
+    if (db::Transaction* t = host::current().sqlca) SetTransObject(*t);
     return rt::no_value;
 }
 
@@ -233,7 +243,7 @@ void w_dw_set::copy_from_admin() {
         ui::MessageBox("提示", "只有管理员才能从管理员复制设置!");
         return;
     }
-    if (f_showask("确定将管理员的复制给所有操作员吗？", 2) == rt::Integer(2)) return;
+    if (host::f_showask("确定将管理员的复制给所有操作员吗？", 2) == rt::Integer(2)) return;
     db::Transaction& t = sqlca();
     t.ExecuteSQL("DELETE FROM dwset WHERE userid <> 'admin'");
     bool failed = t.SQLCode() == -1;
@@ -246,11 +256,11 @@ void w_dw_set::copy_from_admin() {
     }
     if (failed) {
         t.Rollback();
-        f_showerror("复制失败");
+        host::f_showerror("复制失败");
         return;
     }
     t.Commit();
-    f_showinfo("复制成功");
+    host::f_showinfo("复制成功");
     // The rows in the list may be gone now: read them again, as on opening,
     // so that a later save neither duplicates nor misses rows.
     if (!ls_dataobject.empty()) load_list();

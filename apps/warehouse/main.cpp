@@ -10,7 +10,7 @@
 #include <string>
 
 #include "apps/warehouse/goods.h"
-#include "grid/host.h"
+#include "host/host.h"
 #include "grid/w_dw_set.h"
 #include "platform/db/sampledb.h"
 #include "platform/runtime/application.h"
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    grid::host().sqlca = &sqlca;
-    grid::host().gs_userid = rt::String::from_utf8(who);
+    host::current().sqlca = &sqlca;
+    host::current().gs_userid = rt::String::from_utf8(who);
 
     ui::OpenWithParm(warehouse::w_goods_var, ui::Parm(""));
     warehouse::w_goods* w = warehouse::w_goods_var.get();
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     std::string stored;
     db::Cursor c(sqlca, "SELECT xh, colname, coltext, colx, colwidth, colvisible FROM dwset "
                         "WHERE dwname = 'd_goods' AND userid = ? ORDER BY CAST(xh AS INTEGER)");
-    c.Open({grid::gs_userid()});
+    c.Open({host::current().gs_userid});
     rt::String v[6];
     while (c.Fetch({&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}) == 0) {
         for (int k = 0; k < 6; ++k) stored += (k ? " " : "") + v[k].str();

@@ -58,13 +58,13 @@ GridTest::GridTest() {
     EXPECT_EQ(db::sample::create_schema(sqlca), 0);
     EXPECT_EQ(db::sample::fill(sqlca, 20), 0);
     EXPECT_EQ(sqlca.Commit(), 0);
-    grid::host().sqlca = &sqlca;
-    grid::host().gs_userid = "zhangsan";
+    host_->sqlca = &sqlca;
+    host_->gs_userid = "zhangsan";
 }
 
 GridTest::~GridTest() {
     for (ui::Window* w : user.screen().windows()) ui::Close(w);
-    grid::host().sqlca = nullptr;
+    host_->sqlca = nullptr;
 }
 
 std::vector<std::string> GridTest::requests(const grid::DataWindowControl& dw) {

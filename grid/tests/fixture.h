@@ -3,6 +3,7 @@
 // host window that holds one grid and records the events posted to it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 
 #include "controls/uo_xpbutton.h"
 #include "grid/grids.h"
-#include "grid/host.h"
+#include "host/host.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
@@ -38,6 +39,17 @@ public:
 template <class G>
 G* open_grid(const char* dataobject, rt::Ref<w_host>* window = nullptr);
 
+// The host of the tests: the default host, whose question and messages are
+// message boxes, unless a test gives its own answers.
+struct GridHost : host::Host {
+    std::function<rt::Integer(const rt::String&)> ask;
+    std::function<void(const rt::String&)> error;
+    rt::Integer f_showask(const rt::String& text, const rt::Integer& kind) override {
+        return ask ? ask(text) : host::Host::f_showask(text, kind);
+    }
+    void f_showerror(const rt::String& text) override { error ? error(text) : host::Host::f_showerror(text); }
+};
+
 class GridTest : public ::testing::Test {
 protected:
     GridTest();
@@ -58,6 +70,7 @@ protected:
     rt::Application app;
     ui::TestDriver user;
     db::Transaction sqlca;
+    host::Install<GridHost> host_;
 };
 
 // ---------------------------------------------------------------------------

@@ -92,7 +92,7 @@ TEST_F(SettingsTest, LayoutRoundTripFromTheGridMenu) {
     std::string head = again->core().render_text().substr(0, again->core().render_text().find('\n'));
     // The label read from the grid carried the XP blanks; the XP look adds two more.
     EXPECT_EQ(head, "  品名 |     Price | code");
-    grid::host().gs_userid = "lisi";
+    host_->gs_userid = "lisi";
     auto* other = open_grid<grid::uo_dwtitlesort>("d_fix");
     EXPECT_EQ(other->Describe("qty.visible").str(), "1");
     EXPECT_EQ(other->Describe("name_t.text").str(), "  Name");
@@ -189,7 +189,7 @@ TEST_F(SettingsTest, CopyFromTheAdministrator) {
     EXPECT_EQ(count_rows("userid = 'zhangsan'"), 1);
 
     user.journal().clear();
-    grid::host().gs_userid = "admin";
+    host_->gs_userid = "admin";
     layout_row("admin", "1", "qty", "数量", "20", "210", "1");
     user.when_opens("w_dw_set", [&](ui::Window& win) {
         grid::w_dw_set& s = as_set(win);
@@ -216,11 +216,11 @@ TEST_F(SettingsTest, CopyWithoutAdministratorRowsChangesNothing) {
     sqlca.ExecuteSQL("DELETE FROM dwset");
     sqlca.Commit();
     layout_row("lisi", "1", "name", "品名", "20", "380", "1");
-    grid::host().gs_userid = "admin";
+    host_->gs_userid = "admin";
     auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
-    grid::host().f_showask = [](const rt::String&, const rt::Integer&) { return rt::Integer::null(); };
+    host_->ask = [](const rt::String&) { return rt::Integer::null(); };
     std::vector<std::string> errors;
-    grid::host().f_showerror = [&](const rt::String& t) { errors.push_back(t.str()); };
+    host_->error = [&](const rt::String& t) { errors.push_back(t.str()); };
     user.when_opens("w_dw_set", [&](ui::Window& win) {
         press(*as_set(win).cb_5);
         press(*as_set(win).cb_8);
@@ -235,7 +235,7 @@ TEST_F(SettingsTest, ARefusedSaveKeepsTheWindowAndTheEdits) {
                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
               0);
     sqlca.Commit();
-    grid::host().gs_userid = "wangwu";
+    host_->gs_userid = "wangwu";
     auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
     user.when_opens("w_dw_set", [&](ui::Window& win) {
         grid::w_dw_set& s = as_set(win);
@@ -288,7 +288,7 @@ TEST_F(SettingsTest, MenusPostToTheWindow) {
     user.dismiss_menu();
     user.right_click(*t, 10, 20);
     w2->Move(40, 30);  // the frame stands elsewhere on the screen
-    grid::host().g_window_mdi = rt::Ref<ui::Window>(w2.get());
+    host_->g_window_mdi = rt::Ref<ui::Window>(w2.get());
     user.dismiss_menu();
     user.right_click(*t, 10, 20);
     EXPECT_NE(w2->PointerX().get(), 10);
