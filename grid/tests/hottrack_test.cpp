@@ -74,7 +74,14 @@ TEST_F(HotTrackTest, HighlightOnEnteringRestoreOnLeavingAndTimerStopped) {
     ASSERT_NE(g->hottrack(), nullptr);
     EXPECT_EQ(look(*g, "name_t"), "1/67108864/0");  // as the XP look left it
 
+    g->core().clear_log();
     user.move_to(*g, 100, 30);  // onto name_t
+    Lines log = requests(*g);
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(Lines(log.begin(), log.begin() + 5),
+              (Lines{"Describe|name_t.width", "Describe|name_t.x", "Modify|name_t_rect.width=400", "Modify|name_t_rect.x=9",
+                     "Modify|name_t_rect.visible='1'"}));
+    EXPECT_EQ(log[5], "Describe|name_t.width");  // then the separators follow
     EXPECT_EQ(look(*g, "name_t"), "2/1073741824/1");
     EXPECT_EQ(g->Describe("name_t_rect.x").str(), "9");
     EXPECT_EQ(g->Describe("name_t_rect.width").str(), "400");
@@ -95,7 +102,9 @@ TEST_F(HotTrackTest, HighlightOnEnteringRestoreOnLeavingAndTimerStopped) {
     EXPECT_EQ(timers_on(*g), 1u);
 
     // Into the detail band: cleared at once, timer stopped.
+    g->core().clear_log();
     user.move_to(*g, 500, 76 + 30);
+    EXPECT_EQ(only(requests(*g), "Modify")[0], "qty_t_rect.visible='0'");
     EXPECT_EQ(look(*g, "qty_t"), "1/536870912/0");
     EXPECT_EQ(timers_on(*g), 0u);
     EXPECT_FALSE(g->hottrack()->has_hot_text());
