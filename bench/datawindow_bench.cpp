@@ -226,13 +226,20 @@ void BM_Filter(benchmark::State& state) {
         std::vector<std::string> names;
         names.reserve(static_cast<std::size_t>(d.RowCount()));
         for (long r = 1; r <= d.RowCount(); ++r) names.push_back(d.GetItem(r, 2)->str());
+        // Baseline: the same rows as plain strings, split by hand into the
+        // kept and the filtered-out ones (as Filter moves rows between its
+        // buffers).
         auto a = Clock::now();
-        long hits = 0;
-        std::vector<char> keep(names.size());
-        for (std::size_t r = 0; r < names.size(); ++r)
-            if ((keep[r] = dw::like_match(names[r], "%ab%"))) ++hits;
+        std::vector<std::string> kept, out;
+        kept.reserve(names.size());
+        out.reserve(names.size());
+        for (std::size_t r = 0; r < names.size(); ++r) {
+            if (dw::like_match(names[r], "%ab%")) kept.push_back(std::move(names[r]));
+            else out.push_back(std::move(names[r]));
+        }
+        long hits = static_cast<long>(kept.size());
         base += seconds(a, Clock::now());
-        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(out);
         d.SetFilter("name like '%ab%'");
         a = Clock::now();
         d.Filter();

@@ -306,7 +306,7 @@ int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
 int DataWindow::SetSort(std::string_view criteria) {
     std::vector<SortKey> keys;
     bool ok = parse_sort(*this, criteria, keys);
-    log_.push_back({LogEntry::SetSort, std::string(criteria), ok ? "1" : "-1"});
+    record(LogEntry::SetSort, std::string(criteria), ok ? "1" : "-1");
     if (!ok) return -1;
     def_.table.set("sort", std::string(criteria));
     return 1;
@@ -336,34 +336,30 @@ int DataWindow::Sort() {
     std::vector<std::uint32_t> idx(n);
     std::iota(idx.begin(), idx.end(), 0u);
     if (keys.size() == 1 && slot[0] >= 0) {
-        // One plain column: sort (text, row) views, text kept contiguous.
+        // One plain text column.
         std::size_t c = static_cast<std::size_t>(slot[0]);
+        // Keys with their first 16 bytes as two big-endian numbers: most
+        // comparisons end there without touching the rows.
+        struct K {
+            std::uint64_t p0, p1;
+            const std::string* s;
+            std::uint32_t row;
+            bool null;
+        };
+        auto prefix = [](const std::string& t, std::size_t at) {
+            std::uint64_t p = 0;
+            for (std::size_t k = 0; k < 8; ++k) p = (p << 8) | (at + k < t.size() ? static_cast<unsigned char>(t[at + k]) : 0u);
+            return p;
+        };
+        std::vector<K> v(n);
         bool all_text = true;
-        for (auto& r : primary_)
-            if (r.cur[c].kind() != Kind::String && !r.cur[c].is_null()) {
-                all_text = false;
-                break;
-            }
+        for (std::size_t r = 0; r < n && all_text; ++r) {
+            if (r + 4 < n) __builtin_prefetch(primary_[r + 4].cur.data() + c);
+            const Value& x = primary_[r].cur[c];
+            if (x.kind() != Kind::String && !x.is_null()) all_text = false;
+            v[r] = {prefix(x.str(), 0), prefix(x.str(), 8), &x.str(), static_cast<std::uint32_t>(r), x.is_null()};
+        }
         if (all_text) {
-            // Keys with their first 16 bytes as two big-endian numbers:
-            // most comparisons end there without touching the rows.
-            struct K {
-                std::uint64_t p0, p1;
-                const std::string* s;
-                std::uint32_t row;
-                bool null;
-            };
-            auto prefix = [](const std::string& t, std::size_t at) {
-                std::uint64_t p = 0;
-                for (std::size_t k = 0; k < 8; ++k)
-                    p = (p << 8) | (at + k < t.size() ? static_cast<unsigned char>(t[at + k]) : 0u);
-                return p;
-            };
-            std::vector<K> v(n);
-            for (std::size_t r = 0; r < n; ++r) {
-                const Value& x = primary_[r].cur[c];
-                v[r] = {prefix(x.str(), 0), prefix(x.str(), 8), &x.str(), static_cast<std::uint32_t>(r), x.is_null()};
-            }
             bool desc = keys[0].descending;
             auto less = [](const K& a, const K& b) {
                 if (a.null != b.null) return a.null;
@@ -375,13 +371,11 @@ int DataWindow::Sort() {
             else std::stable_sort(v.begin(), v.end(), less);
             for (std::size_t r = 0; r < n; ++r) idx[r] = v[r].row;
         } else {
-            all_text = false;
-        }
-        if (!all_text)
             std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
                 int cmp = compare_values(key(0, a), key(0, b));
                 return keys[0].descending ? cmp > 0 : cmp < 0;
             });
+        }
     } else {
         std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
             for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -391,10 +385,16 @@ int DataWindow::Sort() {
             return false;
         });
     }
-    std::vector<Row> sorted;
-    sorted.reserve(n);
-    for (auto i : idx) sorted.push_back(std::move(primary_[i]));
-    primary_ = std::move(sorted);
+    // Gather the rows in their new order into the spare buffer (kept from
+    // the last sort, so a large sort does not fault in fresh memory).
+    scratch_.clear();
+    scratch_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(&primary_[idx[i + 8]]);
+        scratch_.push_back(std::move(primary_[idx[i]]));
+    }
+    primary_.swap(scratch_);
+    scratch_.clear();
     return 1;
 }
 
@@ -405,7 +405,7 @@ int DataWindow::SetFilter(std::string_view expression) {
         auto x = compiled(e);
         ok = x && x->check(*this).empty();
     }
-    log_.push_back({LogEntry::SetFilter, e, ok ? "1" : "-1"});
+    record(LogEntry::SetFilter, e, ok ? "1" : "-1");
     if (!ok) return -1;
     def_.table.set("filter", e);
     return 1;
@@ -479,10 +479,11 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     if (!loaded_) return -1;
     std::string select = def_.table.get("retrieve");
     if (select.empty() || !trans_ || !trans_->connected()) {
-        log_.push_back({LogEntry::Retrieve, select, "-1"});
+        record(LogEntry::Retrieve, select, "-1");
         return -1;
     }
-    if (events.retrievestart && events.retrievestart() == 1) return 0;
+    long start = events.retrievestart ? events.retrievestart() : 0;
+    if (start == 1) return 0;  // 1: do not retrieve; 2: keep the rows and add to them
     AcceptText();
     std::vector<std::string> names;
     std::string sql = bind_names(select, names);
@@ -518,13 +519,18 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
         rows.push_back(std::move(r));
     };
     SqlResult res = trans_->query(sql, params, sink);
-    log_.push_back({LogEntry::Retrieve, sql, std::to_string(res.code)});
+    record(LogEntry::Retrieve, sql, std::to_string(res.code));
     if (res.code < 0) {
         fire_dberror(res.dbcode, res.error, sql, Buffer::Primary, 0);
         return -1;
     }
-    Reset();
-    primary_ = std::move(rows);
+    if (start == 2) {
+        primary_.reserve(primary_.size() + rows.size());
+        for (auto& r : rows) primary_.push_back(std::move(r));
+    } else {
+        Reset();
+        primary_ = std::move(rows);
+    }
     if (!def_.table.get("sort").empty()) Sort();
     std::string f = def_.table.get("filter");
     if (f.find_first_not_of(" \t") != std::string::npos) Filter();
@@ -575,7 +581,7 @@ int DataWindow::Update(bool accept, bool reset_flags) {
     };
     auto run = [&](const std::string& sql, const std::vector<Value>& p, Buffer b, long row, bool need_row) {
         SqlResult res = trans_->execute(sql, p);
-        log_.push_back({LogEntry::Update, sql, std::to_string(res.code)});
+        record(LogEntry::Update, sql, std::to_string(res.code));
         if (res.code < 0) {
             fire_dberror(res.dbcode, res.error, sql, b, row);
             return false;

@@ -57,7 +57,7 @@ int DataWindow::create(std::string_view syntax, std::string* error) {
     std::string err;
     if (!Definition::parse(syntax, d, err)) {
         if (error) *error = err;
-        log_.push_back({LogEntry::Create, std::string(syntax), err});
+        record(LogEntry::Create, std::string(syntax), err);
         return -1;
     }
     def_ = std::move(d);
@@ -65,7 +65,7 @@ int DataWindow::create(std::string_view syntax, std::string* error) {
     loaded_ = true;
     dataobject_.clear();
     if (error) error->clear();
-    log_.push_back({LogEntry::Create, std::string(syntax), ""});
+    record(LogEntry::Create, std::string(syntax), "");
     after_definition_change();
     return 1;
 }
@@ -441,7 +441,16 @@ int DataWindow::AcceptText() {
 
 void DataWindow::SetRedraw(bool on) {
     redraw_ = on;
-    log_.push_back({LogEntry::SetRedraw, on ? "true" : "false", ""});
+    record(LogEntry::SetRedraw, on ? "true" : "false", "");
+}
+
+}  // namespace dw
+
+namespace dw {
+
+void DataWindow::record(LogEntry::What what, std::string text, std::string answer) {
+    if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(kLogLimit / 2));
+    log_.push_back({what, std::move(text), std::move(answer)});
 }
 
 }  // namespace dw

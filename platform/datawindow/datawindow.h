@@ -101,6 +101,8 @@ public:
     // evaluated, else the value as set.
     std::string property_for_row(std::string_view object, std::string_view prop, long row);
     int int_property_for_row(std::string_view object, std::string_view prop, long row);
+    // The most recent requests (at most kLogLimit; older ones are dropped).
+    static constexpr std::size_t kLogLimit = 10000;
     const std::vector<LogEntry>& log() const { return log_; }
     void clear_log() { log_.clear(); }
     ObjectRef object_ref(std::string_view name);
@@ -289,6 +291,7 @@ private:
     std::string compute_text(const DwObject& o, long row);
     void fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row);
     void message(const std::string& text);
+    void record(LogEntry::What what, std::string text, std::string answer);
     int set_item_checked(long row, int col, const Value& v);
     int scroll_to(long row);
 
@@ -302,6 +305,7 @@ private:
     std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
 
     std::vector<Row> primary_, filter_, delete_;
+    std::vector<Row> scratch_;  // spare row buffer for Sort
     Transaction* trans_ = nullptr;
     std::unique_ptr<Transaction> owned_trans_;
     long current_row_ = 0;

@@ -103,7 +103,7 @@ std::string DataWindow::describe(std::string_view request) {
         if (i) answer += '\n';
         answer += describe_path(paths[i]);
     }
-    log_.push_back({LogEntry::Describe, std::string(request), answer});
+    record(LogEntry::Describe, std::string(request), answer);
     return answer;
 }
 

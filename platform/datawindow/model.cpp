@@ -255,7 +255,16 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
             Band& h = ensure_band("header." + std::to_string(lvl));
             h.props.set("height", p.get("header.height", "0"));
             ensure_band("trailer." + std::to_string(lvl)).props.set("height", p.get("trailer.height", "0"));
-            h.props.set("by", p.get("by", ""));
+            std::string by;
+            for (auto& a : st.attrs) {
+                if (a.name != "by") continue;
+                if (a.value.form == SynValue::List) {
+                    for (auto& it : a.value.items) by += (by.empty() ? "" : "\t") + it.value.text;
+                } else {
+                    by = a.value.text;
+                }
+            }
+            h.props.set("by", by);
         } else if (st.kind == "table") {
             for (auto& it : st.attrs) {
                 if (it.name == "column" && it.value.form == SynValue::List) {

@@ -238,7 +238,7 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
 
 std::string DataWindow::modify(std::string_view request) {
     auto done = [&](std::string answer) {
-        log_.push_back({LogEntry::Modify, std::string(request), answer});
+        record(LogEntry::Modify, std::string(request), answer);
         return answer;
     };
     SynReader r(request);

@@ -248,6 +248,20 @@ TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {
     EXPECT_NE(r, "");
     EXPECT_NE(r.find("table.select"), std::string::npos);
     EXPECT_EQ(d.describe("DataWindow.Table.SQLSelect"), "SELECT goods.id, goods.name, goods.qty, goods.rq FROM goods WHERE qty > 6");
+    // retrievestart: 1 cancels, 2 adds to the rows held.
+    d.events.retrievestart = [] { return 1L; };
+    EXPECT_EQ(d.Retrieve(), 0);
+    EXPECT_EQ(d.RowCount(), 2);
+    d.events.retrievestart = [] { return 2L; };
+    EXPECT_EQ(d.Retrieve(), 4);
+    long ended = -1;
+    d.events.retrievestart = nullptr;
+    d.events.retrieveend = [&](long n) {
+        ended = n;
+        return 0L;
+    };
+    EXPECT_EQ(d.Retrieve(), 2);
+    EXPECT_EQ(ended, 2);
     // A failing retrieve answers -1 and raises dberror.
     DataWindow unbound;
     unbound.set_dataobject("d_goods");

@@ -256,3 +256,44 @@ TEST(DescribeStyles, ProcessingCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arbitrary requests built from the syntax's own pieces never crash or
+// throw: each answers a text.
+TEST(Robustness, ArbitraryRequestsAnswerWithoutCrashing) {
+    dwtest::register_fixtures();
+    dw::DataWindow d;
+    ASSERT_TRUE(d.set_dataobject("d_goods"));
+    d.InsertRow(0);
+    d.InsertRow(0);
+    const char* pieces[] = {"create", "destroy", "text", "(", ")", "=", "'", "\"", "~", "\t", " ", "qty", "name_t",
+                            ".x", ".text", "band=detail", "name=", "x=\"5\t", "if(", ",", "1", "!", "#", "#2",
+                            "datawindow", ".table.select", "evaluate(", "价", "\x81", "like", "%", "+", "describe('",
+                            "getrow()", "and", "not", "-", "/", "0"};
+    unsigned seed = 7;
+    auto rnd = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 3000; ++i) {
+        std::string req;
+        int n = 1 + static_cast<int>(rnd() % 12);
+        for (int k = 0; k < n; ++k) req += pieces[rnd() % (sizeof pieces / sizeof *pieces)];
+        EXPECT_NO_THROW({
+            d.modify(req);
+            d.describe(req);
+            d.evaluate(req, 1);
+            d.SetSort(req);
+            d.Sort();
+            d.SetFilter(req);
+            d.Filter();
+            d.SetFilter("");
+            d.Filter();
+            d.Find(req, 1, 2);
+            dw::DataWindow c;
+            c.create(req);
+        }) << req;
+    }
+    // The object still answers sensibly afterwards.
+    EXPECT_EQ(d.describe("DataWindow.Column.Count"), "4");
+}
+
+}  // namespace

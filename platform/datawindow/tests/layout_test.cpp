@@ -199,4 +199,31 @@ TEST_F(Grid, PagesAndPreview) {
     EXPECT_EQ(d.evaluate("pagecount()", 1), "0");
 }
 
+TEST(Groups, GroupBandsUnderThePointer) {
+    DataWindow g;
+    ASSERT_EQ(g.create("datawindow(style=group ) header(height=40 ) detail(height=50 ) "
+                       "table(column=(type=char(5) name=kind ) column=(type=long name=n ) ) "
+                       "group(level=1 header.height=30 trailer.height=20 by=(\"kind\" ) ) "
+                       "column(band=detail id=2 x=\"0\" y=\"0\" width=\"100\" height=\"50\" name=n ) "
+                       "text(band=header.1 text=\"kind\" x=\"0\" y=\"0\" width=\"100\" height=\"30\" name=t_kind )"),
+              1);
+    EXPECT_EQ(g.describe("DataWindow.Processing"), "0");
+    for (const char* k : {"A", "A", "B"}) g.SetItem(g.InsertRow(0), "kind", Value::string(k));
+    g.set_size(1000, 2000);
+    // header 0..39, header.1 (row 1) 40..69, detail 1 70..119, detail 2 120..169,
+    // trailer.1 170..189, header.1 (row 3) 190..219, detail 3 220..269, trailer.1 270..289.
+    struct Case {
+        int y;
+        const char* band;
+        const char* object;
+    } cases[] = {{10, "header\t0", ""},        {45, "header.1\t1", "t_kind\t0"}, {80, "detail\t1", "n\t1"},
+                 {130, "detail\t2", "n\t2"}, {175, "trailer.1\t2", ""},        {200, "header.1\t3", "t_kind\t0"},
+                 {230, "detail\t3", "n\t3"}, {280, "trailer.1\t3", ""},        {300, "", ""}};
+    for (auto& c : cases) {
+        g.set_pointer(50, c.y);
+        EXPECT_EQ(g.GetBandAtPointer(), c.band) << c.y;
+        EXPECT_EQ(g.GetObjectAtPointer(), c.object) << c.y;
+    }
+}
+
 }  // namespace
