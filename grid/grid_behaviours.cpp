@@ -1,0 +1,370 @@
+#include "grid/grid_behaviours.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "grid/dw_set.h"
+#include "host/host.h"
+#include "grid/w_dw_set.h"
+#include "platform/runtime/builtins.h"
+#include "platform/ui/window.h"
+
+namespace grid {
+namespace {
+
+// Text to a whole number as the runtime's Long() reads it (anything that is
+// not a number gives 0), in 32 bits.
+std::int32_t long_of(const rt::String& s) {
+    rt::Long v = rt::LongOf(s);
+    return v.is_null() ? 0 : v.get();
+}
+
+bool is_lead_byte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// A plain column name: a letter or underscore, then letters, digits and
+// underscores.
+bool plain_identifier(const std::string& s) {
+    if (s.empty()) return false;
+    auto alpha = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (!alpha(static_cast<unsigned char>(s[0]))) return false;
+    return std::all_of(s.begin(), s.end(), [&](char ch) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        return alpha(c) || (c >= '0' && c <= '9');
+    });
+}
+
+std::string lower(const std::string& s) {
+    std::string r = s;
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+rt::String S(const std::string& s) { return rt::String(s); }
+
+}  // namespace
+
+std::string escape_literal(const std::string& value, char quote) {
+    std::string out;
+    out.reserve(value.size() + 4);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (is_lead_byte(c) && i + 1 < value.size()) {
+            out += value[i];
+            out += value[++i];
+            continue;
+        }
+        if (value[i] == '~' || value[i] == quote) out += '~';
+        out += value[i];
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Header-click sort
+
+rt::EventResult HeaderSort::sort_on_header_click(long row, DwObject* dwo) {
+    const std::string ls_curobj = dwo ? dwo->Name().str() : std::string();
+    // Both properties are asked on every click.
+    rt::String text = dw_.Describe(S(ls_curobj + ".Text"));
+    rt::String band = dw_.Describe(S(ls_curobj + ".Band"));
+    if (!(row == 0 && text != rt::String("!") && band == rt::String("header"))) return rt::no_value;
+
+    const std::string ls_curcol = ls_curobj.size() >= 2 ? ls_curobj.substr(0, ls_curobj.size() - 2) : std::string();
+    std::string ls_picture;
+    if (is_ordercol.str() != ls_curcol) {
+        dw_.Modify(rt::String("DESTROY p_") + is_ordercol);
+        is_ordercol = S(ls_curcol);
+        ls_picture = ascending_;
+        is_sorttype = "A";
+        std::int32_t li_pictpos = long_of(dw_.Describe(S(ls_curobj + ".X"))) +
+                                  long_of(dw_.Describe(S(ls_curobj + ".Width"))) - 70;
+        const std::string& col = is_ordercol.str();
+        std::string ls_addpict = "create bitmap(band=foreground filename=\"" + ls_picture + "\"  x=\"" +
+                                 std::to_string(li_pictpos) + "\tInteger(describe('" + col + ".X')) + (Integer(describe('" +
+                                 col + ".Width')) - 70)\" y=\"24\"  height=\"33\" width=\"51\" border=\"0\" name=p_" + col +
+                                 " visible=\"1\")";
+        dw_.Modify(S(ls_addpict));
+    } else {
+        if (is_sorttype == rt::String("A")) {
+            ls_picture = "ico/down.gif";
+            is_sorttype = "D";
+        } else {
+            ls_picture = ascending_;
+            is_sorttype = "A";
+        }
+        dw_.Modify(rt::String("p_") + is_ordercol + rt::String(".filename = \"" + ls_picture + "\""));
+    }
+    dw_.SetSort(is_ordercol + rt::String(" ") + is_sorttype);
+    dw_.Sort();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Saved layout
+
+SavedLayout::SavedLayout(DataWindowControl& dw, Apply what) : dw_(dw), what_(what) {
+    dw_.on("ue_dwset", [this] { open_settings(); });
+}
+
+namespace {
+// SetRedraw of the control: the control and its DataWindow both hear of it.
+void set_redraw(DataWindowControl& dw, bool on) {
+    dw.SetRedraw(on);
+    dw.core().SetRedraw(on);
+}
+}  // namespace
+
+void SavedLayout::of_setdw() {
+    set_redraw(dw_, false);
+    register_dw_set();
+    rt::Auto<dw::DataStore> ds_dw;  // for this call only
+    long rowcntnew = -1;
+    db::Transaction* sqlca = host::current().sqlca;
+    if (ds_dw->set_DataObject("dw_set") == rt::Integer(1) && sqlca) {
+        ds_dw->SetTransObject(*sqlca);
+        rt::Long n = ds_dw->Retrieve({rt::Any(dw_.DataObject()), rt::Any(host::current().gs_userid)});
+        rowcntnew = n.is_null() ? -1 : n.get();
+    }
+    if (rowcntnew > 0) {
+        // Hide pass: every column with a header text, with that text.
+        std::string ls_modify1;
+        std::set<std::string> columns;
+        const std::int32_t rowcntold = long_of(dw_.Describe("DataWindow.Column.Count"));
+        for (std::int32_t i = 1; i <= rowcntold; ++i) {
+            std::string ls_column = dw_.Describe(S("#" + std::to_string(i) + ".Name")).str();
+            columns.insert(lower(ls_column));
+            rt::String ls_coltext = dw_.Describe(S(ls_column + "_t.text"));
+            if (ls_coltext != rt::String("!"))
+                ls_modify1 += ls_column + ".visible='0' " + ls_column + "_t.visible='0' ";
+        }
+        dw_.Modify(S(ls_modify1));
+
+        // Show pass, in the order of the rows.  A row that names no column of
+        // this DataWindow object (or no plain name at all) is skipped, so
+        // that one stale row cannot stop the rest of the layout; a value that
+        // is null leaves its own property alone.
+        std::string ls_modify2;
+        auto item = [&](long r, const char* col) -> std::optional<std::string> {
+            rt::String v = ds_dw->GetItemString(r, col);
+            if (v.is_null()) return std::nullopt;
+            return v.str();
+        };
+        for (long i = 1; i <= rowcntnew; ++i) {
+            auto ls_column = item(i, "colname");
+            if (!ls_column || !plain_identifier(*ls_column) || !columns.count(lower(*ls_column))) continue;
+            auto ls_visible = item(i, "colvisible");
+            if (ls_visible && *ls_visible == "0") continue;
+            const std::string& c = *ls_column;
+            ls_modify2 += c + ".Visible='1' " + c + "_t.visible='1' ";
+            if (auto ls_coltext = item(i, "coltext")) ls_modify2 += c + "_t.text='" + escape_literal(*ls_coltext, '\'') + "' ";
+            if (what_ == Apply::Everything) {
+                if (auto ls_colx = item(i, "colx")) ls_modify2 += c + ".x='" + escape_literal(*ls_colx, '\'') + "' ";
+                if (auto ls_columnwidth = item(i, "colwidth"))
+                    ls_modify2 += c + ".Width='" + escape_literal(*ls_columnwidth, '\'') + "' ";
+            }
+        }
+        dw_.Modify(S(ls_modify2));
+    }
+    set_redraw(dw_, true);
+    if (rt::PowerObject* parent = dw_.GetParent()) parent->PostEvent("ue_qx");
+}
+
+void SavedLayout::open_settings() {
+    ui::OpenWithParm(w_dw_set_var, ui::Parm(static_cast<rt::PowerObject*>(&dw_)));
+    of_setdw();
+}
+
+// ---------------------------------------------------------------------------
+// Header looks
+
+rt::Integer HeaderStyle::of_parsetoarray(const rt::String& as_source, const rt::String& as_delimiter,
+                                         rt::Array<rt::String>& as_array) {
+    if (as_source.is_null() || as_delimiter.is_null()) return rt::Integer::null();
+    if (rt::Trim(as_source).empty()) return 0;
+    const std::string& src = as_source.str();
+    const rt::String upper_src = rt::Upper(as_source), upper_delim = rt::Upper(as_delimiter);
+    const std::int32_t delim_len = static_cast<std::int32_t>(as_delimiter.size());
+    auto find = [&](std::int32_t start) -> std::int32_t {
+        if (delim_len == 0) return 0;
+        rt::Long p = rt::Pos(upper_src, upper_delim, start);
+        return p.is_null() ? 0 : p.get();
+    };
+    std::int32_t pos = find(1);
+    if (pos == 0) {
+        as_array.set(1, as_source);
+        return 1;
+    }
+    std::int32_t count = 0, start = 1;
+    auto take = [&](const std::string& piece) {
+        if (piece.size() >= 2 && piece.compare(piece.size() - 2, 2, "_t") == 0) as_array.set(++count, S(piece));
+    };
+    while (pos > 0) {
+        take(src.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos - start)));
+        start = pos + delim_len;
+        pos = find(start);
+    }
+    if (static_cast<std::size_t>(start - 1) < src.size()) take(src.substr(static_cast<std::size_t>(start - 1)));
+    return static_cast<std::int16_t>(std::min<std::int32_t>(count, 32767));
+}
+
+rt::Long HeaderStyle::of_getgridwidth() {
+    const std::int64_t n = is_objectarray.upper_bound();
+    std::int32_t widest = 0;
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const std::string& name = is_objectarray[static_cast<std::int32_t>(i)].str();
+        std::int32_t right = long_of(dw_.Describe(S(name + ".width"))) + long_of(dw_.Describe(S(name + ".x")));
+        if (right > widest) widest = right;
+    }
+    return widest;
+}
+
+rt::Integer HeaderStyle::of_destroystyle() {
+    const std::int64_t n = is_objectarray.upper_bound();
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const std::string& name = is_objectarray[static_cast<std::int32_t>(i)].str();
+        dw_.Modify(S("Destroy " + name + "_line1"));
+        dw_.Modify(S("Destroy " + name + "_line2"));
+    }
+    dw_.Modify("Destroy headerline1");
+    dw_.Modify("Destroy headerline2");
+    dw_.Modify("Destroy headerline3");
+    return 1;
+}
+
+rt::Integer HeaderStyle::of_setstylexp() {
+    is_style = "XP";
+    of_destroystyle();
+    const std::int64_t n = is_objectarray.upper_bound();
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const std::string& h = is_objectarray[static_cast<std::int32_t>(i)].str();
+        std::int32_t right = long_of(dw_.Describe(S(h + ".width"))) + long_of(dw_.Describe(S(h + ".x")));
+        const std::string r = std::to_string(right), r3 = std::to_string(right + 3);
+        const std::string colour = std::to_string(rt::RGB(199, 197, 178).get());
+        dw_.Modify(S("Create line(band=foreground x1=\"" + r + "\" y1=\"12\" x2=\"" + r + "\" y2=\"68\" name=" + h +
+                     "_line1 visible=\"1\" pen.style=\"0\" pen.width=\"5\" pen.color=\"" + colour +
+                     "\"  background.mode=\"2\" background.color=\"" + colour + "\" )"));
+        dw_.Modify(S("Create line(band=foreground x1=\"" + r3 + "\" y1=\"12\" x2=\"" + r3 + "\" y2=\"68\" name=" + h +
+                     "_line2 visible=\"1\" pen.style=\"0\" pen.width=\"5\" pen.color=\"16777215\"  background.mode=\"2\" "
+                     "background.color=\"16777215\" )"));
+        dw_.Modify(S(h + ".y=\"8\""));
+        dw_.Modify(S(h + ".height=\"68\""));
+        dw_.Modify(S(h + ".border=\"0\""));
+        dw_.Modify(S(h + ".color=\"33554432\""));
+        dw_.Modify(S(h + ".background.color=\"67108864\""));
+        dw_.Modify(S(h + ".font.face=\"Tahoma\""));
+        dw_.Modify(S(h + ".font.height=\"-8\""));
+        rt::String text = dw_.Describe(S(h + ".Text"));
+        dw_.Modify(S(h + ".Text=\"  " + escape_literal(text.str(), '"') + "\""));
+    }
+    dw_.Modify("DataWindow.Header.Height='84'");
+    dw_.Modify("DataWindow.Header.Color= '16312015'");
+    const std::string w = std::to_string(of_getgridwidth().get());
+    const char* colours[3] = {"RGB(226,222,205)", "RGB(214,210,194)", "RGB(199,197,178)"};
+    const char* ys[3] = {"72", "76", "80"};
+    for (int k = 0; k < 3; ++k)
+        dw_.Modify(S(std::string("Create line(band=header x1=\"0\" y1=\"") + ys[k] + "\" x2=\"" + w + "\" y2=\"" + ys[k] +
+                     "\"  name=headerline" + std::to_string(k + 1) +
+                     " visible=\"1\" pen.style=\"0\" pen.width=\"5\" pen.color=\"10789024\t" + colours[k] +
+                     "\"  background.mode=\"2\" background.color=\"16777215\" )"));
+    if (n_cst_gridheader_hottrck* hot = inv_gridheader_hottrck.get()) hot->of_create_hottrack_effects();
+    return 1;
+}
+
+rt::Integer HeaderStyle::of_adjustseparators() {
+    const std::int64_t n = is_objectarray.upper_bound();
+    std::int32_t widest = 0;
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const std::string& h = is_objectarray[static_cast<std::int32_t>(i)].str();
+        std::int32_t width = long_of(dw_.Describe(S(h + ".width")));
+        std::int32_t x = long_of(dw_.Describe(S(h + ".x")));
+        std::int32_t right = x + width;
+        if (right > widest) widest = right;
+        const std::string r = std::to_string(right), r3 = std::to_string(right + 3);
+        dw_.Modify(S(h + "_line1.x1=" + r));
+        dw_.Modify(S(h + "_line1.x2=" + r));
+        dw_.Modify(S(h + "_line2.x1=" + r3));
+        dw_.Modify(S(h + "_line2.x2=" + r3));
+    }
+    dw_.Modify("headerline1.x1=\"0\"");
+    dw_.Modify("headerline2.x1=\"0\"");
+    dw_.Modify("headerline3.x1=\"0\"");
+    const std::string w = std::to_string(widest);
+    dw_.Modify(S("headerline1.x2=\"" + w + "\""));
+    dw_.Modify(S("headerline2.x2=\"" + w + "\""));
+    dw_.Modify(S("headerline3.x2=\"" + w + "\""));
+    return 1;
+}
+
+rt::Integer HeaderStyle::of_setstyleclassic() {
+    is_style = "CLASSIC";
+    of_destroystyle();
+    const std::int64_t n = is_objectarray.upper_bound();
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const std::string& h = is_objectarray[static_cast<std::int32_t>(i)].str();
+        dw_.Modify(S(h + ".y=8"));
+        dw_.Modify(S(h + ".height=68"));
+        dw_.Modify(S(h + ".border=\"6\""));
+        dw_.Modify(S(h + ".color=\"33554432\""));
+        dw_.Modify(S(h + ".background.color=\"14606275\""));
+    }
+    dw_.Modify("DataWindow.Header.Height='84'");
+    dw_.Modify("DataWindow.Header.Color= '14606275'");
+    return 1;
+}
+
+void HeaderStyle::build_header() {
+    inv_gridheader_hottrck = rt::create<n_cst_gridheader_hottrck>();
+    if (inv_gridheader_hottrck->of_set_requestor(&dw_) != rt::Integer(1)) {
+        rt::destroy(inv_gridheader_hottrck);
+        inv_gridheader_hottrck.reset();
+    }
+    rt::String ls_objects = dw_.Describe("Datawindow.Objects");
+    of_parsetoarray(ls_objects, "\t", is_objectarray);
+    of_setstylexp();
+}
+
+void HeaderStyle::release_hottrack() {
+    if (inv_gridheader_hottrck.valid()) rt::destroy(inv_gridheader_hottrck);
+    inv_gridheader_hottrck.reset();
+}
+
+void HeaderStyle::track_mouse(int xpos, int ypos, long row, DwObject* dwo) {
+    if (is_style.is_null() || is_style != rt::String("XP")) return;
+    n_cst_gridheader_hottrck* hot = inv_gridheader_hottrck.get();
+    if (!hot) return;
+    rt::String band = rt::Lower(dw_.GetBandAtPointer());
+    if (!band.is_null() && rt::Pos(band, "header").get() > 0)
+        hot->dwnmousemove(xpos, ypos, row, dwo);
+    else
+        hot->process_timer();
+    of_adjustseparators();
+}
+
+void HeaderStyle::track_timer() {
+    if (n_cst_gridheader_hottrck* hot = inv_gridheader_hottrck.get()) hot->process_timer();
+}
+
+// ---------------------------------------------------------------------------
+// Popup menus
+
+void popup_position(DataWindowControl& dw, MenuPlacement where, int& x, int& y) {
+    auto value = [](const rt::Integer& v) { return v.is_null() ? 0 : static_cast<int>(v.get()); };
+    if (where == MenuPlacement::OwnParent) {
+        x = dw.X() + value(dw.PointerX());
+        y = dw.Y() + value(dw.PointerY());
+        return;
+    }
+    if (ui::Window* mdi = host::current().g_window_mdi.get()) {
+        x = value(mdi->PointerX());
+        y = value(mdi->PointerY());
+    } else if (ui::Window* own = dw.window()) {
+        // Without a frame window the menu opens at the pointer in the grid's
+        // own window.
+        x = value(own->PointerX());
+        y = value(own->PointerY());
+    }
+}
+
+}  // namespace grid

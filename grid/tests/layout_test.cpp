@@ -1,0 +1,129 @@
+// The saved column layout (of_setdw): the two requests, what they do, the
+// post of ue_qx, and the rows that are skipped.
+#include <gtest/gtest.h>
+
+#include "grid/tests/fixture.h"
+
+namespace gridtest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class LayoutTest : public GridTest {
+protected:
+    static Lines layout_requests(grid::DataWindowControl& g) {
+        Lines out;
+        bool in = false;
+        for (const std::string& l : requests(g)) {
+            if (l == "SetRedraw|false") in = true;
+            if (in && l.rfind("Modify|", 0) == 0) out.push_back(l.substr(7));
+            if (l == "SetRedraw|true") break;
+        }
+        return out;
+    }
+};
+
+TEST_F(LayoutTest, SavedRowsHideShowLabelPlaceAndSizeInXhOrder) {
+    layout_row("zhangsan", "2", "price", "单价", "20", "150", "1");
+    layout_row("zhangsan", "10", "name", "It's ~x", "430", "250", "1");
+    layout_row("zhangsan", "9", "qty", "数量", "170", "260", "0");
+    layout_row("lisi", "1", "qty", "lisi's", "20", "99", "1");
+    layout_row("zhangsan", "1", "qty", "other grid", "20", "99", "1", "d_other");
+    rt::Ref<w_host> w;
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix", &w);
+
+    EXPECT_EQ(layout_requests(*g),
+              (Lines{"name.visible='0' name_t.visible='0' qty.visible='0' qty_t.visible='0' price.visible='0' "
+                     "price_t.visible='0' ",
+                     "price.Visible='1' price_t.visible='1' price_t.text='单价' price.x='20' price.Width='150' "
+                     "name.Visible='1' name_t.visible='1' name_t.text='It~'s ~~x' name.x='430' name.Width='250' "}));
+    EXPECT_EQ(g->Describe("qty.visible").str(), "0");
+    EXPECT_EQ(g->Describe("qty_t.visible").str(), "0");
+    EXPECT_EQ(g->Describe("code.visible").str(), "1");  // no header text: never hidden
+    EXPECT_EQ(g->Describe("name_t.text").str(), "It's ~x");
+    EXPECT_EQ(g->Describe("price.width").str(), "150");
+    EXPECT_EQ(g->core().render_text().substr(0, g->core().render_text().find('\n')), "单价 | It's ~x | code");
+    user.pump();
+    EXPECT_EQ(w->events, Lines{"ue_qx"});
+}
+
+TEST_F(LayoutTest, NoRowsOrAFailedRetrievalChangeNothingAndStillPostUeQx) {
+    rt::Ref<w_host> w;
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix", &w);
+    EXPECT_EQ(layout_requests(*g), Lines{});
+    EXPECT_EQ(g->Describe("qty.visible").str(), "1");
+    user.pump();
+    EXPECT_EQ(w->events, Lines{"ue_qx"});
+
+    sqlca.Disconnect();
+    w->events.clear();
+    g->of_setdw();
+    EXPECT_EQ(g->Describe("name.visible").str(), "1");
+    EXPECT_TRUE(g->core().redraw());
+    user.pump();
+    EXPECT_EQ(w->events, Lines{"ue_qx"});
+}
+
+TEST_F(LayoutTest, StaleRowsAreSkippedAndNullValuesLeaveTheirPropertyAlone) {
+    layout_row("zhangsan", "1", "gone", "Gone", "20", "100", "1");             // no such column
+    layout_row("zhangsan", "2", "qty x", "Bad", "20", "100", "1");            // not a plain name
+    layout_row("zhangsan", "3", "qty.visible='0' name", "Bad", "20", "100", "1");
+    layout_row("zhangsan", "4", "price", nullptr, "40", nullptr, nullptr);    // null label, width, visible
+    layout_row("zhangsan", "5", "name", "N", "500", "200", "1");
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    Lines l = layout_requests(*g);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1], "price.Visible='1' price_t.visible='1' price.x='40' "
+                    "name.Visible='1' name_t.visible='1' name_t.text='N' name.x='500' name.Width='200' ");
+    EXPECT_EQ(g->Describe("price_t.text").str(), "Price");
+    EXPECT_EQ(g->Describe("name.visible").str(), "1");
+    EXPECT_EQ(g->Describe("qty.visible").str(), "0");
+}
+
+TEST_F(LayoutTest, LabelOnlyVariantOfUoDwset) {
+    layout_row("zhangsan", "1", "name", "品名", "900", "55", "1");
+    layout_row("zhangsan", "2", "qty", "数量", "20", "300", "1");
+    auto* g = open_grid<grid::uo_dwset>("d_fix");
+    Lines l = layout_requests(*g);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1], "name.Visible='1' name_t.visible='1' name_t.text='品名' qty.Visible='1' qty_t.visible='1' "
+                    "qty_t.text='数量' ");
+    EXPECT_EQ(g->Describe("name.width").str(), "400");
+    EXPECT_EQ(g->Describe("price.visible").str(), "0");
+}
+
+TEST_F(LayoutTest, ConstructorsBindAndApplyInOrder) {
+    layout_row("zhangsan", "1", "name", "品名", "20", "300", "1");
+    // uo_dwtitlesort applies the layout before it lists its header texts and
+    // draws the XP look, which then works on the saved label.
+    auto* g = open_grid<grid::uo_dwtitlesort>("d_fix");
+    EXPECT_EQ(g->Describe("name_t.text").str(), "  品名");
+    EXPECT_EQ(g->is_objectarray.upper_bound(), 3);
+    EXPECT_NE(g->core().transaction(), nullptr);
+    // u_dw is neither bound nor given a layout.
+    auto* u = open_grid<grid::u_dw>("d_fix");
+    EXPECT_EQ(u->core().transaction(), nullptr);
+    EXPECT_EQ(u->Describe("qty.visible").str(), "1");
+    EXPECT_EQ(u->Describe("name_t.text").str(), "  Name");
+}
+
+TEST_F(LayoutTest, AddRowAndAcceptOnLosingFocus) {
+    auto* s = open_grid<grid::uo_dwset>("d_fix");
+    EXPECT_EQ(s->TriggerEvent("ue_addrow"), 1);
+    EXPECT_EQ(s->ue_addrow().get(), 2);
+    EXPECT_EQ(s->core().GetRow(), 2);
+    EXPECT_EQ(s->core().GetColumn(), 1);
+    EXPECT_TRUE(s->has_focus());
+
+    rt::Ref<w_host> w;
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix", &w);
+    fill(*g);
+    g->core().SetRow(1);
+    g->core().SetColumn(1);
+    g->core().SetText("plum");
+    g->TriggerEvent("losefocus");
+    EXPECT_EQ(g->GetItemString(1, "name").str(), "plum");
+}
+
+}  // namespace
+}  // namespace gridtest

@@ -1,0 +1,307 @@
+// The column settings window over the real SQLite dwset, driven by the
+// scripted user, and the popup menus that lead to it.
+#include <gtest/gtest.h>
+
+#include "grid/menus.h"
+#include "grid/tests/fixture.h"
+#include "grid/w_dw_set.h"
+#include "platform/runtime/system.h"
+
+namespace gridtest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class SettingsTest : public GridTest {
+protected:
+    static grid::w_dw_set& as_set(ui::Window& w) { return static_cast<grid::w_dw_set&>(w); }
+    // The list as "colname:coltext:colx:colwidth:colvisible" per row.
+    static Lines rows(grid::w_dw_set& s) {
+        Lines out;
+        for (long r = 1; r <= s.dw_1->RowCount().get(); ++r) {
+            std::string l;
+            for (const char* c : {"colname", "coltext", "colx", "colwidth", "colvisible"}) {
+                rt::String v = s.dw_1->GetItemString(r, c);
+                l += (l.empty() ? "" : ":") + (v.is_null() ? std::string("<null>") : v.str());
+            }
+            out.push_back(l);
+        }
+        return out;
+    }
+    // Clicks a button of the window; its clicked event is posted, so the
+    // queue is pumped (inside a modal loop nobody else does it for us).
+    void press(ui::Control& b) {
+        user.click(b);
+        app.drain();
+    }
+    void click_list_row(grid::w_dw_set& s, int row) { user.click(*s.dw_1, 300, 76 + (row - 1) * 76 + 30); }
+    // dwset rows of a user and object as "xh:colname:coltext:colx:colwidth:colvisible", in xh order.
+    Lines stored(const char* who, const char* dwname = "d_fix") {
+        Lines out;
+        db::Cursor c(sqlca, "SELECT xh, colname, coltext, colx, colwidth, colvisible FROM dwset "
+                            "WHERE userid = ? AND dwname = ? ORDER BY CAST(xh AS INTEGER)");
+        c.Open({rt::String(who), rt::String(dwname)});
+        rt::String v[6];
+        while (c.Fetch({&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}) == 0) {
+            std::string l;
+            for (auto& s : v) l += (l.empty() ? "" : ":") + (s.is_null() ? std::string("<null>") : s.str());
+            out.push_back(l);
+        }
+        c.Close();
+        return out;
+    }
+    Lines boxes() {
+        Lines out;
+        for (const ui::JournalEntry& e : user.journal())
+            if (e.kind == ui::JournalEntry::Kind::MessageBox) out.push_back(e.title.str() + "|" + e.text.str());
+        return out;
+    }
+};
+
+TEST_F(SettingsTest, LayoutRoundTripFromTheGridMenu) {
+    rt::Ref<w_host> w;
+    auto* g = open_grid<grid::uo_dwtitlesort>("d_fix", &w);
+    bool ran = false;
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        ran = true;
+        EXPECT_EQ(s.Title.str(), "自定义界面");
+        EXPECT_EQ(s.st_2->Text.str(), "d_fix");
+        // No saved rows: the grid's columns with a header text, as it shows them.
+        EXPECT_EQ(rows(s), (Lines{"name:  Name:9:400:1", "qty:  Qty:418:200:1", "price:  Price:627:300:1"}));
+        click_list_row(s, 3);
+        press(*s.cb_3);  // up
+        EXPECT_EQ(rows(s)[1], "price:  Price:627:300:1");
+        s.dw_1->SetItem(3, "colvisible", "0");
+        s.dw_1->SetItem(1, "coltext", "品名");
+        press(*s.cb_6);  // save
+    });
+    user.choose_menu_item("表格设置");
+    user.right_click(*g, 100, 200);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(w->events, (Lines{"ue_qx", "ue_dwset", "ue_qx"}));
+    EXPECT_EQ(rt::message().StringParm.str(), "ok");
+    EXPECT_EQ(stored("zhangsan"), (Lines{"1:name:品名:20:400:1", "2:price:  Price:420:300:1", "3:qty:  Qty:720:200:0"}));
+    // The grid applied the new layout when the window closed.
+    EXPECT_EQ(g->Describe("qty.visible").str(), "0");
+    EXPECT_EQ(g->Describe("name_t.text").str(), "品名");
+    EXPECT_EQ(g->Describe("price.x").str(), "420");
+
+    // A new grid for the same user shows the layout; another user's does not.
+    auto* again = open_grid<grid::uo_dwtitlesort>("d_fix");
+    std::string head = again->core().render_text().substr(0, again->core().render_text().find('\n'));
+    // The label read from the grid carried the XP blanks; the XP look adds two more.
+    EXPECT_EQ(head, "  品名 |     Price | code");
+    host_->gs_userid = "lisi";
+    auto* other = open_grid<grid::uo_dwtitlesort>("d_fix");
+    EXPECT_EQ(other->Describe("qty.visible").str(), "1");
+    EXPECT_EQ(other->Describe("name_t.text").str(), "  Name");
+}
+
+TEST_F(SettingsTest, SavedRowsAreListedAndUpdated) {
+    layout_row("zhangsan", "2", "qty", "数量", "500", "210", "1");
+    layout_row("zhangsan", "1", "name", "品名", "20", "380", "1");
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        EXPECT_EQ(rows(s), (Lines{"name:品名:20:380:1", "qty:数量:500:210:1"}));
+        click_list_row(s, 1);
+        press(*s.cb_7);  // down
+        press(*s.cb_6);
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(stored("zhangsan"), (Lines{"1:qty:数量:20:210:1", "2:name:品名:230:380:1"}));
+    EXPECT_EQ(count_rows("userid = 'zhangsan'"), 2);  // updated in place, not added
+}
+
+TEST_F(SettingsTest, MoveMessagesExitAndCloseBox) {
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        press(*s.cb_7);
+        s.dw_1->SelectRow(1, true);
+        s.dw_1->SelectRow(2, true);
+        press(*s.cb_3);
+        s.dw_1->SelectRow(0, false);
+        s.dw_1->SelectRow(3, true);
+        press(*s.cb_7);  // the last row: nothing
+        s.dw_1->SelectRow(0, false);
+        s.dw_1->SelectRow(1, true);
+        press(*s.cb_3);  // the first row: nothing
+        EXPECT_EQ(rows(s)[0].substr(0, 5), "name:");
+        click_list_row(s, 0);  // the header band: no change of selection
+        EXPECT_TRUE(s.dw_1->IsSelected(1));
+        press(*s.cb_8);
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(boxes(), (Lines{"提示信息|请选择要移动的行!", "提示信息|只能选择单行移动!"}));
+    EXPECT_EQ(rt::message().StringParm.str(), "no");
+    EXPECT_EQ(count_rows("1 = 1"), 11);  // only the administrator's template
+
+    user.when_opens("w_dw_set", [&](ui::Window& win) { ui::Close(&win); });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(rt::message().StringParm.str(), "");
+}
+
+TEST_F(SettingsTest, DeleteCustomisation) {
+    layout_row("zhangsan", "1", "name", "品名", "20", "380", "0");
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    EXPECT_EQ(g->Describe("name.visible").str(), "0");
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        user.answer_message_box(2);  // No
+        press(*s.cb_2);
+        EXPECT_TRUE(s.is_open());
+        user.answer_message_box(1);  // Yes
+        press(*s.cb_2);
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(boxes(), (Lines{"提示!|确定要还原默认设置吗吗？", "提示!|确定要还原默认设置吗吗？", "提示|删除成功!"}));
+    EXPECT_EQ(stored("zhangsan"), Lines{});
+    EXPECT_EQ(rt::message().StringParm.str(), "");
+    // Nothing saved any more: the grid keeps what it showed.
+    EXPECT_EQ(g->Describe("name.visible").str(), "0");
+
+    // Deleting a layout that does not exist fails and keeps the window.
+    user.journal().clear();
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        user.answer_message_box(1);
+        press(*s.cb_2);
+        EXPECT_TRUE(s.is_open());
+        press(*s.cb_8);
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(boxes(), (Lines{"提示!|确定要还原默认设置吗吗？", "提示|删除失败!"}));
+}
+
+TEST_F(SettingsTest, CopyFromTheAdministrator) {
+    layout_row("zhangsan", "1", "name", "品名", "20", "380", "1");
+    layout_row("nobody", "1", "name", "x", "20", "380", "1");
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    // Only the administrator may copy.
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        press(*as_set(win).cb_5);
+        press(*as_set(win).cb_8);
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(boxes(), (Lines{"提示|只有管理员才能从管理员复制设置!"}));
+    EXPECT_EQ(count_rows("userid = 'zhangsan'"), 1);
+
+    user.journal().clear();
+    host_->gs_userid = "admin";
+    layout_row("admin", "1", "qty", "数量", "20", "210", "1");
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        EXPECT_EQ(rows(s), Lines{"qty:数量:20:210:1"});
+        s.dw_1->SetItem(1, "coltext", "edited");
+        user.answer_message_box(1);  // the question: yes
+        press(*s.cb_5);
+        EXPECT_TRUE(s.is_open());
+        // The list is read again after the copy.
+        EXPECT_EQ(rows(s), Lines{"qty:数量:20:210:1"});
+        press(*s.cb_6);
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(boxes(), (Lines{"询问|确定将管理员的复制给所有操作员吗？", "提示|复制成功"}));
+    for (const char* who : {"zhangsan", "lisi", "wangwu", "zhaoliu"}) {
+        EXPECT_EQ(stored(who), Lines{"1:qty:数量:20:210:1"}) << who;
+        EXPECT_EQ(count_rows((std::string("userid = '") + who + "' AND dwname = 'd_goods'").c_str()), 11) << who;
+    }
+    EXPECT_EQ(count_rows("userid = 'nobody'"), 0);
+    EXPECT_EQ(stored("admin"), Lines{"1:qty:数量:20:210:1"});  // saved once, not doubled
+}
+
+TEST_F(SettingsTest, CopyWithoutAdministratorRowsChangesNothing) {
+    sqlca.ExecuteSQL("DELETE FROM dwset");
+    sqlca.Commit();
+    layout_row("lisi", "1", "name", "品名", "20", "380", "1");
+    host_->gs_userid = "admin";
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    host_->ask = [](const rt::String&) { return rt::Integer::null(); };
+    std::vector<std::string> errors;
+    host_->error = [&](const rt::String& t) { errors.push_back(t.str()); };
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        press(*as_set(win).cb_5);
+        press(*as_set(win).cb_8);
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(errors, Lines{"复制失败"});
+    EXPECT_EQ(stored("lisi"), Lines{"1:name:品名:20:380:1"});
+}
+
+TEST_F(SettingsTest, ARefusedSaveKeepsTheWindowAndTheEdits) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TRIGGER no_save BEFORE INSERT ON dwset WHEN NEW.userid = 'wangwu' "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              0);
+    sqlca.Commit();
+    host_->gs_userid = "wangwu";
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        s.dw_1->SetItem(1, "coltext", "mine");
+        press(*s.cb_6);
+        EXPECT_TRUE(s.is_open());
+        EXPECT_EQ(rows(s)[0].substr(0, 10), "name:mine:");
+        EXPECT_FALSE(sqlca.InTransaction());  // rolled back
+        press(*s.cb_8);
+    });
+    g->TriggerEvent("ue_dwset");
+    Lines b = boxes();
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.back(), "提示|保存失败！");
+    EXPECT_EQ(stored("wangwu"), Lines{});
+}
+
+TEST_F(SettingsTest, OpenedWithoutADataWindow) {
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        EXPECT_EQ(s.dw_1->RowCount().get(), 0);
+        press(*s.cb_7);
+        press(*s.cb_3);
+        press(*s.cb_8);
+    });
+    ui::OpenWithParm(grid::w_dw_set_var, ui::Parm("not a grid"));
+    EXPECT_EQ(boxes(), Lines{});
+    EXPECT_EQ(rt::message().StringParm.str(), "no");
+}
+
+TEST_F(SettingsTest, MenusPostToTheWindow) {
+    rt::Ref<w_host> w;
+    auto* s = open_grid<grid::uo_dwset>("d_fix", &w);
+    user.pump();
+    w->events.clear();
+    user.choose_menu_item("标签设置");
+    user.right_click(*s, 100, 30);
+    user.dismiss_menu();
+    user.right_click(*s, 100, 200);
+    EXPECT_EQ(w->events, Lines{"ue_dwset1"});
+    // The grid menu shows one item.  Where it opens: ue_dw at its own
+    // position plus the pointer in it; the others at the pointer in the frame
+    // window, or without a frame in the grid's own window.
+    rt::Ref<w_host> w2;
+    auto* e = open_grid<grid::ue_dw>("d_fix", &w2);
+    e->Move(100, 50);
+    user.dismiss_menu();
+    user.right_click(*e, 10, 20);
+    auto* t = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    user.dismiss_menu();
+    user.right_click(*t, 10, 20);
+    w2->Move(40, 30);  // the frame stands elsewhere on the screen
+    host_->g_window_mdi = rt::Ref<ui::Window>(w2.get());
+    user.dismiss_menu();
+    user.right_click(*t, 10, 20);
+    EXPECT_NE(w2->PointerX().get(), 10);
+    const std::string in_frame = std::to_string(w2->PointerX().get()) + "," + std::to_string(w2->PointerY().get());
+    Lines menus;
+    for (const ui::JournalEntry& j : user.journal())
+        if (j.kind == ui::JournalEntry::Kind::PopMenu)
+            menus.push_back(j.title.str() + " " + j.text.str() + " " + j.detail);
+    EXPECT_EQ(menus, (Lines{"m_dwedit 标签设置 100,30", "m_dwedit 标签设置 100,200", "m_dweditgrid 表格设置 110,70",
+                            "m_dweditgrid 表格设置 10,20", "m_dweditgrid 表格设置 " + in_frame}));
+    EXPECT_EQ(w2->events, Lines{"ue_qx"});  // dismissed menus post nothing
+    EXPECT_FALSE(grid::m_dweditgrid_var.valid());  // each menu goes with its event
+}
+
+}  // namespace
+}  // namespace gridtest

@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""Draws the pictures the grid controls and their settings window read.
+
+    ico/UP.gif, ico/up.gif   ascending sort arrow (12 x 8 pixels, transparent)
+    ico/down.gif             descending sort arrow
+    ico/save.ico ico/delete.ico ico/copy.ico ico/up.ico ico/down.ico ico/close.ico
+                             button pictures (16 and 32 pixels)
+
+Everything is drawn here from plain shapes; running the script again gives
+the same files.  Usage: /usr/bin/python3 tools/make_pictures.py [repository root]
+"""
+import os
+import sys
+
+from PIL import Image, ImageDraw
+
+ARROW = (96, 96, 96)
+OUTLINE = (64, 64, 64)
+
+
+def arrow_gif(path, up):
+    # A small filled triangle on a transparent ground, palette picture.
+    w, h = 12, 8
+    img = Image.new("P", (w, h), 0)
+    img.putpalette([255, 0, 255] + list(ARROW) + [0, 0, 0] * 254)
+    d = ImageDraw.Draw(img)
+    if up:
+        d.polygon([(1, 6), (10, 6), (5.5, 1)], fill=1)
+    else:
+        d.polygon([(1, 1), (10, 1), (5.5, 6)], fill=1)
+    img.save(path, transparency=0, optimize=False)
+
+
+def canvas():
+    img = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    return img, ImageDraw.Draw(img)
+
+
+def icon_save():
+    img, d = canvas()
+    d.rectangle([3, 3, 28, 28], fill=(40, 90, 170), outline=(20, 45, 90))
+    d.rectangle([8, 4, 23, 13], fill=(235, 235, 235), outline=(20, 45, 90))
+    d.rectangle([18, 6, 21, 11], fill=(40, 90, 170))
+    d.rectangle([8, 18, 23, 27], fill=(200, 200, 200), outline=(20, 45, 90))
+    return img
+
+
+def icon_delete():
+    img, d = canvas()
+    d.line([(6, 6), (25, 25)], fill=(200, 30, 30), width=6)
+    d.line([(25, 6), (6, 25)], fill=(200, 30, 30), width=6)
+    return img
+
+
+def icon_copy():
+    img, d = canvas()
+    d.rectangle([3, 3, 19, 23], fill=(250, 250, 250), outline=OUTLINE)
+    d.rectangle([12, 9, 28, 29], fill=(250, 250, 250), outline=OUTLINE)
+    for y in (14, 18, 22, 26):
+        d.line([(15, y), (25, y)], fill=(120, 120, 200), width=1)
+    return img
+
+
+def icon_arrow(up):
+    img, d = canvas()
+    green = (30, 150, 60)
+    if up:
+        d.polygon([(16, 3), (28, 16), (21, 16), (21, 28), (11, 28), (11, 16), (4, 16)], fill=green, outline=(15, 80, 30))
+    else:
+        d.polygon([(16, 28), (28, 15), (21, 15), (21, 3), (11, 3), (11, 15), (4, 15)], fill=green, outline=(15, 80, 30))
+    return img
+
+
+def icon_close():
+    img, d = canvas()
+    d.rectangle([6, 3, 22, 28], fill=(160, 110, 60), outline=(90, 60, 30))
+    d.rectangle([22, 3, 26, 28], fill=(220, 220, 220), outline=(90, 60, 30))
+    d.ellipse([17, 15, 20, 18], fill=(250, 210, 60))
+    return img
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    out = os.path.join(root, "ico")
+    os.makedirs(out, exist_ok=True)
+    arrow_gif(os.path.join(out, "UP.gif"), True)
+    arrow_gif(os.path.join(out, "up.gif"), True)
+    arrow_gif(os.path.join(out, "down.gif"), False)
+    icons = {
+        "save.ico": icon_save(),
+        "delete.ico": icon_delete(),
+        "copy.ico": icon_copy(),
+        "up.ico": icon_arrow(True),
+        "down.ico": icon_arrow(False),
+        "close.ico": icon_close(),
+    }
+    for name, img in icons.items():
+        img.save(os.path.join(out, name), format="ICO", sizes=[(16, 16), (32, 32)])
+
+
+if __name__ == "__main__":
+    main()
