@@ -477,6 +477,7 @@ int DataWindow::Sort() {
         std::vector<K> v(n);
         bool all_text = true;
         for (std::size_t r = 0; r < n && all_text; ++r) {
+            if (r + 8 < n) primary_[r + 8].cur.prefetch();
             const Cell& x = primary_[r].cur.cell(c);
             if (x.kind() != Kind::String && !x.is_null()) all_text = false;
             std::string_view t = x.is_null() ? std::string_view() : x.text();
@@ -540,6 +541,7 @@ int DataWindow::Filter() {
         std::vector<char> pass(n);
         try {
             for (std::size_t r = 0; r < n; ++r) {
+                if (r + 8 < n) primary_[r + 8].cur.prefetch();
                 pass[r] = e->eval(*this, static_cast<long>(r + 1)).truth();
                 fails += !pass[r];
             }

@@ -98,6 +98,9 @@ public:
     ~Cells() { destroy(); }
 
     std::size_t size() const { return b_ ? b_->n : 0; }
+    // Asks the processor to start loading the items (a loop over rows calls
+    // it a few rows ahead).
+    void prefetch() const { __builtin_prefetch(b_); }
     // The value of item i (a copy).
     Value operator[](std::size_t i) const { return cell(i).get(); }
     const Cell& cell(std::size_t i) const { return cells()[i]; }
