@@ -465,14 +465,15 @@ int DataWindow::Sort() {
     };
     if (keys.size() == 1 && slot[0] >= 0) {
         // One plain column holding text: keys carry the text's first 8 bytes
-        // as a big-endian number, so most comparisons end without touching
-        // the rows.
+        // as a big-endian number and its length, so most comparisons end
+        // without touching the rows (texts of at most 8 bytes always do).
         std::size_t c = static_cast<std::size_t>(slot[0]);
+        constexpr std::uint32_t kNullKey = UINT32_MAX, kLongKey = UINT32_MAX - 1;
         struct K {
             std::uint64_t p0;
             const Cell* cell;
             std::uint32_t row;
-            std::uint32_t null;
+            std::uint32_t len;  // kNullKey for null; at most kLongKey
         };
         std::vector<K> v(n);
         bool all_text = true;
@@ -483,13 +484,15 @@ int DataWindow::Sort() {
             std::string_view t = x.is_null() ? std::string_view() : x.text();
             std::uint64_t p = 0;
             for (std::size_t k = 0; k < 8; ++k) p = (p << 8) | (k < t.size() ? static_cast<unsigned char>(t[k]) : 0u);
-            v[r] = {p, &x, static_cast<std::uint32_t>(r), x.is_null()};
+            std::uint32_t len = x.is_null() ? kNullKey : static_cast<std::uint32_t>(std::min<std::size_t>(t.size(), kLongKey));
+            v[r] = {p, &x, static_cast<std::uint32_t>(r), len};
         }
         if (all_text) {
             auto less = [](const K& a, const K& b) {
-                if (a.null != b.null) return a.null > b.null;
+                if ((a.len == kNullKey) != (b.len == kNullKey)) return a.len == kNullKey;
                 if (a.p0 != b.p0) return a.p0 < b.p0;
-                if (a.null) return false;
+                if (a.len == kNullKey) return false;
+                if (a.len <= 8 && b.len <= 8) return a.len < b.len;
                 return a.cell->text().compare(b.cell->text()) < 0;
             };
             if (keys[0].descending) std::stable_sort(v.begin(), v.end(), [&](const K& a, const K& b) { return less(b, a); });
