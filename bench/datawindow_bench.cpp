@@ -1,6 +1,8 @@
 // DataWindow engine speed: the header hot-track path of one mouse move, and
 // Retrieve / Sort / Filter on a million rows, each against its baseline
-// measured in the same run (the ratio is printed as a counter).
+// measured in the same run.  At the end every target's ratio (median engine
+// time over median baseline time) is printed against its goal, and the
+// program exits 1 when a goal is missed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -105,7 +107,8 @@ struct Db {
         for (int i = 1; i <= kRows; ++i) {
             std::string name = "n";
             for (int k = 0; k < 8; ++k) name += static_cast<char>('a' + (rnd() >> 16) % 26);
-            std::string code = "C" + std::to_string(rnd() % 100000);
+            std::string code = "C";
+            code += std::to_string(rnd() % 100000);
             sqlite3_bind_int(st, 1, i);
             sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(st, 3, static_cast<int>(rnd() % 1000));
