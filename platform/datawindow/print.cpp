@@ -247,10 +247,6 @@ bool DataWindow::describe_print_property(const std::string& p, std::string& answ
         answer = def_.dw.get(p, "0");
         return true;
     }
-    if (p == "print.pagecount" || p == "pagecount") {
-        answer = std::to_string(print_page_count());
-        return true;
-    }
     return false;
 }
 

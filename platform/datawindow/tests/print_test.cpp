@@ -379,3 +379,29 @@ TEST_F(PrintEngine, PrintingTakesThePendingEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintEngine, PrintSettingsTravelWithTheSyntaxAndTheCopyIsItsOwn) {
+    rows(5);
+    ASSERT_EQ(d.modify(paper_for(2) + " datawindow.print.copies=2 datawindow.print.collate=no "
+                                      "datawindow.print.documentname='库存 报表' datawindow.zoom=80"),
+              "");
+    // The print preview's copy: the syntax, then the full state.
+    DataWindow copy;
+    ASSERT_EQ(copy.create(d.describe("datawindow.syntax")), 1);
+    ASSERT_EQ(copy.SetFullState(d.GetFullState()), 1);
+    for (const char* p : {"datawindow.print.copies", "datawindow.print.collate", "datawindow.print.documentname",
+                          "datawindow.zoom", "evaluate('pagecount()',1)"})
+        EXPECT_EQ(copy.describe(p), d.describe(p)) << p;
+    ASSERT_EQ(copy.modify("datawindow.print.preview=yes datawindow.print.preview.rulers=yes datawindow.zoom=50 "
+                          "datawindow.print.copies=1"),
+              "");
+    EXPECT_EQ(copy.Print(), 1);
+    EXPECT_EQ(d.describe("datawindow.print.preview"), "no");
+    EXPECT_EQ(d.describe("datawindow.zoom"), "80");
+    EXPECT_EQ(d.describe("datawindow.print.copies"), "2");
+    EXPECT_EQ(Spooler::instance().last_job().document, "库存 报表");
+}
+
+}  // namespace
