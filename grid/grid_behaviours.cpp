@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "grid/w_dw_set.h"
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/encoding.h"
 #include "platform/ui/window.h"
 
 namespace grid {
@@ -19,8 +20,6 @@ std::int32_t long_of(const rt::String& s) {
     rt::Long v = rt::LongOf(s);
     return v.is_null() ? 0 : v.get();
 }
-
-bool is_lead_byte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // A plain column name: a letter or underscore, then letters, digits and
 // underscores.
@@ -34,12 +33,7 @@ bool plain_identifier(const std::string& s) {
     });
 }
 
-std::string lower(const std::string& s) {
-    std::string r = s;
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
+std::string lower(const std::string& s) { return rt::Lower(rt::String(s)).str(); }
 
 rt::String S(const std::string& s) { return rt::String(s); }
 
@@ -50,7 +44,7 @@ std::string escape_literal(const std::string& value, char quote) {
     out.reserve(value.size() + 4);
     for (std::size_t i = 0; i < value.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(value[i]);
-        if (is_lead_byte(c) && i + 1 < value.size()) {
+        if (rt::is_gbk_lead(c) && i + 1 < value.size()) {
             out += value[i];
             out += value[++i];
             continue;
