@@ -1,5 +1,7 @@
 // Print to file: the PDF has one page for each page sent, showing the
 // page's header texts and rows as the text picture does.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -65,6 +67,17 @@ std::vector<std::string> words_by_line(const std::string& text, bool cells) {
     }
     return out;
 }
+
+// cairo and fontconfig keep fonts in process-wide caches; release them at
+// the end so the leak checker sees only our own memory.
+class ReleaseFontCaches : public ::testing::Environment {
+public:
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+[[maybe_unused]] auto* const kReleaseFontCaches = ::testing::AddGlobalTestEnvironment(new ReleaseFontCaches);
 
 class PrintToFile : public ::testing::Test {
 protected:
