@@ -201,6 +201,23 @@ TEST_F(PrintToFile, AFileThatCannotBeWrittenFailsTheJob) {
     EXPECT_EQ(Spooler::instance().open_jobs(), 0u);
 }
 
+TEST_F(PrintToFile, FooterShowsEachPrintedPageEvenFromThePreview) {
+    ASSERT_EQ(d.modify("datawindow.footer.height=60 datawindow.print.custompage.length=480 "
+                       "create compute(band=footer alignment=\"0\" expression=\"'Page '+string(page())+' of '+"
+                       "string(pagecount())\" x=\"9\" y=\"0\" height=\"56\" width=\"900\" name=c_page ) "
+                       "datawindow.print.preview=yes"),
+              "");
+    std::string pdf = print_to("footer.pdf");
+    EXPECT_EQ(pdf_pages(pdf), 3);
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "1");  // the preview still shows its page
+    if (!have("pdftotext")) GTEST_SKIP() << "pdftotext (Debian poppler-utils) not installed: the PDF's text is not checked";
+    for (int p = 1; p <= 3; ++p) {
+        std::string text = run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" +
+                               file_of("footer.pdf").string() + "' -");
+        EXPECT_NE(text.find("Page " + std::to_string(p) + " of 3"), std::string::npos) << text;
+    }
+}
+
 TEST_F(PrintToFile, BackslashesNameFolders) {
     fs::create_directories(dir / "out");
     std::string gbk = rt::utf8_to_gbk(dir.string()) + "\\out\\r.pdf";
