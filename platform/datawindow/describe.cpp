@@ -237,7 +237,7 @@ std::string DataWindow::describe_dw(const std::string& p) {
                                   {"print.page.rangeinclude", "0"},
                                   {"print.collate", "yes"},
                                   {"print.page.range", ""},
-                                  {"print.copies", "1"},
+                                  {"print.copies", "0"},
                                   {"print.filename", ""},
                                   {"print.orientation", "0"},
                                   {"print.paper.size", "0"},
