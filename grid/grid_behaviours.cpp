@@ -102,16 +102,8 @@ SavedLayout::SavedLayout(DataWindowControl& dw, Apply what) : dw_(dw), what_(wha
     dw_.on("ue_dwset", [this] { open_settings(); });
 }
 
-namespace {
-// SetRedraw of the control: the control and its DataWindow both hear of it.
-void set_redraw(DataWindowControl& dw, bool on) {
-    dw.SetRedraw(on);
-    dw.core().SetRedraw(on);
-}
-}  // namespace
-
 void SavedLayout::of_setdw() {
-    set_redraw(dw_, false);
+    dw_.SetRedraw(false);
     register_dw_set();
     rt::Auto<dw::DataStore> ds_dw;  // for this call only
     long rowcntnew = -1;
@@ -161,7 +153,7 @@ void SavedLayout::of_setdw() {
         }
         dw_.Modify(S(ls_modify2));
     }
-    set_redraw(dw_, true);
+    dw_.SetRedraw(true);
     if (rt::PowerObject* parent = dw_.GetParent()) parent->PostEvent("ue_qx");
 }
 

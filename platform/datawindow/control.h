@@ -34,6 +34,14 @@ public:
     int BorderStyle = 0;
     bool Border = true;
 
+    // The control and its DataWindow both hear of a redraw switch (the
+    // engine's request log shows it).
+    rt::Integer SetRedraw(bool on) {
+        Control::SetRedraw(on);
+        core().SetRedraw(on);
+        return 1;
+    }
+
     // The pointer position comes from the desktop.
     rt::String GetObjectAtPointer() override;
     rt::String GetBandAtPointer() override;

@@ -200,22 +200,6 @@ long DataWindow::rows_per_page() const {
     return n < 1 ? 1 : n;
 }
 
-bool DataWindow::preview() const {
-    return lower_ascii(def_.dw.get("print.preview", "no")) == "yes";
-}
-
-long DataWindow::page_of(long row) const {
-    if (RowCount() == 0) return 0;
-    if (preview()) return preview_page;
-    if (row < 1) row = 1;
-    return (row - 1) / rows_per_page() + 1;
-}
-
-long DataWindow::page_count() const {
-    if (RowCount() == 0) return 0;
-    return (RowCount() - 1) / rows_per_page() + 1;
-}
-
 std::string DataWindow::evaluate(std::string_view expression, long row) {
     std::string err;
     auto e = compiled(expression, &err);
@@ -303,6 +287,8 @@ int DataWindow::scroll_to(long row) {
         current_row_ = row;
         edit_text_ = display_text(current_col_, row);
         edit_dirty_ = false;
+        // The preview shows the page of the current row.
+        if (preview()) preview_page = print_page_of(row);
         if (events.rowfocuschanged) events.rowfocuschanged(row);
     }
     return 1;
@@ -316,6 +302,7 @@ int DataWindow::SetRow(long row) {
 int DataWindow::ScrollToRow(long row) { return scroll_to(row); }
 
 int DataWindow::ScrollNextPage() {
+    if (preview()) return preview_scroll(1);
     long per = rows_per_page();
     long n = RowCount();
     if (n == 0) return 0;
@@ -327,6 +314,7 @@ int DataWindow::ScrollNextPage() {
 }
 
 int DataWindow::ScrollPriorPage() {
+    if (preview()) return preview_scroll(-1);
     long per = rows_per_page();
     if (RowCount() == 0) return 0;
     long first = first_row_ - per;

@@ -15,6 +15,7 @@
 
 #include "platform/datawindow/expr.h"
 #include "platform/datawindow/model.h"
+#include "platform/datawindow/print.h"
 #include "platform/datawindow/rowstore.h"
 #include "platform/datawindow/transaction.h"
 #include "platform/datawindow/value.h"
@@ -53,21 +54,6 @@ struct Events {
 struct Point {
     int x = 0, y = 0;
 };
-
-// A print job as the engine hands it to the print service (the spooler of
-// the platform): the pages to print in order (copies and collation
-// applied), each page's text picture, and the job's settings.
-struct PrintJob {
-    std::string document;   // DataWindow.Print.DocumentName
-    std::string printer;    // DataWindow.Printer ("" = default)
-    std::string filename;   // DataWindow.Print.FileName ("" = to the printer)
-    int copies = 1;
-    bool collate = true;
-    std::vector<long> sequence;      // page numbers in output order
-    std::vector<std::string> pages;  // text of page n at index n - 1
-};
-// Receives print jobs: 1 printed, -1 failed or cancelled.
-using PrintService = std::function<int(const PrintJob&)>;
 
 class DataWindow;
 
@@ -174,12 +160,31 @@ public:
 
     // ---- printing ---------------------------------------------------------
     // Prints with the print properties (range, even/odd pages, copies,
-    // collation, file): 1, or -1 when there is no print service, the range
-    // selects no page or the service fails.
+    // collation, printer, file) as one job of the spooler; with show_cancel
+    // the user may cancel the job while it is sent.  Print to a file writes
+    // a PDF.  1, or -1 when nothing was printed: no page selected, an
+    // unknown printer, the job cancelled or the file not written.
     int Print(bool show_cancel = false);
     // The job Print would send (for tests and previews).
     PrintJob print_job();
-    static void set_print_service(PrintService service);
+    // Paper, margins and zoom from the print properties.
+    PageSetup page_setup() const;
+    // The printed pages of the rows (none without rows).
+    std::vector<PrintPage> print_pages() const;
+    // The printed page of a row (a row outside the rows counts as the
+    // nearest row; 0 without rows) and the number of printed pages.
+    long print_page_of(long row) const;
+    long print_page_count() const;
+
+private:
+    // Print properties of Modify and Describe: false when `p` is none.
+    bool apply_print_property(const std::string& p, const std::string& value, std::string& error);
+    bool describe_print_property(const std::string& p, std::string& answer) const;
+    // Turns the preview by whole pages.
+    int preview_scroll(long pages);
+    long printing_page_ = 0;  // while printing, the page page() answers
+
+public:
 
     // ---- data -----------------------------------------------------------
     void SetTransObject(Transaction* t) {
@@ -252,7 +257,8 @@ public:
     }
     // The clock used by today()/now(); tests set a fixed one.
     static void set_clock(std::function<Stamp()> clock);
-    // Print preview (page() answers the page shown).
+    // Print preview: page() answers the page shown; ScrollNextPage and
+    // ScrollPriorPage turn the pages.
     bool preview() const;
     long preview_page = 1;
 

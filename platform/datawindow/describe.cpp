@@ -225,6 +225,7 @@ std::string DataWindow::describe_dw(const std::string& p) {
             if (bp.find('.') == std::string::npos) return "!";
         }
     }
+    if (std::string a; describe_print_property(p, a)) return a;
     if (auto* v = def_.dw.find(p)) return *v;
     static const Default kDw[] = {{"readonly", "no"},
                                   {"units", "0"},
@@ -236,7 +237,7 @@ std::string DataWindow::describe_dw(const std::string& p) {
                                   {"print.page.rangeinclude", "0"},
                                   {"print.collate", "yes"},
                                   {"print.page.range", ""},
-                                  {"print.copies", "1"},
+                                  {"print.copies", "0"},
                                   {"print.filename", ""},
                                   {"print.orientation", "0"},
                                   {"print.paper.size", "0"},

@@ -35,37 +35,6 @@ bool style_prop(const std::string& p, std::string& style) {
     return false;
 }
 
-// Page list: "2,5,8-10" (blanks allowed); "" = all pages.
-bool valid_page_list(const std::string& s) {
-    std::size_t i = 0;
-    auto blanks = [&] {
-        while (i < s.size() && s[i] == ' ') ++i;
-    };
-    auto number = [&]() -> long {
-        long n = 0;
-        std::size_t b = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - b < 9) n = n * 10 + (s[i++] - '0');
-        return i > b ? n : -1;
-    };
-    blanks();
-    if (i == s.size()) return true;
-    for (;;) {
-        blanks();
-        long a = number();
-        if (a < 1) return false;
-        blanks();
-        if (i < s.size() && s[i] == '-') {
-            ++i;
-            blanks();
-            long b = number();
-            if (b < a) return false;
-            blanks();
-        }
-        if (i == s.size()) return true;
-        if (s[i] != ',') return false;
-        ++i;
-    }
-}
 }  // namespace
 
 std::string DataWindow::apply_dw_property(const std::string& p, const std::string& value, bool quoted) {
@@ -81,6 +50,7 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
             return "";
         }
     }
+    if (std::string err; apply_print_property(p, value, err)) return err;
     if (p == "horizontalscrollposition") {
         auto n = parse_number(value);
         if (!n) return "invalid scroll position \"" + value + "\"";
@@ -107,34 +77,11 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
         def_.table.set("update", value);
         return "";
     }
-    if (p == "readonly" || p == "print.collate" || p == "print.preview" || p == "print.preview.rulers" ||
-        p == "selected.mouse") {
+    if (p == "readonly" || p == "selected.mouse") {
         bool ok;
         std::string v = yes_no(value, ok);
         if (!ok) return "expected yes or no, got \"" + value + "\"";
         def_.dw.set(p, v);
-        return "";
-    }
-    if (p == "print.page.rangeinclude") {
-        if (value != "0" && value != "1" && value != "2") return "expected 0, 1 or 2, got \"" + value + "\"";
-        def_.dw.set(p, value);
-        return "";
-    }
-    if (p == "print.page.range") {
-        if (!valid_page_list(value)) return "invalid page range \"" + value + "\"";
-        def_.dw.set(p, value);
-        return "";
-    }
-    if (p == "print.copies") {
-        auto n = parse_number(value);
-        if (!n || *n < 0 || std::floor(*n) != *n || *n > 9999) return "invalid number of copies \"" + value + "\"";
-        def_.dw.set(p, number_text(*n));
-        return "";
-    }
-    if (p == "zoom" || p == "print.preview.zoom") {
-        auto n = parse_number(value);
-        if (!n || *n < 1 || *n > 1000) return "invalid zoom \"" + value + "\"";
-        def_.dw.set(p, number_text(*n));
         return "";
     }
     if (p == "processing" || p == "objects" || p == "column.count" || p == "syntax" || p == "bands")

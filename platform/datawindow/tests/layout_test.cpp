@@ -2,6 +2,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/win32/spooler.h"
 
 namespace {
 
@@ -185,7 +186,11 @@ TEST_F(Grid, EditMaskOnTextColumnStoresDigits) {
 }
 
 TEST_F(Grid, PagesAndPreview) {
-    d.set_size(2000, 76 + 76 * 2);  // two rows a page
+    // Paper for two rows a page (margins 96 + 96, header 76).
+    ASSERT_EQ(d.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                       "datawindow.print.custompage.length=420"),
+              "");
+    d.set_size(2000, 76 + 76 * 2);  // two rows on the screen too
     EXPECT_EQ(d.page_count(), 3);
     EXPECT_EQ(d.evaluate("page()", 5), "3");
     EXPECT_EQ(d.evaluate("pagecount()", 1), "3");
@@ -235,12 +240,12 @@ TEST(Printing, RangeEvenOddCopiesAndCollation) {
     DataWindow d;
     ASSERT_TRUE(d.set_dataobject("d_goods"));
     for (int i = 1; i <= 9; ++i) d.SetItem(d.InsertRow(0), "qty", dw::Value::number(i));
-    d.set_size(2000, 76 + 76 * 2);  // two rows a page: 5 pages
-    std::vector<dw::PrintJob> jobs;
-    DataWindow::set_print_service([&](const dw::PrintJob& j) {
-        jobs.push_back(j);
-        return 1;
-    });
+    // Paper for two rows a page: 5 pages.
+    ASSERT_EQ(d.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                       "datawindow.print.custompage.length=420"),
+              "");
+    auto& spooler = win32::Spooler::instance();
+    spooler.reset();
     struct Case {
         const char* request;
         std::vector<long> sequence;
@@ -255,18 +260,17 @@ TEST(Printing, RangeEvenOddCopiesAndCollation) {
     for (auto& c : cases) {
         ASSERT_EQ(d.modify(c.request), "") << c.request;
         ASSERT_EQ(d.Print(), 1);
-        EXPECT_EQ(jobs.back().sequence, c.sequence) << c.request;
+        EXPECT_EQ(spooler.last_job().sequence(), c.sequence) << c.request;
     }
-    EXPECT_EQ(jobs.back().pages.size(), 5u);
-    EXPECT_EQ(jobs.back().pages[4], "Name | Qty | Date\n | 9 | \n");
+    EXPECT_EQ(d.print_job().pages.size(), 5u);
+    EXPECT_EQ(d.print_job().pages[4], "Name | Qty | Date\n | 9 | \n");
     // A range past the last page selects nothing: no job.
     ASSERT_EQ(d.modify("datawindow.print.page.range = '8-9'"), "");
     EXPECT_EQ(d.Print(), -1);
+    EXPECT_EQ(d.print_job().sequence, std::vector<long>{});
     ASSERT_EQ(d.modify("datawindow.print.page.range = '' datawindow.print.filename = 'out.pdf'"), "");
-    ASSERT_EQ(d.Print(), 1);
-    EXPECT_EQ(jobs.back().filename, "out.pdf");
-    DataWindow::set_print_service(nullptr);
-    EXPECT_EQ(d.Print(), -1);
+    EXPECT_EQ(d.print_job().filename, "out.pdf");
+    spooler.reset();
 }
 
 }  // namespace

@@ -1,0 +1,519 @@
+// Printing: the print properties, pagination, page()/pagecount(), the
+// print preview's paging and Print() through the spooler.
+#include "platform/datawindow/print.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/runtime/encoding.h"
+#include "platform/win32/spooler.h"
+
+namespace dw {
+
+// ---- paper ---------------------------------------------------------------------
+
+namespace {
+struct Paper {
+    int code;
+    int width_mm10, height_mm10;  // tenths of a millimetre, portrait
+};
+constexpr Paper kPapers[] = {
+    {1, 2159, 2794},   // Letter
+    {5, 2159, 3556},   // Legal
+    {8, 2970, 4200},   // A3
+    {9, 2100, 2970},   // A4
+    {11, 1480, 2100},  // A5
+    {13, 1820, 2570},  // B5 (JIS)
+};
+constexpr int kLuPerInchAcross = 420, kLuPerInchDown = 384;
+
+int mm10_to_lu(int mm10, int per_inch) { return static_cast<int>(std::lround(mm10 * per_inch / 254.0)); }
+
+// A whole number between lo and hi, else nothing.
+std::optional<long> whole(const std::string& text, long lo, long hi) {
+    std::string t = text;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    if (t.empty()) return std::nullopt;
+    auto n = parse_number(t);
+    if (!n || std::floor(*n) != *n || *n < lo || *n > hi) return std::nullopt;
+    return static_cast<long>(*n);
+}
+
+bool yes_no_value(const std::string& v, std::string& out) {
+    std::string l = lower_ascii(v);
+    if (l == "yes" || l == "true" || l == "1") out = "yes";
+    else if (l == "no" || l == "false" || l == "0") out = "no";
+    else return false;
+    return true;
+}
+
+// Group levels of the object, outermost first: the columns each level
+// breaks on and its band heights.
+struct Level {
+    int level = 0;
+    std::vector<int> by;  // column numbers
+    int header = 0, trailer = 0;
+};
+std::vector<Level> group_levels(const Definition& def) {
+    std::vector<Level> levels;
+    for (auto& b : def.bands) {
+        if (b.name.rfind("header.", 0) != 0) continue;
+        Level l;
+        l.level = std::atoi(b.name.c_str() + 7);
+        l.header = b.height();
+        const Band* t = def.band("trailer." + b.name.substr(7));
+        l.trailer = t ? t->height() : 0;
+        std::string by = b.props.get("by");
+        std::size_t i = 0;
+        while (!by.empty() && i <= by.size()) {
+            auto tab = by.find('\t', i);
+            std::string col = by.substr(i, tab == std::string::npos ? std::string::npos : tab - i);
+            if (int c = def.column_index(col)) l.by.push_back(c);
+            if (tab == std::string::npos) break;
+            i = tab + 1;
+        }
+        levels.push_back(std::move(l));
+    }
+    std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.level < b.level; });
+    return levels;
+}
+
+int band_height(const Definition& def, const char* name) {
+    const Band* b = def.band(name);
+    return b ? std::max(0, b->height()) : 0;
+}
+}  // namespace
+
+bool paper_size(int code, int& width, int& height) {
+    if (code == 0) code = 9;
+    for (auto& p : kPapers)
+        if (p.code == code) {
+            width = mm10_to_lu(p.width_mm10, kLuPerInchAcross);
+            height = mm10_to_lu(p.height_mm10, kLuPerInchDown);
+            return true;
+        }
+    return false;
+}
+
+bool parse_page_list(std::string_view s, std::vector<long>& pages) {
+    pages.clear();
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < s.size() && s[i] == ' ') ++i;
+    };
+    auto number = [&]() -> long {
+        long n = 0;
+        std::size_t b = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            if (i - b >= 6) return -1;  // past 999999 pages
+            n = n * 10 + (s[i++] - '0');
+        }
+        return i > b ? n : -1;
+    };
+    blanks();
+    if (i == s.size()) return true;
+    for (;;) {
+        blanks();
+        long a = number();
+        if (a < 1) return false;
+        blanks();
+        long b = a;
+        if (i < s.size() && s[i] == '-') {
+            ++i;
+            blanks();
+            b = number();
+            if (b < a) return false;
+            blanks();
+        }
+        // A list longer than any document is not a page list.
+        if (pages.size() + static_cast<std::size_t>(b - a + 1) > 1000000) return false;
+        for (long p = a; p <= b; ++p) pages.push_back(p);
+        if (i == s.size()) return true;
+        if (s[i] != ',') return false;
+        ++i;
+    }
+}
+
+// ---- print properties --------------------------------------------------------------
+
+PageSetup DataWindow::page_setup() const {
+    auto num = [&](const char* key, long fallback, long lo, long hi) -> long {
+        auto* v = def_.dw.find(key);
+        if (!v) return fallback;
+        auto n = whole(*v, lo, hi);
+        return n ? *n : fallback;
+    };
+    PageSetup s;
+    long code = num("print.paper.size", 0, 0, 32767);
+    int w = 0, h = 0;
+    if (code == 256) {
+        w = static_cast<int>(num("print.custompage.width", 0, 1, 32767));
+        h = static_cast<int>(num("print.custompage.length", 0, 1, 32767));
+    }
+    if (w <= 0 || h <= 0) {
+        if (!paper_size(static_cast<int>(code), w, h)) paper_size(0, w, h);
+    }
+    if (num("print.orientation", 0, 0, 2) == 1) {
+        int lw = static_cast<int>(std::lround(h * double(kLuPerInchAcross) / kLuPerInchDown));
+        int lh = static_cast<int>(std::lround(w * double(kLuPerInchDown) / kLuPerInchAcross));
+        w = lw;
+        h = lh;
+    }
+    s.paper_width = w;
+    s.paper_height = h;
+    s.margin_left = static_cast<int>(num("print.margin.left", 110, 0, 32767));
+    s.margin_right = static_cast<int>(num("print.margin.right", 110, 0, 32767));
+    s.margin_top = static_cast<int>(num("print.margin.top", 96, 0, 32767));
+    s.margin_bottom = static_cast<int>(num("print.margin.bottom", 96, 0, 32767));
+    s.zoom = static_cast<int>(num("zoom", 100, 1, 1000));
+    return s;
+}
+
+bool DataWindow::apply_print_property(const std::string& p, const std::string& value, std::string& error) {
+    error.clear();
+    auto set = [&](std::string v) {
+        def_.dw.set(p, std::move(v));
+        return true;
+    };
+    if (p == "printer" || p == "print.documentname" || p == "print.filename") return set(value);
+    if (p == "print.collate" || p == "print.preview" || p == "print.preview.rulers") {
+        std::string v;
+        if (!yes_no_value(value, v)) {
+            error = "expected yes or no, got \"" + value + "\"";
+            return true;
+        }
+        bool turning_on = p == "print.preview" && v == "yes" && !preview();
+        set(v);
+        if (turning_on) preview_page = std::max(1L, print_page_of(current_row_ > 0 ? current_row_ : 1));
+        return true;
+    }
+    if (p == "print.page.rangeinclude") {
+        if (!whole(value, 0, 2)) error = "expected 0, 1 or 2, got \"" + value + "\"";
+        else set(std::to_string(*whole(value, 0, 2)));
+        return true;
+    }
+    if (p == "print.page.range") {
+        std::vector<long> pages;
+        if (!parse_page_list(value, pages)) error = "invalid page range \"" + value + "\"";
+        else set(value);
+        return true;
+    }
+    if (p == "print.copies") {
+        auto n = whole(value, 0, 9999);
+        if (!n) error = "invalid number of copies \"" + value + "\"";
+        else set(std::to_string(*n));
+        return true;
+    }
+    if (p == "zoom" || p == "print.preview.zoom") {
+        auto n = whole(value, 1, 1000);
+        if (!n) error = "invalid zoom \"" + value + "\"";
+        else set(std::to_string(*n));
+        return true;
+    }
+    if (p == "print.orientation") {
+        auto n = whole(value, 0, 2);
+        if (!n) error = "expected 0, 1 or 2, got \"" + value + "\"";
+        else set(std::to_string(*n));
+        return true;
+    }
+    if (p == "print.paper.size") {
+        auto n = whole(value, 0, 256);
+        int w, h;
+        if (!n || (*n != 256 && !paper_size(static_cast<int>(*n), w, h))) error = "unknown paper size \"" + value + "\"";
+        else set(std::to_string(*n));
+        return true;
+    }
+    if (p == "print.margin.left" || p == "print.margin.right" || p == "print.margin.top" ||
+        p == "print.margin.bottom" || p == "print.custompage.width" || p == "print.custompage.length") {
+        long lo = p.rfind("print.custompage.", 0) == 0 ? 1 : 0;
+        auto n = whole(value, lo, 32767);
+        if (!n) error = "invalid size \"" + value + "\" for " + p;
+        else set(std::to_string(*n));
+        return true;
+    }
+    return false;
+}
+
+bool DataWindow::describe_print_property(const std::string& p, std::string& answer) const {
+    if (p == "printer") {
+        auto* v = def_.dw.find(p);
+        answer = v && !v->empty() ? *v : win32::Spooler::instance().default_printer();
+        return true;
+    }
+    if (p == "print.copies") {
+        answer = def_.dw.get(p, "0");
+        return true;
+    }
+    return false;
+}
+
+// ---- pagination ----------------------------------------------------------------------
+
+std::vector<PrintPage> DataWindow::print_pages() const {
+    std::vector<PrintPage> pages;
+    long n = RowCount();
+    if (n == 0) return pages;
+    PageSetup s = page_setup();
+    // Heights in hundredths of a layout unit, zoom applied.
+    auto scaled = [&](int lu) { return static_cast<long long>(lu) * s.zoom; };
+    long long hh = scaled(band_height(def_, "header")), dh = scaled(band_height(def_, "detail"));
+    long long sh = scaled(band_height(def_, "summary")), fh = scaled(band_height(def_, "footer"));
+    long long total = static_cast<long long>(s.printable_height()) * 100, body_end = total - fh;
+    std::vector<Level> levels = group_levels(def_);
+
+    long long y = 0;
+    bool has_body = false;
+    auto lu = [](long long v) { return static_cast<int>(v / 100); };
+    auto close_page = [&] {
+        if (!pages.empty() && fh > 0) pages.back().bands.push_back({"footer", 0, lu(body_end), lu(fh)});
+    };
+    auto open_page = [&] {
+        close_page();
+        pages.emplace_back();
+        y = 0;
+        has_body = false;
+        if (hh > 0) pages.back().bands.push_back({"header", 0, 0, lu(hh)});
+        y = hh;
+    };
+    auto place = [&](std::string band, long row, long long h) {
+        if (pages.empty() || (has_body && h > 0 && y + h > body_end)) open_page();
+        PrintPage& pg = pages.back();
+        if (band == "detail") {
+            if (!pg.first_row) pg.first_row = row;
+            pg.last_row = row;
+        }
+        pg.bands.push_back({std::move(band), row, lu(y), lu(h)});
+        y += h;
+        has_body = true;
+    };
+    // Rows a and b fall in different groups at level index k.
+    auto breaks = [&](long a, long b, std::size_t k) {
+        for (std::size_t j = 0; j <= k; ++j)
+            for (int c : levels[j].by) {
+                auto va = GetItem(a, c), vb = GetItem(b, c);
+                if (!va || !vb || !va->same(*vb)) return true;
+            }
+        return false;
+    };
+    for (long r = 1; r <= n; ++r) {
+        for (std::size_t k = 0; k < levels.size(); ++k)
+            if ((r == 1 || breaks(r - 1, r, k)) && levels[k].header > 0)
+                place("header." + std::to_string(levels[k].level), r, scaled(levels[k].header));
+        place("detail", r, dh);
+        for (std::size_t k = levels.size(); k-- > 0;)
+            if ((r == n || breaks(r, r + 1, k)) && levels[k].trailer > 0)
+                place("trailer." + std::to_string(levels[k].level), r, scaled(levels[k].trailer));
+    }
+    if (sh > 0) place("summary", n, sh);
+    close_page();
+    return pages;
+}
+
+namespace {
+// Without group bands the pages follow from the band heights alone.
+struct Arithmetic {
+    long per = 1;     // rows a page
+    long pages = 0;   // page count
+};
+}  // namespace
+
+static bool plain_pages(const DataWindow& d, Arithmetic& a) {
+    const Definition& def = d.definition();
+    for (auto& b : def.bands)
+        if (b.name.rfind("header.", 0) == 0 || b.name.rfind("trailer.", 0) == 0) return false;
+    long n = d.RowCount();
+    PageSetup s = d.page_setup();
+    auto scaled = [&](int lu) { return static_cast<long long>(lu) * s.zoom; };
+    long long hh = scaled(band_height(def, "header")), dh = scaled(band_height(def, "detail"));
+    long long sh = scaled(band_height(def, "summary")), fh = scaled(band_height(def, "footer"));
+    long long body_end = static_cast<long long>(s.printable_height()) * 100 - fh;
+    if (dh <= 0) a.per = n > 0 ? n : 1;
+    else a.per = static_cast<long>(std::max<long long>(1, std::min<long long>((body_end - hh) / dh, n > 0 ? n : 1)));
+    if (n == 0) {
+        a.pages = 0;
+        return true;
+    }
+    a.pages = (n - 1) / a.per + 1;
+    long on_last = n - (a.pages - 1) * a.per;
+    if (sh > 0 && hh + on_last * dh + sh > body_end) ++a.pages;
+    return true;
+}
+
+long DataWindow::print_page_of(long row) const {
+    long n = RowCount();
+    if (n == 0) return 0;
+    row = std::clamp(row, 1L, n);
+    Arithmetic a;
+    if (plain_pages(*this, a)) return (row - 1) / a.per + 1;
+    auto pages = print_pages();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].first_row && row >= pages[i].first_row && row <= pages[i].last_row) return static_cast<long>(i + 1);
+    return 0;
+}
+
+long DataWindow::print_page_count() const {
+    if (RowCount() == 0) return 0;
+    Arithmetic a;
+    if (plain_pages(*this, a)) return a.pages;
+    return static_cast<long>(print_pages().size());
+}
+
+bool DataWindow::preview() const { return lower_ascii(def_.dw.get("print.preview", "no")) == "yes"; }
+
+long DataWindow::page_of(long row) const {
+    if (RowCount() == 0) return 0;
+    if (printing_page_ > 0) return printing_page_;
+    if (preview()) return std::clamp(preview_page, 1L, std::max(1L, print_page_count()));
+    return print_page_of(row);
+}
+
+long DataWindow::page_count() const { return print_page_count(); }
+
+int DataWindow::preview_scroll(long delta) {
+    long count = print_page_count();
+    if (count == 0) return 0;
+    long shown = std::clamp(preview_page, 1L, count);
+    long target = std::clamp(shown + delta, 1L, count);
+    if (target == shown) {
+        preview_page = shown;
+        return static_cast<int>(first_row_);
+    }
+    auto pages = print_pages();
+    long row = pages[static_cast<std::size_t>(target - 1)].first_row;
+    if (row > 0) {
+        scroll_to(row);
+        first_row_ = row;
+    }
+    preview_page = target;
+    return static_cast<int>(first_row_);
+}
+
+// ---- the job -----------------------------------------------------------------------------
+
+PrintJob DataWindow::print_job() {
+    PrintJob job;
+    job.document = def_.dw.get("print.documentname");
+    job.printer = def_.dw.get("printer");
+    job.filename = def_.dw.get("print.filename");
+    if (job.filename == "!") job.filename.clear();
+    job.copies = std::max(1, std::atoi(def_.dw.get("print.copies", "0").c_str()));
+    job.collate = lower_ascii(def_.dw.get("print.collate", "yes")) == "yes";
+    auto pages = print_pages();
+    long count = static_cast<long>(pages.size());
+    // Each page's text: the header line and the page's rows, as the text
+    // picture shows them.
+    std::string all = render_text();
+    std::vector<std::string> lines;
+    for (std::size_t i = 0, e; i < all.size(); i = e + 1) {
+        e = all.find('\n', i);
+        if (e == std::string::npos) e = all.size();
+        lines.push_back(all.substr(i, e - i));
+    }
+    for (auto& pg : pages) {
+        std::string text = lines.empty() ? "" : lines[0] + "\n";
+        if (pg.first_row)
+            for (long r = pg.first_row; r <= pg.last_row && r < static_cast<long>(lines.size()); ++r)
+                text += lines[static_cast<std::size_t>(r)] + "\n";
+        job.pages.push_back(std::move(text));
+    }
+    // Which pages: the range ("" = all), then even (1) or odd (2) only.
+    std::vector<long> listed, chosen;
+    parse_page_list(def_.dw.get("print.page.range"), listed);
+    if (listed.empty()) {
+        for (long p = 1; p <= count; ++p) chosen.push_back(p);
+    } else {
+        for (long p : listed)
+            if (p >= 1 && p <= count) chosen.push_back(p);
+    }
+    std::string include = def_.dw.get("print.page.rangeinclude", "0");
+    std::vector<long> selected;
+    for (long p : chosen)
+        if (include == "1" ? p % 2 == 0 : include == "2" ? p % 2 == 1 : true) selected.push_back(p);
+    if (job.collate) {
+        for (int c = 0; c < job.copies; ++c) job.sequence.insert(job.sequence.end(), selected.begin(), selected.end());
+    } else {
+        for (long p : selected) job.sequence.insert(job.sequence.end(), static_cast<std::size_t>(job.copies), p);
+    }
+    return job;
+}
+
+namespace {
+// The file system's name for a print file: GBK to UTF-8, "\" to "/".
+std::string file_path(const std::string& gbk) {
+    std::string p = rt::gbk_to_utf8(gbk);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+}  // namespace
+
+int DataWindow::Print(bool show_cancel) {
+    AcceptText();
+    PrintJob job = print_job();
+    if (job.sequence.empty()) return -1;
+    auto& spooler = win32::Spooler::instance();
+    win32::DocInfo info;
+    info.printer = job.printer;
+    info.document = job.document;
+    info.output = job.filename;
+    info.copies = job.copies;
+    info.collate = job.collate;
+    info.cancel_dialog = show_cancel;
+    long id = spooler.start_doc(info);
+    if (id < 0) return -1;
+    for (long p : job.sequence)
+        if (spooler.write_page(id, p, job.pages[static_cast<std::size_t>(p - 1)]) != 1) return -1;
+    if (!job.filename.empty()) {
+        // One PDF page for each page sent, drawn from the bands placed on it.
+        auto pages = print_pages();
+        PageSetup s = page_setup();
+        std::vector<PdfPage> out;
+        struct Restore {
+            long& v;
+            ~Restore() { v = 0; }
+        } restore{printing_page_};
+        for (long p : job.sequence) {
+            printing_page_ = p;
+            const PrintPage& pg = pages[static_cast<std::size_t>(p - 1)];
+            PdfPage page;
+            for (auto& b : pg.bands) {
+                long row = b.row > 0 ? b.row : (pg.first_row ? pg.first_row : 1);
+                for (auto& o : def_.objects) {
+                    if (o.name.empty() || lower_ascii(o.props.get("band", "detail")) != b.band) continue;
+                    if (o.kind != "text" && o.kind != "column" && o.kind != "compute") continue;
+                    std::string vis = property_for_row(o.name, "visible", row);
+                    if (vis == "0" || vis == "no" || vis == "false") continue;
+                    PdfPage::Text t;
+                    t.x = s.margin_left + int_property_for_row(o.name, "x", row) * s.zoom / 100;
+                    t.y = s.margin_top + b.top + int_property_for_row(o.name, "y", row) * s.zoom / 100;
+                    t.width = int_property_for_row(o.name, "width", row) * s.zoom / 100;
+                    t.height = int_property_for_row(o.name, "height", row) * s.zoom / 100;
+                    t.alignment = std::atoi(o.props.get("alignment", "0").c_str());
+                    int fh = std::atoi(o.props.get("font.height", "-9").c_str());
+                    t.font_height = fh * s.zoom / 100;
+                    t.bold = std::atoi(o.props.get("font.weight", "400").c_str()) >= 700;
+                    if (o.kind == "text") t.text = o.props.get("text");
+                    else if (o.kind == "column") t.text = display_text(o.column, row);
+                    else t.text = compute_text(o, row);
+                    if (!t.text.empty()) page.texts.push_back(std::move(t));
+                }
+            }
+            out.push_back(std::move(page));
+        }
+        Stamp now = this->now();
+        char created[40];
+        std::snprintf(created, sizeof created, "%04d-%02d-%02dT%02d:%02d:%02d", now.year, now.month, now.day, now.hour,
+                      now.minute, now.second);
+        std::string err = write_pdf(file_path(job.filename), s, job.document, out, created);
+        if (!err.empty()) {
+            spooler.fail_doc(id, err);
+            return -1;
+        }
+    }
+    spooler.end_doc(id);
+    return 1;
+}
+
+}  // namespace dw

@@ -1,0 +1,229 @@
+// Print to file: the PDF has one page for each page sent, showing the
+// page's header texts and rows as the text picture does.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/encoding.h"
+#include "platform/win32/spooler.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dw::DataWindow;
+using dw::Value;
+using win32::JobStatus;
+using win32::Spooler;
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+bool have(const char* tool) { return !run(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Page objects in the file (each page is one "/Type /Page" object).
+int pdf_pages(const std::string& pdf) {
+    int n = 0;
+    for (std::size_t i = pdf.find("/Type /Page"); i != std::string::npos; i = pdf.find("/Type /Page", i + 1))
+        if (pdf.compare(i, 12, "/Type /Pages") != 0) ++n;
+    return n;
+}
+
+// Lines of words: blanks and the " | " cell marks do not count.
+std::vector<std::string> words_by_line(const std::string& text, bool cells) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string word, joined;
+        while (w >> word) {
+            if (cells && word == "|") continue;
+            joined += (joined.empty() ? "" : " ") + word;
+        }
+        if (!joined.empty()) out.push_back(joined);
+    }
+    return out;
+}
+
+// cairo and fontconfig keep fonts in process-wide caches; release them at
+// the end so the leak checker sees only our own memory.
+class ReleaseFontCaches : public ::testing::Environment {
+public:
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+[[maybe_unused]] auto* const kReleaseFontCaches = ::testing::AddGlobalTestEnvironment(new ReleaseFontCaches);
+
+class PrintToFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dwtest::register_fixtures();
+        Spooler::instance().reset();
+        dir = fs::temp_directory_path() / ("partsbin_dwprint_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        ASSERT_TRUE(d.set_dataobject("d_goods"));
+        ASSERT_EQ(d.modify("name_t.text='名称' datawindow.print.documentname='库存报表' "
+                           "datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                           "datawindow.print.custompage.length=420"),
+                  "");  // two rows a page
+        const char* names[] = {"苹果", "P", "梨子", "A", "香蕉"};
+        for (int i = 0; i < 5; ++i) {
+            long r = d.InsertRow(0);
+            d.SetItem(r, "name", Value::string(names[i]));
+            d.SetItem(r, "qty", Value::number(i + 1));
+            d.SetItem(r, "rq", Value::string("2024/05/0" + std::to_string(i + 1)));
+        }
+        DataWindow::set_clock([] {
+            dw::Stamp s;
+            s.year = 2024;
+            s.month = 1;
+            s.day = 2;
+            s.hour = 3;
+            s.minute = 4;
+            s.second = 5;
+            return s;
+        });
+    }
+    void TearDown() override {
+        DataWindow::set_clock(nullptr);
+        Spooler::instance().reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // The file of a name in the temporary folder (names are GBK here, the
+    // file system's are UTF-8).
+    fs::path file_of(const std::string& gbk_name) { return dir / rt::gbk_to_utf8(gbk_name); }
+    // Prints to the file of `name`; the PDF's bytes.
+    std::string print_to(const std::string& name) {
+        std::string gbk = rt::utf8_to_gbk(file_of(name).string());
+        EXPECT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "");
+        EXPECT_EQ(d.Print(), 1);
+        return slurp(file_of(name));
+    }
+    fs::path dir;
+    DataWindow d;
+};
+
+TEST_F(PrintToFile, OnePdfPageForEachPageWithItsRows) {
+    std::string pdf = print_to("报表.pdf");  // a Chinese file name reaches the disk as UTF-8
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(pdf_pages(pdf), 3);
+    auto job = Spooler::instance().last_job();
+    EXPECT_EQ(job.status, JobStatus::Printed);
+    EXPECT_EQ(job.output, rt::utf8_to_gbk(file_of("报表.pdf").string()));
+    EXPECT_EQ(job.sequence(), (std::vector<long>{1, 2, 3}));
+    if (!have("pdftotext") || !have("pdfinfo"))
+        GTEST_SKIP() << "pdftotext/pdfinfo (Debian poppler-utils) not installed: the PDF's text is not checked";
+    if (run("fc-list 'WenQuanYi Micro Hei'").empty())
+        GTEST_SKIP() << "font WenQuanYi Micro Hei (Debian fonts-wqy-microhei) not installed: Chinese text not checked";
+    std::string file = file_of("报表.pdf").string();
+    std::string info = run("pdfinfo '" + file + "'");
+    EXPECT_NE(info.find("\nPages: "), std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + info.find("\nPages: ") + 8), 3) << info;
+    EXPECT_NE(info.find(rt::gbk_to_utf8("库存报表")), std::string::npos) << info;  // the title, in UTF-8
+    for (int p = 1; p <= 3; ++p) {
+        std::string text = run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + file +
+                               "' -");
+        // The same lines as the page's text picture, converted at the edge.
+        auto expected = words_by_line(rt::gbk_to_utf8(job.pages[static_cast<std::size_t>(p - 1)].text), true);
+        EXPECT_EQ(words_by_line(text, false), expected) << "page " << p << ":\n" << text;
+    }
+    std::string first = run("pdftotext -layout -f 1 -l 1 '" + file + "' -");
+    EXPECT_NE(first.find(rt::gbk_to_utf8("名称")), std::string::npos);
+    EXPECT_NE(first.find(rt::gbk_to_utf8("苹果")), std::string::npos);
+    EXPECT_NE(first.find("2024/05/01"), std::string::npos);
+}
+
+TEST_F(PrintToFile, TheFileHoldsThePagesAsSent) {
+    // Odd pages, two collated copies: 1 3 1 3.
+    ASSERT_EQ(d.modify("datawindow.print.page.rangeinclude=2 datawindow.print.copies=2 datawindow.print.collate=yes"),
+              "");
+    std::string pdf = print_to("odd.pdf");
+    EXPECT_EQ(pdf_pages(pdf), 4);
+    EXPECT_EQ(Spooler::instance().last_job().sequence(), (std::vector<long>{1, 3, 1, 3}));
+    if (!have("pdftotext")) GTEST_SKIP() << "pdftotext (Debian poppler-utils) not installed: the PDF's text is not checked";
+    std::string file = (dir / "odd.pdf").string();
+    std::string second = run("pdftotext -layout -f 2 -l 2 '" + file + "' -");
+    EXPECT_NE(second.find("5"), std::string::npos);  // page 3 holds row 5
+    EXPECT_EQ(second.find("2024/05/01"), std::string::npos);
+    EXPECT_EQ(run("pdftotext -layout -f 4 -l 4 '" + file + "' -"), second);
+}
+
+TEST_F(PrintToFile, SamePagesAndClockGiveTheSameFile) {
+    std::string a = print_to("a.pdf");
+    std::string b = print_to("b.pdf");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.find("/CreationDate (20240102030405"), std::string::npos);  // the engine's clock, not the wall clock
+}
+
+TEST_F(PrintToFile, NoFileNameOrExclamationPrintsToThePrinter) {
+    for (const char* name : {"''", "'!'"}) {
+        ASSERT_EQ(d.modify(std::string("datawindow.print.filename=") + name), "");
+        ASSERT_EQ(d.Print(), 1);
+        EXPECT_EQ(Spooler::instance().last_job().output, "");
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(PrintToFile, AFileThatCannotBeWrittenFailsTheJob) {
+    std::string gbk = rt::utf8_to_gbk((dir / "no" / "such" / "folder.pdf").string());
+    ASSERT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "");
+    EXPECT_EQ(d.Print(), -1);
+    auto job = Spooler::instance().last_job();
+    EXPECT_EQ(job.status, JobStatus::Error);
+    EXPECT_FALSE(job.error.empty());
+    EXPECT_EQ(Spooler::instance().open_jobs(), 0u);
+}
+
+TEST_F(PrintToFile, FooterShowsEachPrintedPageEvenFromThePreview) {
+    ASSERT_EQ(d.modify("datawindow.footer.height=60 datawindow.print.custompage.length=480 "
+                       "create compute(band=footer alignment=\"0\" expression=\"'Page '+string(page())+' of '+"
+                       "string(pagecount())\" x=\"9\" y=\"0\" height=\"56\" width=\"900\" name=c_page ) "
+                       "datawindow.print.preview=yes"),
+              "");
+    std::string pdf = print_to("footer.pdf");
+    EXPECT_EQ(pdf_pages(pdf), 3);
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "1");  // the preview still shows its page
+    if (!have("pdftotext")) GTEST_SKIP() << "pdftotext (Debian poppler-utils) not installed: the PDF's text is not checked";
+    for (int p = 1; p <= 3; ++p) {
+        std::string text = run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" +
+                               file_of("footer.pdf").string() + "' -");
+        EXPECT_NE(text.find("Page " + std::to_string(p) + " of 3"), std::string::npos) << text;
+    }
+}
+
+TEST_F(PrintToFile, BackslashesNameFolders) {
+    fs::create_directories(dir / "out");
+    std::string gbk = rt::utf8_to_gbk(dir.string()) + "\\out\\r.pdf";
+    ASSERT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "");
+    ASSERT_EQ(d.Print(), 1);
+    EXPECT_TRUE(fs::exists(dir / "out" / "r.pdf"));
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+// Print properties, pagination, page()/pagecount(), the preview's paging
+// and print jobs in the spooler's journal.
+#include <gtest/gtest.h>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/tests/fixtures.h"
+#include "platform/win32/spooler.h"
+
+namespace {
+
+using dw::DataWindow;
+using dw::Value;
+using win32::JobStatus;
+using win32::Spooler;
+
+// Custom paper holding `rows` detail rows of 76 under the 76-high header
+// (top and bottom margins 96 each).
+std::string paper_for(int rows) {
+    return "datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+           "datawindow.print.custompage.length=" +
+           std::to_string(96 + 96 + 76 + 76 * rows);
+}
+
+class PrintEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dwtest::register_fixtures();
+        Spooler::instance().reset();
+        ASSERT_TRUE(d.set_dataobject("d_goods"));
+    }
+    void TearDown() override { Spooler::instance().reset(); }
+    void rows(int n) {
+        for (int i = 1; i <= n; ++i) d.SetItem(d.InsertRow(0), "qty", Value::number(i));
+    }
+    DataWindow d;
+};
+
+TEST_F(PrintEngine, DefaultsOfThePrintProperties) {
+    struct Case {
+        const char* path;
+        const char* answer;
+    } cases[] = {
+        {"datawindow.printer", Spooler::kDefaultPrinter},
+        {"datawindow.print.documentname", ""},
+        {"datawindow.print.page.rangeinclude", "0"},
+        {"datawindow.print.collate", "yes"},
+        {"datawindow.print.page.range", ""},
+        {"datawindow.print.copies", "0"},
+        {"datawindow.print.filename", ""},
+        {"datawindow.print.preview", "no"},
+        {"DataWindow.Print.Preview.Rulers", "no"},
+        {"DataWindow.Print.Preview.Zoom", "100"},
+        {"DataWindow.Zoom", "100"},
+        {"evaluate('page()',1)", "0"},
+        {"evaluate('pagecount()',1)", "0"},
+    };
+    for (auto& c : cases) EXPECT_EQ(d.describe(c.path), c.answer) << c.path;
+    // The printer follows the machine's default until one is set.
+    Spooler::instance().add_printer({"财务打印机", "Generic", "LPT2:"});
+    Spooler::instance().set_default_printer("财务打印机");
+    EXPECT_EQ(d.describe("datawindow.printer"), "财务打印机");
+    ASSERT_EQ(d.modify("datawindow.printer='Office Printer'"), "");
+    EXPECT_EQ(d.describe("datawindow.printer"), "Office Printer");
+}
+
+TEST_F(PrintEngine, ModifyValidatesEachPrintProperty) {
+    struct Case {
+        const char* request;
+        const char* answer;  // "" = accepted
+        const char* path;    // read back after the request
+        const char* value;
+    } cases[] = {
+        {"datawindow.print.page.range = '2,5,8-10'", "", "datawindow.print.page.range", "2,5,8-10"},
+        {"datawindow.print.page.range = ' 3 - 4 , 7 '", "", "datawindow.print.page.range", " 3 - 4 , 7 "},
+        {"datawindow.print.page.range = ''", "", "datawindow.print.page.range", ""},
+        {"datawindow.print.page.range = '10-8'",
+         "Line 1  Column 1: invalid page range \"10-8\" in \"datawindow.print.page.range = '10-8'\"",
+         "datawindow.print.page.range", ""},
+        {"datawindow.print.page.range = '0'",
+         "Line 1  Column 1: invalid page range \"0\" in \"datawindow.print.page.range = '0'\"",
+         "datawindow.print.page.range", ""},
+        {"datawindow.print.page.range = '2,,3'",
+         "Line 1  Column 1: invalid page range \"2,,3\" in \"datawindow.print.page.range = '2,,3'\"",
+         "datawindow.print.page.range", ""},
+        {"datawindow.print.page.range = '1-'",
+         "Line 1  Column 1: invalid page range \"1-\" in \"datawindow.print.page.range = '1-'\"",
+         "datawindow.print.page.range", ""},
+        {"datawindow.print.page.range = 'a'",
+         "Line 1  Column 1: invalid page range \"a\" in \"datawindow.print.page.range = 'a'\"",
+         "datawindow.print.page.range", ""},
+        {"datawindow.print.page.range = '1-99999999'",
+         "Line 1  Column 1: invalid page range \"1-99999999\" in \"datawindow.print.page.range = '1-99999999'\"",
+         "datawindow.print.page.range", ""},
+        {"datawindow.print.copies = 3", "", "datawindow.print.copies", "3"},
+        {"datawindow.print.copies = '05'", "", "datawindow.print.copies", "5"},
+        {"datawindow.print.copies = 0", "", "datawindow.print.copies", "0"},
+        {"datawindow.print.copies = abc",
+         "Line 1  Column 1: invalid number of copies \"abc\" in \"datawindow.print.copies = abc\"",
+         "datawindow.print.copies", "0"},
+        {"datawindow.print.copies = -1",
+         "Line 1  Column 1: invalid number of copies \"-1\" in \"datawindow.print.copies = -1\"",
+         "datawindow.print.copies", "0"},
+        {"datawindow.print.copies = 1.5",
+         "Line 1  Column 1: invalid number of copies \"1.5\" in \"datawindow.print.copies = 1.5\"",
+         "datawindow.print.copies", "0"},
+        {"datawindow.print.copies = 10000",
+         "Line 1  Column 1: invalid number of copies \"10000\" in \"datawindow.print.copies = 10000\"",
+         "datawindow.print.copies", "0"},
+        {"datawindow.print.copies = !", "Line 1  Column 1: invalid value \"!\" in \"datawindow.print.copies = !\"",
+         "datawindow.print.copies", "0"},
+        {"datawindow.print.page.rangeinclude = 2", "", "datawindow.print.page.rangeinclude", "2"},
+        {"datawindow.print.page.rangeinclude = 3",
+         "Line 1  Column 1: expected 0, 1 or 2, got \"3\" in \"datawindow.print.page.rangeinclude = 3\"",
+         "datawindow.print.page.rangeinclude", "0"},
+        {"datawindow.print.collate = no", "", "datawindow.print.collate", "no"},
+        {"datawindow.print.collate = maybe",
+         "Line 1  Column 1: expected yes or no, got \"maybe\" in \"datawindow.print.collate = maybe\"",
+         "datawindow.print.collate", "yes"},
+        {"datawindow.print.filename = 'C:\\out\\~'月报~~1.prn'", "", "datawindow.print.filename",
+         "C:\\out\\'月报~1.prn"},
+        {"datawindow.print.filename = '!'", "", "datawindow.print.filename", "!"},
+        {"datawindow.print.documentname = '库存报表'", "", "datawindow.print.documentname", "库存报表"},
+        {"datawindow.print.preview=yes datawindow.print.preview.rulers=yes", "", "datawindow.print.preview.rulers",
+         "yes"},
+        {"DataWindow.Print.Preview.Rulers = \"No\"", "", "datawindow.print.preview.rulers", "no"},
+        {"DataWindow.Print.Preview.Zoom = 75", "", "datawindow.print.preview.zoom", "75"},
+        {"DataWindow.Print.Preview.Zoom = 0",
+         "Line 1  Column 1: invalid zoom \"0\" in \"DataWindow.Print.Preview.Zoom = 0\"",
+         "datawindow.print.preview.zoom", "100"},
+        {"DataWindow.Zoom = 50", "", "datawindow.zoom", "50"},
+        {"DataWindow.Zoom = 'x'", "Line 1  Column 1: invalid zoom \"x\" in \"DataWindow.Zoom = 'x'\"",
+         "datawindow.zoom", "100"},
+        {"datawindow.print.orientation = 1", "", "datawindow.print.orientation", "1"},
+        {"datawindow.print.paper.size = 7",
+         "Line 1  Column 1: unknown paper size \"7\" in \"datawindow.print.paper.size = 7\"",
+         "datawindow.print.paper.size", "0"},
+        {"datawindow.print.margin.top = -5",
+         "Line 1  Column 1: invalid size \"-5\" for print.margin.top in \"datawindow.print.margin.top = -5\"",
+         "datawindow.print.margin.top", "96"},
+    };
+    for (auto& c : cases) {
+        DataWindow f;
+        ASSERT_TRUE(f.set_dataobject("d_goods"));
+        EXPECT_EQ(f.modify(c.request), c.answer) << c.request;
+        EXPECT_EQ(f.describe(c.path), c.value) << c.request;
+    }
+}
+
+TEST_F(PrintEngine, TheOptionsDialogsCommandAppliesOrNamesItsBadClause) {
+    // The whole command as the print-options dialog sends it, with the empty
+    // file name and its extra blank.
+    std::string ok =
+        "datawindow.print.page.rangeinclude = 1 datawindow.print.collate = no datawindow.print.page.range = "
+        "'2,5,8-10' datawindow.print.copies = 2 datawindow.print.filename = '' ";
+    ASSERT_EQ(d.modify(ok), "");
+    EXPECT_EQ(d.describe("datawindow.print.page.rangeinclude"), "1");
+    EXPECT_EQ(d.describe("datawindow.print.collate"), "no");
+    EXPECT_EQ(d.describe("datawindow.print.page.range"), "2,5,8-10");
+    EXPECT_EQ(d.describe("datawindow.print.copies"), "2");
+    EXPECT_EQ(d.describe("datawindow.print.filename"), "");
+    // A bad page list stops the command there; the clauses before it stay.
+    std::string bad =
+        "datawindow.print.page.rangeinclude = 2 datawindow.print.collate = yes datawindow.print.page.range = "
+        "'5-2' datawindow.print.copies = 3 datawindow.print.filename = 'a.pdf'";
+    std::string answer = d.modify(bad);
+    EXPECT_EQ(answer, "Line 1  Column 71: invalid page range \"5-2\" in \"datawindow.print.page.range = '5-2' "
+                      "datawindow.print.copies = 3 datawindow.print\"");
+    EXPECT_EQ(d.describe("datawindow.print.page.rangeinclude"), "2");
+    EXPECT_EQ(d.describe("datawindow.print.collate"), "yes");
+    EXPECT_EQ(d.describe("datawindow.print.page.range"), "2,5,8-10");
+    EXPECT_EQ(d.describe("datawindow.print.copies"), "2");
+    // A bad number of copies likewise.
+    EXPECT_NE(d.modify("datawindow.print.page.range = '' datawindow.print.copies = 1x"), "");
+    EXPECT_EQ(d.describe("datawindow.print.page.range"), "");
+    EXPECT_EQ(d.describe("datawindow.print.copies"), "2");
+}
+
+TEST_F(PrintEngine, PagesFollowThePaperAndTheBands) {
+    rows(120);
+    struct Case {
+        std::string setup;
+        long per_page;
+    } cases[] = {
+        // A4: 4490 LU high less 192 of margins, less the header: 55 rows.
+        {"", 55},
+        // A4 across: 3175 high.
+        {"datawindow.print.orientation=1", 38},
+        {"datawindow.print.paper.size=1", 52},  // Letter: 4224 high
+        {"datawindow.print.margin.top=1000 datawindow.print.margin.bottom=1000", 31},
+        {paper_for(2), 2},
+        {paper_for(2) + " datawindow.zoom=50", 5},
+        // Less room than one row: one row a page, never none.
+        {paper_for(0), 1},
+    };
+    for (auto& c : cases) {
+        DataWindow p;
+        ASSERT_TRUE(p.set_dataobject("d_goods"));
+        for (int i = 1; i <= 120; ++i) p.InsertRow(0);
+        ASSERT_EQ(p.modify(c.setup), "") << c.setup;
+        long pages = (120 + c.per_page - 1) / c.per_page;
+        EXPECT_EQ(p.describe("evaluate('pagecount()',1)"), std::to_string(pages)) << c.setup;
+        EXPECT_EQ(p.describe("evaluate('page()'," + std::to_string(c.per_page) + ")"), "1") << c.setup;
+        EXPECT_EQ(p.describe("evaluate('page()'," + std::to_string(c.per_page + 1) + ")"), "2") << c.setup;
+        EXPECT_EQ(p.describe("evaluate('page()',120)"), std::to_string(pages)) << c.setup;
+    }
+}
+
+TEST_F(PrintEngine, PageOfEveryRowAgreesWithThePagesLaidOut) {
+    // With and without a summary band, and with group bands (laid out band
+    // by band): the page of each row is the page its detail band lands on.
+    DataWindow g;
+    ASSERT_EQ(g.create("datawindow(style=group ) header(height=40 ) detail(height=50 ) summary(height=90 ) "
+                       "footer(height=30 ) table(column=(type=char(5) name=kind ) column=(type=long name=n ) ) "
+                       "group(level=1 header.height=30 trailer.height=20 by=(\"kind\" ) ) "
+                       "column(band=detail id=2 x=\"0\" y=\"0\" width=\"100\" height=\"50\" name=n )"),
+              1);
+    ASSERT_EQ(g.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=2000 "
+                       "datawindow.print.custompage.length=500"),
+              "");
+    for (const char* k : {"A", "A", "A", "B", "B", "C", "C", "C", "C", "D"})
+        g.SetItem(g.InsertRow(0), "kind", Value::string(k));
+    auto pages = g.print_pages();
+    // Room: 500 - 192 = 308; header 40 and footer 30 leave 238 for the body.
+    // Page 1: header.1 30, rows 1-3 (150), trailer 20, header.1 30 = 230; row 4 does not fit.
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_EQ(pages[0].first_row, 1);
+    EXPECT_EQ(pages[0].last_row, 3);
+    EXPECT_EQ(pages[1].first_row, 4);
+    EXPECT_EQ(pages[0].bands.front().band, "header");
+    EXPECT_EQ(pages[0].bands.back().band, "footer");
+    EXPECT_EQ(pages[0].bands.back().top, 308 - 30);
+    EXPECT_EQ(pages.back().bands[pages.back().bands.size() - 2].band, "summary");
+    for (long r = 1; r <= g.RowCount(); ++r) {
+        long expected = 0;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            if (r >= pages[i].first_row && r <= pages[i].last_row) expected = static_cast<long>(i + 1);
+        EXPECT_EQ(g.print_page_of(r), expected) << r;
+    }
+    EXPECT_EQ(g.print_page_count(), static_cast<long>(pages.size()));
+
+    // Without groups the page numbers come from the heights alone; they
+    // must agree with the bands laid out one by one.
+    for (int summary : {0, 76, 152, 300}) {
+        for (int n : {1, 2, 3, 4, 5, 7}) {
+            DataWindow p;
+            ASSERT_TRUE(p.set_dataobject("d_goods"));
+            ASSERT_EQ(p.modify(paper_for(2) + " datawindow.summary.height=" + std::to_string(summary)), "");
+            for (int i = 0; i < n; ++i) p.InsertRow(0);
+            auto laid = p.print_pages();
+            EXPECT_EQ(p.print_page_count(), static_cast<long>(laid.size())) << summary << " " << n;
+            for (long r = 1; r <= n; ++r) {
+                long page = 0;
+                for (std::size_t i = 0; i < laid.size(); ++i)
+                    if (r >= laid[i].first_row && r <= laid[i].last_row) page = static_cast<long>(i + 1);
+                EXPECT_EQ(p.print_page_of(r), page) << summary << " " << n << " row " << r;
+            }
+        }
+    }
+}
+
+TEST_F(PrintEngine, PreviewShowsOnePageAtATime) {
+    rows(5);
+    ASSERT_EQ(d.modify(paper_for(2)), "");
+    std::vector<long> focus;
+    d.events.rowfocuschanged = [&](long r) {
+        focus.push_back(r);
+        return 0L;
+    };
+    ASSERT_EQ(d.ScrollToRow(4), 1);
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "1");  // outside the preview: the page of the row
+    EXPECT_EQ(d.describe("evaluate('page()',4)"), "2");
+    ASSERT_EQ(d.modify("datawindow.print.preview=yes datawindow.print.preview.rulers=yes"), "");
+    // The preview opens on the page of the current row; page() answers it for any row.
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "2");
+    EXPECT_EQ(d.describe("evaluate('page()',5)"), "2");
+    EXPECT_EQ(d.describe("evaluate('pagecount()',1)"), "3");
+    EXPECT_EQ(d.ScrollNextPage(), 5);
+    EXPECT_EQ(d.GetRow(), 5);
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "3");
+    EXPECT_EQ(d.ScrollNextPage(), 5);  // already on the last page
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "3");
+    EXPECT_EQ(d.ScrollPriorPage(), 3);
+    EXPECT_EQ(d.GetRow(), 3);
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "2");
+    d.ScrollToRow(0);  // the first row
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "1");
+    d.ScrollToRow(9999999);  // the last row
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "3");
+    EXPECT_EQ(focus, (std::vector<long>{4, 5, 3, 1, 5}));
+    // Turning the preview off: page() is the row's page again.
+    ASSERT_EQ(d.modify("datawindow.print.preview=no"), "");
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "1");
+    // Without rows: page 0 of 0, and paging does nothing.
+    ASSERT_EQ(d.modify("datawindow.print.preview=yes"), "");
+    d.Reset();
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "0");
+    EXPECT_EQ(d.describe("evaluate('pagecount()',1)"), "0");
+    EXPECT_EQ(d.ScrollNextPage(), 0);
+    EXPECT_EQ(d.ScrollPriorPage(), 0);
+}
+
+TEST_F(PrintEngine, JobsCarryTheChosenPagesCopiesAndCollation) {
+    rows(9);
+    ASSERT_EQ(d.modify(paper_for(2)), "");  // 5 pages
+    struct Case {
+        const char* request;
+        std::vector<long> sequence;
+    } cases[] = {
+        {"datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.page.range = ''",
+         {1, 2, 3, 4, 5}},
+        {"datawindow.print.page.rangeinclude = 1", {2, 4}},
+        {"datawindow.print.page.rangeinclude = 2", {1, 3, 5}},
+        {"datawindow.print.page.rangeinclude = 2 datawindow.print.page.range = '2,3-5'", {3, 5}},
+        {"datawindow.print.page.rangeinclude = 1 datawindow.print.page.range = '1-3,9'", {2}},  // 9 is past the end
+        {"datawindow.print.page.rangeinclude = 0 datawindow.print.page.range = '4, 1' datawindow.print.copies = 2",
+         {4, 1, 4, 1}},
+        {"datawindow.print.collate = no", {4, 4, 1, 1}},
+        {"datawindow.print.copies = 0", {4, 1}},  // 0: one copy
+        {"datawindow.print.copies = 3 datawindow.print.collate = yes datawindow.print.page.range = '5'", {5, 5, 5}},
+    };
+    auto& sp = Spooler::instance();
+    for (auto& c : cases) {
+        ASSERT_EQ(d.modify(c.request), "") << c.request;
+        ASSERT_EQ(d.Print(), 1) << c.request;
+        auto job = sp.last_job();
+        EXPECT_EQ(job.sequence(), c.sequence) << c.request;
+        EXPECT_EQ(job.status, JobStatus::Printed);
+        EXPECT_FALSE(job.cancel_dialog);
+    }
+    EXPECT_EQ(sp.journal().size(), std::size(cases));
+    // The page texts are the text picture of each page's rows.
+    auto job = sp.last_job();
+    EXPECT_EQ(job.pages[0].text, "Name | Qty | Date\n | 9 | \n");
+    ASSERT_EQ(d.modify("datawindow.print.page.range = '1' datawindow.print.copies = 1"), "");
+    ASSERT_EQ(d.Print(), 1);
+    EXPECT_EQ(sp.last_job().pages[0].text, "Name | Qty | Date\n | 1 | \n | 2 | \n");
+    EXPECT_EQ(sp.last_job().printer, Spooler::kDefaultPrinter);
+}
+
+TEST_F(PrintEngine, JobsThatDoNotPrint) {
+    auto& sp = Spooler::instance();
+    // No rows: no page, no job.
+    EXPECT_EQ(d.Print(), -1);
+    EXPECT_TRUE(sp.journal().empty());
+    rows(9);
+    ASSERT_EQ(d.modify(paper_for(2)), "");
+    // A range past the last page selects nothing.
+    ASSERT_EQ(d.modify("datawindow.print.page.range = '8-9'"), "");
+    EXPECT_EQ(d.Print(), -1);
+    EXPECT_TRUE(sp.journal().empty());
+    // An unknown printer refuses the job.
+    ASSERT_EQ(d.modify("datawindow.print.page.range = '' datawindow.printer = 'Nowhere'"), "");
+    EXPECT_EQ(d.Print(), -1);
+    EXPECT_TRUE(sp.journal().empty());
+    // Cancelled in the cancel dialog after two pages.
+    ASSERT_EQ(d.modify("datawindow.printer = ''"), "");
+    sp.cancel_after(2);
+    EXPECT_EQ(d.Print(true), -1);
+    auto job = sp.last_job();
+    EXPECT_TRUE(job.cancel_dialog);
+    EXPECT_EQ(job.status, JobStatus::Cancelled);
+    EXPECT_EQ(job.sequence(), (std::vector<long>{1, 2}));
+    // Without the dialog the user cannot cancel.
+    sp.cancel_after(2);
+    EXPECT_EQ(d.Print(false), 1);
+    EXPECT_EQ(sp.last_job().pages.size(), 5u);
+    sp.cancel_after(-1);
+    EXPECT_EQ(d.Print(true), 1);
+    EXPECT_EQ(sp.last_job().status, JobStatus::Printed);
+}
+
+TEST_F(PrintEngine, PrintingTakesThePendingEdit) {
+    rows(1);
+    d.SetColumn("qty");
+    d.SetRow(1);
+    d.SetText("42");
+    ASSERT_EQ(d.Print(), 1);
+    EXPECT_EQ(Spooler::instance().last_job().pages[0].text, "Name | Qty | Date\n | 42 | \n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintEngine, PrintSettingsTravelWithTheSyntaxAndTheCopyIsItsOwn) {
+    rows(5);
+    ASSERT_EQ(d.modify(paper_for(2) + " datawindow.print.copies=2 datawindow.print.collate=no "
+                                      "datawindow.print.documentname='库存 报表' datawindow.zoom=80"),
+              "");
+    // The print preview's copy: the syntax, then the full state.
+    DataWindow copy;
+    ASSERT_EQ(copy.create(d.describe("datawindow.syntax")), 1);
+    ASSERT_EQ(copy.SetFullState(d.GetFullState()), 1);
+    for (const char* p : {"datawindow.print.copies", "datawindow.print.collate", "datawindow.print.documentname",
+                          "datawindow.zoom", "evaluate('pagecount()',1)"})
+        EXPECT_EQ(copy.describe(p), d.describe(p)) << p;
+    ASSERT_EQ(copy.modify("datawindow.print.preview=yes datawindow.print.preview.rulers=yes datawindow.zoom=50 "
+                          "datawindow.print.copies=1"),
+              "");
+    EXPECT_EQ(copy.Print(), 1);
+    EXPECT_EQ(d.describe("datawindow.print.preview"), "no");
+    EXPECT_EQ(d.describe("datawindow.zoom"), "80");
+    EXPECT_EQ(d.describe("datawindow.print.copies"), "2");
+    EXPECT_EQ(Spooler::instance().last_job().document, "库存 报表");
+}
+
+}  // namespace
