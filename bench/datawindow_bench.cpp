@@ -1,6 +1,8 @@
 // DataWindow engine speed: the header hot-track path of one mouse move, and
 // Retrieve / Sort / Filter on a million rows, each against its baseline
-// measured in the same run (the ratio is printed as a counter).
+// measured in the same run.  At the end every target's ratio (median engine
+// time over median baseline time) is printed against its goal, and the
+// program exits 1 when a goal is missed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -105,7 +107,8 @@ struct Db {
         for (int i = 1; i <= kRows; ++i) {
             std::string name = "n";
             for (int k = 0; k < 8; ++k) name += static_cast<char>('a' + (rnd() >> 16) % 26);
-            std::string code = "C" + std::to_string(rnd() % 100000);
+            std::string code = "C";
+            code += std::to_string(rnd() % 100000);
             sqlite3_bind_int(st, 1, i);
             sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(st, 3, static_cast<int>(rnd() % 1000));
@@ -128,6 +131,47 @@ const char* kBig =
     "datawindow(style=grid ) table(column=(type=long name=id ) column=(type=char(20) name=name ) "
     "column=(type=long name=qty ) column=(type=number name=price ) column=(type=char(10) name=code ) "
     "retrieve=\"SELECT id, name, qty, price, code FROM big\" )";
+
+// ---- targets ------------------------------------------------------------------
+
+// Each timed pair (engine, baseline) is one sample; a target compares the
+// medians of its samples.  Runs of engine and baseline alternate, so neither
+// profits more from the other's freed memory or warm caches.
+struct Target {
+    std::string what;
+    double goal;
+    std::vector<double> engine, base;
+    bool failed = false;
+};
+
+std::vector<Target>& targets() {
+    static std::vector<Target> t;
+    return t;
+}
+
+Target& target(const std::string& what, double goal) {
+    for (auto& t : targets())
+        if (t.what == what) return t;
+    targets().push_back({what, goal, {}, {}, false});
+    return targets().back();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+void report(benchmark::State& state, const Target& t) {
+    double e = median(t.engine), b = median(t.base);
+    state.counters["engine_s"] = e;
+    state.counters["base_s"] = b;
+    state.counters["ratio"] = b > 0 ? e / b : 0;
+    state.counters["goal"] = t.goal;
+}
+
+constexpr int kSamples = 7;
 
 struct Plain {
     long long id;
@@ -155,29 +199,46 @@ double bare_retrieve(std::vector<Plain>& out) {
     return seconds(a, Clock::now());
 }
 
+// Engine: Retrieve into a fresh DataWindow.  Baseline: the bare
+// sqlite3_step loop copying the same five values of every row into a plain
+// struct appended to a vector.
 void BM_Retrieve(benchmark::State& state) {
     database();
-    double ours = 0, base = 0;
+    Target& t = target("Retrieve 1000000 rows x 5 columns vs bare sqlite3_step loop", 1.5);
     int n = 0;
     for (auto _ : state) {
-        std::vector<Plain> plain;
-        base += bare_retrieve(plain);
-        dw::DataWindow d;
-        d.create(kBig);
-        d.SetTransObject(database().t);
-        auto a = Clock::now();
-        long rows = d.Retrieve();
-        ours += seconds(a, Clock::now());
-        if (rows != kRows) state.SkipWithError("retrieve failed");
+        double ours = 0, base = 0;
+        std::size_t plain_rows = 0;
+        auto bare = [&] {
+            std::vector<Plain> plain;
+            base = bare_retrieve(plain);
+            plain_rows = plain.size();
+        };
+        auto engine = [&] {
+            dw::DataWindow d;
+            d.create(kBig);
+            d.SetTransObject(database().t);
+            auto a = Clock::now();
+            long rows = d.Retrieve();
+            ours = seconds(a, Clock::now());
+            if (rows != kRows) t.failed = true;
+        };
+        if (n % 2) {
+            engine();
+            bare();
+        } else {
+            bare();
+            engine();
+        }
+        if (plain_rows != static_cast<std::size_t>(kRows)) t.failed = true;
+        if (t.failed) state.SkipWithError("retrieve returned the wrong number of rows");
+        t.engine.push_back(ours);
+        t.base.push_back(base);
         ++n;
     }
-    state.counters["engine_s"] = ours / n;
-    state.counters["bare_s"] = base / n;
-    state.counters["ratio"] = ours / base;
-    std::printf("Retrieve %d rows x 5: engine %.3f s, bare sqlite3_step loop %.3f s, ratio %.2f (goal <= 1.5)\n", kRows,
-                ours / n, base / n, ours / base);
+    report(state, t);
 }
-BENCHMARK(BM_Retrieve)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Retrieve)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
 dw::DataWindow& loaded() {
     static dw::DataWindow d;
@@ -191,44 +252,60 @@ dw::DataWindow& loaded() {
     return d;
 }
 
-void BM_Sort(benchmark::State& state) {
+// Engine: Sort() on one text column.  Baseline: std::stable_sort of the
+// same column's values (with their row numbers) taken out of the rows
+// beforehand.  Both start from the rows in retrieval order.
+void sort_on(benchmark::State& state, const std::string& column) {
     dw::DataWindow& d = loaded();
-    double ours = 0, base = 0;
-    int n = 0;
+    Target& t = target("Sort 1000000 rows on text column " + column + " vs std::stable_sort of the keys", 2.0);
     for (auto _ : state) {
-        // Baseline: std::stable_sort over the extracted keys.
+        d.SetSort("id A");
+        d.Sort();
         std::vector<std::pair<std::string, long>> keys;
         keys.reserve(static_cast<std::size_t>(d.RowCount()));
-        for (long r = 1; r <= d.RowCount(); ++r) keys.emplace_back(d.GetItem(r, 2)->str(), r);
+        for (long r = 1; r <= d.RowCount(); ++r) keys.emplace_back(d.GetItem(r, column)->str(), r);
         auto a = Clock::now();
         std::stable_sort(keys.begin(), keys.end(), [](auto& x, auto& y) { return x.first < y.first; });
-        base += seconds(a, Clock::now());
+        double base = seconds(a, Clock::now());
         benchmark::DoNotOptimize(keys);
-        d.SetSort(n % 2 ? "code A" : "name A");
+        d.SetSort(column + " A");
         a = Clock::now();
-        d.Sort();
-        ours += seconds(a, Clock::now());
-        ++n;
+        int rc = d.Sort();
+        double ours = seconds(a, Clock::now());
+        // Same order, and equal keys kept in their retrieval order.
+        bool same = rc == 1 && d.RowCount() == static_cast<long>(keys.size());
+        for (long r = 1; same && r <= d.RowCount(); ++r) {
+            const auto& k = keys[static_cast<std::size_t>(r - 1)];
+            same = d.GetItem(r, 1)->num() == static_cast<double>(k.second) && d.GetItem(r, column)->str() == k.first;
+        }
+        if (!same) {
+            t.failed = true;
+            state.SkipWithError("engine order differs from std::stable_sort");
+        }
+        t.engine.push_back(ours);
+        t.base.push_back(base);
     }
-    state.counters["ratio"] = ours / base;
-    std::printf("Sort %d rows on a text column: engine %.3f s, std::stable_sort %.3f s, ratio %.2f (goal <= 2)\n", kRows,
-                ours / n, base / n, ours / base);
+    report(state, t);
 }
-BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+void BM_SortName(benchmark::State& state) { sort_on(state, "name"); }
+BENCHMARK(BM_SortName)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+void BM_SortCode(benchmark::State& state) { sort_on(state, "code"); }
+BENCHMARK(BM_SortCode)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+
+// Engine: Filter() with "name like '%ab%'".  Baseline: the same rows' names
+// as plain strings, matched by hand with the same like test and split into
+// the kept and the filtered-out ones (as Filter moves rows between its
+// buffers).
 void BM_Filter(benchmark::State& state) {
     dw::DataWindow& d = loaded();
-    double ours = 0, base = 0;
-    int n = 0;
+    Target& t = target("Filter \"name like '%ab%'\" on 1000000 rows vs hand-written loop", 2.0);
     for (auto _ : state) {
         d.SetFilter("");
         d.Filter();
         std::vector<std::string> names;
         names.reserve(static_cast<std::size_t>(d.RowCount()));
         for (long r = 1; r <= d.RowCount(); ++r) names.push_back(d.GetItem(r, 2)->str());
-        // Baseline: the same rows as plain strings, split by hand into the
-        // kept and the filtered-out ones (as Filter moves rows between its
-        // buffers).
         auto a = Clock::now();
         std::vector<std::string> kept, out;
         kept.reserve(names.size());
@@ -238,23 +315,45 @@ void BM_Filter(benchmark::State& state) {
             else out.push_back(std::move(names[r]));
         }
         long hits = static_cast<long>(kept.size());
-        base += seconds(a, Clock::now());
+        double base = seconds(a, Clock::now());
         benchmark::DoNotOptimize(out);
         d.SetFilter("name like '%ab%'");
         a = Clock::now();
-        d.Filter();
-        ours += seconds(a, Clock::now());
-        if (d.RowCount() != hits) state.SkipWithError("filter disagrees with the loop");
-        ++n;
+        int rc = d.Filter();
+        double ours = seconds(a, Clock::now());
+        if (rc != 1 || d.RowCount() != hits || d.FilteredCount() != static_cast<long>(out.size())) {
+            t.failed = true;
+            state.SkipWithError("filter disagrees with the loop");
+        }
+        t.engine.push_back(ours);
+        t.base.push_back(base);
     }
     d.SetFilter("");
     d.Filter();
-    state.counters["ratio"] = ours / base;
-    std::printf("Filter \"name like '%%ab%%'\" on %d rows: engine %.3f s, loop %.3f s, ratio %.2f (goal <= 2)\n", kRows,
-                ours / n, base / n, ours / base);
+    report(state, t);
 }
-BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Runs the benchmarks, then prints every target's ratio (median engine time
+// over median baseline time) against its goal; exits 1 when one is missed.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    int missed = 0;
+    std::printf("\n");
+    for (const auto& t : targets()) {
+        double e = median(t.engine), b = median(t.base);
+        double ratio = b > 0 ? e / b : 0;
+        bool ok = !t.failed && b > 0 && ratio <= t.goal;
+        missed += !ok;
+        std::printf("%-4s %s: engine %.3f s, baseline %.3f s (medians of %zu), ratio %.2f, target <= %.1f%s\n",
+                    ok ? "ok" : "MISS", t.what.c_str(), e, b, t.engine.size(), ratio, t.goal,
+                    t.failed ? " (results differ)" : "");
+    }
+    if (missed) std::printf("%d target(s) missed\n", missed);
+    return missed ? 1 : 0;
+}

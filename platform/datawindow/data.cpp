@@ -4,12 +4,107 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <numeric>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/registry.h"
 
 namespace dw {
+
+// ---- row storage ----------------------------------------------------------
+
+void Cell::release() {
+    if (b_[15] & 8) {
+        char* p;
+        std::memcpy(&p, b_, sizeof p);
+        std::free(p);
+    }
+}
+
+void Cell::set_text(std::string_view s) {
+    release();
+    std::memset(b_, 0, sizeof b_);
+    if (s.size() <= kInline) {
+        if (!s.empty()) std::memcpy(b_, s.data(), s.size());
+        b_[15] = static_cast<unsigned char>(static_cast<unsigned>(Kind::String) | (s.size() << 4));
+        return;
+    }
+    char* p = static_cast<char*>(std::malloc(s.size()));
+    if (!p) throw std::bad_alloc();
+    std::memcpy(p, s.data(), s.size());
+    std::memcpy(b_, &p, sizeof p);
+    std::uint64_t n = s.size();
+    for (int i = 8; i <= 14; ++i, n >>= 8) b_[i] = static_cast<unsigned char>(n & 0xFF);
+    b_[15] = static_cast<unsigned char>(static_cast<unsigned>(Kind::String) | 8u);
+}
+
+void Cell::set(const Value& v) {
+    switch (v.kind_) {
+        case Kind::Null: reset(); return;
+        case Kind::String: set_text(v.s_); return;
+        case Kind::Number:
+        case Kind::Boolean: set_scalar(v.kind_, v.n_); return;
+        default: set_scalar(v.kind_, v.t_); return;
+    }
+}
+
+Value Cell::get() const {
+    Value v;
+    load(v);
+    return v;
+}
+
+void Cell::load(Value& v) const {
+    Kind k = kind();
+    if (k == Kind::String) v.s_.assign(text());
+    else v.s_.clear();
+    v.n_ = 0;
+    if (k == Kind::Number || k == Kind::Boolean) std::memcpy(&v.n_, b_, sizeof v.n_);
+    else if (k != Kind::Null && k != Kind::String) std::memcpy(&v.t_, b_, sizeof v.t_);
+    v.kind_ = k;
+}
+
+Cells::Cells(std::size_t n) {
+    void* m = ::operator new(sizeof(Header) + n * sizeof(Cell));
+    b_ = static_cast<Header*>(m);
+    b_->ch = nullptr;
+    b_->n = static_cast<std::uint32_t>(n);
+    Cell* c = cells();
+    for (std::size_t i = 0; i < n; ++i) new (c + i) Cell();
+}
+
+void Cells::destroy() {
+    if (!b_) return;
+    Cell* c = cells();
+    for (std::size_t i = 0; i < b_->n; ++i) c[i].~Cell();
+    delete b_->ch;
+    ::operator delete(b_);
+    b_ = nullptr;
+}
+
+std::vector<Value> Cells::values() const {
+    std::vector<Value> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.push_back(cell(i).get());
+    return out;
+}
+
+RowChanges& Cells::make_changes() {
+    if (!b_) *this = Cells(0);
+    if (!b_->ch) b_->ch = new RowChanges();
+    return *b_->ch;
+}
+
+void Cells::drop_changes() {
+    if (b_) {
+        delete b_->ch;
+        b_->ch = nullptr;
+    }
+}
+
+
+// ---- buffers ------------------------------------------------------------------
 
 namespace {
 bool lead(char c) {
@@ -140,6 +235,19 @@ int compare_values(const Value& a, const Value& b) {
     int c = a.kind() == Kind::String && b.kind() == Kind::String ? a.str().compare(b.str()) : a.text().compare(b.text());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
+
+// compare_values on stored items, without copying texts and numbers.
+int compare_cells(const Cell& a, const Cell& b) {
+    Kind ka = a.kind(), kb = b.kind();
+    if (ka == Kind::Null || kb == Kind::Null) return ka == kb ? 0 : (ka == Kind::Null ? -1 : 1);
+    if (ka == Kind::String && kb == Kind::String) {
+        int c = a.text().compare(b.text());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if ((ka == Kind::Number || ka == Kind::Boolean) && (kb == Kind::Number || kb == Kind::Boolean))
+        return a.num() < b.num() ? -1 : (a.num() > b.num() ? 1 : 0);
+    return compare_values(a.get(), b.get());
+}
 }  // namespace
 
 std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) {
@@ -150,13 +258,12 @@ const std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) const {
 }
 
 DataWindow::Row DataWindow::new_row() const {
-    Row r;
     std::size_t n = def_.columns.size();
-    r.cur.resize(n);
+    Row r(n);
     for (std::size_t i = 0; i < n; ++i) {
         const ColumnDef& c = def_.columns[i];
         if (auto* init = c.extra.find("initial")) {
-            if (auto v = coerce(Value::string(*init), c.type)) r.cur[i] = *v;
+            if (auto v = coerce(Value::string(*init), c.type)) r.cur.set(i, *v);
         }
     }
     r.is_new = true;
@@ -250,7 +357,7 @@ std::string DataWindow::GetItemString(long row, std::string_view column) const {
 int DataWindow::set_item_checked(long row, int col, const Value& v) {
     Row& r = primary_[static_cast<std::size_t>(row - 1)];
     r.keep_original();
-    r.cur[static_cast<std::size_t>(col - 1)] = v;
+    r.cur.set(static_cast<std::size_t>(col - 1), v);
     r.mark(static_cast<std::size_t>(col - 1), true);
     if (row == current_row_ && col == current_col_ && !edit_dirty_) edit_text_ = display_text(col, row);
     return 1;
@@ -336,71 +443,78 @@ int DataWindow::Sort() {
     } catch (const EvalError&) {
         return -1;
     }
-    auto key = [&](std::size_t i, std::uint32_t r) -> const Value& {
-        return slot[i] >= 0 ? primary_[r].cur[static_cast<std::size_t>(slot[i])] : computed[i][r];
+    // Puts the rows in their new order in place: order(i) is the old index of
+    // the row that goes to position i; done(i) marks position i as placed.
+    auto arrange = [&](auto order, auto done) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t k = order(i);
+            if (k == i || k == SIZE_MAX) continue;
+            Row tmp = std::move(primary_[i]);
+            std::size_t j = i;
+            for (;;) {
+                k = order(j);
+                done(j);
+                if (k == i) {
+                    primary_[j] = std::move(tmp);
+                    break;
+                }
+                primary_[j] = std::move(primary_[k]);
+                j = k;
+            }
+        }
     };
-    std::vector<std::uint32_t> idx(n);
-    std::iota(idx.begin(), idx.end(), 0u);
     if (keys.size() == 1 && slot[0] >= 0) {
-        // One plain text column.
+        // One plain column holding text: keys carry the text's first 8 bytes
+        // as a big-endian number and its length, so most comparisons end
+        // without touching the rows (texts of at most 8 bytes always do).
         std::size_t c = static_cast<std::size_t>(slot[0]);
-        // Keys with their first 16 bytes as two big-endian numbers: most
-        // comparisons end there without touching the rows.
+        constexpr std::uint32_t kNullKey = UINT32_MAX, kLongKey = UINT32_MAX - 1;
         struct K {
-            std::uint64_t p0, p1;
-            const std::string* s;
+            std::uint64_t p0;
+            const Cell* cell;
             std::uint32_t row;
-            bool null;
-        };
-        auto prefix = [](const std::string& t, std::size_t at) {
-            std::uint64_t p = 0;
-            for (std::size_t k = 0; k < 8; ++k) p = (p << 8) | (at + k < t.size() ? static_cast<unsigned char>(t[at + k]) : 0u);
-            return p;
+            std::uint32_t len;  // kNullKey for null; at most kLongKey
         };
         std::vector<K> v(n);
         bool all_text = true;
         for (std::size_t r = 0; r < n && all_text; ++r) {
-            if (r + 4 < n) __builtin_prefetch(primary_[r + 4].cur.data() + c);
-            const Value& x = primary_[r].cur[c];
+            if (r + 8 < n) primary_[r + 8].cur.prefetch();
+            const Cell& x = primary_[r].cur.cell(c);
             if (x.kind() != Kind::String && !x.is_null()) all_text = false;
-            v[r] = {prefix(x.str(), 0), prefix(x.str(), 8), &x.str(), static_cast<std::uint32_t>(r), x.is_null()};
+            std::string_view t = x.is_null() ? std::string_view() : x.text();
+            std::uint64_t p = 0;
+            for (std::size_t k = 0; k < 8; ++k) p = (p << 8) | (k < t.size() ? static_cast<unsigned char>(t[k]) : 0u);
+            std::uint32_t len = x.is_null() ? kNullKey : static_cast<std::uint32_t>(std::min<std::size_t>(t.size(), kLongKey));
+            v[r] = {p, &x, static_cast<std::uint32_t>(r), len};
         }
         if (all_text) {
-            bool desc = keys[0].descending;
             auto less = [](const K& a, const K& b) {
-                if (a.null != b.null) return a.null;
+                if ((a.len == kNullKey) != (b.len == kNullKey)) return a.len == kNullKey;
                 if (a.p0 != b.p0) return a.p0 < b.p0;
-                if (a.p1 != b.p1) return a.p1 < b.p1;
-                return a.s->compare(*b.s) < 0;
+                if (a.len == kNullKey) return false;
+                if (a.len <= 8 && b.len <= 8) return a.len < b.len;
+                return a.cell->text().compare(b.cell->text()) < 0;
             };
-            if (desc) std::stable_sort(v.begin(), v.end(), [&](const K& a, const K& b) { return less(b, a); });
+            if (keys[0].descending) std::stable_sort(v.begin(), v.end(), [&](const K& a, const K& b) { return less(b, a); });
             else std::stable_sort(v.begin(), v.end(), less);
-            for (std::size_t r = 0; r < n; ++r) idx[r] = v[r].row;
-        } else {
-            std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
-                int cmp = compare_values(key(0, a), key(0, b));
-                return keys[0].descending ? cmp > 0 : cmp < 0;
-            });
+            arrange([&](std::size_t i) { return v[i].row == UINT32_MAX ? SIZE_MAX : std::size_t(v[i].row); },
+                    [&](std::size_t i) { v[i].row = UINT32_MAX; });
+            return 1;
         }
-    } else {
-        std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
-            for (std::size_t i = 0; i < keys.size(); ++i) {
-                int cmp = compare_values(key(i, a), key(i, b));
-                if (cmp) return keys[i].descending ? cmp > 0 : cmp < 0;
-            }
-            return false;
-        });
     }
-    // Gather the rows in their new order into the spare buffer (kept from
-    // the last sort, so a large sort does not fault in fresh memory).
-    scratch_.clear();
-    scratch_.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(&primary_[idx[i + 8]]);
-        scratch_.push_back(std::move(primary_[idx[i]]));
-    }
-    primary_.swap(scratch_);
-    scratch_.clear();
+    std::vector<std::uint32_t> idx(n);
+    std::iota(idx.begin(), idx.end(), 0u);
+    std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            int cmp = slot[i] >= 0 ? compare_cells(primary_[a].cur.cell(static_cast<std::size_t>(slot[i])),
+                                                   primary_[b].cur.cell(static_cast<std::size_t>(slot[i])))
+                                   : compare_values(computed[i][a], computed[i][b]);
+            if (cmp) return keys[i].descending ? cmp > 0 : cmp < 0;
+        }
+        return false;
+    });
+    arrange([&](std::size_t i) { return idx[i] == UINT32_MAX ? SIZE_MAX : std::size_t(idx[i]); },
+            [&](std::size_t i) { idx[i] = UINT32_MAX; });
     return 1;
 }
 
@@ -430,6 +544,7 @@ int DataWindow::Filter() {
         std::vector<char> pass(n);
         try {
             for (std::size_t r = 0; r < n; ++r) {
+                if (r + 8 < n) primary_[r + 8].cur.prefetch();
                 pass[r] = e->eval(*this, static_cast<long>(r + 1)).truth();
                 fails += !pass[r];
             }
@@ -507,20 +622,20 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     std::vector<Row> rows;
     rows.reserve(std::max<std::size_t>(primary_.size() + filter_.size(), 64));
     auto sink = [&](std::vector<Value>& src) {
-        Row r;
-        src.resize(nc);
-        r.cur = std::move(src);
-        for (std::size_t i = 0; i < nc; ++i) {
-            Value& v = r.cur[i];
+        Row r(nc);
+        for (std::size_t i = 0; i < nc && i < src.size(); ++i) {
+            const Value& v = src[i];
             if (v.is_null()) continue;
             const ColType& t = def_.columns[i].type;
-            if (v.kind() == Kind::String && (t.base == ColType::Char || t.base == ColType::Blob)) continue;
-            if (v.kind() == Kind::Number && (t.base == ColType::Number || t.base == ColType::Real ||
-                                             ((t.base == ColType::Long || t.base == ColType::Int || t.base == ColType::ULong) &&
-                                              std::trunc(v.num()) == v.num())))
+            if ((v.kind() == Kind::String && (t.base == ColType::Char || t.base == ColType::Blob)) ||
+                (v.kind() == Kind::Number && (t.base == ColType::Number || t.base == ColType::Real ||
+                                              ((t.base == ColType::Long || t.base == ColType::Int || t.base == ColType::ULong) &&
+                                               std::trunc(v.num()) == v.num())))) {
+                r.cur.set(i, v);
                 continue;
+            }
             auto c = coerce(v, t);
-            v = c ? std::move(*c) : Value();
+            if (c) r.cur.set(i, *c);
         }
         rows.push_back(std::move(r));
     };
@@ -601,9 +716,10 @@ int DataWindow::Update(bool accept, bool reset_flags) {
     auto check_lengths = [&](const Row& r, Buffer b, long row) {
         for (std::size_t i = 0; i < def_.columns.size(); ++i) {
             const ColumnDef& c = def_.columns[i];
-            if (c.type.base == ColType::Char && c.type.size > 0 && r.cur[i].kind() == Kind::String &&
-                r.cur[i].str().size() > static_cast<std::size_t>(c.type.size) && (c.update || r.is_new)) {
-                fire_dberror(-1, "Value too long for column " + c.name + " (" + std::to_string(r.cur[i].str().size()) +
+            const Cell& v = r.cur.cell(i);
+            if (c.type.base == ColType::Char && c.type.size > 0 && v.kind() == Kind::String &&
+                v.text().size() > static_cast<std::size_t>(c.type.size) && (c.update || r.is_new)) {
+                fire_dberror(-1, "Value too long for column " + c.name + " (" + std::to_string(v.text().size()) +
                                      " bytes, at most " + std::to_string(c.type.size) + ")",
                              "", b, row);
                 return false;
@@ -652,7 +768,7 @@ int DataWindow::Update(bool accept, bool reset_flags) {
                         Value id = trans_->last_identity();
                         if (!id.is_null()) {
                             auto v = coerce(id, def_.columns[c].type);
-                            if (v) r.cur[c] = *v;
+                            if (v) r.cur.set(c, *v);
                         }
                     }
             } else {
@@ -699,7 +815,7 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
             Row t = target.new_row();
             for (std::size_t i = 0; i < nc && i < r.cur.size(); ++i) {
                 auto v = coerce(r.cur[i], target.def_.columns[i].type);
-                t.cur[i] = v ? *v : Value();
+                t.cur.set(i, v ? *v : Value());
                 t.mark(i, true);
             }
             t.selected = r.selected;
@@ -730,7 +846,7 @@ int DataWindow::RowsCopy(long first, long last, Buffer from, DataWindow& target,
         Row t = target.new_row();
         for (std::size_t c = 0; c < nc && c < r.cur.size(); ++c) {
             auto v = coerce(r.cur[c], target.def_.columns[c].type);
-            t.cur[c] = v ? *v : Value();
+            t.cur.set(c, v ? *v : Value());
             t.mark(c, true);
         }
         copies.push_back(std::move(t));
@@ -913,18 +1029,19 @@ int DataWindow::SetFullState(std::string_view state) {
         auto n = parse_number(count);
         if (!n || *n < 0 || *n > 1e9) return -1;
         for (long k = 0; k < static_cast<long>(*n); ++k) {
-            Row r;
             std::string flags;
             if (!get(state, i, flags) || flags.size() != nc + 2) return -1;
+            Row r(nc);
             r.is_new = flags[0] == 'N';
             r.selected = flags[1] == 'S';
-            r.cur.resize(nc);
             auto& ch = r.changes();
             ch.orig.resize(nc);
             ch.mod.resize(nc);
+            Value v;
             for (std::size_t c = 0; c < nc; ++c) {
                 ch.mod[c] = flags[c + 2] == '1';
-                if (!get_value(state, i, r.cur[c]) || !get_value(state, i, ch.orig[c])) return -1;
+                if (!get_value(state, i, v) || !get_value(state, i, ch.orig[c])) return -1;
+                r.cur.set(c, v);
             }
             rows.push_back(std::move(r));
         }

@@ -16,6 +16,7 @@
 #include "platform/datawindow/expr.h"
 #include "platform/datawindow/model.h"
 #include "platform/datawindow/print.h"
+#include "platform/datawindow/rowstore.h"
 #include "platform/datawindow/transaction.h"
 #include "platform/datawindow/value.h"
 
@@ -249,9 +250,10 @@ public:
         int c = def_.column_index(name);
         return c ? c - 1 : -1;
     }
-    const Value* slot_value(int slot, long row) const override {
-        if (row < 1 || row > RowCount()) return nullptr;
-        return &primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(slot)];
+    bool slot_value(int slot, long row, Value& out) const override {
+        if (row < 1 || row > RowCount()) return false;
+        primary_[static_cast<std::size_t>(row - 1)].cur.cell(static_cast<std::size_t>(slot)).load(out);
+        return true;
     }
     // The clock used by today()/now(); tests set a fixed one.
     static void set_clock(std::function<Stamp()> clock);
@@ -264,29 +266,31 @@ public:
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
 
 private:
-    // One row.  The originals and the changed-item marks exist only once
-    // the row has changed (a retrieved row holds just its values).
+    // One row: its items (see rowstore.h) and flags.  The originals and the
+    // changed-item marks exist only once the row has changed (a retrieved
+    // row holds just its values).
     struct Row {
-        struct Changes {
-            std::vector<Value> orig;  // empty: the originals are the values
-            std::vector<char> mod;
-        };
-        std::vector<Value> cur;
-        std::unique_ptr<Changes> ch;
+        using Changes = RowChanges;
+        Cells cur;
         bool is_new = false;
         bool selected = false;
-        bool modified(std::size_t c) const { return ch && c < ch->mod.size() && ch->mod[c]; }
+        Row() = default;
+        explicit Row(std::size_t columns) : cur(columns) {}
+        bool modified(std::size_t c) const {
+            auto* ch = cur.changes();
+            return ch && c < ch->mod.size() && ch->mod[c];
+        }
         bool any_modified() const {
-            if (ch)
+            if (auto* ch = cur.changes())
                 for (char m : ch->mod)
                     if (m) return true;
             return false;
         }
-        const Value& original(std::size_t c) const { return ch && !ch->orig.empty() ? ch->orig[c] : cur[c]; }
-        Changes& changes() {
-            if (!ch) ch = std::make_unique<Changes>();
-            return *ch;
+        Value original(std::size_t c) const {
+            auto* ch = cur.changes();
+            return ch && !ch->orig.empty() ? ch->orig[c] : cur[c];
         }
+        Changes& changes() { return cur.make_changes(); }
         void mark(std::size_t c, bool on) {
             auto& m = changes().mod;
             if (m.size() < cur.size()) m.resize(cur.size(), 0);
@@ -294,15 +298,16 @@ private:
         }
         void mark_all(bool on) {
             if (!on) {
-                if (ch) ch->mod.clear();
+                if (auto* ch = cur.changes()) ch->mod.clear();
             } else {
                 changes().mod.assign(cur.size(), 1);
             }
         }
         void keep_original() {
-            if (changes().orig.empty()) ch->orig = cur;
+            auto& ch = changes();
+            if (ch.orig.empty()) ch.orig = cur.values();
         }
-        void settle() { ch.reset(); }
+        void settle() { cur.drop_changes(); }
     };
     friend class ObjectRef;
     friend struct Layout;
@@ -335,7 +340,6 @@ private:
     std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
 
     std::vector<Row> primary_, filter_, delete_;
-    std::vector<Row> scratch_;  // spare row buffer for Sort
     Transaction* trans_ = nullptr;
     std::unique_ptr<Transaction> owned_trans_;
     long current_row_ = 0;

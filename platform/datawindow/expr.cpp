@@ -696,10 +696,7 @@ const Value& eval_ref(const Expr::Node& n, ExprContext& ctx, long row, Value& tm
     if (n.op == Op::Lit) return n.lit;
     if (n.op == Op::Name) {
         int s = n.slot_in(ctx);
-        if (s >= 0) {
-            const Value* v = ctx.slot_value(s, row);
-            return v ? *v : kNull;
-        }
+        if (s >= 0) return ctx.slot_value(s, row, tmp) ? tmp : kNull;
     }
     tmp = eval_node(n, ctx, row);
     return tmp;
@@ -711,8 +708,9 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
         case Op::Name: {
             int s = n.slot_in(ctx);
             if (s >= 0) {
-                const Value* v = ctx.slot_value(s, row);
-                return v ? *v : Value();
+                Value v;
+                ctx.slot_value(s, row, v);
+                return v;
             }
             return ctx.name_value(n.name, row);
         }

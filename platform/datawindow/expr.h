@@ -43,11 +43,11 @@ public:
     virtual long page_count() const = 0;
     virtual Stamp now() const = 0;
     // Fast access to plain columns: a slot number for a name (-1 when the
-    // name is no plain column) and the value held there for a row (nullptr
+    // name is no plain column) and the value held there for a row (false
     // when the row does not exist).  Slots stay valid while the context's
     // columns do not change.
     virtual int slot_of(std::string_view name) const { return -1; }
-    virtual const Value* slot_value(int slot, long row) const { return nullptr; }
+    virtual bool slot_value(int slot, long row, Value& out) const { return false; }
 };
 
 using GlobalFunction = std::function<Value(const std::vector<Value>&)>;

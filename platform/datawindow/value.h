@@ -68,6 +68,7 @@ public:
     bool same(const Value& o) const;
 
 private:
+    friend class Cell;
     static Value stamp(Kind k, const Stamp& t) {
         Value v;
         v.kind_ = k;

@@ -346,3 +346,113 @@ TEST_F(Data, DropDownChildAndCodeTables) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* kKinds =
+    "datawindow(style=grid ) table(column=(type=char(60) name=t ) column=(type=number name=n ) "
+    "column=(type=datetime name=dt ) column=(type=date name=d ) )";
+
+// Values at the edges of how rows store their items: empty, 15 and 16 bytes,
+// long, GBK, with embedded bytes of every kind.
+std::vector<Value> text_edges() {
+    return {Value(),
+            Value::string(""),
+            Value::string("123456789012345"),
+            Value::string("1234567890123456"),
+            Value::string("提示信息提示信息提示信息提示信息提示信息"),
+            Value::string(std::string("a\0b", 3)),
+            Value::string("quote ' tilde ~ end")};
+}
+
+TEST(DataStorage, ItemsOfEveryKindAndLengthSurviveEveryPath) {
+    DataWindow d;
+    ASSERT_EQ(d.create(kKinds), 1);
+    std::vector<Value> texts = text_edges();
+    std::vector<Value> numbers = {Value(), Value::number(0), Value::number(-1.5), Value::number(1e300),
+                                  Value::number(123456789012.0), Value(), Value::number(7)};
+    dw::Stamp st;
+    st.year = 2004, st.month = 4, st.day = 30, st.hour = 23, st.minute = 59, st.second = 58, st.micro = 123456;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        long r = d.InsertRow(0);
+        ASSERT_EQ(d.SetItem(r, "t", texts[i]), 1);
+        ASSERT_EQ(d.SetItem(r, "n", numbers[i]), 1);
+        ASSERT_EQ(d.SetItem(r, "dt", i % 2 ? Value::datetime(st) : Value()), 1);
+        ASSERT_EQ(d.SetItem(r, "d", i % 2 ? Value() : Value::date(st)), 1);
+    }
+    auto check = [&](DataWindow& x, const char* where) {
+        ASSERT_EQ(x.RowCount(), static_cast<long>(texts.size())) << where;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            long r = static_cast<long>(i + 1);
+            EXPECT_TRUE(x.GetItem(r, "t")->same(texts[i])) << where << " row " << r;
+            EXPECT_TRUE(x.GetItem(r, "n")->same(numbers[i])) << where << " row " << r;
+            EXPECT_EQ(x.GetItem(r, "dt")->is_null(), i % 2 == 0) << where;
+            if (i % 2) {
+                EXPECT_EQ(x.GetItem(r, "dt")->stamp().key(), st.key()) << where;
+            }
+            EXPECT_EQ(x.GetItem(r, "d")->kind(), i % 2 ? dw::Kind::Null : dw::Kind::Date) << where;
+        }
+    };
+    check(d, "set");
+    // Overwriting a long text with a short one and back keeps the originals.
+    d.SetItemStatus(5, 0, Buffer::Primary, RowStatus::NotModified);
+    ASSERT_EQ(d.SetItem(5, "t", Value::string("x")), 1);
+    ASSERT_EQ(d.SetItem(5, "t", Value::string(std::string(300, 'y'))), 1);
+    EXPECT_TRUE(d.GetItem(5, "t", Buffer::Primary, true)->same(texts[4]));
+    EXPECT_EQ(d.GetItemStatus(5, 1), RowStatus::DataModified);
+    ASSERT_EQ(d.SetItem(5, "t", texts[4]), 1);
+    check(d, "rewritten");
+    DataWindow copy;
+    ASSERT_EQ(copy.SetFullState(d.GetFullState()), 1);
+    check(copy, "full state");
+    DataWindow other;
+    ASSERT_EQ(other.create(kKinds), 1);
+    ASSERT_EQ(d.RowsCopy(1, d.RowCount(), Buffer::Primary, other, 1, Buffer::Primary), 1);
+    check(other, "copied");
+    ASSERT_EQ(d.RowsMove(1, 3, Buffer::Primary, d, 8, Buffer::Primary), 1);
+    ASSERT_EQ(d.RowsMove(5, 7, Buffer::Primary, d, 1, Buffer::Primary), 1);
+    check(d, "moved within");
+    ASSERT_EQ(d.RowsMove(1, d.RowCount(), Buffer::Primary, d, 1, Buffer::Delete), 1);
+    EXPECT_EQ(d.RowCount(), 0);
+}
+
+TEST(DataStorage, SortOnTextMatchesByteOrderAndIsStable) {
+    DataWindow d;
+    ASSERT_EQ(d.create(kKinds), 1);
+    // Texts sharing long prefixes, lengths around 8 bytes, GBK bytes and
+    // nulls; n numbers the rows in insertion order.
+    std::vector<Value> texts = {Value::string("prefix_long_AAAA_2"), Value::string("abcdefghi"), Value(),
+                                Value::string("prefix_long_AAAA_1"), Value::string("abcdefgh"),
+                                Value::string("提示"), Value::string(""), Value::string("prefix_long_AAAA_1"),
+                                Value::string("abc"), Value(), Value::string("abcdefgh")};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        long r = d.InsertRow(0);
+        d.SetItem(r, "t", texts[i]);
+        d.SetItem(r, "n", Value::number(static_cast<double>(i + 1)));
+    }
+    auto order = [&] {
+        std::string s;
+        for (long r = 1; r <= d.RowCount(); ++r) s += d.GetItemString(r, "n") + " ";
+        return s;
+    };
+    ASSERT_EQ(d.SetSort("t A"), 1);
+    ASSERT_EQ(d.Sort(), 1);
+    EXPECT_EQ(order(), "3 10 7 9 5 11 2 4 8 1 6 ");
+    ASSERT_EQ(d.SetSort("t D"), 1);
+    ASSERT_EQ(d.Sort(), 1);
+    EXPECT_EQ(order(), "6 1 4 8 2 5 11 9 7 3 10 ");
+    // Mixed keys take the general path and agree with it.
+    ASSERT_EQ(d.SetSort("t A, n D"), 1);
+    ASSERT_EQ(d.Sort(), 1);
+    EXPECT_EQ(order(), "10 3 7 9 11 5 2 8 4 1 6 ");
+    ASSERT_EQ(d.SetSort("n A"), 1);
+    ASSERT_EQ(d.Sort(), 1);
+    EXPECT_EQ(order(), "1 2 3 4 5 6 7 8 9 10 11 ");
+    // Filter over stored texts, short and long.
+    ASSERT_EQ(d.SetFilter("t like '%AAAA_1' or t like 'abcdefgh%'"), 1);
+    ASSERT_EQ(d.Filter(), 1);
+    EXPECT_EQ(order(), "2 4 5 8 11 ");
+    EXPECT_EQ(d.FilteredCount(), 6);
+}
+
+}  // namespace
