@@ -9,6 +9,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/registry.h"
+#include "platform/runtime/encoding.h"
 
 namespace dw {
 
@@ -107,10 +108,7 @@ void Cells::drop_changes() {
 // ---- buffers ------------------------------------------------------------------
 
 namespace {
-bool lead(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x81 && u <= 0xFE;
-}
+bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
 
 // The column name of a database name "table.column".
 std::string db_column(const ColumnDef& c) {

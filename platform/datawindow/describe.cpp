@@ -2,14 +2,12 @@
 #include <cstdlib>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/runtime/encoding.h"
 
 namespace dw {
 
 namespace {
-bool lead(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x81 && u <= 0xFE;
-}
+bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
 
 // Splits a Describe request into paths at blanks outside quotes and brackets.
 std::vector<std::string> split_paths(std::string_view s) {

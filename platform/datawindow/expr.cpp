@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/datawindow/syntax.h"
+#include "platform/runtime/encoding.h"
 
 namespace dw {
 
@@ -13,10 +14,7 @@ std::map<std::string, GlobalFunction>& globals() {
     static std::map<std::string, GlobalFunction> m;
     return m;
 }
-bool lead(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x81 && u <= 0xFE;
-}
+bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
 bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || lead(c); }
 bool ident_char(char c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '#' || c == '$' || c == '.'; }
 }  // namespace

@@ -1,14 +1,12 @@
 #include "platform/datawindow/syntax.h"
 
 #include "platform/datawindow/value.h"
+#include "platform/runtime/encoding.h"
 
 namespace dw {
 
 namespace {
-bool lead(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x81 && u <= 0xFE;
-}
+bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool stop(char c) { return blank(c) || c == '=' || c == '(' || c == ')' || c == ',' || c == '"' || c == '\'' || c == ';'; }
 }  // namespace

@@ -3,21 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/encoding.h"
 
 namespace dw {
 
 namespace {
 bool digit(char c) { return c >= '0' && c <= '9'; }
-bool lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
+bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
 
 bool valid_date(int y, int m, int d) {
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
@@ -39,7 +32,9 @@ int read_int(std::string_view s, std::size_t& i, int max) {
 }
 }  // namespace
 
-std::int64_t Stamp::day_serial() const { return days_from_civil(year, month, day); }
+std::int64_t Stamp::day_serial() const {
+    return rt::days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+}
 
 int Stamp::day_number() const {
     std::int64_t z = day_serial();  // 1970-01-01 was a Thursday (5)
@@ -47,19 +42,8 @@ int Stamp::day_number() const {
 }
 
 Stamp Stamp::from_serial(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
     Stamp t;
-    t.year = static_cast<int>(y + (m <= 2));
-    t.month = static_cast<int>(m);
-    t.day = static_cast<int>(d);
+    rt::civil_from_days(z, t.year, t.month, t.day);
     return t;
 }
 

@@ -11,6 +11,10 @@
 
 namespace rt {
 
+// Proleptic Gregorian calendar: days since 1970-01-01 and back.
+std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) noexcept;
+void civil_from_days(std::int64_t days, int& year, int& month, int& day) noexcept;
+
 class Date {
 public:
     constexpr Date() noexcept = default;  // 1900-01-01
