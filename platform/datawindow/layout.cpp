@@ -34,37 +34,13 @@ struct Layout {
         long r = d.first_row_;
         // Group levels: header.N before the first row of a group, trailer.N
         // after its last row.
-        struct Level {
-            int level;
-            std::vector<int> by;  // column slots
-            int header, trailer;
-        };
-        std::vector<Level> levels;
-        for (auto& b : def.bands) {
-            if (b.name.rfind("header.", 0) != 0) continue;
-            Level l;
-            l.level = std::atoi(b.name.c_str() + 7);
-            l.header = b.height();
-            const Band* t = def.band("trailer." + b.name.substr(7));
-            l.trailer = t ? t->height() : 0;
-            std::string by = b.props.get("by");
-            std::size_t i = 0;
-            while (i <= by.size() && !by.empty()) {
-                auto tab = by.find('\t', i);
-                std::string col = by.substr(i, tab == std::string::npos ? std::string::npos : tab - i);
-                if (int c = def.column_index(col)) l.by.push_back(c - 1);
-                if (tab == std::string::npos) break;
-                i = tab + 1;
-            }
-            levels.push_back(l);
-        }
-        std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.level < b.level; });
+        const std::vector<GroupLevel> levels = group_levels(def);
         // Whether rows a and b (1-based) fall in different groups at level index k.
         auto breaks = [&](long a, long b, std::size_t k) {
             for (std::size_t j = 0; j <= k; ++j)
                 for (int c : levels[j].by)
-                    if (!d.primary_[static_cast<std::size_t>(a - 1)].cur[static_cast<std::size_t>(c)].same(
-                            d.primary_[static_cast<std::size_t>(b - 1)].cur[static_cast<std::size_t>(c)]))
+                    if (!d.primary_[static_cast<std::size_t>(a - 1)].cur[static_cast<std::size_t>(c - 1)].same(
+                            d.primary_[static_cast<std::size_t>(b - 1)].cur[static_cast<std::size_t>(c - 1)]))
                         return true;
             return false;
         };

@@ -1,5 +1,6 @@
 #include "platform/datawindow/model.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace dw {
@@ -399,6 +400,30 @@ std::string Definition::write() const {
         r += " )\n";
     }
     return r;
+}
+
+std::vector<GroupLevel> group_levels(const Definition& def) {
+    std::vector<GroupLevel> levels;
+    for (auto& b : def.bands) {
+        if (b.name.rfind("header.", 0) != 0) continue;
+        GroupLevel l;
+        l.level = std::atoi(b.name.c_str() + 7);
+        l.header = b.height();
+        const Band* t = def.band("trailer." + b.name.substr(7));
+        l.trailer = t ? t->height() : 0;
+        std::string by = b.props.get("by");
+        std::size_t i = 0;
+        while (!by.empty() && i <= by.size()) {
+            auto tab = by.find('\t', i);
+            std::string col = by.substr(i, tab == std::string::npos ? std::string::npos : tab - i);
+            if (int c = def.column_index(col)) l.by.push_back(c);
+            if (tab == std::string::npos) break;
+            i = tab + 1;
+        }
+        levels.push_back(std::move(l));
+    }
+    std::sort(levels.begin(), levels.end(), [](const GroupLevel& a, const GroupLevel& b) { return a.level < b.level; });
+    return levels;
 }
 
 }  // namespace dw

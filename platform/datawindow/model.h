@@ -102,4 +102,14 @@ private:
 // Column type name as Describe answers it.
 std::string coltype_text(const ColumnDef& c);
 
+// A group level of a definition (its "header.N" band): the level number, the
+// columns it breaks on (1-based) and its header and trailer heights.
+struct GroupLevel {
+    int level = 0;
+    std::vector<int> by;
+    int header = 0, trailer = 0;
+};
+// Every group level, outermost first.
+std::vector<GroupLevel> group_levels(const Definition& def);
+
 }  // namespace dw

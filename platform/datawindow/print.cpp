@@ -50,37 +50,6 @@ bool yes_no_value(const std::string& v, std::string& out) {
     return true;
 }
 
-// Group levels of the object, outermost first: the columns each level
-// breaks on and its band heights.
-struct Level {
-    int level = 0;
-    std::vector<int> by;  // column numbers
-    int header = 0, trailer = 0;
-};
-std::vector<Level> group_levels(const Definition& def) {
-    std::vector<Level> levels;
-    for (auto& b : def.bands) {
-        if (b.name.rfind("header.", 0) != 0) continue;
-        Level l;
-        l.level = std::atoi(b.name.c_str() + 7);
-        l.header = b.height();
-        const Band* t = def.band("trailer." + b.name.substr(7));
-        l.trailer = t ? t->height() : 0;
-        std::string by = b.props.get("by");
-        std::size_t i = 0;
-        while (!by.empty() && i <= by.size()) {
-            auto tab = by.find('\t', i);
-            std::string col = by.substr(i, tab == std::string::npos ? std::string::npos : tab - i);
-            if (int c = def.column_index(col)) l.by.push_back(c);
-            if (tab == std::string::npos) break;
-            i = tab + 1;
-        }
-        levels.push_back(std::move(l));
-    }
-    std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.level < b.level; });
-    return levels;
-}
-
 int band_height(const Definition& def, const char* name) {
     const Band* b = def.band(name);
     return b ? std::max(0, b->height()) : 0;
@@ -262,7 +231,7 @@ std::vector<PrintPage> DataWindow::print_pages() const {
     long long hh = scaled(band_height(def_, "header")), dh = scaled(band_height(def_, "detail"));
     long long sh = scaled(band_height(def_, "summary")), fh = scaled(band_height(def_, "footer"));
     long long total = static_cast<long long>(s.printable_height()) * 100, body_end = total - fh;
-    std::vector<Level> levels = group_levels(def_);
+    const std::vector<GroupLevel> levels = group_levels(def_);
 
     long long y = 0;
     bool has_body = false;
