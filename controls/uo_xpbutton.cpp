@@ -1,8 +1,8 @@
 #include "controls/uo_xpbutton.h"
 
-#include <filesystem>
+#include "platform/runtime/files.h"
+
 #include <fstream>
-#include <system_error>
 
 namespace controls {
 namespace {
@@ -25,37 +25,7 @@ bool readable_picture(const std::string& path, bool as_icon) {
 
 }  // namespace
 
-std::string find_file(const rt::String& name) {
-    if (name.is_null() || name.empty()) return "";
-    std::string rel = name.to_utf8();
-    for (char& c : rel)
-        if (c == '\\') c = '/';
-    std::filesystem::path at = ".";
-    std::size_t start = 0;
-    std::error_code ec;
-    while (start <= rel.size()) {
-        std::size_t slash = rel.find('/', start);
-        std::string part = rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        start = slash == std::string::npos ? rel.size() + 1 : slash + 1;
-        if (part.empty() || part == ".") continue;
-        std::filesystem::path exact = at / part;
-        if (std::filesystem::exists(exact, ec)) {
-            at = exact;
-            continue;
-        }
-        bool found = false;
-        for (const auto& e : std::filesystem::directory_iterator(at, ec)) {
-            if (lower_ascii(e.path().filename().string()) == lower_ascii(part)) {
-                at = e.path();
-                found = true;
-                break;
-            }
-        }
-        if (!found) return "";
-    }
-    if (!std::filesystem::is_regular_file(at, ec)) return "";
-    return at.lexically_normal().string();
-}
+std::string find_file(const rt::String& name) { return rt::files::resolve(name); }
 
 uo_xpbutton::uo_xpbutton() {
     set_height(96);

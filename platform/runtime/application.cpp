@@ -1,6 +1,8 @@
 #include "platform/runtime/application.h"
 
 #include <algorithm>
+#include <climits>
+#include <stdexcept>
 #include <cstdio>
 #include <iostream>
 
@@ -225,18 +227,66 @@ std::vector<TimerInfo> Application::timers() const {
 
 // --- handles -------------------------------------------------------------------
 
-std::int32_t Application::register_handle(PowerObject* o) {
-    next_handle_ += 4;
-    handles_[next_handle_] = o;
-    return next_handle_;
+const char* handle_kind_name(HandleKind k) noexcept {
+    switch (k) {
+    case HandleKind::Window: return "window";
+    case HandleKind::DC: return "dc";
+    case HandleKind::Bitmap: return "bitmap";
+    case HandleKind::Icon: return "icon";
+    case HandleKind::ImageList: return "imagelist";
+    case HandleKind::Font: return "font";
+    case HandleKind::Module: return "module";
+    case HandleKind::Memory: return "memory";
+    case HandleKind::Printer: return "printer";
+    case HandleKind::Other: return "other";
+    case HandleKind::Count_: break;
+    }
+    return "?";
 }
 
-void Application::unregister_handle(std::int32_t h) { handles_.erase(h); }
+std::int32_t Application::register_handle(PowerObject* o) {
+    std::int32_t h = allocate_handle(HandleKind::Window);
+    handles_[h].object = o;
+    return h;
+}
+
+void Application::unregister_handle(std::int32_t h) { release_handle(h); }
 
 PowerObject* Application::object_of(std::int32_t handle) const {
     auto it = handles_.find(handle);
-    if (it == handles_.end() || !it->second->is_valid()) return nullptr;
-    return it->second;
+    if (it == handles_.end() || !it->second.object || !it->second.object->is_valid()) return nullptr;
+    return it->second.object;
+}
+
+std::int32_t Application::allocate_handle(HandleKind kind) {
+    if (kind == HandleKind::Count_) kind = HandleKind::Other;
+    // Numbers grow by 4 and are never handed out twice; past the 32-bit
+    // range there is nothing left to give.
+    if (next_handle_ > INT32_MAX - 4) throw std::length_error("out of handles");
+    next_handle_ += 4;
+    handles_[next_handle_] = HandleEntry{kind, nullptr};
+    ++live_by_kind_[static_cast<int>(kind)];
+    return next_handle_;
+}
+
+bool Application::release_handle(std::int32_t h) {
+    auto it = handles_.find(h);
+    if (it == handles_.end()) return false;
+    --live_by_kind_[static_cast<int>(it->second.kind)];
+    handles_.erase(it);
+    return true;
+}
+
+bool Application::is_live_handle(std::int32_t h) const { return handles_.count(h) != 0; }
+
+HandleKind Application::kind_of(std::int32_t h) const {
+    auto it = handles_.find(h);
+    return it == handles_.end() ? HandleKind::Count_ : it->second.kind;
+}
+
+std::size_t Application::live_handles(HandleKind kind) const noexcept {
+    if (kind == HandleKind::Count_) return 0;
+    return live_by_kind_[static_cast<int>(kind)];
 }
 
 // --- objects ----------------------------------------------------------------

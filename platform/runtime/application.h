@@ -51,6 +51,14 @@ struct SystemError {
     std::string event;   // the event (script) that was ended
 };
 
+// What a handle names.  Every handle of the application comes from one table
+// (windows, GDI objects, modules, memory blocks, printers ...), numbers are
+// never reused, and tests can count the live handles of each kind.
+enum class HandleKind : int {
+    Window, DC, Bitmap, Icon, ImageList, Font, Module, Memory, Printer, Other, Count_
+};
+const char* handle_kind_name(HandleKind k) noexcept;
+
 // A running timer.
 struct TimerInfo {
     std::int32_t handle = 0;
@@ -135,10 +143,21 @@ public:
     std::vector<TimerInfo> timers() const;
 
     // --- handles ---------------------------------------------------------
+    // Window handles name objects; the others name whatever the service that
+    // allocated them keeps under the number (a DC, a bitmap, a printer ...).
     std::int32_t register_handle(PowerObject* o);
     void unregister_handle(std::int32_t h);
     PowerObject* object_of(std::int32_t handle) const;
+    // A new handle of `kind` (never a number used before); false/none for
+    // a handle that is not live.
+    std::int32_t allocate_handle(HandleKind kind);
+    bool release_handle(std::int32_t h);
+    bool is_live_handle(std::int32_t h) const;
+    // The kind of a live handle; HandleKind::Count_ for any other number.
+    HandleKind kind_of(std::int32_t h) const;
+    // Live handles of every kind, or of one kind.
     std::size_t live_handles() const noexcept { return handles_.size(); }
+    std::size_t live_handles(HandleKind kind) const noexcept;
 
     // --- objects ---------------------------------------------------------
     void adopt(std::unique_ptr<PowerObject> o);
@@ -205,7 +224,12 @@ private:
     std::map<std::pair<std::int32_t, std::int32_t>, Timer> timers_;
     std::uint64_t timer_seq_ = 0;
 
-    std::unordered_map<std::int32_t, PowerObject*> handles_;
+    struct HandleEntry {
+        HandleKind kind;
+        PowerObject* object;  // windows only
+    };
+    std::unordered_map<std::int32_t, HandleEntry> handles_;
+    std::size_t live_by_kind_[static_cast<int>(HandleKind::Count_)] = {};
     std::int32_t next_handle_ = 0x10010;
 
     std::vector<std::unique_ptr<PowerObject>> heap_;

@@ -1,0 +1,103 @@
+// File names as the library writes them: backslashes, any letter case, GBK
+// names; and the kinded handle table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
+#include "platform/runtime/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("partsbin_files_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Ico");
+        fs::create_directories(root / "res");
+        write(root / "Ico" / "UP.gif", "GIF89a");
+        write(root / "res" / "ButtonSkin.dll", "skins");
+        // On disk the name is UTF-8; inside the library it is GBK.
+        write(root / "wav" / rt::gbk_to_utf8("合计金额.mp3"), "ID3");
+        rt::files::settings().working_dir = root.string();
+        rt::files::settings().resource_dir = (root / "res").string();
+    }
+    void TearDown() override { fs::remove_all(root); }
+    static void write(const fs::path& p, const std::string& bytes) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    rt::Application app;
+    fs::path root;
+};
+
+TEST_F(Files, NamesResolveWithBackslashesAnyCaseAndGbk) {
+    struct Case {
+        const char* name;
+        const char* found;  // under root; "" = none
+    } cases[] = {
+        {"ico\\UP.gif", "Ico/UP.gif"},
+        {"ico/up.GIF", "Ico/UP.gif"},
+        {".\\ICO\\.\\up.gif", "Ico/UP.gif"},
+        {"wav\\合计金额.mp3", "wav/合计金额.mp3"},
+        {"ico\\down.gif", ""},
+        {"ico", ""},  // a directory is not a file
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string want = *c.found ? (root / rt::gbk_to_utf8(c.found)).lexically_normal().string() : "";
+        EXPECT_EQ(rt::files::resolve(rt::String(c.name)), want) << c.name;
+    }
+    EXPECT_EQ(rt::files::resolve(rt::String::null()), "");
+    // A name that is not GBK has no file.
+    EXPECT_EQ(rt::files::resolve(rt::String(std::string("\xFF\xFF", 2))), "");
+}
+
+TEST_F(Files, ResourcesComeOnlyFromTheResourceDirectory) {
+    EXPECT_EQ(rt::files::resolve_resource(rt::String("buttonskin.dll")),
+              (root / "res" / "ButtonSkin.dll").string());
+    EXPECT_EQ(rt::files::resolve(rt::String("buttonskin.dll")), "");
+    EXPECT_EQ(rt::files::resolve_resource(rt::String("ico\\up.gif")), "");
+}
+
+TEST_F(Files, WritePathsFindTheirDirectoryAndKeepTheNewName) {
+    EXPECT_EQ(rt::files::resolve_for_write(rt::String("ICO\\New.PDF")), (root / "Ico" / "New.PDF").string());
+    EXPECT_EQ(rt::files::resolve_for_write(rt::String("ico\\up.gif")), (root / "Ico" / "UP.gif").string());
+    EXPECT_EQ(rt::files::resolve_for_write(rt::String("nodir\\x.pdf")), "");
+    EXPECT_EQ(rt::files::resolve_for_write(rt::String("ico")), "");
+    std::string bytes;
+    EXPECT_TRUE(rt::files::read(rt::String("WAV\\合计金额.MP3"), bytes));
+    EXPECT_EQ(bytes, "ID3");
+    EXPECT_FALSE(rt::files::read(rt::String("wav\\none.wav"), bytes));
+}
+
+TEST(Handles, KindsAreCountedAndNumbersNeverComeBack) {
+    rt::Application app;
+    std::int32_t dc = app.allocate_handle(rt::HandleKind::DC);
+    std::int32_t bmp = app.allocate_handle(rt::HandleKind::Bitmap);
+    std::int32_t bmp2 = app.allocate_handle(rt::HandleKind::Bitmap);
+    EXPECT_EQ(app.live_handles(rt::HandleKind::Bitmap), 2u);
+    EXPECT_EQ(app.live_handles(rt::HandleKind::DC), 1u);
+    EXPECT_EQ(app.kind_of(bmp), rt::HandleKind::Bitmap);
+    EXPECT_EQ(app.object_of(bmp), nullptr);
+    EXPECT_TRUE(app.release_handle(bmp));
+    EXPECT_FALSE(app.release_handle(bmp));
+    EXPECT_FALSE(app.is_live_handle(bmp));
+    EXPECT_EQ(app.kind_of(bmp), rt::HandleKind::Count_);
+    EXPECT_EQ(app.live_handles(rt::HandleKind::Bitmap), 1u);
+    std::int32_t next = app.allocate_handle(rt::HandleKind::Bitmap);
+    EXPECT_NE(next, bmp);
+    EXPECT_GT(next, bmp2);
+    app.release_handle(dc);
+    app.release_handle(bmp2);
+    app.release_handle(next);
+    EXPECT_EQ(app.live_handles(), 0u);
+}
+
+}  // namespace
