@@ -2,7 +2,8 @@
 // goods window on the sample database (a fresh one in memory unless a file
 // is named) for one operator and plays a short session as a scripted user:
 // header clicks, the column settings window from the grid's menu, a save,
-// and the goods window opened again; after each step it prints the grid.
+// the tools menu (sort dialog, SQL console, server list), and the goods
+// window opened again; after each step it prints the grid.
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/tools.h"
 #include "host/host.h"
 #include "grid/w_dw_set.h"
 #include "platform/db/sampledb.h"
@@ -125,6 +127,9 @@ int main(int argc, char** argv) {
     }
     c.Close();
     print("表 dwset 中保存的布局", stored);
+
+    // The tools menu: the sort dialog, the SQL console, the server list.
+    warehouse::tools_session(user, *w, print);
 
     ui::Close(w);
     ui::OpenWithParm(warehouse::w_goods_var, ui::Parm(""));
