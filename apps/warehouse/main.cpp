@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         s.dw_1->SetItem(find("p_int"), "colvisible", "0");
         s.dw_1->SetItem(find("p_size"), "coltext", "规格型号");
         for (long r = find("p_qty"); r > 2; --r) {
-            user.click(*s.dw_1, 300, 76 + static_cast<int>(r - 1) * 76 + 30);
+            user.click(*s.dw_1, 500, 76 + static_cast<int>(r - 1) * 76 + 30);
             press(*s.cb_3);
         }
         press(*s.cb_6);
