@@ -17,19 +17,6 @@ db::Transaction& sqlca() {
     return *t;
 }
 
-void place(ui::WindowObject& c, int x, int y, int w, int h) {
-    c.Move(x, y);
-    c.Resize(w, h);
-}
-
-void song_10(ui::Font& f) {
-    f.FaceName = "宋体";
-    f.TextSize = -10;
-    f.Weight = 400;
-    f.CharSet = 134;
-    f.FontPitch = 2;
-}
-
 w_sql::Button* button(w_sql::Button* b, int y, int width, int tab, const char* text) {
     place(*b, 37, y, width, 104);
     b->TabOrder = tab;

@@ -16,21 +16,13 @@
 #include "platform/runtime/object.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
+#include "query/window_parts.h"
 
 namespace query {
 
 class w_sql : public ui::Window {
 public:
-    class Button : public ui::CommandButton {
-    public:
-        std::function<void()> action;
-
-    protected:
-        rt::EventResult clicked() override {
-            if (action) action();
-            return rt::no_value;
-        }
-    };
+    using Button = ActionButton;
     // The result grid: the current row is the one highlighted.
     class Grid : public ui::DataWindowControl {
     protected:

@@ -16,20 +16,6 @@ const rt::String kDesc = "DESC";
 // The full-width colon "：" (one double-byte character).
 const rt::String kWideColon = "：";
 
-void place(ui::WindowObject& c, int x, int y, int w, int h) {
-    c.Move(x, y);
-    c.Resize(w, h);
-}
-
-// 宋体 at 10 points, GB2312, variable pitch.
-void song_10(ui::Font& f) {
-    f.FaceName = "宋体";
-    f.TextSize = -10;
-    f.Weight = 400;
-    f.CharSet = 134;
-    f.FontPitch = 2;
-}
-
 ui::StaticText* label(ui::StaticText* st, int x, int y, int w, int h, const char* text, std::int32_t colour) {
     place(*st, x, y, w, h);
     st->Text = text;

@@ -15,6 +15,7 @@
 #include "platform/runtime/object.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
+#include "query/window_parts.h"
 
 namespace query {
 
@@ -42,16 +43,7 @@ public:
         rt::EventResult dragleave(ui::Control& source) override;
         rt::EventResult dragdrop(ui::Control& source, long row, dw::DWObject* dwo) override;
     };
-    class Button : public ui::CommandButton {
-    public:
-        std::function<void()> action;
-
-    protected:
-        rt::EventResult clicked() override {
-            if (action) action();
-            return rt::no_value;
-        }
-    };
+    using Button = ActionButton;
 
     w_super_dw_sort();
 
