@@ -29,6 +29,16 @@ protected:
         EXPECT_EQ(app.live_handles(rt::HandleKind::Other), 0u);
         EXPECT_TRUE(driver.holds_no_handle()) << driver.journal_text();
         for (const auto& c : odbc().calls("SQLFreeHandle")) EXPECT_EQ(c.result, kSuccess) << c.line();
+        // A browse that answered SQL_NEED_DATA or SQL_SUCCESS left the
+        // connection busy: the driver must have seen it end.
+        bool busy = false;
+        for (const std::string& l : driver.journal()) {
+            bool answered = l.find(" -> 99 ") != std::string::npos || l.find(" -> 0 ") != std::string::npos;
+            if (l.rfind("browse ", 0) == 0 && answered) busy = true;
+        }
+        if (busy) {
+            EXPECT_GE(driver.count("disconnect"), 1u) << driver.journal_text();
+        }
         return r;
     }
     win32::Odbc& odbc() { return app.service<win32::Odbc>(); }

@@ -129,6 +129,29 @@ TEST_F(SortDialogTest, CurrentSortPrefillsTheSortList) {
     }
 }
 
+TEST_F(SortDialogTest, PositionsAndRowsBeyondSixteenBits) {
+    // A sort text longer than 32767 bytes is read to its end.
+    std::string sort = "x A," + std::string(40000, ' ') + "price D";
+    ui::DataWindowControl& dw = open_caller(sort);
+    run(dw, [&](w_super_dw_sort& s) {
+        EXPECT_EQ(rows(*s.dw_2), (Lines{"x,x,ASC,", "Price,price,DESC,2"}));
+        // A drag over a row far down (its top is past 32767): the y is not
+        // wrapped round to a negative one; the drop lands on that row.
+        for (int i = 0; i < 500; ++i) s.dw_2->InsertRow(0);
+        s.dw_2->ScrollToRow(500);
+        const long first = s.dw_2->core().first_visible_row();
+        ASSERT_GT(first, 400);
+        user.mouse_down(*s.dw_1, 400, row_y(1));
+        user.move_to(*s.dw_2, 400, 42);
+        EXPECT_EQ(requests(*s.dw_2, "Modify").back(),
+                  "ln_sort.visible=1 ln_sort.y1=\"" + std::to_string(84 * (first - 1)) + "\" ln_sort.y2=\"" +
+                      std::to_string(84 * (first - 1)) + "\"");
+        user.mouse_up(s.dw_2->screen_x() + 400, s.dw_2->screen_y() + 42);
+        EXPECT_EQ(s.dw_2->GetItemString(first, "field_english").str(), "qty");
+        cancel(s);
+    });
+}
+
 TEST_F(SortDialogTest, WithoutADataWindowItClosesAtOnce) {
     ui::DataWindowControl& dw = open_caller("qty A");
     user.journal().clear();
