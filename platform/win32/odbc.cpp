@@ -65,7 +65,10 @@ bool Odbc::open_library() {
     if (lib_) return true;
     if (tried_) return false;
     tried_ = true;
-    lib_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Once opened the manager stays loaded for the process (RTLD_NODELETE):
+    // it keeps process-wide state of its own (the driver list read from
+    // odbcinst.ini, its caches) that unloading would strand.
+    lib_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     return lib_ != nullptr;
 }
 
