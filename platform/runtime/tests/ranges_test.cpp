@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 
 #include "platform/runtime/runtime.h"
@@ -14,15 +13,6 @@
 using namespace rt;
 
 namespace {
-
-int error_number(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(Narrowing, DoublesBecomeWholeNumbersOnlyWhenTheyFit) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -99,10 +89,12 @@ TEST(Narrowing, BuiltInFunctionsAtTheEndsOfTheirRanges) {
     EXPECT_EQ(Truncate(Decimal(55), Integer(-1)), Decimal(50));
     EXPECT_EQ(Round(Double(1.5), Integer(-40)).get(), 0.0);
     EXPECT_EQ(Round(Decimal::parse("4900000000000000000000000000").value(), Integer(-28)), Decimal(0));
-    EXPECT_EQ(error_number([] {
-                  (void)Round(Decimal::parse("9999999999999999999999999999").value(), Integer(-1));
-              }),
-              20525);
+    try {
+        (void)Round(Decimal::parse("9999999999999999999999999999").value(), Integer(-1));
+        ADD_FAILURE() << "10^28 is past the decimal's 28 digits";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), 20525);
+    }
 
     // Decimals to a long: the whole part, or null when it does not fit.
     EXPECT_EQ(Decimal::parse("-2147483648.9")->to_long().get(), INT32_MIN);

@@ -23,20 +23,8 @@ public:
 
     w_fields() {
         set_size(2000, 1000);
-        em_year->Move(375, 20);
-        em_year->Resize(265, 84);
-        em_year->TabOrder = 20;
-        em_year->SetMask(MaskDataType::Numeric, "####");
-        em_year->Spin = true;
-        em_year->SpinRange = "1900~2999";
-        em_year->AutoSkip = true;
-        em_month->Move(722, 20);
-        em_month->Resize(192, 84);
-        em_month->TabOrder = 30;
-        em_month->SetMask(MaskDataType::Numeric, "##");
-        em_month->Spin = true;
-        em_month->SpinRange = "1~12";
-        em_month->AutoSkip = true;
+        spinner(*em_year, 375, 265, 20, "####", "1900~2999");
+        spinner(*em_month, 722, 192, 30, "##", "1~12");
         em_time->Move(210, 676);
         em_time->Resize(366, 88);
         em_time->TabOrder = 50;
@@ -45,6 +33,17 @@ public:
         sle_1->Move(700, 676);
         sle_1->Resize(300, 88);
         sle_1->TabOrder = 60;
+    }
+
+private:
+    static void spinner(ui::EditMask& em, int x, int width, int tab, const char* mask, const char* range) {
+        em.Move(x, 20);
+        em.Resize(width, 84);
+        em.TabOrder = tab;
+        em.SetMask(MaskDataType::Numeric, mask);
+        em.Spin = true;
+        em.SpinRange = range;
+        em.AutoSkip = true;
     }
 };
 
