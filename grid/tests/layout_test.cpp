@@ -80,6 +80,39 @@ TEST_F(LayoutTest, StaleRowsAreSkippedAndNullValuesLeaveTheirPropertyAlone) {
     EXPECT_EQ(g->Describe("qty.visible").str(), "0");
 }
 
+TEST_F(LayoutTest, XAndWidthKeepTheirEscapingInTheShowRequest) {
+    layout_row("zhangsan", "1", "name", "N", "5'0~", "2'~0", "1");
+    layout_row("zhangsan", "2", "qty", "Q", "500", "200", "1");
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    Lines l = layout_requests(*g);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1], "name.Visible='1' name_t.visible='1' name_t.text='N' name.x='5~'0~~' name.Width='2~'~~0' "
+                    "qty.Visible='1' qty_t.visible='1' qty_t.text='Q' qty.x='500' qty.Width='200' ");
+}
+
+TEST_F(LayoutTest, StoredLabelsLoseTheirLeadingBlanksAndTheLookAddsItsOwn) {
+    layout_row("zhangsan", "1", "name", "    品名", "20", "400", "1");
+    layout_row("zhangsan", "2", "qty", "数量 ", "420", "200", "1");
+    // Without a header look the label is shown as stored, less the blanks
+    // in front.
+    auto* plain = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    EXPECT_EQ(layout_requests(*plain)[1],
+              "name.Visible='1' name_t.visible='1' name_t.text='品名' name.x='20' name.Width='400' "
+              "qty.Visible='1' qty_t.visible='1' qty_t.text='数量 ' qty.x='420' qty.Width='200' ");
+    auto* labels = open_grid<grid::uo_dwset>("d_fix");
+    EXPECT_EQ(labels->Describe("name_t.text").str(), "品名");
+    // The XP look puts its two blanks in front when the grid is built, and
+    // a layout applied later (after the settings window) keeps them.
+    auto* xp = open_grid<grid::uo_dwtitlesort>("d_fix");
+    EXPECT_EQ(xp->Describe("name_t.text").str(), "  品名");
+    xp->of_setdw();
+    EXPECT_EQ(xp->Describe("name_t.text").str(), "  品名");
+    EXPECT_EQ(xp->Describe("qty_t.text").str(), "  数量 ");
+    xp->of_setstyleclassic();  // the classic look keeps the blanks too
+    xp->of_setdw();
+    EXPECT_EQ(xp->Describe("name_t.text").str(), "  品名");
+}
+
 TEST_F(LayoutTest, LabelOnlyVariantOfUoDwset) {
     layout_row("zhangsan", "1", "name", "品名", "900", "55", "1");
     layout_row("zhangsan", "2", "qty", "数量", "20", "300", "1");
