@@ -145,7 +145,8 @@ rt::EventResult n_cst_gridheader_hottrck::dwnmousemove(int, int, long row, DwObj
     if (dwo->Band() != rt::String("header")) return rt::no_value;
     if (DwObject* hot = idwo_columnheader_text.get()) {
         if (hot->Name() == dwo->Name()) return rt::no_value;
-        // Another text becomes hot: the old one goes back; the timer runs on.
+        // Another text becomes hot: the old one goes back without stopping
+        // the timer, which is set again below (its period starts anew).
         restore(*hot, true);
     }
     idwo_columnheader_text = rt::Ref<DwObject>(dwo);
