@@ -40,7 +40,8 @@ long available_row(query::w_super_dw_sort& s, const char* column) {
     return 0;
 }
 
-// Runs SQL in the console as a user: types it, selects all of it, Execute.
+// Runs SQL in the console as a user: types it, selects all of it from the
+// keyboard, presses Execute.
 void console_run(ui::TestDriver& user, query::w_sql& c, const char* sql) {
     user.click(*c.mle_1);
     user.press(36);
@@ -54,54 +55,59 @@ void console_run(ui::TestDriver& user, query::w_sql& c, const char* sql) {
 
 }  // namespace
 
-void tools_session(ui::TestDriver& user, w_goods& w,
-                   const std::function<void(const std::string&, const std::string&)>& print) {
+void tools_demo(Session& s) {
+    ui::TestDriver& user = s.user;
+    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    w_goods* w = w_goods_var.get();
+    w->shown_rows = s.rows;
     auto menu = rt::create<m_tools>();
-    menu->set_parent_window(&w);
-    menu->goods = &w;
+    menu->set_parent_window(w);
+    menu->goods = w;
     menu->show_servers = [&](const std::string& list) {
-        print("SQL Server 列表", list.empty() ? std::string("（没有找到）\n") : list + "\n");
+        s.print("工具菜单“SQL Server 列表”：ODBC 能找到的服务器",
+                list.empty() ? std::string("（没有找到）\n") : list + "\n");
     };
     auto choose = [&](const char* text) {
         user.choose_menu_item(text);
-        rt::Application::current().dispatch([&] { menu->PopMenu(100, 100); });
+        s.app.dispatch([&] { menu->PopMenu(100, 100); });
     };
 
-    // The sort dialog: 数量 descending first, then 品名 ascending.
+    // The sort dialog: 数量 dragged into the sort list and made descending,
+    // 品名 double-clicked after it, OK.
     user.when_opens("w_super_dw_sort", [&](ui::Window& win) {
-        auto& s = static_cast<query::w_super_dw_sort&>(win);
-        // Drag 数量 into the sort list, double-click 品名 after it.
-        long qty = available_row(s, "p_qty");
-        user.mouse_down(*s.dw_1, 300, static_cast<int>((qty - 1) * 84 + 42));
-        user.move_to(*s.dw_2, 300, 42);
-        user.mouse_up(s.dw_2->screen_x() + 300, s.dw_2->screen_y() + 42);
-        long name = available_row(s, "p_name");
-        user.double_click(*s.dw_1, 300, static_cast<int>((name - 1) * 84 + 42));
-        // 数量 descending: its check box off.
-        user.click(*s.dw_2, 960, 40);
-        user.click(*s.cb_sort);
+        auto& d = static_cast<query::w_super_dw_sort&>(win);
+        const long qty = available_row(d, "p_qty");
+        user.mouse_down(*d.dw_1, 300, static_cast<int>((qty - 1) * 84 + 42));
+        user.move_to(*d.dw_2, 300, 42);
+        user.mouse_up(d.dw_2->screen_x() + 300, d.dw_2->screen_y() + 42);
+        const long name = available_row(d, "p_name");
+        user.double_click(*d.dw_1, 300, static_cast<int>((name - 1) * 84 + 42));
+        user.click(*d.dw_2, 960, 40);  // 数量's check box: descending
+        user.click(*d.cb_sort);
     });
     choose("综合排序…");
-    print("综合排序：数量降序，品名升序（" + w.dw_goods->Describe("DataWindow.Table.Sort").str() + "）", w.picture());
+    s.print("工具菜单“综合排序”：数量降序，品名升序",
+            "排序条件：" + w->dw_goods->Describe("DataWindow.Table.Sort").str() + "\n" + w->picture());
 
-    // The console: a SELECT into its grid, a change that is committed.
+    // The console: a SELECT into its grid, a change that is committed, a
+    // statement it refuses.
     std::size_t mark = user.journal().size();
     choose("SQL 查询分析器");
     if (query::w_sql* c = query::w_sql_var.get()) {
         console_run(user, *c, "select p_id, p_name, p_qty from goods where p_qty > 4500");
-        std::string grid = c->dw_1->core().render_text();
-        print("SQL 查询分析器：SELECT", boxes_since(user, mark) + grid);
+        s.print("SQL 查询分析器：SELECT（键入的小写字母成为大写）", boxes_since(user, mark) + c->dw_1->core().render_text());
         mark = user.journal().size();
         console_run(user, *c, "update goods set p_qty = p_qty where p_qty > 4500");
-        print("SQL 查询分析器：UPDATE", boxes_since(user, mark));
+        s.print("SQL 查询分析器：UPDATE，关闭提示后提交", boxes_since(user, mark));
         mark = user.journal().size();
         console_run(user, *c, "drop table goods");
-        print("SQL 查询分析器：DROP", boxes_since(user, mark));
+        s.print("SQL 查询分析器：DROP 被拒绝", boxes_since(user, mark));
         user.click(*c->cb_close);
     }
 
     choose("SQL Server 列表");
     rt::destroy(menu);
+    ui::Close(w);
 }
 
 }  // namespace warehouse

@@ -1,13 +1,13 @@
 // The tools menu of the warehouse sample: the composite sort dialog on the
-// goods grid, the SQL console, and the SQL Server list over ODBC, played as
-// a short scripted session.
+// goods grid, the SQL console, and the SQL Server list over ODBC, and its
+// demo.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "apps/warehouse/goods.h"
-#include "platform/ui/driver.h"
+#include "apps/warehouse/session.h"
 #include "platform/ui/menu.h"
 
 namespace warehouse {
@@ -24,9 +24,10 @@ public:
     std::function<void(const std::string& gbk)> show_servers;
 };
 
-// Chooses each item of the tools menu on the goods window as a user would
-// and prints what it shows (title and GBK text) through `print`.
-void tools_session(ui::TestDriver& user, w_goods& w,
-                   const std::function<void(const std::string& title, const std::string& gbk)>& print);
+// The demo: opens the goods window and chooses each item of its tools menu
+// as a user would: sorts the grid on two columns in the sort dialog, runs a
+// SELECT, an UPDATE and a refused DROP in the SQL console, and lists the SQL
+// Server instances ODBC can browse, printing what each shows.
+void tools_demo(Session& session);
 
 }  // namespace warehouse

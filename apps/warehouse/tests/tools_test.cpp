@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/session.h"
 #include "apps/warehouse/tools.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
@@ -33,29 +35,42 @@ TEST(WarehouseTools, TheThreeToolsInOneSession) {
     driver.clear();
     driver.script({"99 * SERVER:Server={WH-MAIN,WH-BACKUP\\SQL2};UID:Login ID=?"});
 
-    ui::OpenWithParm(warehouse::w_goods_var, ui::Parm(""));
-    warehouse::w_goods* w = warehouse::w_goods_var.get();
-    ASSERT_NE(w, nullptr);
-    std::string printed;
-    warehouse::tools_session(user, *w,
-                             [&](const std::string& title, const std::string& text) { printed += title + "\n" + text; });
+    warehouse::Session session{app, user, sqlca, 5};
+    testing::internal::CaptureStdout();
+    warehouse::tools_demo(session);
+    const std::string printed = rt::String::from_utf8(testing::internal::GetCapturedStdout()).str();
 
-    EXPECT_EQ(w->dw_goods->Describe("DataWindow.Table.Sort").str(), "p_qty D, p_name A");
-    long previous = 1 << 30;
-    for (long r = 1; r <= w->dw_goods->RowCount().get(); ++r) {
-        long q = static_cast<long>(w->dw_goods->GetItemNumber(r, "p_qty").get());
-        EXPECT_LE(q, previous);
-        previous = q;
+    // The sort dialog sorted the goods grid: its criteria, and the printed
+    // rows in descending quantity.
+    const std::string criteria = "排序条件：p_qty D, p_name A\n";
+    const std::size_t at = printed.find(criteria);
+    ASSERT_NE(at, std::string::npos) << rt::String(printed);
+    std::vector<std::vector<std::string>> grid;
+    std::size_t line = at + criteria.size();
+    for (int k = 0; k < 6; ++k) {
+        const std::size_t nl = printed.find('\n', line);
+        std::vector<std::string> cells;
+        std::string text = printed.substr(line, nl - line);
+        for (std::size_t p; (p = text.find(" | ")) != std::string::npos; text = text.substr(p + 3))
+            cells.push_back(text.substr(0, p));
+        cells.push_back(text);
+        grid.push_back(cells);
+        line = nl + 1;
     }
+    std::size_t qty = 0;
+    while (qty < grid[0].size() && grid[0][qty].find("数量") == std::string::npos) ++qty;
+    ASSERT_LT(qty, grid[0].size());
+    for (std::size_t r = 2; r < grid.size(); ++r) EXPECT_GE(std::stol(grid[r - 1][qty]), std::stol(grid[r][qty]));
+
     EXPECT_FALSE(query::w_super_dw_sort_var);
     EXPECT_FALSE(query::w_sql_var);  // the session closed the console
     std::string boxes = user.journal_text().str();
     EXPECT_NE(boxes.find("满足条件的记录共"), std::string::npos) << rt::String(boxes);
     EXPECT_NE(boxes.find("本次操作影响的行数为"), std::string::npos) << rt::String(boxes);
     EXPECT_NE(boxes.find("非法 SQL 语句或被禁止的操作！"), std::string::npos) << rt::String(boxes);
-    EXPECT_NE(printed.find("SQL Server 列表\nWH-MAIN,WH-BACKUP\\SQL2\n"), std::string::npos) << rt::String(printed);
+    EXPECT_NE(printed.find("WH-MAIN,WH-BACKUP\\SQL2\n"), std::string::npos) << rt::String(printed);
     EXPECT_TRUE(driver.holds_no_handle());
-    ui::Close(w);
+    EXPECT_FALSE(warehouse::w_goods_var);
     host->sqlca = nullptr;
 }
 
