@@ -1,36 +1,26 @@
 #include "platform/datawindow/datawindow.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/datawindow/registry.h"
+#include "platform/runtime/application.h"
 
 namespace dw {
-
-namespace {
-std::function<Stamp()>& clock_fn() {
-    static std::function<Stamp()> f;
-    return f;
-}
-}  // namespace
 
 DataWindow::DataWindow() : self_(std::make_shared<DataWindow*>(this)) {}
 DataWindow::~DataWindow() = default;
 
-void DataWindow::set_clock(std::function<Stamp()> clock) { clock_fn() = std::move(clock); }
-
 Stamp DataWindow::now() const {
-    if (clock_fn()) return clock_fn()();
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    rt::DateTime t = rt::from_ms(rt::Application::current().now_ms());
+    rt::Date d = t.date();
+    rt::Time h = t.time();
     Stamp s;
-    s.year = tm.tm_year + 1900;
-    s.month = tm.tm_mon + 1;
-    s.day = tm.tm_mday;
-    s.hour = tm.tm_hour;
-    s.minute = tm.tm_min;
-    s.second = tm.tm_sec;
+    s.year = d.year();
+    s.month = d.month();
+    s.day = d.day();
+    s.hour = h.hour();
+    s.minute = h.minute();
+    s.second = h.second();
     return s;
 }
 
@@ -42,7 +32,7 @@ bool DataWindow::set_dataobject(std::string_view name) {
         after_definition_change();
         return true;
     }
-    auto d = Registry::instance().find(name);
+    auto d = registry().find(name);
     if (!d) return false;
     def_ = *d;
     def_.reindex();

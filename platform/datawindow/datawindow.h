@@ -245,6 +245,8 @@ public:
     std::string lookup_display(std::string_view column, long row) override;
     long page_of(long row) const override;
     long page_count() const override;
+    // The application's clock (rt::Application::current().clock()): what
+    // today(), now() and the print file's creation date read.
     Stamp now() const override;
     int slot_of(std::string_view name) const override {
         int c = def_.column_index(name);
@@ -255,8 +257,6 @@ public:
         primary_[static_cast<std::size_t>(row - 1)].cur.cell(static_cast<std::size_t>(slot)).load(out);
         return true;
     }
-    // The clock used by today()/now(); tests set a fixed one.
-    static void set_clock(std::function<Stamp()> clock);
     // Print preview: page() answers the page shown; ScrollNextPage and
     // ScrollPriorPage turn the pages.
     bool preview() const;

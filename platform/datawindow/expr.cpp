@@ -2,17 +2,20 @@
 
 #include <cmath>
 #include <map>
-#include <mutex>
 
 #include "platform/datawindow/syntax.h"
+#include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
 
 namespace dw {
 
 namespace {
+// The global functions of an application.
+struct GlobalFunctions {
+    std::map<std::string, GlobalFunction> by_name;  // lower-case names
+};
 std::map<std::string, GlobalFunction>& globals() {
-    static std::map<std::string, GlobalFunction> m;
-    return m;
+    return rt::Application::current().service<GlobalFunctions>().by_name;
 }
 bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
 bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || lead(c); }

@@ -325,7 +325,7 @@ TEST_F(Data, FullStateMakesAnIndependentCopy) {
 TEST_F(Data, DropDownChildAndCodeTables) {
     exec("CREATE TABLE kinds (code VARCHAR(2), label VARCHAR(20))");
     exec("INSERT INTO kinds VALUES ('A', '苹果'), ('P', '梨')");
-    ASSERT_EQ(dw::Registry::instance().add("d_kinds",
+    ASSERT_EQ(dw::registry().add("d_kinds",
                                            "datawindow(style=grid ) table(column=(type=char(2) name=code ) "
                                            "column=(type=char(20) name=label ) retrieve=\"SELECT code, label FROM kinds\" )"),
               "");

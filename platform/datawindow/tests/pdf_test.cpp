@@ -13,6 +13,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
 #include "platform/win32/spooler.h"
 
@@ -98,19 +99,10 @@ protected:
             d.SetItem(r, "qty", Value::number(i + 1));
             d.SetItem(r, "rq", Value::string("2024/05/0" + std::to_string(i + 1)));
         }
-        DataWindow::set_clock([] {
-            dw::Stamp s;
-            s.year = 2024;
-            s.month = 1;
-            s.day = 2;
-            s.hour = 3;
-            s.minute = 4;
-            s.second = 5;
-            return s;
-        });
+        // The creation date comes from the application's clock.
+        app.set_clock(std::make_unique<rt::ManualClock>(rt::DateTime(rt::Date(2024, 1, 2), rt::Time(3, 4, 5))));
     }
     void TearDown() override {
-        DataWindow::set_clock(nullptr);
         Spooler::instance().reset();
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -126,6 +118,7 @@ protected:
         return slurp(file_of(name));
     }
     fs::path dir;
+    rt::Application app;
     DataWindow d;
 };
 

@@ -88,8 +88,8 @@ TEST(Syntax, RegistryAnswersCopies) {
     ASSERT_TRUE(b.set_dataobject("d_goods"));
     EXPECT_EQ(a.modify("name_t.text='Changed'"), "");
     EXPECT_EQ(b.describe("name_t.text"), "Name");
-    EXPECT_NE(dw::Registry::instance().add("d_bad", "table("), "");
-    EXPECT_EQ(dw::Registry::instance().find("d_bad"), nullptr);
+    EXPECT_NE(dw::registry().add("d_bad", "table("), "");
+    EXPECT_EQ(dw::registry().find("d_bad"), nullptr);
 }
 
 }  // namespace
