@@ -70,7 +70,7 @@ rt::Any to_any(const Value& v) {
 rt::Any DWObject::Primary(long row) const { return to_any(ref_.primary(row)); }
 
 DwApi::DwApi() {
-    Events& e = core_.events;
+    Events& e = core_.events();
     e.retrievestart = [this] { return result(retrievestart()); };
     e.retrieveend = [this](long n) { return result(retrieveend(n)); };
     e.dberror = [this](long code, const std::string& text, const std::string& sql, Buffer b, long row) {

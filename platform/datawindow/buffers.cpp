@@ -41,7 +41,7 @@ long DataWindow::InsertRow(long before) {
     if (current_row_ >= at) ++current_row_;
     if (current_row_ == 0) {
         current_row_ = 1;
-        if (events.rowfocuschanged) events.rowfocuschanged(1);
+        if (events_.rowfocuschanged) events_.rowfocuschanged(1);
     }
     return at;
 }

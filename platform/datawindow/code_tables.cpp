@@ -68,7 +68,7 @@ DataWindow* DataWindow::GetChild(std::string_view column) {
     auto child = std::make_unique<DataWindow>();
     if (!child->set_dataobject(name)) return nullptr;
     child->SetTransObject(trans_);
-    child->is_datastore = is_datastore;
+    child->datastore_ = datastore_;
     DataWindow* p = child.get();
     children_[key] = std::move(child);
     return p;

@@ -278,8 +278,8 @@ int DataWindow::scroll_to(long row) {
         edit_text_ = display_text(current_col_, row);
         edit_dirty_ = false;
         // The preview shows the page of the current row.
-        if (preview()) preview_page = print_page_of(row);
-        if (events.rowfocuschanged) events.rowfocuschanged(row);
+        if (preview()) preview_page_ = print_page_of(row);
+        if (events_.rowfocuschanged) events_.rowfocuschanged(row);
     }
     return 1;
 }
@@ -328,7 +328,7 @@ int DataWindow::SetColumn(int col) {
     edit_dirty_ = false;
     sel_start_ = 1;
     sel_len_ = 0;
-    if (events.itemfocuschanged) events.itemfocuschanged(current_row_, GetColumnName());
+    if (events_.itemfocuschanged) events_.itemfocuschanged(current_row_, GetColumnName());
     return 1;
 }
 
@@ -377,7 +377,7 @@ int DataWindow::SelectText(long start, long length) {
 }
 
 void DataWindow::message(const std::string& text) {
-    if (events.message) events.message(def_.dw.get("message.title", "DataWindow Error"), text);
+    if (events_.message) events_.message(def_.dw.get("message.title", "DataWindow Error"), text);
 }
 
 int DataWindow::AcceptText() {
@@ -397,7 +397,7 @@ int DataWindow::AcceptText() {
     auto v = coerce(Value::string(data), c.type);
     if (data.empty() && !c.type.is_text()) v = Value();
     if (!v) {
-        long r = events.itemerror ? events.itemerror(current_row_, c.name, data) : 0;
+        long r = events_.itemerror ? events_.itemerror(current_row_, c.name, data) : 0;
         if (r == 0) message("Item '" + data + "' does not pass validation test.");
         if (r == 2) {  // accept the bad value back: restore the item
             edit_text_ = display_text(current_col_, current_row_);
@@ -406,9 +406,9 @@ int DataWindow::AcceptText() {
         }
         return -1;
     }
-    long r = events.itemchanged ? events.itemchanged(current_row_, c.name, data) : 0;
+    long r = events_.itemchanged ? events_.itemchanged(current_row_, c.name, data) : 0;
     if (r == 1) {
-        long e = events.itemerror ? events.itemerror(current_row_, c.name, data) : 0;
+        long e = events_.itemerror ? events_.itemerror(current_row_, c.name, data) : 0;
         if (e == 0) message("Item '" + data + "' does not pass validation test.");
         return -1;
     }

@@ -92,7 +92,10 @@ public:
     int create(std::string_view syntax, std::string* error = nullptr);
     const Definition& definition() const { return def_; }
     bool loaded() const { return loaded_; }
-    bool is_datastore = true;
+    // A DataStore shows no messages to the user (dberror's default stays
+    // silent); a control's engine does.
+    bool is_datastore() const { return datastore_; }
+    void set_datastore(bool on) { datastore_ = on; }
 
     // ---- Describe / Modify ----------------------------------------------
     std::string describe(std::string_view request);
@@ -232,7 +235,9 @@ public:
     std::string GetFullState() const;
     int SetFullState(std::string_view state);
 
-    Events events;
+    // The notifications this engine raises (the control or DataStore that
+    // wraps it, or a test, installs them).
+    Events& events() { return events_; }
 
     // ---- ExprContext ----------------------------------------------------
     Value name_value(std::string_view name, long row) override;
@@ -260,7 +265,8 @@ public:
     // Print preview: page() answers the page shown; ScrollNextPage and
     // ScrollPriorPage turn the pages.
     bool preview() const;
-    long preview_page = 1;
+    long preview_page() const { return preview_page_; }
+    void set_preview_page(long page) { preview_page_ = page; }
 
     // The parsed form of an expression text (parsed once, cached).
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
@@ -331,6 +337,9 @@ private:
     int scroll_to(long row);
 
     std::shared_ptr<DataWindow*> self_;
+    Events events_;
+    bool datastore_ = true;
+    long preview_page_ = 1;
     std::string dataobject_;
     Definition def_;
     bool loaded_ = false;

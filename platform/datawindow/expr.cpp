@@ -689,7 +689,7 @@ Value arith(Op op, const Value& a, const Value& b) {
     }
 }
 
-const Value kNull;
+const Value kNull{};
 
 // The value of a node without copying it when it is a literal or a plain
 // column; otherwise evaluated into `tmp`.

@@ -156,7 +156,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
         }
         bool turning_on = p == "print.preview" && v == "yes" && !preview();
         set(v);
-        if (turning_on) preview_page = std::max(1L, print_page_of(current_row_ > 0 ? current_row_ : 1));
+        if (turning_on) preview_page_ = std::max(1L, print_page_of(current_row_ > 0 ? current_row_ : 1));
         return true;
     }
     if (p == "print.page.rangeinclude") {
@@ -335,7 +335,7 @@ bool DataWindow::preview() const { return lower_ascii(def_.dw.get("print.preview
 long DataWindow::page_of(long row) const {
     if (RowCount() == 0) return 0;
     if (printing_page_ > 0) return printing_page_;
-    if (preview()) return std::clamp(preview_page, 1L, std::max(1L, print_page_count()));
+    if (preview()) return std::clamp(preview_page_, 1L, std::max(1L, print_page_count()));
     return print_page_of(row);
 }
 
@@ -344,10 +344,10 @@ long DataWindow::page_count() const { return print_page_count(); }
 int DataWindow::preview_scroll(long delta) {
     long count = print_page_count();
     if (count == 0) return 0;
-    long shown = std::clamp(preview_page, 1L, count);
+    long shown = std::clamp(preview_page_, 1L, count);
     long target = std::clamp(shown + delta, 1L, count);
     if (target == shown) {
-        preview_page = shown;
+        preview_page_ = shown;
         return static_cast<int>(first_row_);
     }
     auto pages = print_pages();
@@ -356,7 +356,7 @@ int DataWindow::preview_scroll(long delta) {
         scroll_to(row);
         first_row_ = row;
     }
-    preview_page = target;
+    preview_page_ = target;
     return static_cast<int>(first_row_);
 }
 

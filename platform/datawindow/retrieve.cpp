@@ -49,8 +49,8 @@ std::string bind_names(const std::string& sql, std::vector<std::string>& names) 
 }  // namespace
 
 void DataWindow::fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row) {
-    long r = events.dberror ? events.dberror(code, text, sql, b, row) : 0;
-    if (r == 0 && !is_datastore) message("Database error " + std::to_string(code) + ": " + text);
+    long r = events_.dberror ? events_.dberror(code, text, sql, b, row) : 0;
+    if (r == 0 && !datastore_) message("Database error " + std::to_string(code) + ": " + text);
 }
 
 long DataWindow::Retrieve(const std::vector<Value>& args) {
@@ -60,7 +60,7 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
         record(LogEntry::Retrieve, select, "-1");
         return -1;
     }
-    long start = events.retrievestart ? events.retrievestart() : 0;
+    long start = events_.retrievestart ? events_.retrievestart() : 0;
     if (start == 1) return 0;  // 1: do not retrieve; 2: keep the rows and add to them
     AcceptText();
     std::vector<std::string> names;
@@ -117,9 +117,9 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     if (n > 0) {
         current_row_ = 1;
         edit_text_ = display_text(current_col_, 1);
-        if (events.rowfocuschanged) events.rowfocuschanged(1);
+        if (events_.rowfocuschanged) events_.rowfocuschanged(1);
     }
-    if (events.retrieveend) events.retrieveend(n);
+    if (events_.retrieveend) events_.retrieveend(n);
     return n;
 }
 

@@ -26,7 +26,7 @@ protected:
         ASSERT_EQ(sqlca.Commit(), 0);
         ASSERT_TRUE(d.set_dataobject("d_goods"));
         d.SetTransObject(sqlca);
-        d.events.dberror = [this](long, const std::string& text, const std::string&, Buffer, long) {
+        d.events().dberror = [this](long, const std::string& text, const std::string&, Buffer, long) {
             dberrors.push_back(text);
             return 1L;
         };
@@ -234,7 +234,7 @@ TEST_F(Data, RetrievalArgumentsAreBound) {
     DataWindow lay;
     ASSERT_TRUE(lay.set_dataobject("d_layout"));
     lay.SetTransObject(sqlca);
-    lay.events.dberror = d.events.dberror;
+    lay.events().dberror = d.events().dberror;
     ASSERT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u'1")}), 2);
     // Sorted by long( xh ): 9 before 10.
     EXPECT_EQ(lay.GetItemString(1, "colname"), "c9");
@@ -260,14 +260,14 @@ TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {
     EXPECT_NE(r.find("table.select"), std::string::npos);
     EXPECT_EQ(d.describe("DataWindow.Table.SQLSelect"), "SELECT goods.id, goods.name, goods.qty, goods.rq FROM goods WHERE qty > 6");
     // retrievestart: 1 cancels, 2 adds to the rows held.
-    d.events.retrievestart = [] { return 1L; };
+    d.events().retrievestart = [] { return 1L; };
     EXPECT_EQ(d.Retrieve(), 0);
     EXPECT_EQ(d.RowCount(), 2);
-    d.events.retrievestart = [] { return 2L; };
+    d.events().retrievestart = [] { return 2L; };
     EXPECT_EQ(d.Retrieve(), 4);
     long ended = -1;
-    d.events.retrievestart = nullptr;
-    d.events.retrieveend = [&](long n) {
+    d.events().retrievestart = nullptr;
+    d.events().retrieveend = [&](long n) {
         ended = n;
         return 0L;
     };
