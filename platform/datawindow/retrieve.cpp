@@ -5,44 +5,29 @@
 #include <cmath>
 
 #include "platform/datawindow/datawindow.h"
-#include "platform/runtime/encoding.h"
+#include "platform/datawindow/scan.h"
 
 namespace dw {
 
 namespace {
-bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
-
 // Replaces :name placeholders outside literals with ?, listing the names.
 std::string bind_names(const std::string& sql, std::vector<std::string>& names) {
     std::string out;
-    char q = 0;
-    for (std::size_t i = 0; i < sql.size(); ++i) {
-        char c = sql[i];
-        if (lead(c) && i + 1 < sql.size()) {
-            out += c;
-            out += sql[++i];
-            continue;
-        }
-        if (q) {
-            if (c == q) q = 0;
-            out += c;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            q = c;
-            out += c;
-            continue;
-        }
-        if (c == ':' && i + 1 < sql.size() &&
-            (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_')) {
+    auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    TextScanner sc(sql, TextScanner::Literals::Sql);
+    while (!sc.at_end()) {
+        std::size_t i = sc.pos();
+        if (sc.in_code() && sc.byte() == ':' && i + 1 < sql.size() && name_char(sql[i + 1]) &&
+            !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
             std::size_t j = i + 1;
-            while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
+            while (j < sql.size() && name_char(sql[j])) ++j;
             names.push_back(lower_ascii(sql.substr(i + 1, j - i - 1)));
             out += '?';
-            i = j - 1;
+            while (sc.pos() < j) sc.next();
             continue;
         }
-        out += c;
+        out += sc.unit();
+        sc.next();
     }
     return out;
 }

@@ -4,13 +4,11 @@
 #include <numeric>
 
 #include "platform/datawindow/datawindow.h"
-#include "platform/runtime/encoding.h"
+#include "platform/datawindow/scan.h"
 
 namespace dw {
 
 namespace {
-bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
-
 struct SortKey {
     std::shared_ptr<const Expr> expr;
     bool descending = false;
@@ -18,38 +16,15 @@ struct SortKey {
 
 // "c1 A, c2 D", "long( xh ) A"; false on malformed criteria.
 bool parse_sort(DataWindow& d, std::string_view text, std::vector<SortKey>& keys) {
-    std::vector<std::string> items;
-    std::string cur;
-    int depth = 0;
-    char q = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (lead(c) && i + 1 < text.size()) {
-            cur += c;
-            cur += text[++i];
+    // The keys are separated by commas outside literals and brackets.
+    std::vector<std::string> items(1);
+    for (TextScanner sc(text); !sc.at_end(); sc.next()) {
+        if (sc.in_code() && sc.depth() == 0 && sc.byte() == ',') {
+            items.emplace_back();
             continue;
         }
-        if (q) {
-            if (c == '~' && i + 1 < text.size()) {
-                cur += c;
-                cur += text[++i];
-                continue;
-            }
-            if (c == q) q = 0;
-        } else if (c == '\'' || c == '"') {
-            q = c;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            items.push_back(cur);
-            cur.clear();
-            continue;
-        }
-        cur += c;
+        items.back() += sc.unit();
     }
-    items.push_back(cur);
     for (auto& it : items) {
         std::string s = it;
         while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
