@@ -66,6 +66,7 @@ void DataWindow::after_definition_change() {
     delete_.clear();
     children_.clear();
     value_items_.clear();
+    code_tables_.clear();
     expr_cache_.clear();
     current_row_ = 0;
     first_row_ = 1;
@@ -135,48 +136,6 @@ Value DataWindow::name_value(std::string_view name, long row) {
 bool DataWindow::row_is_new(long row) const {
     if (row < 1 || row > RowCount()) return false;
     return primary_[static_cast<std::size_t>(row - 1)].is_new;
-}
-
-std::string DataWindow::code_table_display(const std::string& values, const std::string& data) const {
-    // "display<TAB>data/display<TAB>data/"
-    std::size_t i = 0;
-    while (i < values.size()) {
-        auto slash = values.find('/', i);
-        std::string entry = values.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
-        auto tab = entry.find('\t');
-        if (tab != std::string::npos) {
-            if (entry.substr(tab + 1) == data) return entry.substr(0, tab);
-        } else if (entry == data) {
-            return entry;
-        }
-        if (slash == std::string::npos) break;
-        i = slash + 1;
-    }
-    return data;
-}
-
-std::string DataWindow::lookup_display(std::string_view column, long row) {
-    int c = def_.column_index(column);
-    if (!c) throw EvalError("unknown column \"" + std::string(column) + "\"");
-    Value v = name_value(column, row);
-    if (v.is_null()) return "";
-    std::string data = v.text();
-    const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(c - 1)].name);
-    if (!o) return data;
-    if (auto* dddw = o->props.find("dddw.name"); dddw && !dddw->empty()) {
-        DataWindow* child = GetChild(column);
-        std::string dcol = o->props.get("dddw.datacolumn"), scol = o->props.get("dddw.displaycolumn");
-        if (child && child->def_.column_index(dcol) && child->def_.column_index(scol)) {
-            for (long r = 1; r <= child->RowCount(); ++r) {
-                auto dv = child->GetItem(r, std::string_view(dcol));
-                if (dv && dv->text() == data) return child->GetItem(r, std::string_view(scol))->text();
-            }
-        }
-        return data;
-    }
-    if (auto* values = o->props.find("values"); values && o->props.get("edit.style") != "editmask")
-        return code_table_display(*values, data);
-    return data;
 }
 
 long DataWindow::rows_per_page() const {

@@ -57,6 +57,24 @@ struct Point {
 
 class DataWindow;
 
+// A column's code table, "display<TAB>data/display<TAB>data/..." (an item
+// without a tab is its own display value), parsed once.
+class CodeTable {
+public:
+    explicit CodeTable(std::string_view values);
+    // The items as written, in order.
+    const std::vector<std::string>& items() const { return items_; }
+    // The display value of the first item with this data value; nullptr when
+    // none has it.
+    const std::string* display_of(std::string_view data) const;
+    // The data value of the first item with this display value.
+    const std::string* data_of(std::string_view display) const;
+
+private:
+    std::vector<std::string> items_;
+    std::unordered_map<std::string, std::string> display_, data_;
+};
+
 // A weak reference to one object of a DataWindow (the events' dwobject).
 class ObjectRef {
 public:
@@ -327,7 +345,11 @@ private:
     Row new_row() const;
     RowStatus status_of(const Row& r) const;
     void after_definition_change();
-    std::string code_table_display(const std::string& values, const std::string& data) const;
+    // The parsed code table of a column (1-based) with a "values" property,
+    // else nullptr; parsed on first use and kept until the values change.
+    const CodeTable* code_table(int col);
+    // Forgets the parsed code table of a column (0: of every column).
+    void code_table_changed(int col);
     std::string display_text(int col, long row);
     std::string compute_text(const DwObject& o, long row);
     void fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row);
@@ -347,6 +369,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Expr>> expr_cache_;
     std::map<std::string, std::unique_ptr<DataWindow>> children_;
     std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
+    std::vector<std::unique_ptr<const CodeTable>> code_tables_;      // by column - 1
 
     std::vector<Row> primary_, filter_, delete_;
     Transaction* trans_ = nullptr;

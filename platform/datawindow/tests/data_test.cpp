@@ -345,6 +345,39 @@ TEST_F(Data, DropDownChildAndCodeTables) {
     EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 3), "seven");
 }
 
+TEST_F(Data, LookUpDisplayFollowsEveryChangeOfTheCodeTable) {
+    // Rows: A 5, P 12, A 7.  name's code table is "Apple<TAB>A/Pear<TAB>P/".
+    ASSERT_EQ(d.Retrieve(), 3);
+    auto shown = [&] {
+        std::string r;
+        for (long row = 1; row <= d.RowCount(); ++row) r += d.evaluate("LookUpDisplay(name)", row) + "|";
+        return r;
+    };
+    EXPECT_EQ(shown(), "Apple|Pear|Apple|");
+    // Modify, SetValue, ClearValues and a replaced column object each take effect at once.
+    ASSERT_EQ(d.modify("name.values='Apfel\tA/Birne\tP/Extra\tA/'"), "");
+    EXPECT_EQ(shown(), "Apfel|Birne|Apfel|");  // the first item with a data value wins
+    ASSERT_EQ(d.SetValue("name", 2, "梨\tP"), 1);
+    EXPECT_EQ(shown(), "Apfel|梨|Apfel|");
+    EXPECT_EQ(d.GetValue("name", 2), "梨\tP");
+    ASSERT_EQ(d.ClearValues("name"), 1);
+    EXPECT_EQ(shown(), "A|P|A|");
+    EXPECT_EQ(d.GetValue("name", 1), "");
+    ASSERT_EQ(d.modify("destroy name"), "");
+    ASSERT_EQ(d.modify("create column(band=detail id=2 x=\"9\" y=\"4\" height=\"68\" width=\"400\" name=name "
+                       "values=\"苹果\tA/\")"),
+              "");
+    EXPECT_EQ(shown(), "苹果|P|苹果|");
+    // ObjectRef's Modify goes the same way.
+    EXPECT_EQ(d.object_ref("name").modify("values", "X\tA/Y\tP/"), "");
+    EXPECT_EQ(shown(), "X|Y|X|");
+    // A new object: its own table.
+    ASSERT_TRUE(d.set_dataobject("d_goods"));
+    d.SetTransObject(sqlca);
+    ASSERT_EQ(d.Retrieve(), 3);
+    EXPECT_EQ(shown(), "Apple|Pear|Apple|");
+}
+
 }  // namespace
 
 namespace {
