@@ -116,6 +116,8 @@ public:
     void set_datastore(bool on) { datastore_ = on; }
 
     // ---- Describe / Modify ----------------------------------------------
+    // Answers each blank-separated path on its own line; without an object
+    // every path answers "!".
     std::string describe(std::string_view request);
     std::string modify(std::string_view request);
     // Evaluates an expression for a row: the value as text, "!" on error.
@@ -166,9 +168,10 @@ public:
     int height() const { return height_; }
     void set_pointer(int x, int y) { pointer_ = {x, y}; }
     Point pointer() const { return pointer_; }
-    // "name<TAB>row" of the topmost object under the pointer, or "".
+    // "name<TAB>row" of the topmost object under the pointer, or "" (also
+    // when the pointer is outside the control).
     std::string GetObjectAtPointer() const;
-    // "band<TAB>row" of the band under the pointer, or "".
+    // "band<TAB>row" of the band under the pointer, or "" (also outside).
     std::string GetBandAtPointer() const;
     // Object name and row at a point ("" when none).
     std::pair<std::string, long> object_at(int x, int y) const;
@@ -357,6 +360,7 @@ private:
     void record(LogEntry::What what, std::string text, std::string answer);
     int set_item_checked(long row, int col, const Value& v);
     int scroll_to(long row);
+    bool pointer_inside() const;
 
     std::shared_ptr<DataWindow*> self_;
     Events events_;

@@ -73,7 +73,7 @@ std::string DataWindow::describe(std::string_view request) {
     auto paths = split_paths(request);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (i) answer += '\n';
-        answer += describe_path(paths[i]);
+        answer += loaded_ ? describe_path(paths[i]) : "!";
     }
     record(LogEntry::Describe, std::string(request), answer);
     return answer;
