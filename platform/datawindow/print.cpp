@@ -8,6 +8,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/runtime/encoding.h"
+#include "platform/runtime/files.h"
 #include "platform/win32/spooler.h"
 
 namespace dw {
@@ -409,15 +410,6 @@ PrintJob DataWindow::print_job() {
     return job;
 }
 
-namespace {
-// The file system's name for a print file: GBK to UTF-8, "\" to "/".
-std::string file_path(const std::string& gbk) {
-    std::string p = rt::gbk_to_utf8(gbk);
-    std::replace(p.begin(), p.end(), '\\', '/');
-    return p;
-}
-}  // namespace
-
 int DataWindow::Print(bool show_cancel) {
     AcceptText();
     PrintJob job = print_job();
@@ -475,7 +467,11 @@ int DataWindow::Print(bool show_cancel) {
         char created[40];
         std::snprintf(created, sizeof created, "%04d-%02d-%02dT%02d:%02d:%02d", now.year, now.month, now.day, now.hour,
                       now.minute, now.second);
-        std::string err = write_pdf(file_path(job.filename), s, job.document, out, created);
+        // The name is found as every file name of the library is (relative to
+        // the working directory, "\" a separator, folders in any letter case).
+        std::string path = rt::files::resolve_for_write(rt::String(job.filename));
+        std::string err = path.empty() ? "cannot write " + job.filename + ": no such folder or not a file name"
+                                       : write_pdf(path, s, job.document, out, created);
         if (!err.empty()) {
             spooler.fail_doc(id, err);
             return -1;

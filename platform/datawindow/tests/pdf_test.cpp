@@ -15,6 +15,7 @@
 #include "platform/datawindow/tests/fixtures.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
+#include "platform/runtime/files.h"
 #include "platform/win32/spooler.h"
 
 namespace {
@@ -217,6 +218,15 @@ TEST_F(PrintToFile, BackslashesNameFolders) {
     ASSERT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "");
     ASSERT_EQ(d.Print(), 1);
     EXPECT_TRUE(fs::exists(dir / "out" / "r.pdf"));
+}
+
+TEST_F(PrintToFile, RelativeNamesStartInTheWorkingDirectoryAndFindFoldersInAnyCase) {
+    fs::create_directories(dir / "Reports");
+    rt::files::settings().working_dir = dir.string();
+    ASSERT_EQ(d.modify("datawindow.print.filename='reports\\库存.pdf'"), "");
+    ASSERT_EQ(d.Print(), 1);
+    EXPECT_TRUE(fs::exists(dir / "Reports" / rt::gbk_to_utf8("库存.pdf")));
+    EXPECT_EQ(Spooler::instance().last_job().output, "reports\\库存.pdf");  // the job shows the name as given
 }
 
 }  // namespace
