@@ -107,6 +107,39 @@ TEST_F(Data, VanishedRowFailsTheUpdateAndRollbackKeepsTheTable) {
     EXPECT_EQ(table(), before);
 }
 
+TEST_F(Data, ANullOriginalKeyValueIsFoundWithIsNull) {
+    // Keyed on (name, rq): row 3 ('A', 7, no date) has a null key value.
+    DataWindow k;
+    ASSERT_EQ(k.create("datawindow(style=grid) table(column=(type=long name=id dbname=\"goods.id\") "
+                       "column=(type=char(20) key=yes update=yes name=name dbname=\"goods.name\") "
+                       "column=(type=long update=yes name=qty dbname=\"goods.qty\") "
+                       "column=(type=date key=yes update=yes name=rq dbname=\"goods.rq\") "
+                       "retrieve=\"SELECT id, name, qty, rq FROM goods ORDER BY id\" update=\"goods\")"),
+              1);
+    k.SetTransObject(sqlca);
+    k.events().dberror = d.events().dberror;
+    ASSERT_EQ(k.Retrieve(), 3);
+    ASSERT_EQ(k.SetItem(3, "qty", Value::number(70)), 1);
+    ASSERT_EQ(k.SetItem(1, "qty", Value::number(50)), 1);
+    ASSERT_EQ(k.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    // The key's null is now changed to a date: the WHERE still names the null original.
+    ASSERT_EQ(k.SetItem(3, "rq", Value::string("2004-06-01")), 1);
+    ASSERT_EQ(k.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    ASSERT_EQ(k.DeleteRow(3), 1);
+    ASSERT_EQ(k.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(table(), "1:A:50:2004-04-30\n2:P:12:2004-05-02\n");
+    std::vector<std::string> sql;
+    for (auto& e : k.log())
+        if (e.what == dw::LogEntry::Update) sql.push_back(e.text);
+    EXPECT_EQ(sql, (std::vector<std::string>{
+                       "UPDATE goods SET qty = ? WHERE name = ? AND rq = ?",
+                       "UPDATE goods SET qty = ? WHERE name = ? AND rq IS NULL",
+                       "UPDATE goods SET rq = ? WHERE name = ? AND rq IS NULL",
+                       "DELETE FROM goods WHERE name = ? AND rq = ?",
+                   }));
+}
+
 TEST_F(Data, QuoteTildeAndGbkSurviveEveryPath) {
     std::string v = "O'Brien \"q\" ~ 价\x81\x7E";
     ASSERT_EQ(d.Retrieve(), 3);
