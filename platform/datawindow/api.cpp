@@ -35,19 +35,7 @@ Value to_value(const rt::Any& a) {
         t.micro = v->microsecond();
         return Value::time(t);
     }
-    if (auto* v = a.get_if<rt::DateTime>()) {
-        Stamp t;
-        rt::Date d = v->date();
-        rt::Time tm = v->time();
-        t.year = d.year();
-        t.month = d.month();
-        t.day = d.day();
-        t.hour = tm.hour();
-        t.minute = tm.minute();
-        t.second = tm.second();
-        t.micro = tm.microsecond();
-        return Value::datetime(t);
-    }
+    if (auto* v = a.get_if<rt::DateTime>()) return Value::datetime(Stamp::of(*v));
     if (auto* v = a.get_if<rt::Blob>()) return Value::string(std::string(v->bytes().begin(), v->bytes().end()));
     return Value();
 }

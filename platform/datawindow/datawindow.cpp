@@ -11,16 +11,8 @@ DataWindow::DataWindow() : self_(std::make_shared<DataWindow*>(this)) {}
 DataWindow::~DataWindow() = default;
 
 Stamp DataWindow::now() const {
-    rt::DateTime t = rt::from_ms(rt::Application::current().now_ms());
-    rt::Date d = t.date();
-    rt::Time h = t.time();
-    Stamp s;
-    s.year = d.year();
-    s.month = d.month();
-    s.day = d.day();
-    s.hour = h.hour();
-    s.minute = h.minute();
-    s.second = h.second();
+    Stamp s = Stamp::of(rt::from_ms(rt::Application::current().now_ms()));
+    s.micro = 0;  // whole seconds, as today() and now() show them
     return s;
 }
 

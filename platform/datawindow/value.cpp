@@ -139,6 +139,21 @@ std::optional<Stamp> parse_datetime(std::string_view s) {
     return d;
 }
 
+Stamp Stamp::of(const rt::DateTime& dt) {
+    Stamp s;
+    if (dt.is_null()) return s;
+    rt::Date d = dt.date();
+    rt::Time t = dt.time();
+    s.year = d.year();
+    s.month = d.month();
+    s.day = d.day();
+    s.hour = t.hour();
+    s.minute = t.minute();
+    s.second = t.second();
+    s.micro = t.microsecond();
+    return s;
+}
+
 namespace {
 std::string two(int v) {
     char b[16];
