@@ -7,7 +7,6 @@
 // list the dialog shows it at the top of the row the drop would land before.
 #include "query/dw_sort.h"
 
-#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -31,11 +30,10 @@ line(band=foreground x1="0" y1="0" x2="1005" y2="0" pen.style="0" pen.width="5" 
 )SYN";
 
 void register_dw_sort() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string err = dw::Registry::instance().add("dw_sort", kDwSortSyntax);
-        if (!err.empty()) throw std::logic_error("dw_sort: " + err);
-    });
+    auto& r = dw::registry();
+    if (r.contains("dw_sort")) return;
+    std::string err = r.add("dw_sort", kDwSortSyntax);
+    if (!err.empty()) throw std::logic_error("dw_sort: " + err);
 }
 
 }  // namespace query

@@ -47,7 +47,7 @@ ui::DataWindowControl& QueryTest::open_caller(const std::string& sort) {
     std::string name = "d_qcaller_" + std::to_string(++n);
     std::string syntax = kCaller;
     syntax.replace(syntax.find("@SORT@"), 6, sort);
-    std::string err = dw::Registry::instance().add(name, syntax);
+    std::string err = dw::registry().add(name, syntax);
     EXPECT_EQ(err, "");
     caller = ui::OpenNew<w_caller>(nullptr, name);
     fill(*caller->dw_1);
