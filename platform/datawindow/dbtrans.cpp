@@ -10,8 +10,6 @@
 #include "platform/datawindow/syntax.h"
 #include "platform/runtime/encoding.h"
 
-#include <sqlite3.h>
-
 namespace dw {
 
 namespace {
@@ -123,9 +121,9 @@ SqlResult DbTransaction::prepare(std::string_view sql) {
 }
 
 Value DbTransaction::last_identity() {
-    sqlite3* h = t_.native_handle();
-    if (!h) return Value();
-    return Value::number(static_cast<double>(sqlite3_last_insert_rowid(h)));
+    std::int64_t id = 0;
+    if (!t_.last_identity(id)) return Value();
+    return Value::number(static_cast<double>(id));
 }
 
 std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, const std::string& sql,

@@ -1,10 +1,7 @@
-// Inside the SQLite driver (platform/db only): values between SQLite and the
-// host variables.  Dates travel as ISO text; a result column is read once
-// into a Cell and converted into the target's type, all targets of a row or
-// none.
+// Inside platform/db: values between the drivers and the host variables.
+// Dates travel as ISO text; a result column is read once into a Cell and
+// converted into the target's type, all targets of a row or none.
 #pragma once
-
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
@@ -12,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/db/driver.h"
 #include "platform/db/transaction.h"
 
 namespace db::detail {
@@ -22,14 +20,6 @@ bool iequals(std::string_view a, std::string_view b);
 // 'yyyy-mm-dd' and 'hh:mm:ss[.ffffff]'.
 std::string iso_date(const rt::Date& d);
 std::string iso_time(const rt::Time& t);
-
-// The value of one result column, read once, for conversion into a target.
-struct Cell {
-    int type;
-    std::int64_t i = 0;
-    double d = 0;
-    std::string_view text;  // UTF-8 text / blob bytes
-};
 
 struct Converted {
     // One slot per possible target type; only the one matching the target is used.
@@ -48,9 +38,12 @@ rt::Any cell_any(const Cell& c);
 bool convert(const Cell& c, const Target& target, Converted& out, std::string* err);
 // Stores a converted value into its target.
 void assign(const Converted& v, const Target& target);
-Cell read_cell(sqlite3_stmt* st, int col);
-// Reads the current row into every target (all or none).
-bool fetch_row(sqlite3_stmt* st, const std::vector<Target>& into, std::vector<Converted>& values, std::string& err);
+// Reads the current row of `st` into every target (all or none).
+bool fetch_row(const DriverStatement& st, const std::vector<Target>& into, std::vector<Converted>& values,
+               std::string& err);
+// A host variable as the drivers bind it; false with `err` set when it
+// cannot be bound (an array, text that is not GBK).
+bool to_bound(const Param& value, Bound& out, std::string& err);
 std::string count_mismatch(std::size_t targets, int columns);
 
 }  // namespace db::detail
