@@ -592,15 +592,21 @@ bool OdbcStatement::read_row() {
                 break;
             }
             case Read::Decimal: {
-                // The digits as text: a whole number that fits stays exact.
+                // The digits as text.  A whole value reads as a whole number
+                // (exact), any other as a double, as SQLite keeps a decimal
+                // column's values.
                 char buf[128] = {};
                 if (!ok(api().GetData(h_, col, SQL_C_CHAR, buf, sizeof buf, &ind))) return false;
                 if (ind == SQL_NULL_DATA) break;
                 std::string t(buf);
+                if (std::size_t dot = t.find('.'); dot != std::string::npos) {
+                    std::size_t last = t.find_last_not_of('0');
+                    if (last == dot) t.erase(dot);
+                }
                 char* end = nullptr;
                 errno = 0;
                 long long whole = std::strtoll(t.c_str(), &end, 10);
-                if (end && *end == '\0' && errno == 0 && !t.empty()) {
+                if (!t.empty() && end && *end == '\0' && errno == 0) {
                     c.type = kInteger;
                     c.i = whole;
                 } else {

@@ -12,6 +12,7 @@
 #include "apps/warehouse/tools.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
+#include "platform/db/test_database.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
 #include "platform/win32/tests/odbc_driver_fixture.h"
@@ -24,9 +25,9 @@ TEST(WarehouseTools, TheThreeToolsInOneSession) {
     rt::Application app;
     ui::TestDriver user;
     host::Install<host::Host> host;
+    db::testdb::Scratch database(db::testdb::Scratch::Kind::Memory, "tools");
     db::Transaction sqlca;
-    sqlca.Database = ":memory:";
-    ASSERT_EQ(sqlca.Connect(), 0);
+    ASSERT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText();
     ASSERT_EQ(db::sample::create_schema(sqlca), 0);
     ASSERT_EQ(db::sample::fill(sqlca, 40), 0);
     ASSERT_EQ(sqlca.Commit(), 0);
