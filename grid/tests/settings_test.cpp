@@ -307,6 +307,7 @@ TEST_F(SettingsTest, CopyWithoutAdministratorRowsChangesNothing) {
 }
 
 TEST_F(SettingsTest, AFailedDeleteStopsTheCopyRollsBackAndReports) {
+    if (db::testdb::on_server()) GTEST_SKIP() << "an SQLite trigger refuses the delete";
     ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TRIGGER no_delete BEFORE DELETE ON dwset WHEN OLD.userid = 'lisi' "
                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
               0);
@@ -335,6 +336,7 @@ TEST_F(SettingsTest, AFailedDeleteStopsTheCopyRollsBackAndReports) {
 }
 
 TEST_F(SettingsTest, ARefusedSaveKeepsTheWindowAndTheEdits) {
+    if (db::testdb::on_server()) GTEST_SKIP() << "an SQLite trigger refuses the save";
     ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TRIGGER no_save BEFORE INSERT ON dwset WHEN NEW.userid = 'wangwu' "
                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
               0);

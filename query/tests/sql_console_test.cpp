@@ -187,7 +187,9 @@ TEST_F(SqlConsoleTest, SelectShowsAReadOnlyGrid) {
     EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 2 行"}));
     EXPECT_EQ(w->dw_1->RowCount(), rt::Long(2));
     EXPECT_EQ(w->dw_1->Describe("DataWindow.ReadOnly").str(), "yes");
-    EXPECT_EQ(w->dw_1->Describe("#1.Name").str(), "A");
+    // The column as the database names it (a server folds unquoted names to
+    // lower case).
+    EXPECT_EQ(w->dw_1->Describe("#1.Name").str(), db::testdb::on_server() ? "a" : "A");
     EXPECT_TRUE(w->mle_1->has_focus());
     // The user cannot change the rows; the current row is the highlighted one.
     user.click(*w->dw_1, 100, 76 + 84 + 30);

@@ -262,7 +262,8 @@ TEST_F(Data, ItemsAndTypes) {
 }
 
 TEST_F(Data, RetrievalArgumentsAreBound) {
-    exec("CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh VARCHAR(50), dwname VARCHAR(50), colname VARCHAR(50), colvisible CHAR(1), userid VARCHAR(50))");
+    exec(db::testdb::ddl("CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh VARCHAR(50), dwname VARCHAR(50), "
+                         "colname VARCHAR(50), colvisible CHAR(1), userid VARCHAR(50))"));
     exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('10', 'd_x', 'c10', '1', 'u''1')");
     exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('9', 'd_x', 'c9', '0', 'u''1')");
     exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('1', 'd_x', 'other', '0', 'admin')");
@@ -328,7 +329,9 @@ TEST_F(Data, SyntaxFromSqlCreateRetrieve) {
     EXPECT_EQ(g.describe("名称_t.text"), "名称");
     EXPECT_EQ(g.describe("#1.coltype"), "long");
     EXPECT_EQ(g.describe("#2.coltype"), "char(20)");
-    EXPECT_EQ(g.describe("#3.coltype"), "char(255)");
+    // An expression has no declared type: char(255) on SQLite; a server
+    // gives it the type it computes (a whole number here).
+    EXPECT_EQ(g.describe("#3.coltype"), db::testdb::on_server() ? "long" : "char(255)");
     EXPECT_EQ(g.modify("DataWindow.ReadOnly=Yes"), "");
     EXPECT_EQ(g.GetItemString(2, "名称"), "P");
     // A statement the database refuses: err is set.
