@@ -1,0 +1,301 @@
+// Saving layouts when something goes wrong: two clients that save the same
+// layout at once, and database faults (busy, I/O error, full disk) injected
+// at each statement of a save and of the administrator's Copy.  Every case
+// ends with the table exactly as before or fully written, as another
+// connection sees it, and the operator told which.
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include "grid/tests/settings_fixture.h"
+#include "platform/datawindow/registry.h"
+#include "platform/db/sampledb.h"
+
+namespace gridtest {
+namespace {
+
+class LayoutSaveTest : public SettingsTest {
+protected:
+    // A database that several connections share (the fixture's is private
+    // to its connection), with the layouts of `reset()`.
+    LayoutSaveTest() {
+        sqlca.Disconnect();
+        EXPECT_EQ(shared.connect(sqlca), 0) << sqlca.SQLErrText() << shared.error();
+        EXPECT_EQ(db::sample::create_schema(sqlca), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(db::sample::fill(sqlca, 5), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(sqlca.Commit(), 0);
+        EXPECT_EQ(shared.connect(observer), 0) << observer.SQLErrText();
+    }
+    ~LayoutSaveTest() override { sqlca.set_fault_hook({}); }
+
+    // dwset holds the administrator's layout of d_fix and one of lisi's.
+    void reset() {
+        ASSERT_GE(sqlca.ExecuteSQL("DELETE FROM dwset"), 0) << sqlca.SQLErrText();
+        ASSERT_EQ(sqlca.Commit(), 0);
+        layout_row("admin", "1", "qty", "数量", "20", "210", "1");
+        layout_row("admin", "2", "name", "品名", "230", "380", "0");
+        layout_row("lisi", "1", "name", "名称", "20", "300", "1");
+    }
+    // The whole table as the observer sees it (committed rows only), in
+    // order, ids left out.
+    Lines table() {
+        Lines out;
+        db::Cursor c(observer, "SELECT userid, dwname, xh, colname, coltext, colx, colwidth, colvisible FROM dwset "
+                               "ORDER BY userid, dwname, CAST(xh AS INTEGER), colname");
+        EXPECT_EQ(c.Open(), 0) << observer.SQLErrText();
+        rt::String v[8];
+        while (c.Fetch({&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]}) == 0) {
+            std::string l;
+            for (auto& s : v) l += (l.empty() ? "" : ":") + (s.is_null() ? std::string("<null>") : s.str());
+            out.push_back(l);
+        }
+        c.Close();
+        observer.Commit();
+        return out;
+    }
+    // Rows of one operator's d_fix layout (committed).
+    Lines layout_of(const char* who) {
+        Lines out;
+        for (const std::string& l : table())
+            if (l.rfind(std::string(who) + ":d_fix:", 0) == 0) out.push_back(l);
+        return out;
+    }
+    // The operator's edit in the settings window: every label becomes
+    // `label` + its row number, the first column gets `width`.
+    static void edit(grid::w_dw_set& s, const std::string& label, const char* width) {
+        for (long r = 1; r <= s.dw_1->RowCount().get(); ++r)
+            s.dw_1->SetItem(r, "coltext", rt::String(label + std::to_string(r)));
+        s.dw_1->SetItem(1, "colwidth", width);
+    }
+    // The hook that fails statement `n` (counted from when it is set) with
+    // `code`; `seen` counts the statements.
+    static db::Transaction::FaultHook fail_at(int n, long code, int& seen) {
+        return [n, code, &seen](const rt::String&, int k) {
+            seen = k;
+            return k == n ? code : 0L;
+        };
+    }
+
+    db::testdb::Scratch shared{db::testdb::Scratch::Kind::File, "layouts"};
+    db::Transaction observer;  // reads what is committed
+};
+
+struct Fault {
+    const char* name;
+    long code;
+};
+const Fault kFaults[] = {{"busy", SQLITE_BUSY}, {"I/O error", SQLITE_IOERR}, {"disk full", SQLITE_FULL}};
+
+TEST_F(LayoutSaveTest, AFaultAtAnyStatementOfASaveLeavesTheLayoutAsItWasOrSavesItWhole) {
+    // zhangsan has a layout; in the window he relabels every column, widens
+    // the first and saves.  A save that goes through first, for the result
+    // and the number of statements.
+    reset();
+    layout_row("zhangsan", "1", "name", "品名", "20", "400", "1");
+    layout_row("zhangsan", "2", "qty", "数量", "420", "200", "1");
+    const Lines before = table();
+    // Runs the save with the hook; true when the window closed saved.
+    auto save = [&](db::Transaction::FaultHook hook) {
+        bool saved = false;
+        auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+        user.when_opens("w_dw_set", [&](ui::Window& win) {
+            grid::w_dw_set& s = as_set(win);
+            edit(s, "列", "480");
+            sqlca.set_fault_hook(hook);
+            press(*s.cb_6);
+            sqlca.set_fault_hook({});
+            saved = !s.is_open();
+            if (!saved) {
+                EXPECT_FALSE(sqlca.InTransaction());  // rolled back, nothing left pending
+                EXPECT_EQ(rows(s)[0].rfind("name:列1:", 0), 0u);  // the edits stay for another try
+                press(*s.cb_8);
+            }
+        });
+        g->TriggerEvent("ue_dwset");
+        return saved;
+    };
+    int statements = 0;
+    ASSERT_TRUE(save(fail_at(0, 0, statements)));
+    const Lines after = table();
+    ASSERT_EQ(layout_of("zhangsan"), (Lines{"zhangsan:d_fix:1:name:列1:20:480:1", "zhangsan:d_fix:2:qty:列2:500:200:1"}));
+    ASSERT_GE(statements, 4);  // lock, delete, the inserts, commit
+
+    for (const Fault& f : kFaults)
+        for (int n = 1; n <= statements; ++n) {
+            SCOPED_TRACE(std::string(f.name) + " at statement " + std::to_string(n));
+            reset();
+            layout_row("zhangsan", "1", "name", "品名", "20", "400", "1");
+            layout_row("zhangsan", "2", "qty", "数量", "420", "200", "1");
+            user.journal().clear();
+            int seen = 0;
+            // Saved whole and the window closed, or nothing of it stored
+            // and the operator told (after the DataWindow's own error box
+            // when the fault hit one of its statements).
+            if (save(fail_at(n, f.code, seen))) {
+                EXPECT_EQ(table(), after);
+                EXPECT_EQ(boxes(), Lines{});
+            } else {
+                EXPECT_EQ(table(), before);
+                const Lines b = boxes();
+                ASSERT_FALSE(b.empty());
+                EXPECT_EQ(b.back(), "提示|保存失败！");
+                EXPECT_LE(b.size(), 2u);
+            }
+        }
+    // And a save after a failed one goes through whole.
+    ASSERT_TRUE(save({}));
+    EXPECT_EQ(table(), after);
+}
+
+TEST_F(LayoutSaveTest, AFaultAtAnyStatementOfTheCopyLeavesTheLayoutsAsTheyWereOrCopiesThemAll) {
+    host_->gs_userid = "admin";
+    host_->ask = [](const rt::String&) { return rt::Integer(1); };
+    std::vector<std::string> errors;
+    host_->error = [&](const rt::String& t) { errors.push_back(t.str()); };
+    // Runs the Copy with the hook.
+    auto copy = [&](db::Transaction::FaultHook hook) {
+        auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+        user.when_opens("w_dw_set", [&](ui::Window& win) {
+            grid::w_dw_set& s = as_set(win);
+            sqlca.set_fault_hook(hook);
+            press(*s.cb_5);
+            sqlca.set_fault_hook({});
+            EXPECT_FALSE(sqlca.InTransaction());
+            press(*s.cb_8);
+        });
+        g->TriggerEvent("ue_dwset");
+    };
+    reset();
+    const Lines before = table();
+    int statements = 0;
+    copy(fail_at(0, 0, statements));
+    ASSERT_EQ(errors, Lines{});
+    ASSERT_EQ(boxes(), Lines{"提示|复制成功"});
+    const Lines after = table();
+    // Every operator but the administrator got the administrator's two rows.
+    ASSERT_EQ(after.size(), static_cast<std::size_t>(2 * db::sample::kUsers));
+    EXPECT_EQ(layout_of("lisi"), (Lines{"lisi:d_fix:1:qty:数量:20:210:1", "lisi:d_fix:2:name:品名:230:380:0"}));
+    ASSERT_GE(statements, 4);  // lock, delete, insert, commit
+
+    for (const Fault& f : kFaults)
+        for (int n = 1; n <= statements; ++n) {
+            SCOPED_TRACE(std::string(f.name) + " at statement " + std::to_string(n));
+            reset();
+            user.journal().clear();
+            errors.clear();
+            int seen = 0;
+            copy(fail_at(n, f.code, seen));
+            // Copied to everyone and said so (a fault in reading the list
+            // again afterwards shows as the DataWindow's error box), or
+            // nothing copied and the error shown.
+            const Lines b = boxes();
+            if (errors.empty()) {
+                EXPECT_EQ(table(), after);
+                ASSERT_FALSE(b.empty());
+                EXPECT_EQ(b.front(), "提示|复制成功");
+            } else {
+                EXPECT_EQ(errors, Lines{"复制失败"});
+                EXPECT_EQ(b, Lines{});
+                EXPECT_EQ(table(), before);
+            }
+        }
+}
+
+TEST_F(LayoutSaveTest, TwoClientsSavingTheSameLayoutAtOnceLeaveOneWholeLayout) {
+    // Clients 甲 (on sqlca) and 乙 (on its own connection) open the settings
+    // window of the same grid for the same operator; each relabels every
+    // column and saves.  乙's whole save runs while 甲's is at statement n:
+    // before 甲's first, between any two, before its commit.  Whatever the
+    // moment, the table then holds one client's layout, whole, and a client
+    // whose save did not go through was told.
+    db::Transaction other;
+    ASSERT_EQ(shared.connect(other, "BusyTimeout=50"), 0) << other.SQLErrText();
+    // Client 乙 is another application (its own windows, host and
+    // scripted user) on its own connection.  Runs its save; true when its
+    // window closed saved.  `told` gets its message boxes.
+    Lines told;
+    auto second_client = [&] {
+        bool saved = false;
+        rt::Application app2;
+        ui::TestDriver user2;
+        host::Install<GridHost> host2;
+        host2->sqlca = &other;
+        host2->gs_userid = "zhangsan";
+        EXPECT_EQ(dw::registry().add("d_fix", kFixtureGrid), "");
+        auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+        user2.when_opens("w_dw_set", [&](ui::Window& win) {
+            grid::w_dw_set& s = as_set(win);
+            edit(s, "乙", "510");
+            user2.click(*s.cb_6);
+            app2.drain();
+            saved = !s.is_open();
+            if (!saved) {
+                EXPECT_FALSE(other.InTransaction());
+                user2.click(*s.cb_8);
+                app2.drain();
+            }
+        });
+        // Opened as the grid's menu does, through that application's own
+        // window variable.
+        ui::WindowVar<grid::w_dw_set> settings;
+        ui::OpenWithParm(settings, ui::Parm(static_cast<rt::PowerObject*>(g)));
+        for (const ui::JournalEntry& e : user2.journal())
+            if (e.kind == ui::JournalEntry::Kind::MessageBox) told.push_back(e.title.str() + "|" + e.text.str());
+        for (ui::Window* w : user2.screen().windows()) ui::Close(w);
+        return saved;
+    };
+    struct Start {
+        const char* name;
+        bool stored;  // a layout is stored before both read it
+    } starts[] = {{"no layout stored", false}, {"a layout stored", true}};
+    for (const Start& start : starts)
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(start.name) + ", the second save before statement " + std::to_string(n));
+            reset();
+            if (start.stored) {
+                layout_row("zhangsan", "1", "name", "品名", "20", "400", "1");
+                layout_row("zhangsan", "2", "qty", "数量", "420", "200", "0");
+            }
+            user.journal().clear();
+            told.clear();
+            int seen = 0;
+            bool first_saved = false, second_saved = false, second_ran = false;
+            auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+            user.when_opens("w_dw_set", [&](ui::Window& win) {
+                grid::w_dw_set& s = as_set(win);
+                edit(s, "甲", "470");
+                sqlca.set_fault_hook([&](const rt::String&, int k) {
+                    seen = k;
+                    if (k == n) {
+                        second_ran = true;
+                        second_saved = second_client();
+                    }
+                    return 0L;
+                });
+                press(*s.cb_6);
+                sqlca.set_fault_hook({});
+                first_saved = !s.is_open();
+                if (!first_saved) press(*s.cb_8);
+            });
+            g->TriggerEvent("ue_dwset");
+            if (!second_ran) break;  // n is past the first save's last statement
+
+            const Lines stored = layout_of("zhangsan");
+            const std::size_t columns = start.stored ? 2 : 3;  // the stored rows, or the grid's columns
+            ASSERT_EQ(stored.size(), columns) << testing::PrintToString(stored);
+            const char* winner = first_saved ? "甲" : "乙";
+            for (std::size_t i = 0; i < stored.size(); ++i)
+                EXPECT_NE(stored[i].find(":" + std::string(winner) + std::to_string(i + 1) + ":"), std::string::npos)
+                    << stored[i];
+            EXPECT_EQ(stored[0].find(first_saved ? ":470:" : ":510:") != std::string::npos, true) << stored[0];
+            // At least one went through; one that did not said so.
+            EXPECT_TRUE(first_saved || second_saved);
+            EXPECT_EQ(boxes(), first_saved ? Lines{} : Lines{"提示|保存失败！"});
+            EXPECT_EQ(told, second_saved ? Lines{} : Lines{"提示|保存失败！"});
+            // The other layouts are untouched.
+            EXPECT_EQ(layout_of("lisi"), Lines{"lisi:d_fix:1:name:名称:20:300:1"});
+        }
+}
+
+}  // namespace
+}  // namespace gridtest
