@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "grid/tests/settings_fixture.h"
 #include "platform/datawindow/registry.h"
 #include "platform/db/sampledb.h"
+#include "platform/db/tests/faulty_disk.h"
 
 namespace gridtest {
 namespace {
@@ -19,6 +23,8 @@ protected:
     // A database that several connections share (the fixture's is private
     // to its connection), with the layouts of `reset()`.
     LayoutSaveTest() {
+        // The disk under the shared database can be made to fail.
+        if (!db::testdb::on_server()) dbtest::FaultyDisk::install();
         sqlca.Disconnect();
         EXPECT_EQ(shared.connect(sqlca), 0) << sqlca.SQLErrText() << shared.error();
         EXPECT_EQ(db::sample::create_schema(sqlca), 0) << sqlca.SQLErrText();
@@ -67,43 +73,67 @@ protected:
             s.dw_1->SetItem(r, "coltext", rt::String(label + std::to_string(r)));
         s.dw_1->SetItem(1, "colwidth", width);
     }
-    // The hook that fails statement `n` (counted from when it is set) with
-    // `code`; `seen` counts the statements.
-    static db::Transaction::FaultHook fail_at(int n, long code, int& seen) {
-        return [n, code, &seen](const rt::String&, int k) {
-            seen = k;
-            return k == n ? code : 0L;
-        };
+    // Where a fault is put: at the nth statement the transaction object
+    // runs (its fault hook) or at the nth write or sync of the disk under
+    // SQLite.  arm(0, ...) only counts; count() is what was counted since.
+    struct Injector {
+        std::function<void(int n, long code)> arm;
+        std::function<void()> disarm;
+        std::function<int()> count;
+        std::vector<std::pair<const char*, long>> faults;  // name, code
+    };
+    Injector statements() {
+        return {[this](int n, long code) {
+                    seen_ = 0;
+                    sqlca.set_fault_hook([this, n, code](const rt::String&, int k) {
+                        seen_ = k;
+                        return k == n ? code : 0L;
+                    });
+                },
+                [this] { sqlca.set_fault_hook({}); },
+                [this] { return seen_; },
+                {{"busy", SQLITE_BUSY}, {"I/O error", SQLITE_IOERR}, {"disk full", SQLITE_FULL}}};
+    }
+    static Injector disk() {
+        dbtest::FaultyDisk& d = dbtest::FaultyDisk::install();
+        return {[&d](int n, long code) { d.arm(n, static_cast<int>(code)); }, [&d] { d.disarm(); },
+                [&d] { return d.count(); },
+                {{"write error", SQLITE_IOERR_WRITE}, {"sync error", SQLITE_IOERR_FSYNC}, {"disk full", SQLITE_FULL}}};
     }
 
+    // zhangsan has a layout; in the window he relabels every column, widens
+    // the first and saves, with a fault at every point in turn: each save
+    // either closes the window with the whole layout stored, or stores
+    // nothing, keeps the window and the edits, and says so.
+    void check_save(const Injector& at);
+    // The administrator copies his layouts to every operator, with a fault
+    // at every point in turn: all copied and said so, or nothing copied and
+    // the error shown.
+    void check_copy(const Injector& at);
+
+    int seen_ = 0;
     db::testdb::Scratch shared{db::testdb::Scratch::Kind::File, "layouts"};
     db::Transaction observer;  // reads what is committed
 };
 
-struct Fault {
-    const char* name;
-    long code;
-};
-const Fault kFaults[] = {{"busy", SQLITE_BUSY}, {"I/O error", SQLITE_IOERR}, {"disk full", SQLITE_FULL}};
-
-TEST_F(LayoutSaveTest, AFaultAtAnyStatementOfASaveLeavesTheLayoutAsItWasOrSavesItWhole) {
-    // zhangsan has a layout; in the window he relabels every column, widens
-    // the first and saves.  A save that goes through first, for the result
-    // and the number of statements.
-    reset();
-    layout_row("zhangsan", "1", "name", "品名", "20", "400", "1");
-    layout_row("zhangsan", "2", "qty", "数量", "420", "200", "1");
-    const Lines before = table();
-    // Runs the save with the hook; true when the window closed saved.
-    auto save = [&](db::Transaction::FaultHook hook) {
+void LayoutSaveTest::check_save(const Injector& at) {
+    host_->gs_userid = "zhangsan";
+    auto start = [&] {
+        reset();
+        layout_row("zhangsan", "1", "name", "品名", "20", "400", "1");
+        layout_row("zhangsan", "2", "qty", "数量", "420", "200", "1");
+        user.journal().clear();
+    };
+    // Runs the save with the fault armed; true when the window closed saved.
+    auto save = [&](int n, long code) {
         bool saved = false;
         auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
         user.when_opens("w_dw_set", [&](ui::Window& win) {
             grid::w_dw_set& s = as_set(win);
             edit(s, "列", "480");
-            sqlca.set_fault_hook(hook);
+            at.arm(n, code);
             press(*s.cb_6);
-            sqlca.set_fault_hook({});
+            at.disarm();
             saved = !s.is_open();
             if (!saved) {
                 EXPECT_FALSE(sqlca.InTransaction());  // rolled back, nothing left pending
@@ -114,91 +144,110 @@ TEST_F(LayoutSaveTest, AFaultAtAnyStatementOfASaveLeavesTheLayoutAsItWasOrSavesI
         g->TriggerEvent("ue_dwset");
         return saved;
     };
-    int statements = 0;
-    ASSERT_TRUE(save(fail_at(0, 0, statements)));
+    // A save that goes through first, for the result and the number of
+    // points to fail at.
+    start();
+    const Lines before = table();
+    ASSERT_TRUE(save(0, 0));
+    const int points = at.count();
     const Lines after = table();
     ASSERT_EQ(layout_of("zhangsan"), (Lines{"zhangsan:d_fix:1:name:列1:20:480:1", "zhangsan:d_fix:2:qty:列2:500:200:1"}));
-    ASSERT_GE(statements, 4);  // lock, delete, the inserts, commit
+    ASSERT_GE(points, 2);
 
-    for (const Fault& f : kFaults)
-        for (int n = 1; n <= statements; ++n) {
-            SCOPED_TRACE(std::string(f.name) + " at statement " + std::to_string(n));
-            reset();
-            layout_row("zhangsan", "1", "name", "品名", "20", "400", "1");
-            layout_row("zhangsan", "2", "qty", "数量", "420", "200", "1");
-            user.journal().clear();
-            int seen = 0;
-            // Saved whole and the window closed, or nothing of it stored
-            // and the operator told (after the DataWindow's own error box
-            // when the fault hit one of its statements).
-            if (save(fail_at(n, f.code, seen))) {
+    int failed = 0;
+    for (const auto& [name, code] : at.faults)
+        for (int n = 1; n <= points; ++n) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(n) + " of " + std::to_string(points));
+            start();
+            if (save(n, code)) {
                 EXPECT_EQ(table(), after);
                 EXPECT_EQ(boxes(), Lines{});
             } else {
+                ++failed;
                 EXPECT_EQ(table(), before);
+                // After the DataWindow's own error box when the fault hit
+                // one of its statements.
                 const Lines b = boxes();
                 ASSERT_FALSE(b.empty());
                 EXPECT_EQ(b.back(), "提示|保存失败！");
                 EXPECT_LE(b.size(), 2u);
             }
         }
-    // And a save after a failed one goes through whole.
-    ASSERT_TRUE(save({}));
+    EXPECT_GT(failed, 0);
+    // And a save after the failed ones goes through whole.
+    start();
+    ASSERT_TRUE(save(0, 0));
     EXPECT_EQ(table(), after);
 }
 
-TEST_F(LayoutSaveTest, AFaultAtAnyStatementOfTheCopyLeavesTheLayoutsAsTheyWereOrCopiesThemAll) {
+void LayoutSaveTest::check_copy(const Injector& at) {
     host_->gs_userid = "admin";
     host_->ask = [](const rt::String&) { return rt::Integer(1); };
     std::vector<std::string> errors;
     host_->error = [&](const rt::String& t) { errors.push_back(t.str()); };
-    // Runs the Copy with the hook.
-    auto copy = [&](db::Transaction::FaultHook hook) {
+    auto start = [&] {
+        reset();
+        user.journal().clear();
+        errors.clear();
+    };
+    // Runs the Copy with the fault armed.
+    auto copy = [&](int n, long code) {
         auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
         user.when_opens("w_dw_set", [&](ui::Window& win) {
             grid::w_dw_set& s = as_set(win);
-            sqlca.set_fault_hook(hook);
+            at.arm(n, code);
             press(*s.cb_5);
-            sqlca.set_fault_hook({});
+            at.disarm();
             EXPECT_FALSE(sqlca.InTransaction());
             press(*s.cb_8);
         });
         g->TriggerEvent("ue_dwset");
     };
-    reset();
+    start();
     const Lines before = table();
-    int statements = 0;
-    copy(fail_at(0, 0, statements));
+    copy(0, 0);
+    const int points = at.count();
     ASSERT_EQ(errors, Lines{});
     ASSERT_EQ(boxes(), Lines{"提示|复制成功"});
     const Lines after = table();
     // Every operator but the administrator got the administrator's two rows.
     ASSERT_EQ(after.size(), static_cast<std::size_t>(2 * db::sample::kUsers));
     EXPECT_EQ(layout_of("lisi"), (Lines{"lisi:d_fix:1:qty:数量:20:210:1", "lisi:d_fix:2:name:品名:230:380:0"}));
-    ASSERT_GE(statements, 4);  // lock, delete, insert, commit
+    ASSERT_GE(points, 2);
 
-    for (const Fault& f : kFaults)
-        for (int n = 1; n <= statements; ++n) {
-            SCOPED_TRACE(std::string(f.name) + " at statement " + std::to_string(n));
-            reset();
-            user.journal().clear();
-            errors.clear();
-            int seen = 0;
-            copy(fail_at(n, f.code, seen));
-            // Copied to everyone and said so (a fault in reading the list
-            // again afterwards shows as the DataWindow's error box), or
-            // nothing copied and the error shown.
+    int failed = 0;
+    for (const auto& [name, code] : at.faults)
+        for (int n = 1; n <= points; ++n) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(n) + " of " + std::to_string(points));
+            start();
+            copy(n, code);
+            // A fault in reading the list again after the copy shows as the
+            // DataWindow's error box after the message.
             const Lines b = boxes();
             if (errors.empty()) {
                 EXPECT_EQ(table(), after);
                 ASSERT_FALSE(b.empty());
                 EXPECT_EQ(b.front(), "提示|复制成功");
             } else {
+                ++failed;
                 EXPECT_EQ(errors, Lines{"复制失败"});
                 EXPECT_EQ(b, Lines{});
                 EXPECT_EQ(table(), before);
             }
         }
+    EXPECT_GT(failed, 0);
+}
+
+TEST_F(LayoutSaveTest, AFaultAtAnyStatementOfASaveLeavesTheLayoutAsItWasOrSavesItWhole) { check_save(statements()); }
+
+TEST_F(LayoutSaveTest, AFaultAtAnyStatementOfTheCopyLeavesTheLayoutsAsTheyWereOrCopiesThemAll) {
+    check_copy(statements());
+}
+
+TEST_F(LayoutSaveTest, AFailingDiskUnderASaveOrTheCopyLeavesTheTableAsItWasOrFullyWritten) {
+    if (db::testdb::on_server()) GTEST_SKIP() << "fails SQLite's own writes";
+    check_save(disk());
+    check_copy(disk());
 }
 
 TEST_F(LayoutSaveTest, TwoClientsSavingTheSameLayoutAtOnceLeaveOneWholeLayout) {
