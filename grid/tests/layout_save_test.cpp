@@ -111,6 +111,19 @@ protected:
     // the error shown.
     void check_copy(const Injector& at);
 
+    // Runs `one` with each fault of `at` at each of the `points` in turn;
+    // the number of runs that failed (`one` answers whether it went
+    // through).
+    static int each_fault(const Injector& at, int points, const std::function<bool(int n, long code)>& one) {
+        int failed = 0;
+        for (const auto& [name, code] : at.faults)
+            for (int n = 1; n <= points; ++n) {
+                SCOPED_TRACE(std::string(name) + " at " + std::to_string(n) + " of " + std::to_string(points));
+                if (!one(n, code)) ++failed;
+            }
+        return failed;
+    }
+
     int seen_ = 0;
     db::testdb::Scratch shared{db::testdb::Scratch::Kind::File, "layouts"};
     db::Transaction observer;  // reads what is committed
@@ -154,25 +167,22 @@ void LayoutSaveTest::check_save(const Injector& at) {
     ASSERT_EQ(layout_of("zhangsan"), (Lines{"zhangsan:d_fix:1:name:列1:20:480:1", "zhangsan:d_fix:2:qty:列2:500:200:1"}));
     ASSERT_GE(points, 2);
 
-    int failed = 0;
-    for (const auto& [name, code] : at.faults)
-        for (int n = 1; n <= points; ++n) {
-            SCOPED_TRACE(std::string(name) + " at " + std::to_string(n) + " of " + std::to_string(points));
-            start();
-            if (save(n, code)) {
-                EXPECT_EQ(table(), after);
-                EXPECT_EQ(boxes(), Lines{});
-            } else {
-                ++failed;
-                EXPECT_EQ(table(), before);
-                // After the DataWindow's own error box when the fault hit
-                // one of its statements.
-                const Lines b = boxes();
-                ASSERT_FALSE(b.empty());
-                EXPECT_EQ(b.back(), "提示|保存失败！");
-                EXPECT_LE(b.size(), 2u);
-            }
+    const int failed = each_fault(at, points, [&](int n, long code) {
+        start();
+        if (save(n, code)) {
+            EXPECT_EQ(table(), after);
+            EXPECT_EQ(boxes(), Lines{});
+            return true;
         }
+        EXPECT_EQ(table(), before);
+        // After the DataWindow's own error box when the fault hit one of
+        // its statements.
+        const Lines b = boxes();
+        EXPECT_FALSE(b.empty());
+        EXPECT_EQ(b.empty() ? "" : b.back(), "提示|保存失败！");
+        EXPECT_LE(b.size(), 2u);
+        return false;
+    });
     EXPECT_GT(failed, 0);
     // And a save after the failed ones goes through whole.
     start();
@@ -215,26 +225,22 @@ void LayoutSaveTest::check_copy(const Injector& at) {
     EXPECT_EQ(layout_of("lisi"), (Lines{"lisi:d_fix:1:qty:数量:20:210:1", "lisi:d_fix:2:name:品名:230:380:0"}));
     ASSERT_GE(points, 2);
 
-    int failed = 0;
-    for (const auto& [name, code] : at.faults)
-        for (int n = 1; n <= points; ++n) {
-            SCOPED_TRACE(std::string(name) + " at " + std::to_string(n) + " of " + std::to_string(points));
-            start();
-            copy(n, code);
-            // A fault in reading the list again after the copy shows as the
-            // DataWindow's error box after the message.
-            const Lines b = boxes();
-            if (errors.empty()) {
-                EXPECT_EQ(table(), after);
-                ASSERT_FALSE(b.empty());
-                EXPECT_EQ(b.front(), "提示|复制成功");
-            } else {
-                ++failed;
-                EXPECT_EQ(errors, Lines{"复制失败"});
-                EXPECT_EQ(b, Lines{});
-                EXPECT_EQ(table(), before);
-            }
+    const int failed = each_fault(at, points, [&](int n, long code) {
+        start();
+        copy(n, code);
+        // A fault in reading the list again after the copy shows as the
+        // DataWindow's error box after the message.
+        const Lines b = boxes();
+        if (errors.empty()) {
+            EXPECT_EQ(table(), after);
+            EXPECT_EQ(b.empty() ? "" : b.front(), "提示|复制成功");
+            return true;
         }
+        EXPECT_EQ(errors, Lines{"复制失败"});
+        EXPECT_EQ(b, Lines{});
+        EXPECT_EQ(table(), before);
+        return false;
+    });
     EXPECT_GT(failed, 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/db/sql_text.h"
+
 namespace db::detail {
 namespace {
 
@@ -21,30 +23,11 @@ OdbcText odbc_text(std::string_view s) {
     while (i < s.size()) {
         const char c = s[i];
         if (c == '\'' || c == '"' || c == '`' || c == '[') {
-            const char close = c == '[' ? ']' : c;
-            std::size_t j = i + 1;
-            while (j < s.size()) {
-                if (s[j] == close) {
-                    if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
-            copy_to(j > s.size() ? s.size() : j);
+            copy_to(skip_quoted(s, i, c == '[' ? ']' : c));
             continue;
         }
-        if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
-            std::size_t e = s.find('\n', i);
-            copy_to(e == std::string_view::npos ? s.size() : e + 1);
-            continue;
-        }
-        if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-            std::size_t e = s.find("*/", i + 2);
-            copy_to(e == std::string_view::npos ? s.size() : e + 2);
+        if (const std::size_t e = skip_comment(s, i); e > i) {
+            copy_to(e);
             continue;
         }
         if (c == ';') {
