@@ -1,5 +1,6 @@
 #include "platform/datawindow/datawindow.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/datawindow/registry.h"
@@ -70,7 +71,7 @@ void DataWindow::after_definition_change() {
     int best = 0, best_tab = 0;
     for (auto& o : def_.objects) {
         if (o.kind != "column") continue;
-        int tab = std::atoi(o.props.get("tabsequence", "0").c_str());
+        int tab = leading_int(o.props.get("tabsequence", "0"));
         if (tab > 0 && (best == 0 || tab < best_tab)) {
             best = o.column;
             best_tab = tab;
@@ -177,7 +178,10 @@ std::string DataWindow::property_for_row(std::string_view object, std::string_vi
 int DataWindow::int_property_for_row(std::string_view object, std::string_view prop, long row) {
     std::string v = property_for_row(object, prop, row);
     auto n = parse_number(v);
-    return n ? static_cast<int>(*n) : 0;
+    if (!n) return 0;
+    // Positions and sizes are layout units: a value beyond them counts as 0.
+    if (std::fabs(*n) > kMaxLayoutUnits) return 0;
+    return static_cast<int>(*n);
 }
 
 // ---- object references ------------------------------------------------------

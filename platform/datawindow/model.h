@@ -41,9 +41,13 @@ const char* style_name(Style s);
 // DataWindow.Processing codes.
 int processing_code(Style s);
 
+// Positions and sizes in layout units lie within +-kMaxLayoutUnits.
+inline constexpr int kMaxLayoutUnits = 32767;
+
 struct Band {
     std::string name;  // "header", "detail", "summary", "footer", "header.1", "trailer.1"
     Props props;       // height, color, ...
+    // 0 to kMaxLayoutUnits (0 for a height that is no number in that range).
     int height() const;
 };
 
