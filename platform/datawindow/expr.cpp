@@ -836,6 +836,8 @@ Value Expr::eval(ExprContext& ctx, long row) const { return eval_node(*root_, ct
 
 std::string Expr::check(const ExprContext& ctx) const { return check_node(*root_, ctx); }
 
+int Expr::height() const { return root_->height; }
+
 int Expr::plain_slot(const ExprContext& ctx) const { return root_->op == Op::Name ? root_->slot_in(ctx) : -1; }
 
 }  // namespace dw

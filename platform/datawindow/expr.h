@@ -73,6 +73,8 @@ public:
     // Checks every name and function against `ctx`; "" or the fault.
     std::string check(const ExprContext& ctx) const;
     const std::string& text() const { return text_; }
+    // Levels of nesting (1 for a literal or a name; kMaxExprDepth at most).
+    int height() const;
     // The slot of a bare column name (the whole expression), else -1.
     int plain_slot(const ExprContext& ctx) const;
     ~Expr();

@@ -1,6 +1,7 @@
 #include "platform/datawindow/model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace dw {
@@ -69,7 +70,16 @@ int processing_code(Style s) {
 int Band::height() const {
     auto* h = props.find("height");
     if (!h) return 0;
-    return leading_int(*h, 0, 0, kMaxLayoutUnits);
+    return std::max(0, layout_units(*h));
+}
+
+int layout_units(std::string_view text, int fallback) {
+    text = text.substr(0, text.find('\t'));
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    auto n = parse_number(text);
+    if (!n || !(std::fabs(*n) <= kMaxLayoutUnits)) return fallback;
+    return static_cast<int>(*n);
 }
 
 std::string coltype_text(const ColumnDef& c) { return c.type.text(); }
