@@ -299,3 +299,36 @@ TEST_F(Hostile, PropertiesBeyondTheLayoutUnitsAreRefusedOrCountAsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole numbers read from property texts: the int's range or the fallback,
+// never the low bits of a larger number.
+TEST(PropertyNumbers, LeadingWholeNumbers) {
+    struct Case {
+        const char* text;
+        int want;
+    } cases[] = {{"12", 12},         {" -9", -9},          {"10\t20 + x", 10}, {"12.7", 12},
+                 {"+5", 5},          {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
+                 {"2147483648", -1}, {"4294967297", -1},   {"99999999999999999999999", -1},
+                 {"", -1},           {"abc", -1},          {"-", -1}};
+    for (auto& c : cases) EXPECT_EQ(dw::leading_int(c.text, -1), c.want) << c.text;
+    EXPECT_EQ(dw::leading_int("40000", 7, 0, 32767), 7);
+    EXPECT_EQ(dw::layout_units("32767"), 32767);
+    EXPECT_EQ(dw::layout_units(" -120 \tx + 1"), -120);
+    EXPECT_EQ(dw::layout_units("32768", 5), 5);
+    EXPECT_EQ(dw::layout_units("1e400", 5), 5);
+    EXPECT_EQ(dw::layout_units("nan", 5), 5);
+
+    // A column id past the int is no column (it used to wrap to column 1).
+    rt::Application app;
+    DataWindow d;
+    std::string err;
+    EXPECT_EQ(d.create("datawindow(style=grid) table(column=(type=long name=n)) "
+                       "column(band=detail id=4294967297 x=\"0\" y=\"0\" width=\"10\" height=\"10\")",
+                       &err),
+              -1);
+    EXPECT_EQ(err, "Bad column id in column object ");
+}
+
+}  // namespace
