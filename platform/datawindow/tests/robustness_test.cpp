@@ -187,6 +187,26 @@ TEST(HostileSyntax, DeepValuesAnswerWithTheOrdinaryError) {
     const std::size_t max = dw::kMaxSyntaxDepth;
     EXPECT_EQ(d.modify("create text(band=detail name=t tag=" + repeat("(", max) + repeat(")", max) + ")"), "");
     EXPECT_NE(d.modify("create text(band=detail name=t2 tag=" + repeat("(", max + 1) + repeat(")", max + 1) + ")"), "");
+    // Expressions inside the syntax too deep to read: the object is made,
+    // the expression answers with its error wherever it is used.
+    const std::string deep_expr = brackets(kHuge, "n");
+    ASSERT_EQ(d.create("datawindow(style=grid) header(height=80) detail(height=20) "
+                       "table(column=(type=long name=n) sort=\"" + deep_expr + " A\" filter=\"" + deep_expr + "\") "
+                       "column(band=detail id=1 x=\"0\" y=\"0\" width=\"10\" height=\"20\" name=n "
+                       "color=\"0~t" + deep_expr + "\") "
+                       "compute(band=detail x=\"20\" y=\"0\" width=\"10\" height=\"20\" name=c "
+                       "expression=\"" + deep_expr + "\")",
+                       &err),
+              1)
+        << err.substr(0, 200);
+    ASSERT_EQ(d.InsertRow(0), 1);
+    EXPECT_EQ(d.evaluate("c", 1), "!");
+    EXPECT_EQ(d.describe("evaluate('c', 1)"), "!");
+    EXPECT_EQ(d.Filter(), -1);
+    EXPECT_EQ(d.Sort(), -1);
+    EXPECT_FALSE(d.render_text().empty());
+    ASSERT_TRUE(d.set_dataobject("d_goods"));
+    ASSERT_EQ(d.modify("create text(band=detail name=t tag=" + repeat("(", max) + repeat(")", max) + ")"), "");
     // A saved state carries object syntax too.
     const std::string syntax = "datawindow(x=" + deep + ")";
     EXPECT_EQ(d.SetFullState("DWSTATE1;7:d_goods" + std::to_string(syntax.size()) + ":" + syntax), -1);
@@ -249,6 +269,40 @@ TEST_F(Hostile, NumbersBeyondTheirRangeGiveNull) {
     EXPECT_EQ(d.describe("evaluate('getrow()', 2147483647)"), "2147483647");
 }
 
+// Every built-in with a number beyond any whole type (or a text naming one)
+// in each argument position: an answer or the ordinary error, and under the
+// sanitizers no conversion that is undefined on the way.
+TEST_F(Hostile, EveryBuiltinTakesExtremeArgumentsInEveryPosition) {
+    const char* const functions[] = {
+        "integer", "int", "long", "real", "dec", "double", "number", "rgb", "mod", "string", "date", "time",
+        "datetime", "year", "month", "day", "hour", "minute", "second", "daynumber", "relativedate", "len", "upper",
+        "lower", "trim", "lefttrim", "righttrim", "left", "right", "mid", "pos", "abs", "round", "truncate", "max",
+        "min", "isnull", "isnumber", "isdate", "fill", "space", "asc", "char", "ceiling", "sqrt", "sign", "describe"};
+    const char* const hostile[] = {"1e20",   "-1e20",         "1e400",          "-1e400",      "99999999999",
+                                   "2147483648", "-2147483649", "32768",         "-32769",      "0.5 - 1e-17",
+                                   "'1e400'", "'99999999999'", "'-99999999999'", "'9999-12-31'", "'99:99:99'",
+                                   "'0001-01-01 00:00:00'", "'evaluate(~'1~', 1e20)'"};
+    const char* const ordinary[] = {"'abc'", "2", "date('2026-03-07')", "datetime('9999-12-31 23:59:59')",
+                                    "time('23:59:59')", "'#,##0.00'"};
+    int answered = 0;
+    for (const char* f : functions)
+        for (std::size_t n = 1; n <= 3; ++n)
+            for (std::size_t at = 0; at < n; ++at)
+                for (const char* h : hostile)
+                    for (const char* o : ordinary) {
+                        std::string call = std::string(f) + "(";
+                        for (std::size_t i = 0; i < n; ++i) call += std::string(i ? ", " : "") + (i == at ? h : o);
+                        call += ")";
+                        std::string answer = d.evaluate(call, 1);
+                        // Whatever the answer, it is never a number wrapped
+                        // into the negative range of a smaller type.
+                        EXPECT_EQ(answer.find("-2147483648"), std::string::npos) << call;
+                        EXPECT_EQ(answer.find("-32768"), std::string::npos) << call;
+                        if (answer != "!") ++answered;
+                    }
+    EXPECT_GT(answered, 0);
+}
+
 TEST_F(Hostile, PropertiesBeyondTheLayoutUnitsAreRefusedOrCountAsZero) {
     struct Case {
         const char* request;
@@ -296,6 +350,36 @@ TEST_F(Hostile, PropertiesBeyondTheLayoutUnitsAreRefusedOrCountAsZero) {
     EXPECT_EQ(c.GetBandAtPointer(), "");
     EXPECT_EQ(c.describe("far_t.x"), "99999999999");  // kept as set
     EXPECT_FALSE(c.render_text().empty());
+
+    // The same far objects in bands of ordinary height: the hit test reads
+    // them as layout units and finds the ordinary object beside them.
+    DataWindow e;
+    ASSERT_EQ(e.create("datawindow(style=grid) header(height=80) detail(height=20) "
+                       "table(column=(type=long name=n)) "
+                       "text(band=header x=\"99999999999\" y=\"0\" width=\"2147483647\" height=\"80\" "
+                       "text=\"far\" name=far_t) "
+                       "text(band=header x=\"32767\" y=\"0\" width=\"32767\" height=\"80\" text=\"edge\" name=edge_t) "
+                       "text(band=header x=\"100\" y=\"0\" width=\"100\" height=\"80\" text=\"n\" name=n_t) "
+                       "column(band=detail id=1 x=\"100\" y=\"0\" width=\"99999999999\" height=\"20\" name=n)",
+                       &err),
+              1)
+        << err;
+    ASSERT_EQ(e.InsertRow(0), 1);
+    e.set_size(500, 500);
+    struct Hit {
+        int x, y;
+        const char* answer;
+    } hits[] = {{5, 10, ""}, {150, 10, "n_t\t0"}, {150, 85, ""}, {499, 10, ""}};
+    for (auto& h : hits) {
+        e.set_pointer(h.x, h.y);
+        EXPECT_EQ(e.GetObjectAtPointer(), h.answer) << h.x << "," << h.y;
+    }
+    ASSERT_EQ(e.modify("DataWindow.HorizontalScrollPosition=2147483647"), "");
+    e.set_pointer(499, 10);
+    EXPECT_EQ(e.GetObjectAtPointer(), "");
+    ASSERT_EQ(e.modify("DataWindow.HorizontalScrollPosition=32767"), "");
+    e.set_pointer(10, 10);
+    EXPECT_EQ(e.GetObjectAtPointer(), "edge_t\t0");
 }
 
 }  // namespace
