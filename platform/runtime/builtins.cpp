@@ -400,8 +400,16 @@ Double DoubleOf(const String& s) {
 
 bool IsNumber(const String& s) {
     if (s.is_null()) return false;
-    static const std::regex re(R"(^[+-]?(\d+(\.\d*)?|\.\d+)$)");
-    return std::regex_match(s.str(), re);
+    // A sign, digits, a point and more digits, at least one digit in all.
+    // Read in one pass: a text of any length takes no stack.
+    const std::string& t = s.str();
+    std::size_t i = 0, digits = 0;
+    auto is_digit = [&](std::size_t k) { return t[k] >= '0' && t[k] <= '9'; };
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    for (; i < t.size() && is_digit(i); ++i) ++digits;
+    if (i < t.size() && t[i] == '.') ++i;
+    for (; i < t.size() && is_digit(i); ++i) ++digits;
+    return digits > 0 && i == t.size();
 }
 
 Date DateOf(const String& s) {

@@ -128,6 +128,10 @@ TEST(Conversions, TextToNumbers) {
         EXPECT_EQ(DecOf(c.text), *Decimal::parse(c.as_dec)) << c.text;
         EXPECT_EQ(IsNumber(c.text), c.is_number) << c.text;
     }
+    for (const char* text : {"-", "+", ".", "+.", "1.2.3", "1 ", "1-"}) EXPECT_FALSE(IsNumber(text)) << text;
+    // A text of a million digits is read without recursion.
+    EXPECT_TRUE(IsNumber(String("-" + std::string(1000000, '9') + "." + std::string(1000000, '1'))));
+    EXPECT_FALSE(IsNumber(String(std::string(1000000, '9') + "x")));
     EXPECT_EQ(DoubleOf("2.5e1").get(), 25.0);
     EXPECT_EQ(DoubleOf("0x10").get(), 0.0);
     EXPECT_EQ(DoubleOf("nan").get(), 0.0);
