@@ -3,6 +3,8 @@
 #include "platform/db/transaction.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cctype>
 
@@ -144,6 +146,17 @@ int Transaction::Connect() {
         set_error(kOwnErrorCode, "DBMS " + dbms + " is not supported");
         return -1;
     }
+    // How long a statement waits for another writer's lock, in milliseconds
+    // (each driver reads it; checked here once for all).
+    if (std::string v; dbparm_value(DBParm.str(), "BusyTimeout", v)) {
+        int busy_ms = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), busy_ms);
+        if (ec != std::errc() || end != v.data() + v.size() || busy_ms < 0) {
+            set_error(kOwnErrorCode,
+                      "BusyTimeout must be a whole number of milliseconds from 0 to 2147483647, not \"" + v + "\"");
+            return -1;
+        }
+    }
     DriverError err;
     std::unique_ptr<Driver> driver = sqlite ? open_sqlite(*this, err) : open_odbc(*this, err);
     if (!driver) {
@@ -281,6 +294,10 @@ Statement Transaction::prepare(const rt::String& sql) {
         return Statement();
     }
     utf8 = detail::translate_date_literals(utf8);
+    if (utf8.size() >= static_cast<std::size_t>(INT_MAX)) {  // SQLite takes the length as an int
+        set_error(kOwnErrorCode, "SQL text is too long");
+        return Statement();
+    }
     std::string rest;
     std::unique_ptr<DriverStatement> st = c.driver->prepare(utf8, rest);
     if (!st) {

@@ -237,7 +237,8 @@ public:
     // and Lock are kept for other drivers.  Nothing here ever shows or logs
     // a password.  DBParm for every driver: "CommitOnDisconnect='No'" rolls
     // back on Disconnect; "BusyTimeout=ms" (default 5000) is how long a
-    // statement waits for another connection's lock.  SQLite only:
+    // statement waits for another connection's lock (Connect refuses one
+    // that is no whole number from 0 to 2147483647).  SQLite only:
     // "JournalMode=..." (default WAL, so that readers and a writer do not
     // block each other).
     rt::String DBMS = "SQLite";
