@@ -60,7 +60,8 @@ private:
 
 // A CREATE statement written for SQLite in the server's dialect (unchanged
 // on SQLite): "INTEGER PRIMARY KEY AUTOINCREMENT" becomes an identity
-// column, the types datetime and blob become timestamp and bytea.
+// column, the types datetime, blob and real become timestamp, bytea and
+// double precision.
 std::string ddl(const std::string& sqlite_ddl);
 
 }  // namespace db::testdb
