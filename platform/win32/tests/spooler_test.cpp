@@ -9,9 +9,9 @@ using win32::Spooler;
 
 class SpoolerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Spooler::instance().reset(); }
-    void TearDown() override { Spooler::instance().reset(); }
-    Spooler& sp = Spooler::instance();
+    void SetUp() override { win32::spooler().reset(); }
+    void TearDown() override { win32::spooler().reset(); }
+    Spooler& sp = win32::spooler();
 };
 
 TEST_F(SpoolerTest, PrintersAndTheDefault) {
