@@ -44,7 +44,7 @@ struct Layout {
     bool wide;
     std::size_t at(std::size_t ansi_offset) const {
         if (!wide) return ansi_offset;
-        return ansi_offset < 70 ? ansi_offset + 32 : ansi_offset + 64;
+        return ansi_offset < 102 ? ansi_offset + 32 : ansi_offset + 64;
     }
 };
 
