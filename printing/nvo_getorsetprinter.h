@@ -11,8 +11,8 @@
 // (platform/win32), where a `win32::Buffer` is a blob passed by reference
 // and the text fields of a record are addresses into it.
 //
-// Where the service differs from the letter of its first design (each a
-// fault mended):
+// Behaviour callers can rely on (each guards against a fault a looser
+// service would have):
 //   - spooler buffers grow at most 16 rounds; a failed enumeration gives -1
 //     in of_getprinterjobs and of_getprinterlist, whatever count it reported;
 //   - an NT 3.51/4.0 "device" entry with fewer than two commas gives empty

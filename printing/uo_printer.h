@@ -6,8 +6,8 @@
 // forms of the user's own size.  Failures are shown in message boxes
 // captioned "提示".
 //
-// Where it differs from the letter of its first design (each a fault
-// mended):
+// Behaviour callers can rely on (each guards against a fault a looser
+// object would have):
 //   - uf_setdefaultprinter returns -1 and writes nothing for a printer
 //     without a device entry, -1 when a write fails, else 1;
 //   - uf_printsetup frees the two memory blocks the Print dialog returns;

@@ -3,6 +3,7 @@
 // is named) for one operator and plays a short session as a scripted user:
 // header clicks, the column settings window from the grid's menu, a save,
 // and the goods window opened again; after each step it prints the grid.
+// Then it reports the machine's printers and prints the grid.
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/printers.h"
 #include "host/host.h"
 #include "grid/w_dw_set.h"
 #include "platform/db/sampledb.h"
@@ -130,6 +132,8 @@ int main(int argc, char** argv) {
     ui::OpenWithParm(warehouse::w_goods_var, ui::Parm(""));
     warehouse::w_goods_var->shown_rows = rows;
     print("重新打开商品窗口", warehouse::w_goods_var->picture());
+    warehouse::install_printers();
+    print("打印机报告", warehouse::printer_report(*warehouse::w_goods_var->dw_goods));
     ui::Close(warehouse::w_goods_var.get());
     return 0;
 }

@@ -243,11 +243,30 @@ DevMode Spooler::effective_devmode(std::string_view name) const {
     }
     base.fields = p->driver_defaults.fields;
     DevMode out = base;
-    if (auto u = user_devmode(name)) out = DevMode::merge(base, *u);
+    if (auto u = user_devmode(name)) {
+        out = DevMode::merge(base, *u);
+        // Settings that name a form but no paper: the form is the paper.
+        if ((u->fields & DM_FORMNAME) && !(u->fields & DM_PAPERSIZE)) choose_form(*p, out);
+    }
     out.device_name = p->name;
     out.spec_version = p->driver_defaults.spec_version;
     out.driver_version = p->driver_defaults.driver_version;
     return out;
+}
+
+void Spooler::choose_form(const Printer& p, DevMode& dm) const {
+    for (const auto& paper : p.papers)
+        if (same_name(paper.name, dm.form_name)) {
+            dm.paper_size = paper.code;
+            dm.paper_width = static_cast<std::int16_t>(std::clamp(paper.width, 0, 32767));
+            dm.paper_length = static_cast<std::int16_t>(std::clamp(paper.length, 0, 32767));
+            return;
+        }
+    if (const Form* f = form(dm.form_name)) {
+        dm.paper_size = DMPAPER_USER;
+        dm.paper_width = static_cast<std::int16_t>(std::clamp(f->width / 100, 0, 32767));
+        dm.paper_length = static_cast<std::int16_t>(std::clamp(f->height / 100, 0, 32767));
+    }
 }
 
 void Spooler::store_user_devmode(const Printer& p, const DevMode& given) {

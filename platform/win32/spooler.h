@@ -29,7 +29,9 @@
 // HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Print\Providers\LanMan Print Services\Servers\<server>\Printers\<share>
 // and "DevMode" of HKCU\Printers\Connections\,,<server>,<share>.  A
 // settings read answers the user's settings (their flagged members over the
-// printer's default), else the printer's default, else the driver's own.
+// printer's default), else the printer's default, else the driver's own;
+// user settings that flag a form name but no paper size take the paper of
+// that name, or the form of that name as a paper of its own size.
 //
 // Text is GBK everywhere here; DEVMODEW names are UTF-16LE.
 #pragma once
@@ -268,6 +270,9 @@ public:
 
 private:
     Printer* find_mut(std::string_view name);
+    // A form name without a paper: the printer's paper of that name, else
+    // the form of that name as a paper of its own size.
+    void choose_form(const Printer& p, DevMode& dm) const;
     void write_default(const Printer& p);
     void trim();
 

@@ -57,8 +57,15 @@ TEST(OneTruth, AFormNameSetThroughTheRegistryIsTheDevmodesFormName) {
     str_devmode dm;
     ASSERT_EQ(s->of_getprinterdevmode(kOfficeLaser, dm).get(), 1);
     EXPECT_EQ(dm.dmformname.str().str(), "标签纸");
-    // The paper members came from the printer's default: their flags were cleared.
-    EXPECT_EQ(dm.dmpapersize.get(), 9);
+    // The paper flags were cleared: the form, 10 x 5 cm, is the paper.
+    EXPECT_EQ(dm.dmpapersize.get(), 256);
+    EXPECT_EQ(dm.dmpaperwidth.get(), 1000);
+    EXPECT_EQ(dm.dmpaperlength.get(), 500);
+    // A form that is one of the printer's papers is that paper.
+    ASSERT_EQ(p->uf_setuserdefinepaper("Letter", 0, 0).get(), 1);
+    ASSERT_EQ(s->of_getprinterdevmode(kOfficeLaser, dm).get(), 1);
+    EXPECT_EQ(dm.dmpapersize.get(), 1);
+    EXPECT_EQ(dm.dmpaperwidth.get(), 2159);
     // On the network printer too.
     m.spooler.set_default_printer(kNetworkPrinter);
     ASSERT_EQ(p->uf_setuserdefinepaper("标签纸", 0, 0).get(), 1);
