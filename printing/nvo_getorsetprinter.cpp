@@ -283,13 +283,20 @@ bool nvo_getorsetprinter::read_record(rt::Long handle, win32::Buffer& buffer, st
     return ok;
 }
 
-int nvo_getorsetprinter::read_info(const rt::String& name, Info& info) {
+bool nvo_getorsetprinter::open_record(const rt::String& name, bool with_defaults, rt::Long& handle,
+                                      win32::Buffer& buffer, str_printer_info_2& record) {
     str_printer_defaults defaults;
-    if (!truth(openprinter(name, info.handle, defaults))) return -1;
-    if (!read_record(info.handle, info.buffer, info.record)) {
-        closeprinter(info.handle);
-        return -1;
+    bool opened = with_defaults ? truth(openprinter(name, handle, defaults)) : truth(openprinter(name, handle, 0));
+    if (!opened) return false;
+    if (!read_record(handle, buffer, record)) {
+        closeprinter(handle);
+        return false;
     }
+    return true;
+}
+
+int nvo_getorsetprinter::read_info(const rt::String& name, Info& info) {
+    if (!open_record(name, true, info.handle, info.buffer, info.record)) return -1;
     info.driver = win32::address_string(info.record.drivername);
     return 1;
 }
@@ -331,13 +338,9 @@ rt::Integer nvo_getorsetprinter::of_setprintertodefault(const rt::String& as_pri
     rt::String version = of_getwindowsversion();
     if (version == "Windows 95" || version == "Windows 98") {
         rt::Long handle;
-        if (!truth(openprinter(as_printername, handle, 0))) return -1;
         win32::Buffer buffer;
         str_printer_info_2 record;
-        if (!read_record(handle, buffer, record)) {
-            closeprinter(handle);
-            return -1;
-        }
+        if (!open_record(as_printername, false, handle, buffer, record)) return -1;
         // The default bit joins the attributes as read.
         record.attributes = rt::Long(record.attributes.get() | static_cast<std::int32_t>(printer_attribute_default));
         bool ok = truth(setprinter(handle, 2, record, 0));
@@ -347,13 +350,9 @@ rt::Integer nvo_getorsetprinter::of_setprintertodefault(const rt::String& as_pri
     if (version == "Windows 2000 Or Later") return truth(setdefaultprinter(as_printername)) ? 1 : -1;
     if (version == "Windows NT 3.51" || version == "Windows NT 4.0") {
         rt::Long handle;
-        if (!truth(openprinter(as_printername, handle, 0))) return -1;
         win32::Buffer buffer;
         str_printer_info_2 record;
-        if (!read_record(handle, buffer, record)) {
-            closeprinter(handle);
-            return -1;
-        }
+        if (!open_record(as_printername, false, handle, buffer, record)) return -1;
         rt::String value = win32::address_string(record.printername) + "," + win32::address_string(record.drivername) +
                            "," + win32::address_string(record.portname);
         rt::Long written = writeprofilestring("Windows", "device", value);
@@ -390,15 +389,10 @@ rt::Integer nvo_getorsetprinter::of_getdefaultprinter(rt::String& as_defaultprin
         win32::Buffer name(static_cast<std::size_t>(n), ' ');
         getdefaultprinter(name, size);
         as_defaultprintername = rt::Trim(rt::String(name.text()));
-        str_printer_defaults defaults;
         rt::Long handle;
-        if (!truth(openprinter(as_defaultprintername, handle, defaults))) return -1;
         win32::Buffer buffer;
         str_printer_info_2 record;
-        if (!read_record(handle, buffer, record)) {
-            closeprinter(handle);
-            return -1;
-        }
+        if (!open_record(as_defaultprintername, true, handle, buffer, record)) return -1;
         as_drivername = win32::address_string(record.drivername);
         as_portname = win32::address_string(record.portname);
         as_comment = win32::address_string(record.comment);
@@ -474,16 +468,10 @@ rt::Integer nvo_getorsetprinter::of_getprinterjobs(const rt::String& as_printern
 }
 
 rt::Integer nvo_getorsetprinter::of_getprinterproperty(rt::Long al_parentwinhandle, const rt::String& as_printername) {
-    str_printer_defaults defaults;
-    rt::Long handle;
-    if (!truth(openprinter(as_printername, handle, defaults))) return -1;
-    win32::Buffer buffer;
-    str_printer_info_2 record;
-    if (!read_record(handle, buffer, record)) {
-        closeprinter(handle);
-        return -1;
-    }
-    rt::String driver = win32::address_string(record.drivername);
+    Info info;
+    if (read_info(as_printername, info) < 0) return -1;
+    rt::Long handle = info.handle;
+    rt::String driver = info.driver;
     rt::Long mode = uo_numbitoper->of_bitwiseor(dm_in_prompt, dm_in_buffer);
     mode = uo_numbitoper->of_bitwiseor(mode, dm_out_default);
     str_devmode devmode;

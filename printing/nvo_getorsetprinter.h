@@ -214,6 +214,10 @@ private:
     // Reads the open printer's record under the grow-and-retry rule; false
     // when the read fails (the printer stays open).
     bool read_record(rt::Long handle, win32::Buffer& buffer, str_printer_info_2& record);
+    // Opens the printer (with all-zero PRINTER_DEFAULTS, or none) and reads
+    // its record; false with the printer closed again when either fails.
+    bool open_record(const rt::String& name, bool with_defaults, rt::Long& handle, win32::Buffer& buffer,
+                     str_printer_info_2& record);
     // Printer information read (opens, reads, takes the driver name): -1 when
     // it fails, with the printer closed again.
     int read_info(const rt::String& name, Info& info);

@@ -65,105 +65,82 @@ private:
     std::size_t at_ = 0;
 };
 
+// Each record lists its fields once; writing and reading walk the same list.
+template <class R, class Fields>
+std::string write_fields(const R& r, Fields fields) {
+    Out o(R::kSize);
+    fields(const_cast<R&>(r), [&](auto& f) { o << f; });
+    return o.done();
+}
+
+template <class R, class Fields>
+R read_fields(std::string_view image, Fields fields) {
+    R r;
+    In i(image, R::kSize);
+    fields(r, [&](auto& f) { i >> f; });
+    return r;
+}
+
+const auto kPrinterInfo2 = [](str_printer_info_2& r, auto&& f) {
+    for (rt::Long* x : {&r.servername, &r.printername, &r.sharename, &r.portname, &r.drivername, &r.comment,
+                        &r.location, &r.devmode, &r.sepfile, &r.printprocessor, &r.datatype, &r.parameters,
+                        &r.securitydescriptor, &r.attributes, &r.priority, &r.defaultpriority, &r.starttime,
+                        &r.untiltime, &r.status, &r.cjobs, &r.averageppm})
+        f(*x);
+};
+const auto kServiceDefaults = [](str_printer_defaults& r, auto&& f) { f(r.datatype), f(r.devmode), f(r.desiredaccess); };
+const auto kObjectDefaults = [](printer_defaults& r, auto&& f) { f(r.pdatatype), f(r.pdevmode), f(r.desiredaccess); };
+const auto kPoint = [](str_point& r, auto&& f) { f(r.x), f(r.y); };
+const auto kDevmode = [](str_devmode& r, auto&& f) {
+    f(r.dmdevicename);
+    for (rt::UInt* x : {&r.dmspecversion, &r.dmdriverversion, &r.dmsize, &r.dmdriverextra}) f(*x);
+    f(r.dmfields);
+    for (rt::UInt* x : {&r.dmorientation, &r.dmpapersize, &r.dmpaperlength, &r.dmpaperwidth}) f(*x);
+    for (rt::Integer* x : {&r.dmscale, &r.dmcopies, &r.dmdefaultsource, &r.dmprintquality, &r.dmcolor, &r.dmduplex,
+                           &r.dmyresolution, &r.dmttoption, &r.dmcollate})
+        f(*x);
+    f(r.dmformname);
+    f(r.dmlogpixels);
+    for (rt::ULong* x : {&r.dmbitsperpel, &r.dmpelswidth, &r.dmpelsheight, &r.dmdisplayflags, &r.dmdisplayfrequency,
+                         &r.dmicmmethod, &r.dmicmintent, &r.dmmediatype, &r.dmdithertype, &r.dmreserved1,
+                         &r.dmreserved2, &r.dmreserved3})
+        f(*x);
+};
+const auto kPrintDlg = [](printdlg& r, auto&& f) {
+    f(r.lstructsize), f(r.hwndowner), f(r.hdevmode), f(r.hdevnames), f(r.hdc), f(r.flags);
+    for (rt::UInt* x : {&r.nfrompage, &r.ntopage, &r.nminpage, &r.nmaxpage, &r.ncopies}) f(*x);
+    for (rt::ULong* x : {&r.hinstance, &r.lcustdata, &r.lpfnprinthook, &r.lpfnsetuphook, &r.lpprinttemplatename,
+                         &r.lpsetuptemplatename})
+        f(*x);
+    f(r.hprinttemplate), f(r.hsetuptemplate);
+};
+
 }  // namespace
 
-std::string str_printer_info_2::bytes() const {
-    Out o(kSize);
-    o << servername << printername << sharename << portname << drivername << comment << location << devmode << sepfile
-      << printprocessor << datatype << parameters << securitydescriptor << attributes << priority << defaultpriority
-      << starttime << untiltime << status << cjobs << averageppm;
-    return o.done();
-}
-
+std::string str_printer_info_2::bytes() const { return write_fields(*this, kPrinterInfo2); }
 str_printer_info_2 str_printer_info_2::from(std::string_view image) {
-    str_printer_info_2 r;
-    In i(image, kSize);
-    i >> r.servername >> r.printername >> r.sharename >> r.portname >> r.drivername >> r.comment >> r.location >>
-        r.devmode >> r.sepfile >> r.printprocessor >> r.datatype >> r.parameters >> r.securitydescriptor >>
-        r.attributes >> r.priority >> r.defaultpriority >> r.starttime >> r.untiltime >> r.status >> r.cjobs >>
-        r.averageppm;
-    return r;
+    return read_fields<str_printer_info_2>(image, kPrinterInfo2);
 }
-
-std::string str_printer_defaults::bytes() const {
-    Out o(kSize);
-    o << datatype << devmode << desiredaccess;
-    return o.done();
-}
-
+std::string str_printer_defaults::bytes() const { return write_fields(*this, kServiceDefaults); }
 str_printer_defaults str_printer_defaults::from(std::string_view image) {
-    str_printer_defaults r;
-    In(image, kSize) >> r.datatype >> r.devmode >> r.desiredaccess;
-    return r;
+    return read_fields<str_printer_defaults>(image, kServiceDefaults);
 }
-
-std::string printer_defaults::bytes() const {
-    Out o(kSize);
-    o << pdatatype << pdevmode << desiredaccess;
-    return o.done();
-}
-
+std::string printer_defaults::bytes() const { return write_fields(*this, kObjectDefaults); }
 printer_defaults printer_defaults::from(std::string_view image) {
-    printer_defaults r;
-    In(image, kSize) >> r.pdatatype >> r.pdevmode >> r.desiredaccess;
-    return r;
+    return read_fields<printer_defaults>(image, kObjectDefaults);
 }
-
-std::string str_point::bytes() const {
-    Out o(kSize);
-    o << x << y;
-    return o.done();
-}
-
-str_point str_point::from(std::string_view image) {
-    str_point r;
-    In(image, kSize) >> r.x >> r.y;
-    return r;
-}
+std::string str_point::bytes() const { return write_fields(*this, kPoint); }
+str_point str_point::from(std::string_view image) { return read_fields<str_point>(image, kPoint); }
+std::string str_devmode::bytes() const { return write_fields(*this, kDevmode); }
+str_devmode str_devmode::from(std::string_view image) { return read_fields<str_devmode>(image, kDevmode); }
+std::string printdlg::bytes() const { return write_fields(*this, kPrintDlg); }
+printdlg printdlg::from(std::string_view image) { return read_fields<printdlg>(image, kPrintDlg); }
 
 std::string form_info_1::bytes(std::uint32_t name_address) const {
     Out o(kSize);
     o << flags << rt::ULong(name_address) << size.cx << size.cy << imageablearea.left << imageablearea.top
       << imageablearea.right << imageablearea.bottom;
     return o.done();
-}
-
-std::string str_devmode::bytes() const {
-    Out o(kSize);
-    o << dmdevicename << dmspecversion << dmdriverversion << dmsize << dmdriverextra << dmfields << dmorientation
-      << dmpapersize << dmpaperlength << dmpaperwidth << dmscale << dmcopies << dmdefaultsource << dmprintquality
-      << dmcolor << dmduplex << dmyresolution << dmttoption << dmcollate << dmformname << dmlogpixels << dmbitsperpel
-      << dmpelswidth << dmpelsheight << dmdisplayflags << dmdisplayfrequency << dmicmmethod << dmicmintent
-      << dmmediatype << dmdithertype << dmreserved1 << dmreserved2 << dmreserved3;
-    return o.done();
-}
-
-str_devmode str_devmode::from(std::string_view image) {
-    str_devmode r;
-    In(image, kSize) >> r.dmdevicename >> r.dmspecversion >> r.dmdriverversion >> r.dmsize >> r.dmdriverextra >>
-        r.dmfields >> r.dmorientation >> r.dmpapersize >> r.dmpaperlength >> r.dmpaperwidth >> r.dmscale >>
-        r.dmcopies >> r.dmdefaultsource >> r.dmprintquality >> r.dmcolor >> r.dmduplex >> r.dmyresolution >>
-        r.dmttoption >> r.dmcollate >> r.dmformname >> r.dmlogpixels >> r.dmbitsperpel >> r.dmpelswidth >>
-        r.dmpelsheight >> r.dmdisplayflags >> r.dmdisplayfrequency >> r.dmicmmethod >> r.dmicmintent >>
-        r.dmmediatype >> r.dmdithertype >> r.dmreserved1 >> r.dmreserved2 >> r.dmreserved3;
-    return r;
-}
-
-std::string printdlg::bytes() const {
-    Out o(kSize);
-    o << lstructsize << hwndowner << hdevmode << hdevnames << hdc << flags << nfrompage << ntopage << nminpage
-      << nmaxpage << ncopies << hinstance << lcustdata << lpfnprinthook << lpfnsetuphook << lpprinttemplatename
-      << lpsetuptemplatename << hprinttemplate << hsetuptemplate;
-    return o.done();
-}
-
-printdlg printdlg::from(std::string_view image) {
-    printdlg r;
-    In(image, kSize) >> r.lstructsize >> r.hwndowner >> r.hdevmode >> r.hdevnames >> r.hdc >> r.flags >>
-        r.nfrompage >> r.ntopage >> r.nminpage >> r.nmaxpage >> r.ncopies >> r.hinstance >> r.lcustdata >>
-        r.lpfnprinthook >> r.lpfnsetuphook >> r.lpprinttemplatename >> r.lpsetuptemplatename >> r.hprinttemplate >>
-        r.hsetuptemplate;
-    return r;
 }
 
 }  // namespace partsbin

@@ -221,53 +221,41 @@ int Desktop::file_save_name(FileDialogRequest& r) {
     return answer;
 }
 
-int Desktop::print_setup() {
-    // The Print Setup form is the print dialog service's.
+int Desktop::ask(JournalEntry entry, const std::function<int()>& answer_of) {
     std::size_t at = journal_.size();
-    journal_.push_back(JournalEntry{JournalEntry::Kind::PrintSetup, {}, {}, {}, 0, {}});
-    PrintDialogRequest r;
-    r.setup = true;
+    journal_.push_back(std::move(entry));
     int answer = 0;
     auto& app = rt::Application::current();
     app.run_nested([&] {
         app.drain();
-        answer = dialogs().print_dialog(r);
+        answer = answer_of();
     });
     journal_[at].answer = answer;
     return answer;
+}
+
+int Desktop::print_setup() {
+    // The Print Setup form is the print dialog service's.
+    PrintDialogRequest r;
+    r.setup = true;
+    return ask({JournalEntry::Kind::PrintSetup, {}, {}, {}, 0, {}}, [&] { return dialogs().print_dialog(r); });
 }
 
 int Desktop::print_dialog(PrintDialogRequest& r) {
     std::string shown;
     for (const auto& p : r.printers) shown += (shown.empty() ? "" : ";") + p.str();
+    std::string detail = "owner " + std::to_string(r.owner) + " flags " + std::to_string(r.flags) + " copies " +
+                         std::to_string(r.copies);
     std::size_t at = journal_.size();
-    journal_.push_back(JournalEntry{JournalEntry::Kind::PrintDialog, r.printer, rt::String(shown),
-                                    "owner " + std::to_string(r.owner) + " flags " + std::to_string(r.flags) +
-                                        " copies " + std::to_string(r.copies),
-                                    0, {}});
-    int answer = 0;
-    auto& app = rt::Application::current();
-    app.run_nested([&] {
-        app.drain();
-        answer = dialogs().print_dialog(r);
-    });
-    journal_[at].answer = answer;
+    int answer = ask({JournalEntry::Kind::PrintDialog, r.printer, rt::String(shown), detail, 0, {}},
+                     [&] { return dialogs().print_dialog(r); });
     if (answer == 1) journal_[at].choice = r.printer;
     return answer;
 }
 
 int Desktop::printer_sheet(PrinterSheetRequest& r) {
-    std::size_t at = journal_.size();
-    journal_.push_back(JournalEntry{JournalEntry::Kind::PrinterSheet, r.printer, {},
-                                    "owner " + std::to_string(r.owner), 0, {}});
-    int answer = 0;
-    auto& app = rt::Application::current();
-    app.run_nested([&] {
-        app.drain();
-        answer = dialogs().printer_sheet(r);
-    });
-    journal_[at].answer = answer;
-    return answer;
+    return ask({JournalEntry::Kind::PrinterSheet, r.printer, {}, "owner " + std::to_string(r.owner), 0, {}},
+               [&] { return dialogs().printer_sheet(r); });
 }
 
 MenuItem* Desktop::pop_menu(Menu& m, int x, int y) {

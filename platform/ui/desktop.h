@@ -207,6 +207,10 @@ public:
     bool journal_windows = false;  // also journal windows opening and closing
 
 private:
+    // Journals a dialog, lets the queue run while it is up (a nested loop)
+    // and records the answer.
+    int ask(JournalEntry entry, const std::function<int()>& answer_of);
+
     std::vector<rt::Ref<Window>> windows_;
     rt::Ref<Window> active_;
     rt::Ref<Control> capture_;

@@ -54,9 +54,13 @@ TEST(PrinterService, TheConstructorMakesTheBitOperationObjectAndTheDestructorDro
     auto s = rt::create<nvo_getorsetprinter>();
     ASSERT_NE(s->uo_numbitoper, nullptr);
     EXPECT_EQ(s->uo_numbitoper->of_bitwiseor(4, 8).get(), 12);
-    nvo_getorsetprinter* raw = s.get();
-    rt::destroy(s);
-    EXPECT_EQ(raw->uo_numbitoper, nullptr);
+    // Inside a script the destroyed object is kept until the script ends.
+    m.app.run_script(nullptr, "test", [&]() -> rt::EventResult {
+        nvo_getorsetprinter* raw = s.get();
+        rt::destroy(s);
+        EXPECT_EQ(raw->uo_numbitoper, nullptr);
+        return rt::no_value;
+    });
     EXPECT_EQ(nvo_getorsetprinter::printer_info_1_len, 16);
     EXPECT_EQ(nvo_getorsetprinter::devmode_len, 148);
     EXPECT_EQ(nvo_getorsetprinter::hwnd_broadcast, 65535);
