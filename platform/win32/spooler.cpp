@@ -795,31 +795,20 @@ std::int32_t DeviceCapabilitiesA(const rt::String& device, const rt::String& por
             n.resize(width, '\0');
             bytes += n;
         };
+        // Every entry of a list written, and their number answered.
+        auto each = [&](const auto& items, auto write) {
+            for (const auto& x : items) write(x);
+            count = static_cast<std::int32_t>(items.size());
+        };
         DevMode dm = p->driver_defaults;
         switch (capability) {
-            case DC_PAPERS:
-                for (const auto& x : p->papers) add16(x.code);
-                count = static_cast<std::int32_t>(p->papers.size());
-                break;
-            case DC_PAPERSIZE:
-                for (const auto& x : p->papers) add32(x.width), add32(x.length);
-                count = static_cast<std::int32_t>(p->papers.size());
-                break;
-            case DC_PAPERNAMES:
-                for (const auto& x : p->papers) slot(x.name, kPaperNameSlot);
-                count = static_cast<std::int32_t>(p->papers.size());
-                break;
-            case DC_BINS:
-                for (const auto& x : p->bins) add16(x.code);
-                count = static_cast<std::int32_t>(p->bins.size());
-                break;
-            case DC_BINNAMES:
-                for (const auto& x : p->bins) slot(x.name, kBinNameSlot);
-                count = static_cast<std::int32_t>(p->bins.size());
-                break;
+            case DC_PAPERS: each(p->papers, [&](const Paper& x) { add16(x.code); }); break;
+            case DC_PAPERSIZE: each(p->papers, [&](const Paper& x) { add32(x.width), add32(x.length); }); break;
+            case DC_PAPERNAMES: each(p->papers, [&](const Paper& x) { slot(x.name, kPaperNameSlot); }); break;
+            case DC_BINS: each(p->bins, [&](const Bin& x) { add16(x.code); }); break;
+            case DC_BINNAMES: each(p->bins, [&](const Bin& x) { slot(x.name, kBinNameSlot); }); break;
             case DC_ENUMRESOLUTIONS:
-                for (const auto& [x, y] : p->resolutions) add32(x), add32(y);
-                count = static_cast<std::int32_t>(p->resolutions.size());
+                each(p->resolutions, [&](const auto& r) { add32(r.first), add32(r.second); });
                 break;
             case DC_FIELDS: count = static_cast<std::int32_t>(dm.fields); break;
             case DC_SIZE: count = static_cast<std::int32_t>(DevMode::kAnsiSize); break;
