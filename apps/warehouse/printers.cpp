@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "apps/warehouse/goods.h"
 #include "platform/datawindow/control.h"
 #include "platform/runtime/builtins.h"
 #include "platform/win32/fixture.h"
@@ -15,18 +16,24 @@ namespace {
 std::string n(long v) { return std::to_string(v); }
 }  // namespace
 
-void install_printers() { win32::install_office_machine(); }
-
-std::string printer_report(ui::DataWindowControl& grid) {
+void printers_demo(Session& s) {
+    win32::install_office_machine(s.app);
     rt::Auto<partsbin::nvo_getorsetprinter> service;
     rt::Auto<partsbin::uo_printer> printer;
     std::string out;
-    auto line = [&](const std::string& s) { out += s + "\n"; };
+    auto line = [&](const std::string& text) { out += text + "\n"; };
+    // Each step printed under its caption.
+    auto step = [&](const std::string& caption) {
+        s.print(caption, out);
+        out.clear();
+    };
 
     line("Windows 版本：" + service->of_getwindowsversion().str());
     rt::String name, port, driver, comment;
     if (service->of_getdefaultprinter(name, port, driver, comment) == rt::Integer(1))
         line("默认打印机：" + name.str() + "（端口 " + port.str() + "，驱动 " + driver.str() + "，说明 " + comment.str() + "）");
+
+    step("打印机服务：Windows 版本和默认打印机");
 
     rt::Array<rt::String> names, ports, drivers, comments;
     int count = service->of_getprinterlist(names, ports, drivers, comments).get();
@@ -37,6 +44,8 @@ std::string printer_report(ui::DataWindowControl& grid) {
     rt::Array<rt::String> registered;
     line("注册表中的打印机 " + n(printer->uf_getprinterlist(registered).get()) + " 台，网络打印机 " +
          win32::kNetworkPrinter + " 的端口：" + printer->uf_getportname(win32::kNetworkPrinter).str());
+
+    step("打印机列表和等待的作业");
 
     rt::Array<rt::String> papers;
     rt::Array<rt::Integer> codes;
@@ -68,11 +77,16 @@ std::string printer_report(ui::DataWindowControl& grid) {
              quality.str() + "，比例 " + scale.str() + "，纸盒 " + source.str());
     };
     settings("当前设置");
+    step("默认打印机 " + name.str() + " 的纸张、纸盒、分辨率和设置");
+
+    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    ui::DataWindowControl& grid = *w_goods_var->dw_goods;
     line("增加纸张“标签纸” 10×5 cm：" + n(printer->uf_addform("标签纸", rt::Decimal(10), rt::Decimal(5)).get()));
     line("设为默认纸张：" + n(printer->uf_setuserdefinepaper("标签纸", 0, 0).get()));
     line("改为横向：" + n(service->of_setprintersettings(name, 2, "LANDSCAPE").get()));
     line("销售单设置（360 dpi）：" + n(service->of_set_print_backsale(&grid).get()));
     settings("修改后的设置");
+    step("自定义纸张“标签纸”设为默认纸张，改为横向，销售单设置");
 
     service->of_setprintertodefault(win32::kLabelPrinter);
     line("默认打印机改为标签打印机后，uo_printer 读到：" + printer->uf_getdefaultprinter().str());
@@ -82,7 +96,8 @@ std::string printer_report(ui::DataWindowControl& grid) {
     int printed = grid.Print().get();
     auto job = win32::spooler().last_job();
     line("打印商品表：" + n(printed) + "，打印机 " + job.printer + "，" + n(static_cast<long>(job.pages.size())) + " 页");
-    return out;
+    ui::Close(w_goods_var.get());
+    step("默认打印机的切换，商品表的打印");
 }
 
 }  // namespace warehouse

@@ -1,21 +1,17 @@
-// The printer report of the warehouse sample: what the printer object and
-// the printer service tell about the machine's printers, a paper form of
-// the warehouse's own, and the goods grid printed on the default printer.
+// The printers demo of the warehouse sample.
 #pragma once
 
-#include <string>
-
-namespace ui {
-class DataWindowControl;
-}
+#include "apps/warehouse/session.h"
 
 namespace warehouse {
 
-// Installs the sample machine's printers (an office laser as the default, a
-// label printer, the network printer \\srv\q) in the current application.
-void install_printers();
-
-// The report as text (GBK).  `grid` is printed once, on the default printer.
-std::string printer_report(ui::DataWindowControl& grid);
+// Installs a machine with three printers (an office laser as the default, a
+// label printer, the network printer \\srv\q), then shows what the printer
+// service and the printer object tell about it (Windows version, default
+// printer, printers with their queues, papers, bins, resolutions, settings)
+// and change (a paper form of the warehouse's own as the default paper,
+// landscape, the 360 dpi sales-slip settings, the default printer and back),
+// and prints the goods grid on the default printer.
+void printers_demo(Session& session);
 
 }  // namespace warehouse
