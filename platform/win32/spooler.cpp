@@ -697,40 +697,26 @@ bool SetDefaultPrinterA(const rt::String& name) {
 }
 
 namespace {
-ui::PrinterSheetRequest sheet_of(const DevMode& d, std::int32_t owner, const std::string& printer) {
+// The settings a driver's sheet shows, member by member.
+template <class F>
+void sheet_members(DevMode& d, ui::PrinterSheetRequest& r, F&& f) {
+    f(d.orientation, r.orientation), f(d.paper_size, r.paper_size), f(d.paper_length, r.paper_length);
+    f(d.paper_width, r.paper_width), f(d.scale, r.scale), f(d.copies, r.copies);
+    f(d.default_source, r.default_source), f(d.print_quality, r.print_quality), f(d.color, r.color);
+    f(d.duplex, r.duplex), f(d.y_resolution, r.y_resolution), f(d.collate, r.collate);
+}
+
+ui::PrinterSheetRequest sheet_of(DevMode d, std::int32_t owner, const std::string& printer) {
     ui::PrinterSheetRequest r;
     r.owner = owner;
     r.printer = rt::String(printer);
-    r.orientation = d.orientation;
-    r.paper_size = d.paper_size;
-    r.paper_length = d.paper_length;
-    r.paper_width = d.paper_width;
-    r.scale = d.scale;
-    r.copies = d.copies;
-    r.default_source = d.default_source;
-    r.print_quality = d.print_quality;
-    r.color = d.color;
-    r.duplex = d.duplex;
-    r.y_resolution = d.y_resolution;
-    r.collate = d.collate;
+    sheet_members(d, r, [](std::int16_t& member, int& shown) { shown = member; });
     r.form_name = rt::String(d.form_name);
     return r;
 }
 
-void apply_sheet(DevMode& d, const ui::PrinterSheetRequest& r) {
-    auto s16 = [](int v) { return static_cast<std::int16_t>(v); };
-    d.orientation = s16(r.orientation);
-    d.paper_size = s16(r.paper_size);
-    d.paper_length = s16(r.paper_length);
-    d.paper_width = s16(r.paper_width);
-    d.scale = s16(r.scale);
-    d.copies = s16(r.copies);
-    d.default_source = s16(r.default_source);
-    d.print_quality = s16(r.print_quality);
-    d.color = s16(r.color);
-    d.duplex = s16(r.duplex);
-    d.y_resolution = s16(r.y_resolution);
-    d.collate = s16(r.collate);
+void apply_sheet(DevMode& d, ui::PrinterSheetRequest& r) {
+    sheet_members(d, r, [](std::int16_t& member, int& shown) { member = static_cast<std::int16_t>(shown); });
     d.form_name = r.form_name.str();
 }
 }  // namespace
