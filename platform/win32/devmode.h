@@ -1,8 +1,8 @@
 // DEVMODE: a printer's settings record, as the driver keeps it, in its two
 // byte layouts.
 //
-// DEVMODEA (what the library's calls exchange) is 156 bytes here (spec
-// version 0x0401: dmDeviceName[32] at 0, dmSpecVersion 32, dmDriverVersion
+// DEVMODEA (what the library's calls exchange) is 156 bytes here (dmSpecVersion
+// 0x0401: dmDeviceName[32] at 0, dmSpecVersion 32, dmDriverVersion
 // 34, dmSize 36, dmDriverExtra 38, dmFields 40, dmOrientation 44 ...
 // dmCollate 68, dmFormName[32] 70, dmLogPixels 102, dmBitsPerPel 104 ...
 // dmReserved2 144, dmPanningWidth 148, dmPanningHeight 152), followed by

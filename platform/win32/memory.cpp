@@ -77,16 +77,21 @@ void Memory::violation(std::string_view by, Address a, std::size_t n, bool write
     violations_.push_back(Violation{std::string(by), a, n, room(a), write});
 }
 
-bool Memory::read(Address a, void* out, std::size_t n, std::string_view by) {
-    if (n == 0) return true;
+std::uint8_t* Memory::span(Address a, std::size_t n, std::string_view by, bool write) {
     Address base = 0;
     const Region* r = find(a, &base);
     if (!r || r->size - (a - base) < n) {
-        violation(by, a, n, false);
-        return false;
+        violation(by, a, n, write);
+        return nullptr;
     }
-    std::memcpy(out, r->data + (a - base), n);
-    return true;
+    return r->data + (a - base);
+}
+
+bool Memory::read(Address a, void* out, std::size_t n, std::string_view by) {
+    if (n == 0) return true;
+    const std::uint8_t* p = span(a, n, by, false);
+    if (p) std::memcpy(out, p, n);
+    return p != nullptr;
 }
 
 bool Memory::read(Address a, std::string& out, std::size_t n, std::string_view by) {
@@ -100,14 +105,9 @@ bool Memory::read(Address a, std::string& out, std::size_t n, std::string_view b
 
 bool Memory::write(Address a, const void* in, std::size_t n, std::string_view by) {
     if (n == 0) return true;
-    Address base = 0;
-    const Region* r = find(a, &base);
-    if (!r || r->size - (a - base) < n) {
-        violation(by, a, n, true);
-        return false;
-    }
-    std::memmove(r->data + (a - base), in, n);
-    return true;
+    std::uint8_t* p = span(a, n, by, true);
+    if (p) std::memmove(p, in, n);
+    return p != nullptr;
 }
 
 std::string Memory::read_text(Address a, std::string_view by) {

@@ -117,6 +117,9 @@ private:
     const Region* find(Address a, Address* base) const;
     Address place(std::size_t size);
     void violation(std::string_view by, Address a, std::size_t n, bool write);
+    // The `n` bytes at `a` when they lie in one region; else nullptr, with
+    // a violation recorded for `by`.
+    std::uint8_t* span(Address a, std::size_t n, std::string_view by, bool write);
     std::int32_t alloc(std::string_view name, std::uint32_t flags, std::uint32_t bytes);
     std::int32_t release(std::string_view name, std::int32_t h);
 

@@ -217,7 +217,11 @@ TEST(PrinterService, OnNt4TheDeviceEntryIsSplitAtItsFirstTwoCommas) {
         EXPECT_EQ(driver.str(), c.driver) << c.name;
         EXPECT_EQ(port.str(), c.port) << c.name;
         EXPECT_EQ(comment.str(), "");
-        EXPECT_EQ(m.calls.journal().front().args[0], "\"windows\"");
+        // One call, nothing else: section spelt "windows", the default ",,,", 256 bytes.
+        ASSERT_EQ(m.calls.names(), std::vector<std::string>{"GetProfileStringA"});
+        const auto& read = m.calls.journal().front();
+        EXPECT_EQ(read.args[0] + " " + read.args[1] + " " + read.args[2] + " " + read.args[4],
+                  "\"windows\" \"device\" \",,,\" 256");
     }
     // Fewer than one character copied: -1, nothing written.
     Machine m(WindowsVersion::NT40);
