@@ -16,49 +16,6 @@ namespace ui {
 namespace {
 bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
 
-// Upper- or lower-cases ASCII letters, never a byte of a double-byte
-// character.
-std::string change_case(const std::string& s, TextCase tc) {
-    if (tc == TextCase::AnyCase) return s;
-    std::string out = s;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (lead(c) && i + 1 < out.size()) {
-            ++i;
-            continue;
-        }
-        if (tc == TextCase::Upper && c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
-        if (tc == TextCase::Lower && c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
-    }
-    return out;
-}
-
-// The longest head of s of at most n bytes that ends on a character boundary.
-std::string cut(const std::string& s, std::size_t n) {
-    if (s.size() <= n) return s;
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t w = lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-        if (i + w > n) break;
-        i += w;
-    }
-    return s.substr(0, i);
-}
-
-// Start of the character that ends at byte offset `end` (end > 0).
-std::size_t char_before(const std::string& s, std::size_t end) {
-    std::size_t i = 0, last = 0;
-    while (i < end) {
-        last = i;
-        i += lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-    }
-    return last;
-}
-
-std::size_t char_width_at(const std::string& s, std::size_t i) {
-    return lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-}
-
 bool ascii_ieq_prefix(const std::string& item, const std::string& prefix) {
     if (prefix.size() > item.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -108,75 +65,50 @@ void SingleLineEdit::set_text(const rt::String& t) {
     sel_start_ = sel_len_ = 0;
 }
 
-rt::String SingleLineEdit::transform(const rt::String& typed) const {
-    return rt::String(change_case(typed.str(), textcase));
+void SingleLineEdit::set_edit_state(const EditText& e) {
+    Text = rt::String(e.text);
+    caret_ = e.caret;
+    sel_start_ = e.sel_start;
+    sel_len_ = e.sel_len;
 }
 
 void SingleLineEdit::on_text(const rt::String& typed) {
     if (DisplayOnly || !Enabled() || typed.is_null()) return;
-    std::string s = Text.str();
     undo_text_ = Text;
-    if (sel_len_ > 0 && sel_start_ + sel_len_ <= s.size()) {
-        s.erase(sel_start_, sel_len_);
-        caret_ = sel_start_;
-    }
-    caret_ = std::min(caret_, s.size());
-    std::string add = transform(typed).str();
-    if (Limit > 0) {
-        std::size_t room = s.size() >= static_cast<std::size_t>(Limit) ? 0 : static_cast<std::size_t>(Limit) - s.size();
-        add = cut(add, room);
-    }
-    s.insert(caret_, add);
-    caret_ += add.size();
-    sel_start_ = sel_len_ = 0;
-    Text = rt::String(s);
+    EditText e = edit_state();
+    type_text(e, typed.str(), Limit > 0 ? static_cast<std::size_t>(Limit) : 0, textcase);
+    set_edit_state(e);
     modified_flag = true;
     TriggerEvent("editchanged");
 }
 
 void SingleLineEdit::on_key_down(int vk, int keyflags) {
-    std::string s = Text.str();
-    caret_ = std::min(caret_, s.size());
+    EditText e = edit_state();
     switch (vk) {
         case 8:  // Backspace
+        case 46:  // Delete
             if (DisplayOnly) return;
-            if (sel_len_ > 0) {
+            if (vk == 8 && sel_len_ > 0) {
                 on_text("");
                 return;
             }
-            if (caret_ > 0) {
-                std::size_t from = char_before(s, caret_);
+            if (erase_text(e, vk == 8)) {
                 undo_text_ = Text;
-                s.erase(from, caret_ - from);
-                caret_ = from;
-                Text = rt::String(s);
+                set_edit_state(e);
                 modified_flag = true;
                 TriggerEvent("editchanged");
             }
-            return;
-        case 46:  // Delete
-            if (DisplayOnly) return;
-            if (caret_ < s.size()) {
-                undo_text_ = Text;
-                s.erase(caret_, char_width_at(s, caret_));
-                Text = rt::String(s);
-                modified_flag = true;
-                TriggerEvent("editchanged");
-            }
-            return;
-        case 36: caret_ = 0; return;
-        case 35: caret_ = s.size(); return;
-        case 37:
-            if (caret_ > 0) caret_ = char_before(s, caret_);
-            return;
-        case 39:
-            if (caret_ < s.size()) caret_ += char_width_at(s, caret_);
             return;
         case 13:
             commit_modified();
             if (is_valid()) Control::on_key_down(vk, keyflags);
             return;
-        default: Control::on_key_down(vk, keyflags);
+        default:
+            if (move_caret(e, vk)) {
+                caret_ = e.caret;
+                return;
+            }
+            Control::on_key_down(vk, keyflags);
     }
 }
 
