@@ -62,10 +62,6 @@ const char* find_default(const Default (&a)[N], const std::string& p) {
     return find_default(a, a + N, p);
 }
 
-std::string edit_style_of(const DwObject& o) {
-    if (auto* s = o.props.find("edit.style")) return *s;
-    return "edit";
-}
 }  // namespace
 
 std::string DataWindow::describe(std::string_view request) {
@@ -92,7 +88,7 @@ std::string DataWindow::describe_object(const DwObject& o, const std::string& p)
         if (p == "coltype") return c.type.text();
         if (p == "dbname") return c.dbname.empty() ? "?" : c.dbname;
         if (p == "id") return std::to_string(o.column);
-        if (p == "edit.style") return edit_style_of(o);
+        if (p == "edit.style") return edit_style(o.column);
         if (p == "key") return c.key ? "yes" : "no";
         if (p == "update") return c.update ? "yes" : "no";
         if (auto* v = c.extra.find(p)) return *v;

@@ -275,6 +275,16 @@ void DropDownListBox::choose(int pos) {
     if (is_valid()) TriggerEvent("modified");
 }
 
+bool DropDownListBox::choose_list_item(const rt::String& text) {
+    if (text.is_null() || !Enabled()) return false;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].str() == text.str()) {
+            choose(static_cast<int>(i + 1));
+            return true;
+        }
+    return false;
+}
+
 void DropDownListBox::on_text(const rt::String& typed) {
     if (!AllowEdit || !Enabled() || typed.is_null()) return;
     Text += typed;

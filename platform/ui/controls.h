@@ -184,6 +184,7 @@ public:
 
     // The user picks an item: selectionchanged(index) runs.
     void choose(int pos);
+    bool choose_list_item(const rt::String& text) override;
     void on_text(const rt::String& text) override;
 
 protected:
