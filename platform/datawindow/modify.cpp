@@ -39,7 +39,7 @@ bool style_prop(const std::string& p, std::string& style) {
     return true;
 }
 
-// The switches of the editor a column has (see docs/datawindow-edit-styles.md).
+// The switches of the editor a column has (see docs/edit-styles.md).
 bool gates_editor(const std::string& sub) {
     return sub == "displayonly" || sub == "readonly" || sub == "required" || sub == "nilisnull";
 }
