@@ -141,7 +141,10 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
     auto tabs = core_.tab_columns(row);  // protected columns take no focus
     if (std::find(tabs.begin(), tabs.end(), col) == tabs.end()) return;
     if (core_.GetColumn() != col && core_.SetColumn(col) < 0) return;
-    if (self.valid() && core_.GetRow() == row && core_.GetColumn() == col) core_.press_item(x, y);
+    // The item acts on the press (a check box toggles, a list opens) unless
+    // the press began a drag.
+    if (self.valid() && core_.GetRow() == row && core_.GetColumn() == col && desktop().dragged() != this)
+        core_.press_item(x, y);
 }
 
 void DataWindowControl::on_lbutton_up(int, int, std::uint32_t) { pressed_ = false; }
@@ -211,6 +214,10 @@ void DataWindowControl::drag_within(Control& source, int x, int y) {
 }
 
 void DataWindowControl::drag_drop(Control& source) {
+    // The drop lands where the pointer is now (the last drag move may have
+    // been elsewhere).
+    drag_x_ = desktop().pointer_x - screen_x();
+    drag_y_ = desktop().pointer_y - screen_y();
     auto [row, dwo] = under(drag_x_, drag_y_);
     raise("dragdrop", {rt::Arg(source), rt::Arg(row), rt::Arg(static_cast<rt::PowerObject*>(dwo))});
 }

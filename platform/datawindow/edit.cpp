@@ -187,7 +187,6 @@ bool DataWindow::type(std::string_view typed) {
 }
 
 bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
-    (void)keyflags;
     if (current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return false;
     const int col = current_col_;
     if (drop_down()) {
@@ -251,7 +250,7 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
         if (changed) edit_dirty_ = true;
         return true;
     }
-    if (vk == 37 || vk == 39) return ui::move_caret(edit_, vk);
+    if (vk == 37 || vk == 39) return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
     return false;
 }
 

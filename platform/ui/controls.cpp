@@ -88,7 +88,7 @@ void SingleLineEdit::on_key_down(int vk, int keyflags) {
         case 8:  // Backspace
         case 46:  // Delete
             if (DisplayOnly) return;
-            if (vk == 8 && sel_len_ > 0) {
+            if (sel_len_ > 0) {  // both remove the selection
                 on_text("");
                 return;
             }
@@ -104,8 +104,10 @@ void SingleLineEdit::on_key_down(int vk, int keyflags) {
             if (is_valid()) Control::on_key_down(vk, keyflags);
             return;
         default:
-            if (move_caret(e, vk)) {
-                caret_ = e.caret;
+            // Home, End, Left, Right: the caret moves; with Shift the
+            // selection runs from where it began to the caret.
+            if (move_caret(e, vk, (keyflags & 1) != 0)) {
+                set_edit_state(e);
                 return;
             }
             Control::on_key_down(vk, keyflags);

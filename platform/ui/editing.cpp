@@ -79,11 +79,11 @@ void type_text(EditText& e, std::string_view typed, std::size_t limit, TextCase 
 bool erase_text(EditText& e, bool backwards) {
     std::string& s = e.text;
     e.caret = std::min(e.caret, s.size());
+    if (e.sel_len > 0) {
+        type_text(e, "", 0, TextCase::AnyCase);
+        return true;
+    }
     if (backwards) {
-        if (e.sel_len > 0) {
-            type_text(e, "", 0, TextCase::AnyCase);
-            return true;
-        }
         if (e.caret == 0) return false;
         std::size_t from = char_before(s, e.caret);
         s.erase(from, e.caret - from);
@@ -95,9 +95,12 @@ bool erase_text(EditText& e, bool backwards) {
     return true;
 }
 
-bool move_caret(EditText& e, int vk) {
+bool move_caret(EditText& e, int vk, bool extend) {
     const std::string& s = e.text;
     e.caret = std::min(e.caret, s.size());
+    std::size_t anchor = e.caret;
+    if (e.sel_len > 0 && e.sel_start + e.sel_len <= s.size())
+        anchor = e.caret == e.sel_start ? e.sel_start + e.sel_len : e.sel_start;
     switch (vk) {
         case 36: e.caret = 0; break;
         case 35: e.caret = s.size(); break;
@@ -109,7 +112,12 @@ bool move_caret(EditText& e, int vk) {
             break;
         default: return false;
     }
-    e.sel_start = e.sel_len = 0;
+    if (extend) {
+        e.sel_start = std::min(anchor, e.caret);
+        e.sel_len = std::max(anchor, e.caret) - e.sel_start;
+    } else {
+        e.sel_start = e.sel_len = 0;
+    }
     return true;
 }
 

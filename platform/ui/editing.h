@@ -36,12 +36,13 @@ std::size_t char_width_at(std::string_view s, std::size_t i);
 // cut so that the text keeps at most `limit` bytes (0: no limit); the caret
 // ends after it, nothing selected.
 void type_text(EditText& e, std::string_view typed, std::size_t limit, TextCase tc);
-// Backspace: the selection, else the character before the caret.  Delete:
-// the character at the caret.  false when there was nothing to erase.
+// Backspace and Delete: the selection, else the character before (after)
+// the caret.  false when there was nothing to erase.
 bool erase_text(EditText& e, bool backwards);
-// Home (36), End (35), Left (37) and Right (39) move the caret by characters
-// and drop the selection; false for any other key.
-bool move_caret(EditText& e, int vk);
+// Home (36), End (35), Left (37) and Right (39) move the caret by characters;
+// with `extend` (Shift) the selection runs from where it began to the caret,
+// without it the selection goes.  false for any other key.
+bool move_caret(EditText& e, int vk, bool extend = false);
 
 // --- the edit mask ------------------------------------------------------------------
 //   Numeric and Decimal masks ("##", "####", "###,##0.00"): digits up to the
