@@ -147,6 +147,7 @@ std::string DataWindow::describe_dw(const std::string& p) {
     if (p == "column.count") return std::to_string(def_.columns.size());
     if (p == "syntax") return def_.write();
     if (p == "horizontalscrollposition") return std::to_string(hscroll_);
+    if (p == "verticalscrollposition") return std::to_string(vertical_position());
     if (p == "firstrowonpage") return std::to_string(RowCount() ? first_row_ : 0);
     if (p == "lastrowonpage") {
         long last = first_row_ + rows_per_page() - 1;
@@ -212,7 +213,6 @@ std::string DataWindow::describe_dw(const std::string& p) {
                                   {"print.margin.right", "110"},
                                   {"print.margin.top", "96"},
                                   {"print.margin.bottom", "96"},
-                                  {"verticalscrollposition", "0"},
                                   {"selected.mouse", "no"},
                                   {"bands", "header\tdetail\tsummary\tfooter"},
                                   {"type", "datawindow"},

@@ -696,6 +696,7 @@ TEST_F(UserOnEditStyles, ScrollVerticalWhenTheFirstRowShownChanges) {
     EXPECT_EQ(scrolls(), std::vector<long>{ui::lu_to_px_y(76 * 2)});
     EXPECT_EQ(g->ScrollNextPage().get(), 7);
     EXPECT_EQ(scrolls(), std::vector<long>{ui::lu_to_px_y(76 * 6)});
+    EXPECT_EQ(g->Describe("DataWindow.VerticalScrollPosition").str(), std::to_string(76 * 6));
     g->ScrollPriorPage();
     EXPECT_EQ(scrolls(), std::vector<long>{ui::lu_to_px_y(76 * 2)});
     user.press(36);  // Home: the first row
