@@ -11,6 +11,7 @@
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/registry.h"
 #include "platform/runtime/application.h"
+#include "platform/runtime/system.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window.h"
 
@@ -77,10 +78,8 @@ column(band=detail id=8 tabsequence=80 x="1100" y="4" height="68" width="200" na
 )SYN";
 
 void register_objects() {
-    auto& r = dw::registry();
-    ASSERT_EQ(r.add("d_edit", kEdit), "");
-    ASSERT_EQ(r.add("d_dept", kDept), "");
-    ASSERT_EQ(r.add("d_masks", kMasks), "");
+    const std::pair<const char*, std::string> objects[] = {{"d_edit", kEdit}, {"d_dept", kDept}, {"d_masks", kMasks}};
+    for (const auto& [name, syntax] : objects) ASSERT_EQ(dw::registry().add(name, syntax), "") << name;
 }
 
 // The departments a drop-down DataWindow of d_edit lists.
@@ -462,40 +461,48 @@ TEST(EditStyleModify, AValueEditorSwitchesStyleAndKeepsWorking) {
 
 // --- the control -------------------------------------------------------------------
 
-struct Seen {
-    std::string what;
-    long row;
-    std::string column;
-};
-
+// A grid that writes down its events as "event number [detail]" (the
+// number: the row, the key or the scroll position).
 class EditGrid : public ui::DataWindowControl {
 public:
-    std::vector<Seen> seen;
+    std::vector<std::string> log;
     long key_result = 0;
     EditGrid() {
         bind_notification("dwnkey", "ue_dwnkey");
         on("ue_dwnkey", [this](const rt::Args& a) -> rt::EventResult {
-            seen.push_back({"ue_dwnkey", a[0].to_long().get(), ""});
+            note("ue_dwnkey", a[0].to_long().get());
             if (key_result) return static_cast<std::int32_t>(key_result);
             return rt::no_value;
         });
     }
+    // What the log holds of one event, without the event's name; the log is
+    // emptied.
+    std::vector<std::string> take(const std::string& event) {
+        std::vector<std::string> out;
+        for (const std::string& e : log)
+            if (e.compare(0, event.size() + 1, event + " ") == 0) out.push_back(e.substr(event.size() + 1));
+        log.clear();
+        return out;
+    }
 
 protected:
+    void note(const char* event, long n, const std::string& detail = "") {
+        log.push_back(std::string(event) + " " + std::to_string(n) + (detail.empty() ? "" : " " + detail));
+    }
     rt::EventResult itemchanged(long row, dw::DWObject* dwo, const rt::String& data) override {
-        seen.push_back({"itemchanged", row, dwo->Name().str() + "=" + data.str()});
+        note("itemchanged", row, dwo->Name().str() + "=" + data.str());
         return rt::no_value;
     }
     rt::EventResult rowfocuschanged(long row) override {
-        seen.push_back({"rowfocuschanged", row, ""});
+        note("rowfocuschanged", row);
         return rt::no_value;
     }
     rt::EventResult itemfocuschanged(long row, dw::DWObject* dwo) override {
-        seen.push_back({"itemfocuschanged", row, dwo ? dwo->Name().str() : ""});
+        note("itemfocuschanged", row, dwo ? dwo->Name().str() : "");
         return rt::no_value;
     }
     rt::EventResult scrollvertical(long pos) override {
-        seen.push_back({"scrollvertical", pos, ""});
+        note("scrollvertical", pos);
         return rt::no_value;
     }
 };
@@ -523,13 +530,7 @@ protected:
             g->SetItem(r, rt::String("code"), rt::Any(rt::String("C1")));
         }
         g->SetFocus();
-        g->seen.clear();
-    }
-    std::vector<std::string> changes() const {
-        std::vector<std::string> out;
-        for (const Seen& s : g->seen)
-            if (s.what == "itemchanged") out.push_back(std::to_string(s.row) + ":" + s.column);
-        return out;
+        g->log.clear();
     }
     // The middle of a column's cell in a row.
     static int x_of(const char* col) {
@@ -553,7 +554,7 @@ TEST_F(UserOnEditStyles, AClickOpensTheListAndTheDriverChoosesAnItem) {
     ASSERT_NE(g->core().drop_down(), nullptr);
     user.choose_item(*g, "Stopped");
     EXPECT_EQ(g->GetItemString(2, rt::String("status")).str(), "S");
-    EXPECT_EQ(changes(), std::vector<std::string>{"2:status=S"});
+    EXPECT_EQ(g->take("itemchanged"), std::vector<std::string>{"2 status=S"});
     EXPECT_EQ(g->core().drop_down(), nullptr);
     // A click on an item of the open list chooses it.
     user.click(*g, x_of("dept"), y_of(1));
@@ -568,7 +569,7 @@ TEST_F(UserOnEditStyles, AClickOpensTheListAndTheDriverChoosesAnItem) {
     user.click(*g, x_of("name"), y_of(1));
     EXPECT_EQ(g->core().drop_down(), nullptr);
     EXPECT_EQ(g->GetRow().get(), 1);
-    EXPECT_EQ(changes(), (std::vector<std::string>{"2:status=S", "1:dept=30"}));
+    EXPECT_EQ(g->take("itemchanged"), std::vector<std::string>{"1 dept=30"});
 }
 
 TEST_F(UserOnEditStyles, KeysOpenMoveAndChoose) {
@@ -589,12 +590,12 @@ TEST_F(UserOnEditStyles, KeysOpenMoveAndChoose) {
     EXPECT_EQ(g->GetRow().get(), 1);
     user.press(13);
     EXPECT_EQ(g->GetItemNumber(1, rt::String("dept")).get(), 10);
-    EXPECT_EQ(changes(), (std::vector<std::string>{"1:dept=20", "1:dept=10"}));
+    const std::vector<std::string> log = g->log;
+    EXPECT_EQ(g->take("itemchanged"), (std::vector<std::string>{"1 dept=20", "1 dept=10"}));
     // The user event bound to the key-down notification saw every key; a 1
     // from it keeps the DataWindow from acting on the key.
-    long keys = 0;
-    for (const Seen& s : g->seen) keys += s.what == "ue_dwnkey";
-    EXPECT_EQ(keys, 7);
+    g->log = log;
+    EXPECT_EQ(g->take("ue_dwnkey"), (std::vector<std::string>{"115", "40", "40", "13", "40", "38", "13"}));
     g->key_result = 1;
     user.press(115);
     EXPECT_EQ(g->core().drop_down(), nullptr);
@@ -608,7 +609,7 @@ TEST_F(UserOnEditStyles, AClickOrSpaceTogglesACheckBox) {
     EXPECT_EQ(g->GetItemString(3, rt::String("ok")).str(), "N");
     user.click(*g, x_of("ok"), y_of(3));
     EXPECT_EQ(g->GetItemString(3, rt::String("ok")).str(), "Y");
-    EXPECT_EQ(changes(), (std::vector<std::string>{"3:ok=Y", "3:ok=N", "3:ok=Y"}));
+    EXPECT_EQ(g->take("itemchanged"), (std::vector<std::string>{"3 ok=Y", "3 ok=N", "3 ok=Y"}));
 }
 
 TEST_F(UserOnEditStyles, ItemsThatTakeNoInputChangeNothing) {
@@ -639,7 +640,7 @@ TEST_F(UserOnEditStyles, ItemsThatTakeNoInputChangeNothing) {
     user.click(*g, x_of("ok"), y_of(1));
     user.press(32);
     EXPECT_EQ(g->GetItemString(1, rt::String("ok")).str(), "N");
-    EXPECT_TRUE(changes().empty());
+    EXPECT_TRUE(g->take("itemchanged").empty());
 }
 
 TEST_F(UserOnEditStyles, TypingGoesThroughTheEdit) {
@@ -648,65 +649,54 @@ TEST_F(UserOnEditStyles, TypingGoesThroughTheEdit) {
     user.press(37);   // Left
     user.type("9");
     EXPECT_EQ(g->GetText().str(), "A9B");
+    user.press(37, rt::kShiftFlag);  // Shift+Left selects, typing replaces the selection
+    user.type("x");
+    EXPECT_EQ(g->GetText().str(), "AXB");
     user.press(9);  // Tab accepts and moves on
     EXPECT_EQ(g->GetColumnName().str(), "kind");
-    EXPECT_EQ(g->GetItemString(1, rt::String("name")).str(), "A9B");
-    EXPECT_EQ(changes(), std::vector<std::string>{"1:name=A9B"});
+    EXPECT_EQ(g->GetItemString(1, rt::String("name")).str(), "AXB");
+    EXPECT_EQ(g->take("itemchanged"), std::vector<std::string>{"1 name=AXB"});
 }
 
 TEST_F(UserOnEditStyles, ARowChangeMovesTheItemFocusToo) {
     g->SetColumn(rt::String("name"));
-    g->seen.clear();
+    g->log.clear();
     g->ScrollToRow(3);
-    ASSERT_EQ(g->seen.size(), 2u);
-    EXPECT_EQ(g->seen[0].what, "rowfocuschanged");
-    EXPECT_EQ(g->seen[1].what, "itemfocuschanged");
-    EXPECT_EQ(g->seen[1].row, 3);
-    EXPECT_EQ(g->seen[1].column, "name");
+    EXPECT_EQ(g->log, (std::vector<std::string>{"rowfocuschanged 3", "itemfocuschanged 3 name"}));
     // By the mouse and the keys alike.
-    g->seen.clear();
+    g->log.clear();
     user.click(*g, x_of("name"), y_of(1));
     user.press(40);  // Down
-    std::vector<std::string> order;
-    for (const Seen& s : g->seen) order.push_back(s.what + " " + std::to_string(s.row) + " " + s.column);
-    EXPECT_EQ(order, (std::vector<std::string>{"rowfocuschanged 1 ", "itemfocuschanged 1 name", "ue_dwnkey 40 ",
-                                               "rowfocuschanged 2 ", "itemfocuschanged 2 name"}));
+    EXPECT_EQ(g->log, (std::vector<std::string>{"rowfocuschanged 1", "itemfocuschanged 1 name", "ue_dwnkey 40",
+                                                "rowfocuschanged 2", "itemfocuschanged 2 name"}));
     // A first row of a DataWindow without rows gets the focus with its item.
     g->Reset();
-    g->seen.clear();
+    g->log.clear();
     g->InsertRow(0);
-    ASSERT_EQ(g->seen.size(), 2u);
-    EXPECT_EQ(g->seen[1].what, "itemfocuschanged");
-    EXPECT_EQ(g->seen[1].column, "name");
+    EXPECT_EQ(g->log, (std::vector<std::string>{"rowfocuschanged 1", "itemfocuschanged 1 name"}));
 }
 
 TEST_F(UserOnEditStyles, ScrollVerticalWhenTheFirstRowShownChanges) {
     for (int i = 0; i < 9; ++i) g->InsertRow(0);  // twelve rows, four to a page
-    auto scrolls = [&] {
-        std::vector<long> out;
-        for (const Seen& s : g->seen)
-            if (s.what == "scrollvertical") out.push_back(s.row);
-        g->seen.clear();
-        return out;
-    };
-    g->seen.clear();
+    auto px = [](int lu) { return std::to_string(ui::lu_to_px_y(lu)); };
+    g->log.clear();
     g->ScrollToRow(3);  // still on the first page
-    EXPECT_TRUE(scrolls().empty());
+    EXPECT_TRUE(g->take("scrollvertical").empty());
     g->ScrollToRow(6);  // rows 3 to 6 shown
-    EXPECT_EQ(scrolls(), std::vector<long>{ui::lu_to_px_y(76 * 2)});
+    EXPECT_EQ(g->take("scrollvertical"), std::vector<std::string>{px(76 * 2)});
     EXPECT_EQ(g->ScrollNextPage().get(), 7);
-    EXPECT_EQ(scrolls(), std::vector<long>{ui::lu_to_px_y(76 * 6)});
+    EXPECT_EQ(g->take("scrollvertical"), std::vector<std::string>{px(76 * 6)});
     EXPECT_EQ(g->Describe("DataWindow.VerticalScrollPosition").str(), std::to_string(76 * 6));
     g->ScrollPriorPage();
-    EXPECT_EQ(scrolls(), std::vector<long>{ui::lu_to_px_y(76 * 2)});
+    EXPECT_EQ(g->take("scrollvertical"), std::vector<std::string>{px(76 * 2)});
     user.press(36);  // Home: the first row
-    EXPECT_EQ(scrolls(), std::vector<long>{0});
+    EXPECT_EQ(g->take("scrollvertical"), std::vector<std::string>{"0"});
     user.press(40);  // Down within the page
-    EXPECT_TRUE(scrolls().empty());
+    EXPECT_TRUE(g->take("scrollvertical").empty());
     g->ScrollToRow(12);
-    EXPECT_EQ(scrolls().size(), 1u);
+    EXPECT_EQ(g->take("scrollvertical").size(), 1u);
     g->Reset();  // back to the top
-    EXPECT_EQ(scrolls(), std::vector<long>{0});
+    EXPECT_EQ(g->take("scrollvertical"), std::vector<std::string>{"0"});
 }
 
 TEST_F(UserOnEditStyles, PreviewPagingScrolls) {
@@ -715,13 +705,11 @@ TEST_F(UserOnEditStyles, PreviewPagingScrolls) {
                         "datawindow.print.custompage.length=420 datawindow.print.preview=yes")
                   .str(),
               "");
-    g->seen.clear();
+    g->log.clear();
     g->ScrollNextPage();
     g->ScrollNextPage();
     g->ScrollPriorPage();
-    long n = 0;
-    for (const Seen& s : g->seen) n += s.what == "scrollvertical";
-    EXPECT_EQ(n, 3);
+    EXPECT_EQ(g->take("scrollvertical").size(), 3u);
 }
 
 }  // namespace
