@@ -115,13 +115,17 @@ void DataWindowControl::on_mouse_move(int x, int y, std::uint32_t) {
 void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
     if (!Enabled()) return;
     core_.set_size(width_, height_);
+    long closed_row = 0;  // the item whose list this press closed
+    int closed_col = 0;
     if (const dw::DropDownList* list = core_.drop_down()) {
         // The open list lies over the rows: a press on it chooses, one
-        // elsewhere closes it first.
+        // elsewhere closes it first (on its own item, only that).
         if (long item = list->item_at(x, y)) {
             core_.choose(item);
             return;
         }
+        closed_row = list->row;
+        closed_col = list->column;
         core_.close_drop_down();
     }
     pressed_ = true;
@@ -143,7 +147,8 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
     if (core_.GetColumn() != col && core_.SetColumn(col) < 0) return;
     // The item acts on the press (a check box toggles, a list opens) unless
     // the press began a drag.
-    if (self.valid() && core_.GetRow() == row && core_.GetColumn() == col && desktop().dragged() != this)
+    if (self.valid() && core_.GetRow() == row && core_.GetColumn() == col && desktop().dragged() != this &&
+        !(row == closed_row && col == closed_col))
         core_.press_item(x, y);
 }
 
@@ -160,11 +165,14 @@ void DataWindowControl::on_rbutton_down(int x, int y, std::uint32_t) {
 }
 
 void DataWindowControl::on_key_down(int vk, int keyflags) {
+    const bool alt = rt::Application::current().key_down(18);
+    core_.set_size(width_, height_);
+    // An open list takes its keys first, as the list window has them.
+    if (core_.list_key(vk, alt)) return;
     rt::Ref<Control> self(this);
     rt::EventResult r = notify("dwnkey", {rt::Arg(vk), rt::Arg(keyflags)});
     if (!self.valid() || (r && *r == 1)) return;
-    core_.set_size(width_, height_);
-    if (core_.edit_key(vk, keyflags, rt::Application::current().key_down(18))) return;
+    if (core_.edit_key(vk, keyflags, alt)) return;
     long row = core_.GetRow();
     switch (vk) {
         case 38:  // Up

@@ -211,6 +211,10 @@ public:
     // (choose the highlighted item), Escape (close the list), Space (check
     // box).  false when the key is not the item's.
     bool edit_key(int vk, int keyflags, bool alt = false);
+    // The keys of the open list alone (Up, Down, Enter, Escape, F4,
+    // Alt+Up/Down): they reach the list before the DataWindow hears of
+    // them.  false when no list is open or the key is not the list's.
+    bool list_key(int vk, bool alt = false);
     // The left button pressed on the current item at a point of the
     // control: toggles a check box, opens (or closes) a drop-down list.
     void press_item(int x, int y);

@@ -186,36 +186,39 @@ bool DataWindow::type(std::string_view typed) {
     return true;
 }
 
-bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
-    if (current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return false;
-    const int col = current_col_;
-    if (drop_down()) {
-        const long n = static_cast<long>(drop_.items.size());
-        switch (vk) {
-            case 38:  // Up
-            case 40:  // Down
-                if (alt) {
-                    close_drop_down();
-                    return true;
-                }
-                if (n > 0) {
-                    long h = drop_.highlighted + (vk == 40 ? 1 : -1);
-                    drop_.highlighted = std::clamp(h, 1L, n);
-                    if (drop_.highlighted < drop_.top) drop_.top = drop_.highlighted;
-                    if (drop_.highlighted >= drop_.top + drop_.lines) drop_.top = drop_.highlighted - drop_.lines + 1;
-                }
-                return true;
-            case 13:  // Enter
-                if (drop_.highlighted > 0) choose(drop_.highlighted);
-                else close_drop_down();
-                return true;
-            case 27:   // Escape
-            case 115:  // F4
+bool DataWindow::list_key(int vk, bool alt) {
+    if (!drop_down()) return false;
+    const long n = static_cast<long>(drop_.items.size());
+    switch (vk) {
+        case 38:  // Up
+        case 40:  // Down
+            if (alt) {
                 close_drop_down();
                 return true;
-            default: break;
-        }
+            }
+            if (n > 0) {
+                long h = drop_.highlighted + (vk == 40 ? 1 : -1);
+                drop_.highlighted = std::clamp(h, 1L, n);
+                if (drop_.highlighted < drop_.top) drop_.top = drop_.highlighted;
+                if (drop_.highlighted >= drop_.top + drop_.lines) drop_.top = drop_.highlighted - drop_.lines + 1;
+            }
+            return true;
+        case 13:  // Enter
+            if (drop_.highlighted > 0) choose(drop_.highlighted);
+            else close_drop_down();
+            return true;
+        case 27:   // Escape
+        case 115:  // F4
+            close_drop_down();
+            return true;
+        default: return false;
     }
+}
+
+bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
+    if (current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return false;
+    if (list_key(vk, alt)) return true;
+    const int col = current_col_;
     const std::string style = edit_style(col);
     const bool editable = item_editable(current_row_, col);
     if (is_list(style) && (vk == 115 || (alt && vk == 40))) {

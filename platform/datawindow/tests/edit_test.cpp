@@ -563,7 +563,12 @@ TEST_F(UserOnEditStyles, AClickOpensTheListAndTheDriverChoosesAnItem) {
     user.click(*g, list->x + 10, list->y + list->item_height * 2 + 5);  // the third: Office
     EXPECT_EQ(g->GetItemNumber(1, rt::String("dept")).get(), 30);
     EXPECT_EQ(g->GetText().str(), "Office");
-    // A click beside the open list closes it and acts where it lands.
+    // A click on the item closes its open list; a click beside the open
+    // list closes it and acts where it lands.
+    user.click(*g, x_of("dept"), y_of(3));
+    ASSERT_NE(g->core().drop_down(), nullptr);
+    user.click(*g, x_of("dept"), y_of(3));
+    EXPECT_EQ(g->core().drop_down(), nullptr);
     user.click(*g, x_of("dept"), y_of(3));
     ASSERT_NE(g->core().drop_down(), nullptr);
     user.click(*g, x_of("name"), y_of(1));
@@ -592,13 +597,21 @@ TEST_F(UserOnEditStyles, KeysOpenMoveAndChoose) {
     EXPECT_EQ(g->GetItemNumber(1, rt::String("dept")).get(), 10);
     const std::vector<std::string> log = g->log;
     EXPECT_EQ(g->take("itemchanged"), (std::vector<std::string>{"1 dept=20", "1 dept=10"}));
-    // The user event bound to the key-down notification saw every key; a 1
-    // from it keeps the DataWindow from acting on the key.
+    // The user event bound to the key-down notification heard the keys
+    // that opened the lists; the open list took its keys first.  A 1 from
+    // the event keeps the DataWindow from acting on the key.
     g->log = log;
-    EXPECT_EQ(g->take("ue_dwnkey"), (std::vector<std::string>{"115", "40", "40", "13", "40", "38", "13"}));
+    EXPECT_EQ(g->take("ue_dwnkey"), (std::vector<std::string>{"115", "40"}));
     g->key_result = 1;
     user.press(115);
     EXPECT_EQ(g->core().drop_down(), nullptr);
+    // Open, the list hears its keys whatever the event answers.
+    g->key_result = 0;
+    user.press(115);
+    g->key_result = 1;
+    user.press(40);
+    user.press(13);
+    EXPECT_EQ(g->GetItemNumber(1, rt::String("dept")).get(), 20);
 }
 
 TEST_F(UserOnEditStyles, AClickOrSpaceTogglesACheckBox) {
