@@ -57,7 +57,7 @@ bool DataWindow::column_protected(int col, long row) {
 bool DataWindow::item_editable(long row, int col) {
     if (!loaded_ || row < 1 || row > RowCount() || col < 1 || col > static_cast<int>(def_.columns.size())) return false;
     if (yes(def_.dw.get("readonly"))) return false;
-    if (std::atoi(column_prop(col, "tabsequence").c_str()) <= 0) return false;
+    if (leading_int(column_prop(col, "tabsequence")) <= 0) return false;
     if (column_protected(col, row)) return false;
     const std::string style = edit_style(col);
     if (style == "edit" && yes(column_prop(col, "edit.displayonly"))) return false;
@@ -70,7 +70,7 @@ std::vector<int> DataWindow::tab_columns(long row) {
     std::vector<std::pair<int, int>> order;  // tab sequence, column
     for (auto& o : def_.objects)
         if (o.kind == "column") {
-            int t = std::atoi(o.props.get("tabsequence", "0").c_str());
+            int t = leading_int(o.props.get("tabsequence", "0"));
             if (t > 0 && !(row >= 1 && row <= RowCount() && column_protected(o.column, row))) order.emplace_back(t, o.column);
         }
     std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -179,7 +179,7 @@ bool DataWindow::type(std::string_view typed) {
     const std::string limit = column_prop(col, style + ".limit");
     const std::string tc = lower_ascii(column_prop(col, style + ".case"));
     const std::string before = edit_.text;
-    ui::type_text(edit_, typed, static_cast<std::size_t>(std::max(0, std::atoi(limit.c_str()))),
+    ui::type_text(edit_, typed, static_cast<std::size_t>(std::max(0, leading_int(limit))),
                   tc == "upper" ? ui::TextCase::Upper : tc == "lower" ? ui::TextCase::Lower : ui::TextCase::AnyCase);
     if (edit_.text == before) return false;
     edit_dirty_ = true;
@@ -349,7 +349,7 @@ int DataWindow::open_drop_down() {
     d.y = by + bh;
     d.width = bw;
     if (style == "dddw") {
-        int pct = std::atoi(column_prop(col, "dddw.percentwidth").c_str());
+        int pct = leading_int(column_prop(col, "dddw.percentwidth"));
         if (pct > 0) d.width = static_cast<int>(static_cast<long long>(bw) * pct / 100);
     }
     d.item_height = std::max(1, bh);
