@@ -58,6 +58,8 @@ public:
     Kind kind() const { return kind_; }
     bool is_null() const { return kind_ == Kind::Null; }
     const std::string& str() const { return s_; }
+    // Adds text at the end of a text value (a chain of + grows one text).
+    void append(std::string_view s) { s_.append(s); }
     double num() const { return n_; }
     bool truth() const { return kind_ != Kind::Null && n_ != 0; }
     Stamp stamp() const { return unpack(t_); }
