@@ -447,47 +447,44 @@ void BM_LikeRepeats(benchmark::State& state) {
 }
 BENCHMARK(BM_LikeRepeats)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
-// ---- concatenation --------------------------------------------------------------
+// ---- joining long texts ---------------------------------------------------------
 
-// Engine: the expression fill('ab',1000000) + ... with 200 terms, evaluated.
-// Baseline: the same 200 texts made and appended to one string by hand.
-void BM_Concatenate(benchmark::State& state) {
-    constexpr int kTerms = 200;
-    constexpr std::size_t kLen = 1000000;
-    Target& t = target("200 x fill('ab',1000000) joined by + vs appending by hand", 2.0);
-    std::string text = "fill('ab',1000000)";
-    for (int i = 1; i < kTerms; ++i) text += " + fill('ab',1000000)";
-    std::string err;
-    auto e = dw::Expr::parse(text, err);
+// Engine: an expression joining 200 terms of fill('ab', 1000000) with +.
+// Baseline: the same 200 texts made by hand and appended to one string.
+void BM_JoinLongTexts(benchmark::State& state) {
+    const int terms = 200;
+    const std::size_t piece = 1000000;
+    Target& t = target("200 x fill('ab',1000000) joined with + vs std::string appends", 2.0);
     dw::DataWindow d;
     d.create(kBig);
+    std::string expr = "len(fill('ab', 1000000)";
+    for (int i = 1; i < terms; ++i) expr += " + fill('ab', 1000000)";
+    expr += ")";
+    const std::string want = std::to_string(terms * piece);
     int n = 0;
     for (auto _ : state) {
         double base = 0, ours = 0;
-        std::size_t got = 0, want = 0;
+        std::string len;
         in_turn(
             n++,
             [&] {
                 auto a = Clock::now();
-                dw::Value v = e ? e->eval(d, 0) : dw::Value();
+                len = d.evaluate(expr, 0);
                 ours = seconds(a, Clock::now());
-                got = v.str().size();
             },
             [&] {
                 auto a = Clock::now();
-                std::string out;
-                for (int k = 0; k < kTerms; ++k) {
-                    std::string piece;
-                    piece.reserve(kLen + 2);
-                    while (piece.size() < kLen) piece += "ab";
-                    piece.resize(kLen);
-                    out += piece;
+                std::string joined;
+                for (int i = 0; i < terms; ++i) {
+                    std::string p;
+                    while (p.size() < piece) p += "ab";
+                    p.resize(piece);
+                    joined += p;
                 }
+                benchmark::DoNotOptimize(joined.size());
                 base = seconds(a, Clock::now());
-                want = out.size();
-                benchmark::DoNotOptimize(out);
             });
-        if (got != want) {
+        if (len != want) {
             t.failed = true;
             state.SkipWithError("the joined text has the wrong length");
         }
@@ -496,7 +493,7 @@ void BM_Concatenate(benchmark::State& state) {
     }
     report(state, t);
 }
-BENCHMARK(BM_Concatenate)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+BENCHMARK(BM_JoinLongTexts)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
 }  // namespace
 
