@@ -215,6 +215,7 @@ double bare_retrieve(std::vector<Plain>& out) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(database().t.native_handle(), "SELECT id, name, qty, price, code FROM big", -1, &st, nullptr);
     out.clear();
+    out.reserve(kRows);  // room for every row up front: no row is ever moved
     while (sqlite3_step(st) == SQLITE_ROW) {
         Plain p;
         p.id = sqlite3_column_int64(st, 0);
@@ -230,7 +231,10 @@ double bare_retrieve(std::vector<Plain>& out) {
 
 // Engine: Retrieve into a fresh DataWindow.  Baseline: the bare
 // sqlite3_step loop copying the same five values of every row into a plain
-// struct appended to a vector.
+// struct appended to a vector that has room for all the rows beforehand (the
+// engine does not know the count and grows its buffer of row handles).  The
+// engine carves its rows out of slabs in huge pages where the system offers
+// them; the baseline's rows sit in the heap's ordinary pages.
 void BM_Retrieve(benchmark::State& state) {
     database();
     Target& t = target("Retrieve 1000000 rows x 5 columns vs bare sqlite3_step loop", 1.3);
@@ -326,9 +330,10 @@ void BM_SortCode(benchmark::State& state) { sort_on(state, "code"); }
 BENCHMARK(BM_SortCode)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
 // Engine: Filter() with "name like '%ab%'".  Baseline: the same rows' names
-// as plain strings, matched by hand with the same like test and split into
-// the kept and the filtered-out ones (as Filter moves rows between its
-// buffers).
+// as plain strings, matched by hand with the same like test (the pattern read
+// once, as the engine reads it once per Filter) and split as Filter splits
+// its rows: the kept ones close up in order, the others move to a second
+// vector.
 void BM_Filter(benchmark::State& state) {
     dw::DataWindow& d = loaded();
     Target& t = target("Filter \"name like '%ab%'\" on 1000000 rows vs hand-written loop", 1.5);
@@ -341,7 +346,7 @@ void BM_Filter(benchmark::State& state) {
         for (long r = 1; r <= d.RowCount(); ++r) names.push_back(d.GetItem(r, 2)->str());
         double base = 0, ours = 0;
         int rc = 0;
-        std::vector<std::string> kept, out;
+        std::vector<std::string> out;
         in_turn(
             n++,
             [&] {
@@ -352,16 +357,23 @@ void BM_Filter(benchmark::State& state) {
             },
             [&] {
                 auto a = Clock::now();
-                kept.reserve(names.size());
+                const dw::LikePattern like("%ab%");
                 out.reserve(names.size());
+                std::size_t w = 0;
                 for (std::size_t r = 0; r < names.size(); ++r) {
-                    if (dw::like_match(names[r], "%ab%")) kept.push_back(std::move(names[r]));
-                    else out.push_back(std::move(names[r]));
+                    if (like.match(names[r])) {
+                        if (w != r) names[w] = std::move(names[r]);
+                        ++w;
+                    } else {
+                        out.push_back(std::move(names[r]));
+                    }
                 }
+                names.resize(w);
                 base = seconds(a, Clock::now());
+                benchmark::DoNotOptimize(names);
                 benchmark::DoNotOptimize(out);
             });
-        long hits = static_cast<long>(kept.size());
+        long hits = static_cast<long>(names.size());
         if (rc != 1 || d.RowCount() != hits || d.FilteredCount() != static_cast<long>(out.size())) {
             t.failed = true;
             state.SkipWithError("filter disagrees with the loop");
