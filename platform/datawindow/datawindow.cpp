@@ -290,6 +290,9 @@ int DataWindow::scroll_to(long row) {
         // The preview shows the page of the current row.
         if (preview()) preview_page = print_page_of(row);
         if (events.rowfocuschanged) events.rowfocuschanged(row);
+        // The current item changed with the row.
+        if (current_col_ > 0 && current_row_ == row && events.itemfocuschanged)
+            events.itemfocuschanged(row, GetColumnName());
     }
     return 1;
 }
