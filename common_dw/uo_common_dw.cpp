@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/messagebox.h"
 
@@ -87,7 +88,7 @@ void uo_common_dw::apply_userui() {
     if (db::Transaction* sqlca = host::current().sqlca) sqlca->SelectInto(kUserUiSelect, {}, into);
 
     for (int i = 0; i < 11; ++i) {
-        const rt::String text = title[i].is_null() ? rt::String::null() : rt::String(grid::escape_literal(title[i].str(), '\''));
+        const rt::String text = title[i].is_null() ? rt::String::null() : rt::String(dw::escape_literal(title[i].str(), '\''));
         Modify(rt::String(std::string(kGeneric[i]) + "_t.text='") + text + rt::String("'"));
     }
     for (int i = 0; i < 11; ++i)

@@ -5,6 +5,7 @@
 #include "common_dw/uo_common_dw.h"
 #include "host/host.h"
 #include "platform/db/sql_text.h"
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
 
 namespace common_dw {
@@ -67,7 +68,7 @@ rt::String uo_common_dw::uf_genselect(const rt::String& as_sql_select, const rt:
     // 1-based below.
     const std::string& sql = as_sql_select.str();
     auto find = [&](const char* word) -> std::int64_t {
-        std::size_t p = db::find_top_level_keyword(sql, word, db::Tildes::Escapes);
+        std::size_t p = db::find_top_level_keyword(sql, word);
         return p == std::string::npos ? 0 : static_cast<std::int64_t>(p) + 1;
     };
     const std::int64_t start = find("WHERE");
@@ -88,7 +89,7 @@ rt::Long uo_common_dw::uf_retrieve(const rt::String& as_where) { return uf_retri
 rt::Long uo_common_dw::uf_retrieve(const rt::String& as_where, const rt::Boolean& ab_autoredraw) {
     // The condition joins a text written between double quotes.
     const rt::String where =
-        as_where.is_null() ? rt::String("") : rt::String(grid::escape_literal(as_where.str(), '"'));
+        as_where.is_null() ? rt::String("") : rt::String(dw::escape_literal(as_where.str(), '"'));
     const rt::String select = uf_genselect(Describe("DataWindow.Table.Select"), where);
     const rt::String error = Modify(rt::String("DataWindow.Table.Select=\"") + select + rt::String("\""));
     if (!error.is_null() && !error.empty()) {
@@ -124,7 +125,7 @@ void uo_common_dw::uf_sortdw(const rt::String& as_headername) {
     if (column != is_oldcol) {
         // The previous header gets its text back.
         const rt::String previous = without_arrow(is_oldtext);
-        Modify(is_oldobj + rt::String(".Text = '") + rt::String(grid::escape_literal(previous.str(), '\'')) +
+        Modify(is_oldobj + rt::String(".Text = '") + rt::String(dw::escape_literal(previous.str(), '\'')) +
                rt::String("'"));
         is_oldcol = column;
         is_oldobj = name;
@@ -142,7 +143,7 @@ void uo_common_dw::uf_sortdw(const rt::String& as_headername) {
         }
         label = without_arrow(text);
     }
-    Modify(name + rt::String(".Text = '") + rt::String(grid::escape_literal(label.str(), '\'')) + rt::String(" ") +
+    Modify(name + rt::String(".Text = '") + rt::String(dw::escape_literal(label.str(), '\'')) + rt::String(" ") +
            arrow + rt::String("'"));
 
     const rt::String scroll = Describe("DataWindow.HorizontalScrollPosition");

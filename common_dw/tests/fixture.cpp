@@ -100,7 +100,7 @@ w_host::w_host() {
 }
 
 CommonDwTest::CommonDwTest() {
-    auto& r = dw::Registry::instance();
+    auto& r = dw::registry();
     for (auto [name, syntax] : {std::pair{"d_entry", kEntry}, std::pair{"d_mixed", kMixed}, std::pair{"d_card", kCard},
                                 std::pair{"d_types", kTypes}})
         EXPECT_EQ(r.add(name, syntax), "") << name;

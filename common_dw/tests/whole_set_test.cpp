@@ -85,7 +85,7 @@ TEST_F(WholeSetTest, AFailedCommitRollsBackAndSaysSo) {
     exec("CREATE TABLE parent (id integer PRIMARY KEY)");
     exec("CREATE TABLE child (id integer PRIMARY KEY, pid integer REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
     ASSERT_EQ(sqlca().ExecuteImmediate("PRAGMA foreign_keys = ON"), 0);
-    ASSERT_EQ(dw::Registry::instance().add("d_child", R"SYN(release 9;
+    ASSERT_EQ(dw::registry().add("d_child", R"SYN(release 9;
 datawindow(style=grid )
 header(height=76 )
 detail(height=76 )

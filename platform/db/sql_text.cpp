@@ -136,7 +136,7 @@ bool word_byte(unsigned char c) {
     return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c == '.' || c >= 0x80;
 }
 
-// One unit of the text: its bytes and the character it stands for.
+// One unit of the text: its bytes and its first byte.
 struct Unit {
     std::size_t pos = 0, len = 0;
     char ch = 0;
@@ -146,7 +146,7 @@ struct Unit {
 
 class Walk {
 public:
-    Walk(std::string_view s, Tildes t) : s_(s), tildes_(t) {}
+    explicit Walk(std::string_view s) : s_(s) {}
 
     bool next(Unit& u) {
         while (i_ < s_.size()) {
@@ -196,14 +196,11 @@ public:
 private:
     void read(std::size_t at, Unit& u) const {
         u.pos = at;
-        std::size_t k = at;
-        if (tildes_ == Tildes::Escapes && s_[k] == '~' && k + 1 < s_.size()) ++k;
-        u.ch = s_[k];
-        u.len = k - at + (is_lead(static_cast<unsigned char>(s_[k])) && k + 1 < s_.size() ? 2 : 1);
+        u.ch = s_[at];
+        u.len = is_lead(static_cast<unsigned char>(s_[at])) && at + 1 < s_.size() ? 2 : 1;
     }
 
     std::string_view s_;
-    Tildes tildes_;
     std::size_t i_ = 0;
     char close_ = 0;
     int depth_ = 0;
@@ -232,10 +229,9 @@ std::size_t match_at(std::string_view s, std::size_t at, std::string_view keywor
 
 }  // namespace
 
-std::size_t find_top_level_keyword(std::string_view sql, std::string_view keyword, Tildes tildes, std::size_t from,
-                                   std::size_t* end) {
+std::size_t find_top_level_keyword(std::string_view sql, std::string_view keyword, std::size_t from, std::size_t* end) {
     if (keyword.empty()) return std::string_view::npos;
-    Walk w(sql, tildes);
+    Walk w(sql);
     Unit u;
     bool after_word = false;
     while (w.next(u)) {
@@ -251,9 +247,9 @@ std::size_t find_top_level_keyword(std::string_view sql, std::string_view keywor
     return std::string_view::npos;
 }
 
-std::vector<std::string_view> split_top_level(std::string_view sql, Tildes tildes) {
+std::vector<std::string_view> split_top_level(std::string_view sql) {
     std::vector<std::string_view> pieces;
-    Walk w(sql, tildes);
+    Walk w(sql);
     Unit u;
     std::size_t start = 0;
     while (w.next(u))
