@@ -84,18 +84,7 @@ rt::EventResult w_goods::open() {
     return rt::no_value;
 }
 
-std::string w_goods::picture() const {
-    std::string all = dw_goods->core().render_text();
-    std::string out;
-    std::size_t at = 0;
-    for (int line = 0; line <= shown_rows && at < all.size(); ++line) {
-        std::size_t nl = all.find('\n', at);
-        if (nl == std::string::npos) nl = all.size();
-        out += all.substr(at, nl - at) + "\n";
-        at = nl + 1;
-    }
-    return out;
-}
+std::string w_goods::picture() const { return warehouse::picture(*dw_goods, shown_rows); }
 
 // ---------------------------------------------------------------------------
 // The demo

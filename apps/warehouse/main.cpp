@@ -2,7 +2,8 @@
 // database (a fresh one in memory unless a file is named) for one operator
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
-// window with its sorting, per-user grid).
+// window with its sorting, per-user grid; entry.cpp: the goods entry window
+// with the common data-entry DataWindow).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
 #include "apps/warehouse/session.h"
 #include "host/host.h"
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         warehouse::goods_demo(session);
+        warehouse::entry_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
         status = 1;

@@ -15,6 +15,19 @@ void Session::press(ui::Control& button) const {
     app.drain();
 }
 
+std::string picture(ui::DataWindowControl& dw, int rows) {
+    const std::string all = dw.core().render_text();
+    std::string out;
+    std::size_t at = 0;
+    for (int line = 0; line <= rows && at < all.size(); ++line) {
+        std::size_t nl = all.find('\n', at);
+        if (nl == std::string::npos) nl = all.size();
+        out += all.substr(at, nl - at) + "\n";
+        at = nl + 1;
+    }
+    return out;
+}
+
 std::string pad(const std::string& gbk, std::size_t width) {
     return gbk.size() >= width ? gbk : gbk + std::string(width - gbk.size(), ' ');
 }
