@@ -141,20 +141,22 @@ public:
     void ue_dwset() { open_settings(); }
 
 protected:
-    rt::EventResult constructor() override;
-    rt::EventResult destructor() override;
-    rt::EventResult clicked(int xpos, int ypos, long row, DwObject* dwo) override;
-    rt::EventResult losefocus() override;
+    // The platform's events, in the order of the class's table of scripts
+    // (the key-down notification is enteranykey).
+    rt::EventResult dwnkey(int key, int keyflags) override { return enteranykey(key, keyflags); }
     rt::EventResult dwmousemove(int xpos, int ypos, long row, DwObject* dwo) override;
     rt::EventResult timer() override;
-    rt::EventResult dwnkey(int key, int keyflags) override { return enteranykey(key, keyflags); }
-    rt::EventResult itemfocuschanged(long row, DwObject* dwo) override;
-    rt::EventResult rowfocuschanged(long currentrow) override;
-    rt::EventResult retrievestart() override;
-    rt::EventResult retrieveend(long rowcount) override;
+    rt::EventResult clicked(int xpos, int ypos, long row, DwObject* dwo) override;
+    rt::EventResult constructor() override;
     rt::EventResult dberror(long sqldbcode, const rt::String& sqlerrtext, const rt::String& sqlsyntax, Buffer buffer,
                             long row) override;
     rt::EventResult itemerror(long row, DwObject* dwo, const rt::String& data) override { return rt::no_value; }
+    rt::EventResult itemfocuschanged(long row, DwObject* dwo) override;
+    rt::EventResult losefocus() override;
+    rt::EventResult retrieveend(long rowcount) override;
+    rt::EventResult retrievestart() override;
+    rt::EventResult rowfocuschanged(long currentrow) override;
+    rt::EventResult destructor() override;
     std::string header_text_lead(const std::string& header_text) const override {
         return HeaderStyle::header_text_lead(header_text);
     }

@@ -1,10 +1,7 @@
 #include "apps/warehouse/entry.h"
 
-#include <stdexcept>
-
 #include "grid/w_dw_set.h"
 #include "host/host.h"
-#include "platform/datawindow/registry.h"
 #include "platform/runtime/builtins.h"
 
 namespace warehouse {
@@ -56,12 +53,7 @@ void click_header(ui::TestDriver& user, common_dw::uo_common_dw& dw, const char*
 
 }  // namespace
 
-void register_goods_entry() {
-    auto& r = dw::registry();
-    if (r.contains("d_goods_entry")) return;
-    std::string err = r.add("d_goods_entry", kEntrySyntax);
-    if (!err.empty()) throw std::logic_error("d_goods_entry: " + err);
-}
+void register_goods_entry() { register_object("d_goods_entry", kEntrySyntax); }
 
 w_goods_entry::w_goods_entry() {
     register_goods_entry();

@@ -1,10 +1,7 @@
 #include "apps/warehouse/goods.h"
 
-#include <stdexcept>
-
 #include "grid/w_dw_set.h"
 #include "host/host.h"
-#include "platform/datawindow/registry.h"
 #include "platform/runtime/builtins.h"
 
 namespace warehouse {
@@ -59,12 +56,7 @@ std::string goods_syntax() {
 
 }  // namespace
 
-void register_goods() {
-    auto& r = dw::registry();
-    if (r.contains("d_goods")) return;
-    std::string err = r.add("d_goods", goods_syntax());
-    if (!err.empty()) throw std::logic_error("d_goods: " + err);
-}
+void register_goods() { register_object("d_goods", goods_syntax()); }
 
 w_goods::w_goods() {
     register_goods();

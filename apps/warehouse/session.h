@@ -29,6 +29,10 @@ struct Session {
     void press(ui::Control& button) const;
 };
 
+// Registers a DataWindow object with the current application unless it is
+// there already; a syntax error is a fault of the program (thrown).
+void register_object(const char* name, const std::string& syntax);
+
 // A DataWindow as text: its header line and its first `rows` rows.
 std::string picture(ui::DataWindowControl& dw, int rows);
 

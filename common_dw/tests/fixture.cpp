@@ -1,6 +1,7 @@
 #include "common_dw/tests/fixture.h"
 
 #include <filesystem>
+#include <map>
 
 #include "platform/datawindow/registry.h"
 
@@ -114,18 +115,12 @@ CommonDwTest::~CommonDwTest() {
 }
 
 std::vector<std::string> CommonDwTest::requests(const uo_common_dw& dw) {
+    using E = dw::LogEntry;
+    static const std::map<E::What, std::string> shown = {
+        {E::Describe, "Describe|"}, {E::Modify, "Modify|"}, {E::SetSort, "SetSort|"}, {E::SetRedraw, "SetRedraw|"}};
     std::vector<std::string> out;
-    for (const dw::LogEntry& e : dw.core().log()) {
-        const char* kind = nullptr;
-        switch (e.what) {
-            case dw::LogEntry::Describe: kind = "Describe"; break;
-            case dw::LogEntry::Modify: kind = "Modify"; break;
-            case dw::LogEntry::SetSort: kind = "SetSort"; break;
-            case dw::LogEntry::SetRedraw: kind = "SetRedraw"; break;
-            default: break;
-        }
-        if (kind) out.push_back(std::string(kind) + "|" + e.text);
-    }
+    for (const E& e : dw.core().log())
+        if (auto it = shown.find(e.what); it != shown.end()) out.push_back(it->second + e.text);
     return out;
 }
 
