@@ -48,7 +48,9 @@ TEST_F(ChecksTest, EmptyItemsByTheClassOfTheirType) {
     for (const EmptyCase& c : cases) {
         SCOPED_TRACE(c.column);
         uo_common_dw* dw = types();
-        if (!c.value.is_null()) ASSERT_EQ(dw->SetItem(1, c.column, c.value).get(), 1);
+        if (!c.value.is_null()) {
+            ASSERT_EQ(dw->SetItem(1, c.column, c.value).get(), 1);
+        }
         EXPECT_EQ(dw->uf_isempty(1, c.column).get(), c.empty);
         EXPECT_EQ(dw->uf_isempty(rt::Long::null(), c.column).get(), c.empty);  // null: the current row
         EXPECT_EQ(dw->uf_isempty(c.column).get(), c.empty);

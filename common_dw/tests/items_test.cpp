@@ -56,7 +56,9 @@ TEST_F(ItemsTest, GetDataReadsByTheClassOfTheType) {
     for (const GetCase& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.read);
         uo_common_dw* dw = types();
-        if (!c.value.is_null()) ASSERT_EQ(dw->SetItem(1, c.column, c.value).get(), 1);
+        if (!c.value.is_null()) {
+            ASSERT_EQ(dw->SetItem(1, c.column, c.value).get(), 1);
+        }
         EXPECT_EQ(show(dw->uf_getdata(1, c.column, false)), c.read);
         EXPECT_EQ(show(dw->uf_getdata(0, c.column)), c.read);
         EXPECT_EQ(show(dw->uf_getdata(c.column)), c.read);

@@ -62,7 +62,9 @@ TEST_F(RowsTest, TheScopedDeleteOnTenRows) {
         EXPECT_EQ(dw->uf_del(rt::String(c.where), scope).get(), c.result);
         EXPECT_EQ(column(*dw, "p_id"), c.left);
         EXPECT_EQ(dw->DeletedCount().get(), 10 - dw->RowCount().get());
-        if (c.result >= 0) EXPECT_EQ(dw->il_rowcount.get(), dw->RowCount().get());
+        if (c.result >= 0) {
+            EXPECT_EQ(dw->il_rowcount.get(), dw->RowCount().get());
+        }
         ui::Close(window.get());
     }
 }
