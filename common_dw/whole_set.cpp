@@ -4,7 +4,7 @@
 
 #include "common_dw/uo_common_dw.h"
 #include "host/host.h"
-#include "platform/db/sql_text.h"
+#include "platform/db/sql_scan.h"
 #include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/sql_text.h"
+#include "platform/db/sql_scan.h"
 
 namespace {
 
