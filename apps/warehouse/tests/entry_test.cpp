@@ -11,10 +11,7 @@
 
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/session.h"
-#include "host/host.h"
-#include "platform/db/sampledb.h"
-#include "platform/runtime/application.h"
-#include "platform/ui/driver.h"
+#include "apps/warehouse/tests/sample_session.h"
 
 namespace {
 
@@ -50,19 +47,12 @@ std::size_t column_of(const Grid& g, const std::string& title) {
 }
 
 TEST(WarehouseEntry, TypeEnterDownSaveSortAndHide) {
-    rt::Application app;
-    ui::TestDriver user;
-    host::Install<host::Host> host;
-    db::Transaction sqlca;
-    sqlca.Database = ":memory:";
-    ASSERT_EQ(sqlca.Connect(), 0);
-    ASSERT_EQ(db::sample::create_schema(sqlca), 0);
-    ASSERT_EQ(db::sample::fill(sqlca, 40), 0);
-    ASSERT_EQ(sqlca.Commit(), 0);
-    host->sqlca = &sqlca;
-    host->gs_userid = "tester";
+    warehouse::test_support::SampleSession sample;
+    ASSERT_FALSE(HasFailure());
+    sample.host->gs_userid = "tester";
+    db::Transaction& sqlca = sample.sqlca;
 
-    warehouse::Session session{app, user, sqlca, 10};
+    warehouse::Session session = sample.session(10);
     testing::internal::CaptureStdout();
     warehouse::entry_demo(session);
     const std::string printed = rt::String::from_utf8(testing::internal::GetCapturedStdout()).str();
@@ -119,7 +109,6 @@ TEST(WarehouseEntry, TypeEnterDownSaveSortAndHide) {
     EXPECT_EQ(visible.str(), "0");
 
     EXPECT_FALSE(warehouse::w_goods_entry_var);
-    host->sqlca = nullptr;
 }
 
 }  // namespace
