@@ -3,7 +3,8 @@
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
 // window with its sorting, per-user grid; entry.cpp: the goods entry window
-// with the common data-entry DataWindow; tools.cpp: the tools menu).
+// with the common data-entry DataWindow; tools.cpp: the tools menu;
+// printers.cpp: the printer services).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/printers.h"
 #include "apps/warehouse/session.h"
 #include "apps/warehouse/tools.h"
 #include "host/host.h"
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
         warehouse::goods_demo(session);
         warehouse::entry_demo(session);
         warehouse::tools_demo(session);
+        warehouse::printers_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
         status = 1;
