@@ -114,10 +114,22 @@ void DataWindowControl::on_rbutton_down(int x, int y, std::uint32_t) {
     pointer_event("rbuttondown", x, y);
 }
 
+bool DataWindowControl::bind_notification(std::string_view notification, std::string event) {
+    if (rt::event_key(notification) != "pbm_dwnkey") return false;
+    key_events_.push_back(std::move(event));
+    return true;
+}
+
 void DataWindowControl::on_key_down(int vk, int keyflags) {
     rt::Ref<Control> self(this);
     rt::EventResult r = raise("dwnkey", {rt::Arg(vk), rt::Arg(keyflags)});
-    if (!self.valid() || (r && *r == 1)) return;
+    bool handled = r && *r == 1;
+    for (std::size_t i = 0; i < key_events_.size() && self.valid(); ++i) {
+        std::string event = key_events_[i];
+        rt::EventResult bound = raise(event, {rt::Arg(vk), rt::Arg(keyflags)});
+        handled = handled || (bound && *bound == 1);
+    }
+    if (!self.valid() || handled) return;
     long row = core_.GetRow();
     switch (vk) {
         case 38:  // Up

@@ -10,11 +10,18 @@
 //   dwnkey(key, keyflags)                key down; 1 = the DataWindow does not
 //                                        act on the key (enteranykey / ue_dwnkey)
 //   dragwithin/dragdrop(source, row, dwo), dragleave(source)
+// A user event bound to a notification with bind_notification runs with the
+// notification's arguments after the standard event (pbm_dwnkey: key,
+// keyflags; a 1 from either keeps the DataWindow from acting on the key).
 // row is 0 in the header and where there is no row.  The same events are
 // also raised by name ("clicked", "dwmousemove", ...) for handlers defined
 // with on(): arguments xpos, ypos, row, dwo.  Engine messages (itemerror,
 // dberror defaults) are shown in a message box titled DataWindow.Message.Title.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/datawindow/api.h"
 #include "platform/ui/control.h"
@@ -41,6 +48,10 @@ public:
         core().SetRedraw(on);
         return 1;
     }
+
+    // Binds a user event to a notification of the control; false for a
+    // notification it does not raise.  Known: "pbm_dwnkey" (key down).
+    bool bind_notification(std::string_view notification, std::string event);
 
     // The pointer position comes from the desktop.
     rt::String GetObjectAtPointer() override;
@@ -79,6 +90,7 @@ private:
     // Raises a pointer event by name and through its virtual function.
     rt::EventResult pointer_event(const char* name, int x, int y);
     std::pair<long, dw::DWObject*> under(int x, int y);
+    std::vector<std::string> key_events_;  // bound to pbm_dwnkey
     int drag_x_ = 0, drag_y_ = 0;
 };
 

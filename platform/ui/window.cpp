@@ -133,7 +133,9 @@ Control* Window::next_in_tab_order(const Control* from, bool backwards) const {
 
 rt::Integer Window::Timer(double seconds) {
     auto& app = rt::Application::current();
-    if (!is_open() || handle() == 0) return -1;
+    // Controls may start it from their constructor events, while the
+    // window is being opened.
+    if (!is_valid() || handle() == 0) return -1;
     if (!(seconds > 0)) {  // 0, negative or not a number: stop
         app.kill_timer(handle(), rt::kWindowTimerId);
         return 1;

@@ -266,6 +266,36 @@ TEST_F(Windows, ResizeReportsTheWorkSpaceAndTimerTicksEverySecond) {
     EXPECT_TRUE(app.timers().empty());
 }
 
+// A label that starts its window's timer when it is created, before the
+// window's open event.
+class StartsTimer : public ui::StaticText {
+protected:
+    rt::EventResult constructor() override {
+        started = ui::Timer(1, *this).get();
+        return rt::no_value;
+    }
+
+public:
+    int started = 0;
+};
+
+class w_clock : public w_sizes {
+public:
+    StartsTimer* st_clock = add<StartsTimer>("st_clock");
+};
+
+TEST_F(Windows, AControlStartsItsWindowsTimerFromItsConstructor) {
+    auto w = ui::OpenNew<w_clock>();
+    EXPECT_EQ(w->st_clock->started, 1);
+    user.advance(2000);
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"tick@1000", "tick@2000"}));
+    ui::Close(w.get());
+    EXPECT_TRUE(app.timers().empty());
+    // A window that is not open has no timer to start.
+    w_sizes never_opened;
+    EXPECT_EQ(never_opened.Timer(1).get(), -1);
+}
+
 TEST_F(Windows, SheetsOfAFrameAreWalkedInOpeningOrder) {
     auto frame = ui::OpenNew<ui::Window>();
     frame->type = ui::WindowType::MDIHelp;
