@@ -5,6 +5,9 @@
     ico/down.gif             descending sort arrow
     ico/save.ico ico/delete.ico ico/copy.ico ico/up.ico ico/down.ico ico/close.ico
                              button pictures (16 and 32 pixels)
+    ico/ok.ico               the date picker's OK button
+    pic/selectedate.bmp      the date picker's selection frame (44 x 17 pixels:
+                             192 x 68 layout units around a day cell)
 
 Everything is drawn here from plain shapes; running the script again gives
 the same files.  Usage: /usr/bin/python3 tools/make_pictures.py [repository root]
@@ -79,6 +82,21 @@ def icon_close():
     return img
 
 
+def icon_ok():
+    img, d = canvas()
+    d.line([(5, 17), (13, 25), (27, 7)], fill=(30, 150, 60), width=5, joint="curve")
+    return img
+
+
+def selection_frame(path):
+    # A rounded frame around a day cell; the day's number is drawn over it.
+    w, h = 44, 17
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, w - 1, h - 1], radius=4, fill=(255, 238, 186), outline=(230, 120, 20), width=2)
+    img.save(path, format="BMP")
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     out = os.path.join(root, "ico")
@@ -93,9 +111,13 @@ def main():
         "up.ico": icon_arrow(True),
         "down.ico": icon_arrow(False),
         "close.ico": icon_close(),
+        "ok.ico": icon_ok(),
     }
     for name, img in icons.items():
         img.save(os.path.join(out, name), format="ICO", sizes=[(16, 16), (32, 32)])
+    pic = os.path.join(root, "pic")
+    os.makedirs(pic, exist_ok=True)
+    selection_frame(os.path.join(pic, "selectedate.bmp"))
 
 
 if __name__ == "__main__":
