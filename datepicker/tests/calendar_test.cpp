@@ -393,5 +393,147 @@ TEST_F(Calendar, TheTodayLineJumpsToTodayOverTheCellsItCovers) {
     EXPECT_FALSE(r.has_value());
 }
 
+// --- keys -----------------------------------------------------------------------------------
+
+TEST_F(Calendar, KeysMoveTheDayWithinTheMonthAndCtrlChangesMonthOrYear) {
+    struct Case {
+        const char* what;
+        int y, m, d;
+        std::vector<int> held;  // keys held down while the key is pressed
+        int key, mods;
+        const char* state;
+        const char* fields;
+    } cases[] = {
+        {"Right on the last day", 2024, 5, 31, {}, kRight, 0, "2024-5-31 cell34 2024-05-31", "2024/5"},
+        {"Left on day 1", 2024, 5, 1, {}, kLeft, 0, "2024-5-1 cell4 2024-05-01", "2024/5"},
+        {"Up from the first week", 2024, 5, 3, {}, kUp, 0, "2024-5-3 cell6 2024-05-03", "2024/5"},
+        {"Up onto an empty cell", 2024, 5, 5, {}, kUp, 0, "2024-5-5 cell8 2024-05-05", "2024/5"},
+        {"Down onto an empty cell", 2024, 5, 30, {}, kDown, 0, "2024-5-30 cell33 2024-05-30", "2024/5"},
+        {"Down out of the grid", 2024, 3, 31, {}, kDown, 0, "2024-3-31 cell36 2024-03-31", "2024/3"},
+        {"Up", 2024, 5, 15, {}, kUp, 0, "2024-5-8 cell11 2024-05-08", "2024/5"},
+        {"Down", 2024, 5, 15, {}, kDown, 0, "2024-5-22 cell25 2024-05-22", "2024/5"},
+        {"Left on a Sunday", 2024, 5, 12, {}, kLeft, 0, "2024-5-11 cell14 2024-05-11", "2024/5"},
+        {"Right on a Saturday", 2024, 5, 11, {}, kRight, 0, "2024-5-12 cell15 2024-05-12", "2024/5"},
+        {"Shift+Right moves as Right", 2024, 5, 11, {}, kRight, rt::kShiftFlag, "2024-5-12 cell15 2024-05-12", "2024/5"},
+        {"Ctrl+Right at December", 2024, 12, 15, {}, kRight, rt::kCtrlFlag, "2025-1-15 cell18 2025-01-15", "2025/1"},
+        {"Ctrl+Left at January", 2024, 1, 15, {}, kLeft, rt::kCtrlFlag, "2023-12-15 cell20 2023-12-15", "2023/12"},
+        {"Ctrl+Right from 31 January", 2024, 1, 31, {}, kRight, rt::kCtrlFlag, "2024-2-29 cell33 2024-02-29", "2024/2"},
+        {"Ctrl+Right from 31 March", 2024, 3, 31, {}, kRight, rt::kCtrlFlag, "2024-4-30 cell31 2024-04-30", "2024/4"},
+        {"Ctrl+Up from 29 February", 2024, 2, 29, {}, kUp, rt::kCtrlFlag, "2025-2-28 cell34 2025-02-28", "2025/2"},
+        {"Ctrl+Down from 29 February", 2024, 2, 29, {}, kDown, rt::kCtrlFlag, "2023-2-28 cell31 2023-02-28", "2023/2"},
+        {"Ctrl pressed while Right is held", 2024, 5, 15, {kRight}, kCtrl, 0, "2024-6-15 cell21 2024-06-15", "2024/6"},
+        {"a letter while Down is held", 2024, 5, 15, {kDown}, 'A', 0, "2024-5-22 cell25 2024-05-22", "2024/5"},
+        {"Up and Right together", 2024, 5, 15, {kUp}, kRight, 0, "2024-5-9 cell12 2024-05-09", "2024/5"},
+        {"Up and Right from the first week", 2024, 5, 3, {kUp}, kRight, 0, "2024-5-4 cell7 2024-05-04", "2024/5"},
+        {"Ctrl with several arrows: Right only", 2024, 5, 15, {kLeft, kUp, kDown}, kRight, rt::kCtrlFlag,
+         "2024-6-15 cell21 2024-06-15", "2024/6"},
+        {"Ctrl alone", 2024, 5, 15, {}, kCtrl, 0, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"Ctrl+A", 2024, 5, 15, {}, 'A', rt::kCtrlFlag, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"a letter", 2024, 5, 15, {}, 'A', 0, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        // Decision: a Ctrl row that would leave the years the date type
+        // holds does nothing.
+        {"Ctrl+Right at the last month", 3000, 12, 31, {}, kRight, rt::kCtrlFlag, "3000-12-31 cell32 3000-12-31", "3000/12"},
+        {"Ctrl+Up at the last year", 3000, 6, 1, {}, kUp, rt::kCtrlFlag, "3000-6-1 cell1 3000-06-01", "3000/6"},
+        {"Ctrl+Left at the first month", 1000, 1, 1, {}, kLeft, rt::kCtrlFlag, "1000-1-1 cell4 1000-01-01", "1000/1"},
+        {"Ctrl+Down at the first year", 1000, 5, 1, {}, kDown, rt::kCtrlFlag, "1000-5-1 cell5 1000-05-01", "1000/5"},
+    };
+    for (const Case& c : cases) {
+        uo_calendar& cal = calendar_on(c.y, c.m, c.d);
+        for (int k : c.held) user.set_key_state(k, true);
+        key(cal, c.key, c.mods);
+        for (int k : c.held) user.set_key_state(k, false);
+        EXPECT_EQ(state(cal), c.state) << c.what;
+        EXPECT_EQ(fields(cal), c.fields) << c.what;
+        int y = cal.ii_year.get(), m = cal.ii_month.get();
+        EXPECT_EQ(cells(cal), chrono_month(y, m)) << c.what;
+        EXPECT_TRUE(host->is_open()) << c.what;
+        ui::Close(host.get());
+    }
+}
+
+TEST_F(Calendar, ACtrlRowOnAMonthFieldThatCannotBeShownChangesNothing) {
+    uo_calendar& cal = calendar_on(2024, 5, 15);
+    cal.em_month->Text = "13";  // typed, not yet applied
+    key(cal, kUp, rt::kCtrlFlag);
+    EXPECT_EQ(state(cal), "2024-5-15 cell18 2024-05-15");
+    EXPECT_EQ(fields(cal), "2024/5");
+    cal.em_month->Text = "";
+    key(cal, kDown, rt::kCtrlFlag);
+    EXPECT_EQ(state(cal), "2024-5-15 cell18 2024-05-15");
+    EXPECT_EQ(fields(cal), "2024/5");
+    // Ctrl+Right from a month field above 12 goes to January of the next year.
+    cal.em_month->Text = "14";
+    key(cal, kRight, rt::kCtrlFlag);
+    EXPECT_EQ(state(cal), "2025-1-15 cell18 2025-01-15");
+}
+
+// --- spin fields, toggle ------------------------------------------------------------------------
+
+TEST_F(Calendar, TheGridFollowsAFieldWhenThePointerMovesOverIt) {
+    uo_calendar& cal = calendar_on(2024, 7, 15);
+    cal.em_month->SetFocus();
+    user.press(kUp);  // the spin button: the field reads 8, the grid still July
+    EXPECT_EQ(fields(cal), "2024/8");
+    EXPECT_EQ(state(cal), "2024-7-15 cell16 2024-07-15");
+    user.move_to(*cal.em_month, 10, 10);
+    EXPECT_EQ(state(cal), "2024-8-15 cell19 2024-08-15");
+    EXPECT_EQ(cells(cal), chrono_month(2024, 8));
+    // Equal texts: nothing is redrawn.
+    cal.dw_cal->core().clear_log();
+    user.move_to(*cal.em_month, 20, 10);
+    user.move_to(*cal.em_year, 20, 10);
+    EXPECT_TRUE(cal.dw_cal->core().log().empty());
+    // A year typed is applied by a move over the year field, not the month field.
+    cal.em_year->Text = "2025";
+    user.move_to(*cal.em_month, 10, 10);
+    EXPECT_EQ(state(cal), "2024-8-15 cell19 2024-08-15");
+    user.move_to(*cal.em_year, 10, 10);
+    EXPECT_EQ(state(cal), "2025-8-15 cell20 2025-08-15");
+    // Only the set-cursor message of a pointer move counts.
+    cal.em_month->Text = "9";
+    user.send(*cal.em_month, ui::msg::SetCursor, 0, ui::make_lparam(1, ui::msg::LButtonDown));
+    EXPECT_EQ(state(cal), "2025-8-15 cell20 2025-08-15");
+    // While the grid is hidden the fields still redraw it.
+    user.click(*cal.pb_ddlb);
+    ASSERT_FALSE(cal.dw_cal->Visible());
+    user.move_to(*cal.em_month, 10, 10);
+    EXPECT_EQ(state(cal), "2025-9-15 cell16 2025-09-15");
+}
+
+// Decision: typed texts that make no month or year are refused.
+TEST_F(Calendar, FieldTextsThatMakeNoMonthAreWrittenBack) {
+    uo_calendar& cal = calendar_on(2024, 7, 15);
+    struct Case {
+        bool year;
+        const char* text;
+    } cases[] = {{false, "0"}, {false, "13"}, {false, ""}, {false, "99"}, {true, "0"}, {true, ""}, {true, "9999"}};
+    for (const Case& c : cases) {
+        uo_calendar::Field& f = c.year ? *cal.em_year : *cal.em_month;
+        type_and_hover(f, c.text);
+        EXPECT_EQ(state(cal), "2024-7-15 cell16 2024-07-15") << c.text;
+        EXPECT_EQ(fields(cal), "2024/7") << c.text;
+        EXPECT_EQ(cells(cal), chrono_month(2024, 7));
+    }
+}
+
+TEST_F(Calendar, TheToggleHidesTheGridAndRebuildsIt) {
+    uo_calendar& cal = calendar_on(2024, 2, 29);
+    user.click(*cal.pb_ddlb);
+    EXPECT_FALSE(cal.dw_cal->Visible());
+    EXPECT_EQ(state(cal), "2024-2-29 cell33 2024-02-29");
+    EXPECT_EQ(fields(cal), "2024/2");
+    user.click(*cal.pb_ddlb);
+    EXPECT_TRUE(cal.dw_cal->Visible());
+    EXPECT_EQ(state(cal), "2024-2-29 cell33 2024-02-29");
+    EXPECT_EQ(frame(cal), "786,483");
+    EXPECT_EQ(cal.dw_cal->RowCount().get(), 1);
+    EXPECT_TRUE(cal.dw_cal->has_focus());
+    // A day of 0 becomes 1.
+    cal.ii_day = 0;
+    user.click(*cal.pb_ddlb);
+    user.click(*cal.pb_ddlb);
+    EXPECT_EQ(state(cal), "2024-2-1 cell5 2024-02-01");
+}
+
 }  // namespace
 }  // namespace pickertest
