@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/goods.h"
 #include "host/host.h"
 #include "grid/w_dw_set.h"
@@ -131,5 +132,8 @@ int main(int argc, char** argv) {
     warehouse::w_goods_var->shown_rows = rows;
     print("重新打开商品窗口", warehouse::w_goods_var->picture());
     ui::Close(warehouse::w_goods_var.get());
+
+    // The date picker's sample window.
+    warehouse::datepicker_session(user);
     return 0;
 }
