@@ -151,6 +151,24 @@ TEST_F(Picker, EnterClosesAndAMoveComesFirst) {
     }
 }
 
+TEST_F(Picker, TheTabKeyWalksTheShownControls) {
+    for (const char* parm : {"2004-02-10", "2004-02-10 10:00:00"}) {
+        open_picker(parm, [&](w_calendar& w) {
+            std::string order;
+            for (int i = 0; i < 7; ++i) {
+                ui::Control* c = w.GetFocus();
+                order += (c->GetParent() == &w ? "w." : "") + c->name().str() + " ";
+                user.press(9);
+            }
+            if (std::string(parm).size() == 10)
+                EXPECT_EQ(order, "dw_cal em_year em_month pb_ddlb cb_2 w.cb_2 dw_cal ");
+            else
+                EXPECT_EQ(order, "dw_cal em_year em_month em_time pb_ddlb cb_2 w.cb_2 ");
+            user.click(*w.cb_2);
+        });
+    }
+}
+
 // Decision: a repeated ue_close does nothing.
 TEST_F(Picker, ASecondCloseDoesNothing) {
     rt::String result = open_picker("2004-02-10", [&](w_calendar& w) {

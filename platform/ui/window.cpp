@@ -104,6 +104,7 @@ void collect_tab_stops(const WindowObject& o, std::vector<Control*>& out) {
     std::vector<Control*> kids = o.controls();
     std::stable_sort(kids.begin(), kids.end(), [](Control* a, Control* b) { return a->TabOrder < b->TabOrder; });
     for (Control* c : kids) {
+        if (!c->Visible()) continue;  // nor are the controls inside a hidden one
         if (!c->controls().empty()) {
             if (c->TabOrder > 0 || !c->focusable()) collect_tab_stops(*c, out);
         }

@@ -227,6 +227,10 @@ TEST_F(Windows, TabOrderSkipsZeroAndWraps) {
         rt::Send(rt::Handle(d.sle_1), 256, 9, 0);
         EXPECT_EQ(w.GetFocus(), d.cb_ok);
         EXPECT_FALSE(rt::KeyDown(rt::KeyCode::KeyShift));
+        // A hidden control is no tab stop.
+        d.cb_cancel->Hide();
+        user.press(9);
+        EXPECT_EQ(w.GetFocus(), d.sle_1);
         ui::Close(&w);
     });
     user.click(*main->cb_open);
