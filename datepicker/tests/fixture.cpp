@@ -37,7 +37,11 @@ PickerTest::PickerTest() {
 }
 
 PickerTest::~PickerTest() {
-    for (ui::Window* w : user.screen().windows()) ui::Close(w);
+    // Closing a window closes the windows it owns: hold weak references.
+    std::vector<rt::Ref<ui::Window>> open;
+    for (ui::Window* w : user.screen().windows()) open.emplace_back(w);
+    for (auto& w : open)
+        if (w.valid()) ui::Close(w.get());
     dw::DataWindow::set_clock(nullptr);
 }
 

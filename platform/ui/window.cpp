@@ -180,9 +180,13 @@ bool Window::close_window() {
         closing_ = false;
         return false;
     }
-    // Windows this one owns close first.
+    // Windows this one owns close first (each with those it owns in turn,
+    // which may be released at once: hold them weakly).
+    std::vector<rt::Ref<Window>> owned;
     for (Window* w : desktop().windows())
-        if (w != this && w->ParentWindow() == this) w->close_window();
+        if (w != this && w->ParentWindow() == this) owned.emplace_back(w);
+    for (auto& w : owned)
+        if (w.valid()) w->close_window();
     TriggerEvent("close");
     open_ = false;
     end_life();

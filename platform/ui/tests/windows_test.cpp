@@ -310,9 +310,11 @@ TEST_F(Windows, SheetsOfAFrameAreWalkedInOpeningOrder) {
     EXPECT_EQ(frame->GetNextSheet(a.get()), b.get());
     EXPECT_EQ(frame->GetNextSheet(b.get()), nullptr);
     EXPECT_EQ(b->ParentWindow(), frame.get());
-    ui::Close(frame.get());  // the sheets close with their frame
+    auto child = ui::OpenNew<w_sizes>(a.get());  // owned by a sheet
+    ui::Close(frame.get());  // the sheets close with their frame, and what they own
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
+    EXPECT_FALSE(child.valid());
 }
 
 TEST_F(Windows, ControlsOpenedAndClosedWhileTheProgramRuns) {
