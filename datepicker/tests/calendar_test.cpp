@@ -514,6 +514,19 @@ TEST_F(Calendar, FieldTextsThatMakeNoMonthAreWrittenBack) {
         EXPECT_EQ(fields(cal), "2024/7") << c.text;
         EXPECT_EQ(cells(cal), chrono_month(2024, 7));
     }
+    // Typed as the user types: the whole text selected, then the keys.
+    cal.em_month->SetFocus();
+    cal.em_month->SelectText(1, static_cast<int>(cal.em_month->Text.size()));
+    user.type("13");
+    EXPECT_EQ(cal.em_month->Text.str(), "13");
+    user.move_to(*cal.em_month, 10, 10);
+    EXPECT_EQ(fields(cal), "2024/7");
+    cal.em_year->SetFocus();
+    cal.em_year->SelectText(1, 4);
+    user.type("0");
+    user.move_to(*cal.em_year, 10, 10);
+    EXPECT_EQ(state(cal), "2024-7-15 cell16 2024-07-15");
+    EXPECT_EQ(fields(cal), "2024/7");
 }
 
 TEST_F(Calendar, TheToggleHidesTheGridAndRebuildsIt) {
