@@ -1,6 +1,5 @@
 #include "apps/warehouse/datepicker_sample.h"
 
-#include <iostream>
 #include <stdexcept>
 
 #include "datepicker/d_calendar.h"
@@ -33,10 +32,6 @@ column(band=detail id=3 alignment="0" tabsequence=30 border="0" color="33554432"
 column(band=detail id=4 alignment="0" tabsequence=40 border="0" color="33554432" x="1176" y="4" height="68" width="420" format="[general]" name=bz )
 )SYN";
 
-void print(const std::string& title, const std::string& gbk) {
-    std::cout << "== " << rt::String(title).to_utf8() << "\n" << rt::String(gbk).to_utf8() << std::flush;
-}
-
 std::string fields(datepicker::w_example& w) {
     return "sle_1: " + w.sle_1->Text.str() + "\nem_1: " + w.em_1->Text.str() + "\nem_2: " + w.em_2->Text.str() +
            "\n" + w.dw_1->core().render_text();
@@ -68,7 +63,8 @@ void register_d_example() {
     if (!err.empty()) throw std::logic_error("d_example: " + err);
 }
 
-void datepicker_session(ui::TestDriver& user) {
+void datepicker_demo(Session& s) {
+    ui::TestDriver& user = s.user;
     register_d_example();
     ui::Open(datepicker::w_example_var);
     datepicker::w_example& w = *datepicker::w_example_var.get();
@@ -85,12 +81,12 @@ void datepicker_session(ui::TestDriver& user) {
     g.SetItem(2, "sj", rt::Any(rt::Time(17, 45, 0)));
     g.SetItem(2, "bz", rt::Any(rt::String("盘点")));
     g.ResetUpdate();
-    print("日期选择示例窗口", fields(w));
+    s.print("日期选择示例窗口", fields(w));
 
     user.when_opens("w_calendar", [&](ui::Window& p) { pick_day(user, static_cast<datepicker::w_calendar&>(p), 20); });
     user.click(*w.dw_1, 100, 76 + 30);
     double_click_item(user, w, "rq", 1);
-    print("双击第 1 行“日期”，在日历中双击 20 日", fields(w));
+    s.print("双击第 1 行“日期”，在日历中双击 20 日", fields(w));
 
     user.when_opens("w_calendar", [&](ui::Window& p) {
         auto& picker = static_cast<datepicker::w_calendar&>(p);
@@ -99,18 +95,18 @@ void datepicker_session(ui::TestDriver& user) {
     });
     user.click(*w.dw_1, 400, 2 * 76 + 30);
     double_click_item(user, w, "rq_time", 2);
-    print("双击第 2 行“日期时间”，双击 29 日（时间不变）", fields(w));
+    s.print("双击第 2 行“日期时间”，双击 29 日（时间不变）", fields(w));
 
     user.when_opens("w_calendar", [&](ui::Window&) {
         user.press(39, rt::kCtrlFlag);  // Ctrl+Right: the next month
         user.press(13);                 // Enter
     });
     user.click(*w.pb_2);
-    print("em_2 旁的按钮：Ctrl+右箭头，回车", fields(w));
+    s.print("em_2 旁的按钮：Ctrl+右箭头，回车", fields(w));
 
     user.when_opens("w_calendar", [&](ui::Window& p) { user.click(*static_cast<datepicker::w_calendar&>(p).cb_2); });
     user.click(*w.pb_3);
-    print("sle_1 旁的按钮：取消（不变）", fields(w));
+    s.print("sle_1 旁的按钮：取消（不变）", fields(w));
 
     ui::Close(&w);
 }

@@ -3,16 +3,16 @@
 // short session on the sample window w_example played by the scripted user.
 #pragma once
 
-#include <string>
-
-#include "platform/ui/driver.h"
+#include "apps/warehouse/session.h"
 
 namespace warehouse {
 
 // Registers d_example with its rows (once per application).
 void register_d_example();
 
-// Opens w_example and plays the session, printing each step; closes it.
-void datepicker_session(ui::TestDriver& user);
+// The demo: opens w_example, fills a date item, a date-and-time item and the
+// date-and-time edit mask through the picker, cancels one pick, and closes
+// the window.  Each caption says what its step did.
+void datepicker_demo(Session& session);
 
 }  // namespace warehouse
