@@ -7,8 +7,8 @@
 #include "grid/dw_set.h"
 #include "host/host.h"
 #include "grid/w_dw_set.h"
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
-#include "platform/runtime/encoding.h"
 #include "platform/ui/window.h"
 
 namespace grid {
@@ -42,22 +42,6 @@ std::string lower(const std::string& s) { return rt::Lower(rt::String(s)).str();
 rt::String S(const std::string& s) { return rt::String(s); }
 
 }  // namespace
-
-std::string escape_literal(const std::string& value, char quote) {
-    std::string out;
-    out.reserve(value.size() + 4);
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(value[i]);
-        if (rt::is_gbk_lead(c) && i + 1 < value.size()) {
-            out += value[i];
-            out += value[++i];
-            continue;
-        }
-        if (value[i] == '~' || value[i] == quote) out += '~';
-        out += value[i];
-    }
-    return out;
-}
 
 // ---------------------------------------------------------------------------
 // Header-click sort
@@ -155,12 +139,12 @@ void SavedLayout::of_setdw() {
             // alone, and the next save stores it so.
             if (auto ls_coltext = item(i, "coltext")) {
                 const std::string label = header_text_lead() + rt::LeftTrim(S(*ls_coltext)).str();
-                ls_modify2 += c + "_t.text='" + escape_literal(label, '\'') + "' ";
+                ls_modify2 += c + "_t.text='" + dw::escape_literal(label, '\'') + "' ";
             }
             if (what_ == Apply::Everything) {
-                if (auto ls_colx = item(i, "colx")) ls_modify2 += c + ".x='" + escape_literal(*ls_colx, '\'') + "' ";
+                if (auto ls_colx = item(i, "colx")) ls_modify2 += c + ".x='" + dw::escape_literal(*ls_colx, '\'') + "' ";
                 if (auto ls_columnwidth = item(i, "colwidth"))
-                    ls_modify2 += c + ".Width='" + escape_literal(*ls_columnwidth, '\'') + "' ";
+                    ls_modify2 += c + ".Width='" + dw::escape_literal(*ls_columnwidth, '\'') + "' ";
             }
         }
         dw_.Modify(S(ls_modify2));
@@ -261,7 +245,7 @@ rt::Integer HeaderStyle::of_setstylexp() {
         dw_.Modify(S(h + ".font.face=\"Tahoma\""));
         dw_.Modify(S(h + ".font.height=\"-8\""));
         rt::String text = dw_.Describe(S(h + ".Text"));
-        dw_.Modify(S(h + ".Text=\"  " + escape_literal(text.str(), '"') + "\""));
+        dw_.Modify(S(h + ".Text=\"  " + dw::escape_literal(text.str(), '"') + "\""));
     }
     dw_.Modify("DataWindow.Header.Height='84'");
     dw_.Modify("DataWindow.Header.Color= '16312015'");

@@ -29,11 +29,6 @@
 
 namespace grid {
 
-// Writes a value as the inside of a literal of the engine's syntax quoted
-// with `quote`: a tilde and that quote get a tilde in front.  Trail bytes of
-// double-byte characters are left alone.
-std::string escape_literal(const std::string& value, char quote);
-
 // ---------------------------------------------------------------------------
 class HeaderSort {
 public:

@@ -1,6 +1,5 @@
 #include "apps/warehouse/goods.h"
 
-#include <mutex>
 #include <stdexcept>
 
 #include "grid/w_dw_set.h"
@@ -61,11 +60,10 @@ std::string goods_syntax() {
 }  // namespace
 
 void register_goods() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string err = dw::Registry::instance().add("d_goods", goods_syntax());
-        if (!err.empty()) throw std::logic_error("d_goods: " + err);
-    });
+    auto& r = dw::registry();
+    if (r.contains("d_goods")) return;
+    std::string err = r.add("d_goods", goods_syntax());
+    if (!err.empty()) throw std::logic_error("d_goods: " + err);
 }
 
 w_goods::w_goods() {

@@ -11,7 +11,7 @@
 
 namespace warehouse {
 
-// Registers d_goods (once).
+// Registers d_goods with the current application (once per application).
 void register_goods();
 
 class w_goods : public ui::Window {
