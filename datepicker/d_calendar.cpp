@@ -84,8 +84,8 @@ const std::string& d_calendar_syntax() {
 }
 
 void register_d_calendar() {
-    auto& registry = dw::Registry::instance();
-    if (registry.find("d_calendar")) return;
+    auto& registry = dw::registry();
+    if (registry.contains("d_calendar")) return;
     std::string err = registry.add("d_calendar", d_calendar_syntax());
     if (!err.empty()) throw std::logic_error("d_calendar: " + err);
 }

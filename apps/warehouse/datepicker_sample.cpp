@@ -57,8 +57,8 @@ void double_click_item(ui::TestDriver& user, datepicker::w_example& w, const cha
 }  // namespace
 
 void register_d_example() {
-    auto& registry = dw::Registry::instance();
-    if (registry.find("d_example")) return;
+    auto& registry = dw::registry();
+    if (registry.contains("d_example")) return;
     std::string err = registry.add("d_example", kExampleSyntax);
     if (!err.empty()) throw std::logic_error("d_example: " + err);
 }

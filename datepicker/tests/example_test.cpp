@@ -46,7 +46,7 @@ Spot at(const char* column, long row) {
 class Example : public PickerTest {
 protected:
     Example() {
-        EXPECT_EQ(dw::Registry::instance().add("d_example", kExample), "");
+        EXPECT_EQ(dw::registry().add("d_example", kExample), "");
         ui::Open(datepicker::w_example_var);
         w = datepicker::w_example_var.get();
         ui::DataWindowControl& g = *w->dw_1;

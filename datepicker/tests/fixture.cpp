@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "datepicker/d_calendar.h"
-#include "platform/datawindow/datawindow.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/system.h"
@@ -22,18 +21,6 @@ PickerTest::PickerTest() {
     // The button pictures are read relative to the repository root.
     std::filesystem::current_path(PARTSBIN_ROOT);
     set_now(rt::DateTime(rt::Date(2024, 5, 7), rt::Time(9, 5, 3)));
-    // The grid's today() reads the application's clock.
-    dw::DataWindow::set_clock([] {
-        rt::DateTime now = rt::from_ms(rt::Application::current().now_ms());
-        dw::Stamp s;
-        s.year = now.date().year();
-        s.month = now.date().month();
-        s.day = now.date().day();
-        s.hour = now.time().hour();
-        s.minute = now.time().minute();
-        s.second = now.time().second();
-        return s;
-    });
 }
 
 PickerTest::~PickerTest() {
@@ -42,7 +29,6 @@ PickerTest::~PickerTest() {
     for (ui::Window* w : user.screen().windows()) open.emplace_back(w);
     for (auto& w : open)
         if (w.valid()) ui::Close(w.get());
-    dw::DataWindow::set_clock(nullptr);
 }
 
 void PickerTest::set_now(const rt::DateTime& now) { app.set_clock(std::make_unique<rt::ManualClock>(now)); }
