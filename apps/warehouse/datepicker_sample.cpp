@@ -30,6 +30,7 @@ column(band=detail id=1 alignment="0" tabsequence=10 border="0" color="33554432"
 column(band=detail id=2 alignment="0" tabsequence=20 border="0" color="33554432" x="338" y="4" height="68" width="560" format="yyyy-mm-dd hh:mm:ss" name=rq_time )
 column(band=detail id=3 alignment="0" tabsequence=30 border="0" color="33554432" x="907" y="4" height="68" width="260" format="hh:mm:ss" name=sj )
 column(band=detail id=4 alignment="0" tabsequence=40 border="0" color="33554432" x="1176" y="4" height="68" width="420" format="[general]" name=bz )
+data("2024-05-07", "2024-05-07 08:30:00", "08:30:00", "入库", "2004-02-10", "2004-02-10 17:45:00", "17:45:00", "盘点")
 )SYN";
 
 std::string fields(datepicker::w_example& w) {
@@ -68,19 +69,6 @@ void datepicker_demo(Session& s) {
     register_d_example();
     ui::Open(datepicker::w_example_var);
     datepicker::w_example& w = *datepicker::w_example_var.get();
-    // The application's rows.
-    ui::DataWindowControl& g = *w.dw_1;
-    g.InsertRow(0);
-    g.SetItem(1, "rq", rt::Any(rt::Date(2024, 5, 7)));
-    g.SetItem(1, "rq_time", rt::Any(rt::DateTime(rt::Date(2024, 5, 7), rt::Time(8, 30, 0))));
-    g.SetItem(1, "sj", rt::Any(rt::Time(8, 30, 0)));
-    g.SetItem(1, "bz", rt::Any(rt::String("入库")));
-    g.InsertRow(0);
-    g.SetItem(2, "rq", rt::Any(rt::Date(2004, 2, 10)));
-    g.SetItem(2, "rq_time", rt::Any(rt::DateTime(rt::Date(2004, 2, 10), rt::Time(17, 45, 0))));
-    g.SetItem(2, "sj", rt::Any(rt::Time(17, 45, 0)));
-    g.SetItem(2, "bz", rt::Any(rt::String("盘点")));
-    g.ResetUpdate();
     s.print("日期选择示例窗口", fields(w));
 
     user.when_opens("w_calendar", [&](ui::Window& p) { pick_day(user, static_cast<datepicker::w_calendar&>(p), 20); });

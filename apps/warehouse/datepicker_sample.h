@@ -7,7 +7,8 @@
 
 namespace warehouse {
 
-// Registers d_example with its rows (once per application).
+// Registers d_example, which brings two rows of its own (once per
+// application).
 void register_d_example();
 
 // The demo: opens w_example, fills a date item, a date-and-time item and the

@@ -14,7 +14,7 @@ namespace {
 using datepicker::w_calendar;
 using datepicker::w_example;
 
-// A grid with a date, a datetime, a time and a text column.
+// A grid with a date, a datetime, a time and a text column, and two rows.
 const char* const kExample = R"SYN(release 9;
 datawindow(units=0 color=16777215 processing=1 )
 header(height=76 )
@@ -31,6 +31,7 @@ column(band=detail id=1 x="9" y="4" height="68" width="300" name=d_date tabseque
 column(band=detail id=2 x="318" y="4" height="68" width="500" name=d_datetime tabsequence=20 )
 column(band=detail id=3 x="827" y="4" height="68" width="250" name=d_time tabsequence=30 )
 column(band=detail id=4 x="1086" y="4" height="68" width="400" name=d_text tabsequence=40 )
+data("2004-02-10", "2004-02-10 08:30:00", "08:30:00", "first", "2010-06-01", null, null, null)
 )SYN";
 
 // Where to double-click a column of a row.
@@ -49,13 +50,7 @@ protected:
         EXPECT_EQ(dw::registry().add("d_example", kExample), "");
         ui::Open(datepicker::w_example_var);
         w = datepicker::w_example_var.get();
-        ui::DataWindowControl& g = *w->dw_1;
-        for (int r = 1; r <= 2; ++r) g.InsertRow(0);
-        g.SetItem(1, "d_date", rt::Any(rt::Date(2004, 2, 10)));
-        g.SetItem(1, "d_datetime", rt::Any(rt::DateTime(rt::Date(2004, 2, 10), rt::Time(8, 30, 0))));
-        g.SetItem(1, "d_time", rt::Any(rt::Time(8, 30, 0)));
-        g.SetItem(1, "d_text", rt::Any(rt::String("first")));
-        g.SetItem(2, "d_date", rt::Any(rt::Date(2010, 6, 1)));
+        EXPECT_EQ(w->dw_1->RowCount().get(), 2);  // the object's own rows
     }
     // Double-clicks a column as the user does; `act` runs in the picker if it opens.
     void double_click(const char* column, long row, const std::function<void(w_calendar&)>& act) {
