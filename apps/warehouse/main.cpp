@@ -2,8 +2,8 @@
 // database (a fresh one in memory unless a file is named) for one operator
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
-// window with its sorting, per-user grid; datepicker_sample.cpp: the date
-// picker's sample window).
+// window with its sorting, per-user grid; tools.cpp: the tools menu;
+// datepicker_sample.cpp: the date picker's sample window).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/goods.h"
 #include "apps/warehouse/session.h"
+#include "apps/warehouse/tools.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
 #include "platform/runtime/application.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         warehouse::goods_demo(session);
+        warehouse::tools_demo(session);
         warehouse::datepicker_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
