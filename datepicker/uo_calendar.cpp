@@ -32,7 +32,29 @@ int value(const rt::Integer& v) { return v.get(); }
 
 uo_calendar& calendar_of(const ui::Control& c) { return static_cast<uo_calendar&>(*c.parent_object()); }
 
+// A label in bold 宋体 (GB2312) without a focus rectangle.
+void label(ui::StaticText& st, int x, int y, int width, int height, const char* text, int points,
+           std::int32_t background) {
+    st.Move(x, y);
+    st.Resize(width, height);
+    st.Text = text;
+    st.font = ui::Font{"宋体", -points, 700, false, false, 134, 0, 2};
+    st.TextColor = 255;
+    st.BackColor = background;
+    st.FocusRectangle = false;
+}
+
 }  // namespace
+
+void place_button(controls::uo_xpbutton& b, int x, int width, int tab, const char* text, const char* picture,
+                  const char* tip) {
+    b.Move(x, kButtonLineY);
+    b.set_width(width);
+    b.TabOrder = tab;
+    b.Text = text;
+    b.picname = picture;
+    b.Tag = tip;
+}
 
 rt::String clock_text() { return "当前时间：" + rt::StringOf(rt::Now(), "hh:mm:ss"); }
 
@@ -54,21 +76,10 @@ uo_calendar::uo_calendar() {
     TabTextColor = 33554432;
 
     cb_2 = add<OkButton>("cb_2");
-    cb_2->Move(741, 668);
-    cb_2->set_width(270);
-    cb_2->TabOrder = 70;
-    cb_2->Text = "确定";
-    cb_2->picname = "ico\\ok.ico";
-    cb_2->Tag = "选择当前日期";
+    place_button(*cb_2, 741, 270, 70, "确定", "ico\\ok.ico", "选择当前日期");
 
     st_nowtime = add<Clock>("st_nowtime");
-    st_nowtime->Move(718, 580);
-    st_nowtime->Resize(571, 48);
-    st_nowtime->Text = "当前时间：00:00:00";
-    st_nowtime->font = ui::Font{"宋体", -9, 700, false, false, 134, 0, 2};
-    st_nowtime->TextColor = 255;
-    st_nowtime->BackColor = 16777215;
-    st_nowtime->FocusRectangle = false;
+    label(*st_nowtime, 718, 580, 571, 48, "当前时间：00:00:00", 9, 16777215);
 
     em_time = add<ui::EditMask>("em_time");
     em_time->Move(210, 676);
@@ -116,13 +127,7 @@ uo_calendar::uo_calendar() {
     dw_cal->set_DataObject("d_calendar");
 
     st_time = add<ui::StaticText>("st_time");
-    st_time->Move(18, 688);
-    st_time->Resize(192, 72);
-    st_time->Text = "时间：";
-    st_time->font = ui::Font{"宋体", -10, 700, false, false, 134, 0, 2};
-    st_time->TextColor = 255;
-    st_time->BackColor = 33089231;
-    st_time->FocusRectangle = false;
+    label(*st_time, 18, 688, 192, 72, "时间：", 10, 33089231);
 
     on("ue_close", [this](const rt::Args&) { return ue_close(); });
 }

@@ -143,6 +143,13 @@ private:
     bool closed_ = false;
 };
 
+// The line of the picker's buttons (the calendar's OK, the window's cancel).
+inline constexpr int kButtonLineY = 668;
+// Sets up one of those skinned buttons: x, width, tab order, caption,
+// picture file and tooltip text.
+void place_button(controls::uo_xpbutton& b, int x, int width, int tab, const char* text, const char* picture,
+                  const char* tip);
+
 // The clock label's text for the current time: "当前时间：hh:mm:ss".
 rt::String clock_text();
 

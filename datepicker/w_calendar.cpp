@@ -26,12 +26,7 @@ w_calendar::w_calendar() {
     Icon = "DataWindow5!";
 
     cb_2 = add<CancelButton>("cb_2");
-    cb_2->Move(1047, 668);
-    cb_2->set_width(261);
-    cb_2->TabOrder = 40;
-    cb_2->Text = "取消";
-    cb_2->Tag = "关闭";
-    cb_2->picname = "ico\\close.ico";
+    place_button(*cb_2, 1047, 261, 40, "取消", "ico\\close.ico", "关闭");
 
     uo_1 = add<uo_calendar>("uo_1");
     uo_1->Move(0, 0);
