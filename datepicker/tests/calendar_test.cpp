@@ -391,6 +391,19 @@ TEST_F(Calendar, TheTodayLineJumpsToTodayOverTheCellsItCovers) {
         r = cal.dw_cal->raise("clicked", {rt::Arg(0), rt::Arg(0), rt::Arg(0), rt::Arg(static_cast<rt::PowerObject*>(nullptr))});
     });
     EXPECT_FALSE(r.has_value());
+    ui::Close(host.get());
+    // August 2015 ends on a Saturday in cell 37: the today line covers the
+    // cell's lower part, its top strip and the keys still reach the 31st.
+    uo_calendar& aug = calendar_on(2015, 8, 30);
+    user.click(*aug.dw_cal, cell_cx(37), datepicker::cell_y(5) + 5);
+    EXPECT_EQ(state(aug), "2015-8-31 cell37 2015-08-31");
+    user.click(*aug.dw_cal, cell_cx(36), cell_cy(36));
+    EXPECT_EQ(state(aug), "2015-8-30 cell36 2015-08-30");
+    aug.dw_cal->SetFocus();
+    user.press(kRight);
+    EXPECT_EQ(state(aug), "2015-8-31 cell37 2015-08-31");
+    user.click(*aug.dw_cal, cell_cx(37), cell_cy(37));
+    EXPECT_EQ(state(aug), "2024-5-7 cell10 2024-05-07");
 }
 
 // --- keys -----------------------------------------------------------------------------------

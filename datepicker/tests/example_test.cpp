@@ -108,7 +108,12 @@ TEST_F(Example, ADoubleClickOnADateItemWritesTheDayPickedInTheRealPicker) {
     EXPECT_EQ(item("d_date"), "2004-02-29");
     EXPECT_TRUE(w->dw_1->has_focus());
     // The event answers 1 when it has written the item.
-    rt::EventResult r = raise_double_click("d_date", 1, [&](w_calendar& p) { pick_cell(p, 3); });
+    ASSERT_EQ(w->dw_1->SetItem(1, "d_date", rt::Any(rt::Date(2004, 2, 10))).get(), 1);
+    rt::EventResult r = raise_double_click("d_date", 1, [&](w_calendar& p) { pick_cell(p, 29); });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, 1);
+    EXPECT_EQ(item("d_date"), "2004-02-29");
+    r = raise_double_click("d_date", 1, [&](w_calendar& p) { pick_cell(p, 3); });
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, 1);
     EXPECT_EQ(item("d_date"), "2004-02-03");
