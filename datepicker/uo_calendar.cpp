@@ -328,7 +328,7 @@ uo_calendar::Grid::Grid() {
         auto n = [&](std::size_t i) { return a.size() > i && !a[i].to_long().is_null() ? a[i].to_long().get() : 0; };
         return ue_dwnkey(n(0), n(1));
     });
-    bind_notification("pbm_dwnkey", "ue_dwnkey");
+    bind_notification("dwnkey", "ue_dwnkey");
 }
 
 rt::EventResult uo_calendar::Grid::clicked(int, int, long, dw::DWObject* dwo) {

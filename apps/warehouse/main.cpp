@@ -3,7 +3,8 @@
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
 // window with its sorting, per-user grid; tools.cpp: the tools menu;
-// datepicker_sample.cpp: the date picker's sample window).
+// printers.cpp: the printer services; datepicker_sample.cpp: the date
+// picker's sample window).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/printers.h"
 #include "apps/warehouse/session.h"
 #include "apps/warehouse/tools.h"
 #include "host/host.h"
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     try {
         warehouse::goods_demo(session);
         warehouse::tools_demo(session);
+        warehouse::printers_demo(session);
         warehouse::datepicker_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";

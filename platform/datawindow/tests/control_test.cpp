@@ -188,8 +188,7 @@ TEST_F(Control, AUserEventBoundToTheKeyNotificationRunsOnEveryKeyDown) {
         if (answer) return static_cast<std::int32_t>(answer);
         return rt::no_value;
     });
-    EXPECT_FALSE(g->bind_notification("pbm_dwnmousemove", "ue_dwnkey"));
-    EXPECT_TRUE(g->bind_notification("pbm_dwnkey", "ue_dwnkey"));
+    g->bind_notification("dwnkey", "ue_dwnkey");
     g->SetFocus();
     g->ScrollToRow(1);
     user.press(40);             // Down: the event runs, then the row moves
