@@ -23,15 +23,10 @@ namespace db::detail {
 // Statement::value_type answers (SQLite's own numbering).
 enum Storage : int { kInteger = 1, kFloat = 2, kText = 3, kBlob = 4, kNull = 5 };
 
-// The value of one result column, read once, for conversion into a target.
-// `text` (UTF-8 text or blob bytes) stays valid until the statement steps
-// or resets.
-struct Cell {
-    int type = kNull;
-    std::int64_t i = 0;
-    double d = 0;
-    std::string_view text;
-};
+// The value of one result column, read once, for conversion into a target
+// or handed on as it is (Statement::get_raw).  `text` (UTF-8 text or blob
+// bytes) stays valid until the statement steps or resets.
+using Cell = Statement::Raw;
 
 // A host variable converted for a driver: what every driver binds.
 struct Bound {
@@ -73,6 +68,10 @@ public:
     virtual long long changes() const = 0;
     virtual void reset() = 0;
     virtual Cell cell(int col) const = 0;
+    // The first `count` columns of the current row at once.
+    virtual void row(Cell* out, int count) const {
+        for (int k = 0; k < count; ++k) out[k] = cell(k);
+    }
     // The text as the database runs it (UTF-8).
     virtual std::string sql() const = 0;
     // The connection is closing while a Statement still holds this one:

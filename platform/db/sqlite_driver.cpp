@@ -84,25 +84,9 @@ public:
     long long changes() const override { return changes_; }
     void reset() override { sqlite3_reset(st_); }
 
-    Cell cell(int col) const override {
-        Cell c;
-        c.type = sqlite3_column_type(st_, col);
-        switch (c.type) {
-            case SQLITE_INTEGER: c.i = sqlite3_column_int64(st_, col); break;
-            case SQLITE_FLOAT: c.d = sqlite3_column_double(st_, col); break;
-            case SQLITE_TEXT: {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-                c.text = std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st_, col)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const char* b = static_cast<const char*>(sqlite3_column_blob(st_, col));
-                c.text = std::string_view(b ? b : "", static_cast<std::size_t>(sqlite3_column_bytes(st_, col)));
-                break;
-            }
-            default: break;
-        }
-        return c;
+    Cell cell(int col) const override { return read(col); }
+    void row(Cell* out, int count) const override {
+        for (int k = 0; k < count; ++k) out[k] = read(k);
     }
     std::string sql() const override {
         const char* s = sqlite3_sql(st_);
@@ -114,6 +98,31 @@ public:
     sqlite3_stmt* sqlite_handle() const noexcept override { return st_; }
 
 private:
+    Cell read(int col) const noexcept {
+        // One access to the statement; the value's own accessors read the
+        // rest.  (Those are not safe against another thread using the
+        // connection at the same time, which a transaction object never
+        // allows.)
+        sqlite3_value* v = sqlite3_column_value(st_, col);
+        Cell c;
+        c.type = sqlite3_value_type(v);
+        switch (c.type) {
+            case SQLITE_INTEGER: c.i = sqlite3_value_int64(v); break;
+            case SQLITE_FLOAT: c.d = sqlite3_value_double(v); break;
+            case SQLITE_TEXT: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                c.text = std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char* b = static_cast<const char*>(sqlite3_value_blob(v));
+                c.text = std::string_view(b ? b : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+                break;
+            }
+            default: break;
+        }
+        return c;
+    }
     void capture() {
         error_.code = sqlite3_extended_errcode(db_);
         error_.text = gbk_of(sqlite3_errmsg(db_)).str();
@@ -205,7 +214,10 @@ std::unique_ptr<Driver> open_sqlite(const Transaction& t, DriverError& err) {
         return nullptr;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A transaction object belongs to one thread at a time, so its connection
+    // goes without SQLite's own lock (which every call would take).
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         err = {rc, gbk_of(msg).str() + ": " + t.Database.str()};

@@ -3,6 +3,8 @@
 // every cell of a Retrieve through here); other drivers through their cells.
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/runtime/encoding.h"
@@ -211,6 +213,13 @@ rt::String Statement::get_string(int col) const {
 }
 
 rt::Any Statement::get_any(int col) const { return stmt_ ? cell_any(stmt_->cell(col)) : rt::Any(); }
+
+Statement::Raw Statement::get_raw(int col) const noexcept { return stmt_ ? stmt_->cell(col) : Raw{}; }
+
+void Statement::get_raw_row(Raw* out, int count) const noexcept {
+    if (stmt_) stmt_->row(out, count);
+    else std::fill(out, out + count, Raw{});
+}
 
 bool Statement::get(int col, const Target& target, std::string* error) const {
     if (!stmt_ || col < 0 || col >= stmt_->column_count()) {
