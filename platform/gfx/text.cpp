@@ -259,9 +259,20 @@ int Canvas::text_opaque(std::string_view utf8, Rect& r, const FontSpec& font, Rg
 }
 
 void release_caches() {
+    static bool released = false;
+    if (released) return;
+    released = true;
     pango_cairo_font_map_set_default(nullptr);
     cairo_debug_reset_static_data();
     FcFini();
 }
+
+namespace {
+// Programs that drew text leave the libraries' caches released at exit, so
+// a leak checker sees only their own memory.
+struct ReleaseAtExit {
+    ~ReleaseAtExit() { release_caches(); }
+} g_release_at_exit;
+}  // namespace
 
 }  // namespace gfx
