@@ -188,7 +188,10 @@ public:
     template <class T>
     T& service() {
         auto& slot = services_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
+        if (!slot) {
+            slot = std::make_shared<T>();
+            service_order_.push_back(std::type_index(typeid(T)));
+        }
         return *static_cast<T*>(slot.get());
     }
     template <class T>
@@ -244,6 +247,7 @@ private:
     std::vector<SystemError> errors_;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> service_order_;  // oldest first
     Application* previous_ = nullptr;
     bool owns_current_ = false;
 };
