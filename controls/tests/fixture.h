@@ -73,8 +73,12 @@ protected:
     virtual void open() { w = ui::OpenNew<w_buttons>().get(); }
 
     // Moves the pointer onto a control (pixels inside it).
+    // A control that holds the capture gets the first move that leaves it
+    // (and lets go); the next one reaches the control under the pointer.
     void hover(ui::Control& c, int px = 10, int py = 10) {
+        ui::Control* held = ui::GetCapture();
         user.move_to(c, ui::px_to_lu_x(px), ui::px_to_lu_y(py));
+        if (held && held != &c && ui::GetCapture() != held) user.move_to(c, ui::px_to_lu_x(px), ui::px_to_lu_y(py));
     }
     void press_on(ui::Control& c) { user.mouse_down(c, ui::px_to_lu_x(10), ui::px_to_lu_y(10)); }
     void release_at(ui::Control& c, int px = 10, int py = 10) {

@@ -96,12 +96,11 @@ void TooltipWindow::show(const Tool& t, int sx, int sy) {
 }
 
 std::optional<VisibleTip> TooltipWindow::visible() {
-    if (!shown_) {
-        for (const Tool& t : tools_)
-            if (t.tracking && control_of(t.hwnd))
-                return VisibleTip{handle(), t.hwnd, t.id, t.text, track_x, track_y, balloon()};
-        return std::nullopt;
-    }
+    // A tracking tip shows while tracking is on, wherever the pointer is.
+    for (const Tool& t : tools_)
+        if (t.tracking && control_of(t.hwnd))
+            return VisibleTip{handle(), t.hwnd, t.id, t.text, track_x, track_y, balloon()};
+    if (!shown_) return std::nullopt;
     const Tool* t = tool(shown_->hwnd, shown_->id);
     ui::Control* c = control_of(shown_->hwnd);
     if (!t || !c || !c->Visible()) {
