@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/warehouse/buttons.h"
 #include "apps/warehouse/goods.h"
 #include "host/host.h"
 #include "grid/w_dw_set.h"
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
     print("再点“品名”：降序", w->picture());
     click_header(user, g, "p_qty");
     print("点击“数量”：升序", w->picture());
+
+    // The skinned buttons and the search field: hovered, pressed, clicked; pictures in build/pictures.
+    auto buttons = warehouse::add_buttons(*w);
+    std::cout << "== " << rt::String("按钮与提示").to_utf8() << "\n";
+    warehouse::play_buttons(user, *w, buttons, "build/pictures", std::cout);
 
     // The settings window: hide 内码, move 数量 up to the second place,
     // rename 规格, save.
