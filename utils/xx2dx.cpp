@@ -75,11 +75,16 @@ rt::String xx2dx(rt::Decimal ls) {
         // A zero digit has no unit of its own, except the group units.
         if (a == '0' && !group_unit) c.clear();
         // Zeros that end a group are dropped before its unit; an empty 万
-        // group after 亿 writes no 万.  元 always follows the whole part.
+        // group after 亿 writes no 万 but keeps its one 零 (壹亿零壹仟元整),
+        // which the next digit's 零 joins or the 元 below drops again.  元
+        // always follows the whole part.
         if (group_unit && d == kZero && a == '0') {
             dx_str.resize(dx_str.size() - 2);
             d = last_char(dx_str);
-            if (c == kWan && d == kYi) c.clear();
+            if (c == kWan && d == kYi) {
+                c.clear();
+                dx_str += kZero;
+            }
         }
         dx_str += b;
         dx_str += c;

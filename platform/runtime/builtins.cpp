@@ -7,10 +7,18 @@
 #include <regex>
 
 #include "platform/runtime/encoding.h"
+#include "platform/runtime/system.h"
 
 namespace rt {
 
 namespace {
+
+// A byte count or position as a long; null past the long's range (a text of
+// 2 GB and more).
+Long long_of_size(std::size_t n) {
+    if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return Long::null();
+    return Long(static_cast<std::int32_t>(n));
+}
 
 // Width of the character that starts at byte i (2 for a double-byte one).
 std::size_t char_width(const std::string& b, std::size_t i) {
@@ -106,10 +114,24 @@ std::string two(int v) {
     return b;
 }
 
-// Formats a date and/or time; `date` or `time` may be absent.
-std::string format_dt(const Date* date, const Time* time, const std::string& f) {
+bool has_date_letters(const std::string& f) {
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(f[i]);
+        if (is_gbk_lead(c) && i + 1 < f.size()) {
+            ++i;
+            continue;
+        }
+        if (c == 'y' || c == 'Y' || c == 'd' || c == 'D') return true;
+    }
+    return false;
+}
+
+// Formats a date and a time.  "mm" is the month, or the minutes when it
+// follows an hour; in a format of a time value without year or day letters
+// every "mm" is minutes.
+std::string format_dt(const Date* date, const Time* time, const std::string& f, bool minutes_first) {
     std::string out;
-    bool after_hour = date == nullptr;  // in a pure time format "mm" is minutes
+    bool after_hour = minutes_first;
     std::size_t i = 0;
     auto run = [&](char c) {
         std::size_t n = 0;
@@ -163,7 +185,7 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
 
 Long Len(const String& s) {
     if (s.is_null()) return Long::null();
-    return Long(static_cast<std::int32_t>(s.size()));
+    return long_of_size(s.size());
 }
 
 String Mid(const String& s, const Long& start) {
@@ -199,7 +221,7 @@ Long Pos(const String& s, const String& t, const Long& start) {
     if (n.empty()) return Long(0);
     std::size_t from = start.get() < 1 ? 0 : static_cast<std::size_t>(start.get()) - 1;
     for (std::size_t i = 0; i < b.size(); i += char_width(b, i)) {
-        if (i >= from && b.compare(i, n.size(), n) == 0) return Long(static_cast<std::int32_t>(i + 1));
+        if (i >= from && b.compare(i, n.size(), n) == 0) return long_of_size(i + 1);
     }
     return Long(0);
 }
@@ -209,10 +231,10 @@ Long LastPos(const String& s, const String& t) {
     const std::string& b = s.str();
     const std::string& n = t.str();
     if (n.empty()) return Long(0);
-    std::int32_t found = 0;
+    std::size_t found = 0;
     for (std::size_t i = 0; i < b.size(); i += char_width(b, i))
-        if (b.compare(i, n.size(), n) == 0) found = static_cast<std::int32_t>(i + 1);
-    return Long(found);
+        if (b.compare(i, n.size(), n) == 0) found = i + 1;
+    return long_of_size(found);
 }
 
 String Replace(const String& s, const Long& start, const Long& n, const String& r) {
@@ -318,19 +340,25 @@ String StringOf(const Date& v) { return StringOf(v, String("yyyy-mm-dd")); }
 String StringOf(const Time& v) { return StringOf(v, String("hh:mm:ss")); }
 String StringOf(const DateTime& v) { return StringOf(v, String("yyyy-mm-dd hh:mm:ss")); }
 
+// A date written with time parts shows midnight; a time of day written with
+// date parts shows today's date (the application's clock).
 String StringOf(const Date& v, const String& format) {
     if (v.is_null() || format.is_null()) return String::null();
-    return String(format_dt(&v, nullptr, format.str()));
+    const Time midnight;
+    return String(format_dt(&v, &midnight, format.str(), false));
 }
 String StringOf(const Time& v, const String& format) {
     if (v.is_null() || format.is_null()) return String::null();
-    return String(format_dt(nullptr, &v, format.str()));
+    const std::string& f = format.str();
+    if (!has_date_letters(f)) return String(format_dt(nullptr, &v, f, true));
+    const Date today = Today();
+    return String(format_dt(&today, &v, f, false));
 }
 String StringOf(const DateTime& v, const String& format) {
     if (v.is_null() || format.is_null()) return String::null();
     Date d = v.date();
     Time t = v.time();
-    return String(format_dt(&d, &t, format.str()));
+    return String(format_dt(&d, &t, format.str(), false));
 }
 
 // ---- conversions from text ----------------------------------------------
@@ -383,9 +411,15 @@ Date DateOf(const String& s) {
     return d;
 }
 
-Date DateOf(const Integer& y, const Integer& m, const Integer& d) {
+Date DateOf(const LongLong& y, const LongLong& m, const LongLong& d) {
     if (y.is_null() || m.is_null() || d.is_null()) return Date::null();
-    return Date(y.get(), m.get(), d.get());
+    // Each part is an integer of the runtime: one beyond its range is no
+    // date at all (null), never a part cut to 16 bits.
+    auto fits = [](const LongLong& v) {
+        return v.get() >= std::numeric_limits<std::int16_t>::min() && v.get() <= std::numeric_limits<std::int16_t>::max();
+    };
+    if (!fits(y) || !fits(m) || !fits(d)) return Date::null();
+    return Date(static_cast<int>(y.get()), static_cast<int>(m.get()), static_cast<int>(d.get()));
 }
 
 Date DateOf(const DateTime& dt) { return dt.date(); }
@@ -436,13 +470,14 @@ Integer DayNumber(const Date& d) {
 
 Date RelativeDate(const Date& d, const Long& days) {
     if (d.is_null() || days.is_null()) return Date::null();
-    Date r = Date::from_serial(d.serial() + days.get());
-    return r;
+    const std::int64_t serial = d.serial() + days.get();
+    if (!Date::serial_in_range(serial)) return Date::null();
+    return Date::from_serial(serial);
 }
 
 Long DaysAfter(const Date& from, const Date& to) {
     if (from.is_null() || to.is_null()) return Long::null();
-    return Long(static_cast<std::int32_t>(to.serial() - from.serial()));
+    return Long(static_cast<std::int32_t>(to.serial() - from.serial()));  // dates span under 800,000 days
 }
 
 Time RelativeTime(const Time& t, const Long& seconds) {
@@ -529,6 +564,8 @@ Long Min(const Long& a, const Long& b) {
 
 Long RGB(const Integer& r, const Integer& g, const Integer& b) {
     if (r.is_null() || g.is_null() || b.is_null()) return Long::null();
+    auto part = [](const Integer& v) { return v.get() >= 0 && v.get() <= 255; };
+    if (!part(r) || !part(g) || !part(b)) return Long(-1);
     return Long(static_cast<std::int32_t>(r.get() + 256 * g.get() + 65536 * b.get()));
 }
 

@@ -15,6 +15,7 @@
 namespace rt {
 
 // ---- strings -------------------------------------------------------------
+// Byte counts and positions past the long's range give null.
 Long Len(const String& s);
 // Bytes from position `start` (1-based); `count` bytes or to the end.  A
 // start past the end or below 1, or a negative count, gives "".
@@ -61,7 +62,10 @@ String StringOf(const Date& v);     // "yyyy-mm-dd"
 String StringOf(const Time& v);     // "hh:mm:ss"
 String StringOf(const DateTime& v); // "yyyy-mm-dd hh:mm:ss"
 // Date and time formats: yyyy yy mm m dd d (mm after h is minutes) hh h ss s
-// fff (microseconds, 1 to 6 digits); other bytes are copied.
+// fff (microseconds, 1 to 6 digits); other bytes are copied.  A date written
+// with time parts shows 00:00:00; a time written with date parts shows today
+// (the application's clock), so a time's "yyyy-mm-dd hh:mm:ss" is today at
+// that time.
 String StringOf(const Date& v, const String& format);
 String StringOf(const Time& v, const String& format);
 String StringOf(const DateTime& v, const String& format);
@@ -80,7 +84,9 @@ bool IsNumber(const String& s);
 // "yyyy-mm-dd" or "yyyy/mm/dd", optionally followed by a time.  Invalid
 // gives 1900-01-01.
 Date DateOf(const String& s);
-Date DateOf(const Integer& year, const Integer& month, const Integer& day);
+// Parts that make no date give 1900-01-01; a part beyond the integer range
+// (-32768 to 32767) gives null.
+Date DateOf(const LongLong& year, const LongLong& month, const LongLong& day);
 Date DateOf(const DateTime& dt);
 // "hh:mm[:ss[.ffffff]]".  Invalid gives 00:00:00.
 Time TimeOf(const String& s);
@@ -97,6 +103,8 @@ Integer Month(const Date& d);
 Integer Day(const Date& d);
 // 1 = Sunday ... 7 = Saturday.
 Integer DayNumber(const Date& d);
+// Null when the result falls outside the dates the runtime holds (years
+// 1000 to 3000).
 Date RelativeDate(const Date& d, const Long& days);
 Long DaysAfter(const Date& from, const Date& to);
 Time RelativeTime(const Time& t, const Long& seconds);
@@ -117,7 +125,7 @@ Decimal Ceiling(const Decimal& v);
 Long Sign(const Double& v);
 Long Max(const Long& a, const Long& b);
 Long Min(const Long& a, const Long& b);
-// r + 256 g + 65536 b
+// r + 256 g + 65536 b; -1 when a part is outside 0 to 255.
 Long RGB(const Integer& r, const Integer& g, const Integer& b);
 
 }  // namespace rt

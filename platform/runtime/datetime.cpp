@@ -56,7 +56,14 @@ std::int64_t Date::serial() const noexcept {
     return days_from_civil(y_, static_cast<unsigned>(m_), static_cast<unsigned>(d_));
 }
 
+bool Date::serial_in_range(std::int64_t z) noexcept {
+    static const std::int64_t first = days_from_civil(1000, 1, 1);
+    static const std::int64_t last = days_from_civil(3000, 12, 31);
+    return z >= first && z <= last;
+}
+
 Date Date::from_serial(std::int64_t z) noexcept {
+    if (!serial_in_range(z)) return Date();
     int y, m, d;
     civil_from_days(z, y, m, d);
     return Date(y, m, d);

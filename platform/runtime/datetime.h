@@ -34,7 +34,10 @@ public:
     int day() const noexcept { return d_; }
     // Days since 1970-01-01 (negative before).
     std::int64_t serial() const noexcept;
+    // The date of a serial; 1900-01-01 for one outside the years 1000 to
+    // 3000 (see serial_in_range).
     static Date from_serial(std::int64_t days) noexcept;
+    static bool serial_in_range(std::int64_t days) noexcept;
     // 1 = Sunday ... 7 = Saturday.
     int day_number() const noexcept;
 

@@ -118,11 +118,17 @@ std::optional<Decimal> Decimal::parse(std::string_view t) {
     return from_parts(neg ? -m : m, scale);
 }
 
+// Past this many places a mantissa (below 10^28) rounds and truncates to 0,
+// and 10^kPlaces still fits the 128-bit arithmetic.
+constexpr int kPlaces = 38;
+
 Decimal Decimal::round(int n) const {
     if (null_) return *this;
     if (n >= scale_) return *this;
     if (n >= 0) return from_parts(div_round(m_, scale_ - n), n);
+    if (n < -kPlaces || scale_ - n > kPlaces) return Decimal(0);
     i128 q = div_round(m_, scale_ - n);
+    if (q == 0) return Decimal(0);
     return fit(q * pow10(-n), 0);
 }
 
@@ -130,7 +136,9 @@ Decimal Decimal::truncate(int n) const {
     if (null_) return *this;
     if (n >= scale_) return *this;
     if (n >= 0) return from_parts(m_ / pow10(scale_ - n), n);
+    if (n < -kPlaces || scale_ - n > kPlaces) return Decimal(0);
     i128 q = m_ / pow10(scale_ - n);
+    if (q == 0) return Decimal(0);
     return fit(q * pow10(-n), 0);
 }
 
@@ -156,7 +164,8 @@ std::int64_t Decimal::to_int64() const noexcept {
 Long Decimal::to_long() const noexcept {
     if (null_) return Long::null();
     i128 q = m_ / pow10(scale_);
-    return Long(static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned __int128>(q))));
+    if (q > INT32_MAX || q < INT32_MIN) return Long::null();
+    return Long(static_cast<std::int32_t>(q));
 }
 
 double Decimal::to_double() const noexcept {

@@ -55,7 +55,7 @@ public:
     Decimal truncate(int n) const;
     // Trailing fractional zeros removed.
     Decimal normalized() const;
-    // Whole part as a 32-bit long (truncated; wraps like the runtime).
+    // Whole part as a 32-bit long (truncated); null when it does not fit.
     Long to_long() const noexcept;
     std::int64_t to_int64() const noexcept;  // truncated, saturating
     double to_double() const noexcept;

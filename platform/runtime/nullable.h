@@ -31,6 +31,26 @@ constexpr bool widens() {
         return std::is_unsigned_v<From> && sizeof(To) >= sizeof(From);
     }
 }
+// Whether a floating value has a whole part that type T holds (never true
+// for NaN or an infinity).
+template <class T, class F>
+constexpr bool whole_part_fits(F value) noexcept {
+    const double v = static_cast<double>(value);
+    if (!(v == v)) return false;  // NaN
+    constexpr int bits = std::numeric_limits<T>::digits;  // value bits, sign excluded
+    constexpr double hi = [] {
+        double h = 1.0;
+        for (int i = 0; i < bits; ++i) h *= 2.0;
+        return h;  // 2^bits: the first whole number past the maximum
+    }();
+    if constexpr (std::is_signed_v<T>) {
+        // The minimum is -2^bits, held exactly; below it the part before the
+        // point is out of range (truncation toward zero keeps -2^bits - 0.5 out).
+        return v < hi && (v >= -hi || (bits < 52 && v > -hi - 1.0));
+    } else {
+        return v < hi && v > -1.0;
+    }
+}
 }  // namespace detail
 
 template <class T>
@@ -43,16 +63,25 @@ public:
     constexpr Nullable() noexcept = default;
 
     // From a plain number: implicit, except a fraction into a whole number.
+    // A fraction becomes a whole number truncated toward zero; one whose
+    // whole part the type cannot hold (or NaN, an infinity) gives null, and
+    // so does a double beyond the range of a real.
+    // Whole numbers narrowed explicitly keep their low bits, as the
+    // runtime's assignments do.
     template <class U>
         requires std::is_arithmetic_v<U>
-    constexpr explicit(std::is_floating_point_v<U> && !std::is_floating_point_v<T>) Nullable(U v) noexcept
-        : v_(static_cast<T>(v)) {}
+    constexpr explicit(std::is_floating_point_v<U> && !std::is_floating_point_v<T>) Nullable(U v) noexcept {
+        assign(v);
+    }
 
-    // From another nullable number: implicit only when every value fits.
+    // From another nullable number: implicit only when every value fits;
+    // the explicit ones convert as above.
     template <class U>
         requires(!std::is_same_v<U, T>)
-    constexpr explicit(!detail::widens<U, T>()) Nullable(const Nullable<U>& o) noexcept
-        : v_(static_cast<T>(o.get())), null_(o.is_null()) {}
+    constexpr explicit(!detail::widens<U, T>()) Nullable(const Nullable<U>& o) noexcept {
+        if (o.is_null()) null_ = true;
+        else assign(o.get());
+    }
 
     static constexpr Nullable null() noexcept {
         Nullable n;
@@ -176,6 +205,23 @@ public:
     }
 
 private:
+    template <class U>
+    constexpr void assign(U v) noexcept {
+        if constexpr (std::is_floating_point_v<U> && !std::is_floating_point_v<T> && !std::is_same_v<T, bool>) {
+            if (!detail::whole_part_fits<T>(v)) {
+                null_ = true;
+                return;
+            }
+        } else if constexpr (std::is_floating_point_v<U> && std::is_floating_point_v<T> && sizeof(T) < sizeof(U)) {
+            const bool finite = v - v == 0;  // false for an infinity and NaN
+            if (finite && (v > std::numeric_limits<T>::max() || v < std::numeric_limits<T>::lowest())) {
+                null_ = true;  // finite, but beyond the narrower type
+                return;
+            }
+        }
+        v_ = static_cast<T>(v);
+    }
+
     T v_{};
     bool null_ = false;
 };

@@ -31,15 +31,18 @@ R number_of(const Any& a) {
         [&](const auto& x) {
             using X = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<X, Integer> || std::is_same_v<X, Long> || std::is_same_v<X, ULong> ||
-                          std::is_same_v<X, UInt> || std::is_same_v<X, Double>) {
+                          std::is_same_v<X, UInt>) {
                 if (!x.is_null()) r = R(static_cast<V>(x.get()));
+            } else if constexpr (std::is_same_v<X, Double>) {
+                // A whole part the parameter cannot hold gives null.
+                if (!x.is_null()) r = R(x.get());
             } else if constexpr (std::is_same_v<X, Boolean>) {
                 if (!x.is_null()) r = R(static_cast<V>(x.get() ? 1 : 0));
             } else if constexpr (std::is_same_v<X, String>) {
                 if (!x.is_null()) {
                     char* end = nullptr;
                     double d = std::strtod(x.c_str(), &end);
-                    r = R(static_cast<V>(end && *end == '\0' && !x.empty() ? d : 0));
+                    r = R(end && *end == '\0' && !x.empty() ? d : 0.0);
                 }
             }
         },

@@ -111,7 +111,9 @@ public:
     Arg(const char* s) : value_(String(s)) {}
     Arg(const String& s) : value_(s) {}
     Arg(int v) : value_(Long(v)) {}
-    Arg(long v) : value_(Long(static_cast<std::int32_t>(v))) {}
+    // A long beyond the runtime's 32-bit long is null, never cut.
+    Arg(long v)
+        : value_(v >= INT32_MIN && v <= INT32_MAX ? Long(static_cast<std::int32_t>(v)) : Long::null()) {}
     Arg(unsigned v) : value_(ULong(v)) {}
     Arg(double v) : value_(Double(v)) {}
     Arg(bool v) : value_(Boolean(v)) {}
@@ -129,7 +131,8 @@ public:
     bool is_null() const noexcept { return is_object() ? !object_.valid() : value_.is_null(); }
 
     // Conversions as the runtime makes them when an argument is passed to a
-    // parameter of that type; null stays null, an object gives null.
+    // parameter of that type; null stays null, an object gives null, and so
+    // does a number whose whole part the parameter cannot hold.
     Long to_long() const;
     Double to_double() const;
     String to_string() const;

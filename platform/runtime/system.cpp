@@ -12,7 +12,10 @@ Date Today() { return from_ms(Application::current().now_ms()).date(); }
 
 Time Now() { return from_ms(Application::current().now_ms()).time(); }
 
-Long Cpu() { return Long(static_cast<std::int32_t>(Application::current().cpu_ms())); }
+// A 32-bit millisecond counter: it wraps after 24.8 days, as the system's does.
+Long Cpu() {
+    return Long(static_cast<std::int32_t>(static_cast<std::uint32_t>(Application::current().cpu_ms())));
+}
 
 bool KeyDown(KeyCode key) { return KeyDown(static_cast<int>(key)); }
 bool KeyDown(int vk) { return Application::current().key_down(vk); }
@@ -48,11 +51,15 @@ std::string SetPointer(Pointer p) {
 }
 
 namespace {
-// n * num / den rounded half away from zero, in wide arithmetic.
+// n * num / den rounded half away from zero, in wide arithmetic; a result
+// beyond the 32-bit range stops at its end.
 std::int32_t scale(std::int64_t n, std::int64_t num, std::int64_t den) noexcept {
     std::int64_t p = n * num;
     std::int64_t a = (std::llabs(p) * 2 + den) / (den * 2);
-    return static_cast<std::int32_t>(p < 0 ? -a : a);
+    std::int64_t v = p < 0 ? -a : a;
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(v);
 }
 }  // namespace
 
@@ -63,8 +70,10 @@ std::int32_t lu_to_px_y(std::int32_t lu) noexcept { return scale(lu, 1, 4); }
 
 namespace {
 Integer to_integer(std::int32_t v) {
-    // The function's result type is integer: wrap as the runtime does.
-    return Integer(static_cast<std::int16_t>(static_cast<std::uint16_t>(v)));
+    // The function's result type is integer: a result it cannot hold is the
+    // function's error, -1.
+    if (v < INT16_MIN || v > INT16_MAX) return Integer(-1);
+    return Integer(static_cast<std::int16_t>(v));
 }
 }  // namespace
 

@@ -49,7 +49,9 @@ std::string SetPointer(Pointer p);
 
 // Layout units and pixels, one fixed pair of factors: pixels across =
 // units x 8 / 35, pixels down = units / 4; whole results rounded half away
-// from zero.
+// from zero.  PixelsToUnits and UnitsToPixels answer -1 for a wrong
+// conversion type or a result beyond the integer range; the wide forms stop
+// at the ends of the 32-bit range.
 enum class ConvertType { XPixelsToUnits, YPixelsToUnits, XUnitsToPixels, YUnitsToPixels };
 Integer PixelsToUnits(const Integer& n, ConvertType t);
 Integer UnitsToPixels(const Integer& n, ConvertType t);

@@ -138,6 +138,33 @@ public:
 
 enum class MaskDataType { String, Numeric, Decimal, Date, Time, DateTime };
 
+// An edit whose typing the mask limits.
+//
+//   Numeric and Decimal masks ("##", "####", "###,##0.00"): digits up to the
+//   mask's number of '#' and '0' before and after its point, a leading '-',
+//   one point when the mask has decimals.  The text is formatted by the mask
+//   when the edit loses the focus or Enter is pressed.
+//   String masks ("###-###", "!!!!"): '#' a digit, 'a' a letter or digit,
+//   'x' any character, '!' upper-cased, '^' lower-cased; other characters of
+//   the mask stand fixed in the text and the caret passes over them.
+//   Date, Time and DateTime masks ("yyyy/mm/dd", "hh:mm:ss", "[date]",
+//   "[time]"): digits only, each field within its range (years 1000 to 3000,
+//   months 1 to 12, days of the month, hours 0 to 23, minutes and seconds 0
+//   to 59); a month or year that leaves the day past the month's end brings
+//   the day back to the last day, a day past the end is refused.
+//   Characters are typed over the positions of a String or date mask; while
+//   some are filled the text shows the mask with blanks in the open
+//   positions, and "" when none is filled.  A character the mask does not
+//   take changes nothing and raises no event.
+//
+// Gaining the focus selects the whole text, so typing replaces it.  AutoSkip
+// moves the focus to the next control in tab order once typing has filled
+// the mask.  Spin (Up and Down arrows, or the spin buttons at the right edge)
+// steps a number by SpinIncrement within SpinRange ("1~12"), or the field of
+// a date or time mask under the caret (or where the selection starts),
+// wrapping within the field's range, within SpinRange when it holds two dates
+// or times ("2000-01-01~2030-12-31"); an empty date or time steps from the
+// application's today and now.  Each step raises `modified`.
 class EditMask : public SingleLineEdit {
 public:
     EditMask();
@@ -152,12 +179,31 @@ public:
     rt::Integer SetMask(MaskDataType type, const rt::String& mask);
     // Sets the text; it is reformatted by the mask.
     void set_masked_text(const rt::String& t);
-    // The text reformatted by the current mask.
+    // The text reformatted by the current mask ("" for a date or time text
+    // that holds no valid value).
     rt::String format(const rt::String& t) const;
+    // Whether typing has nothing left to fill.
+    bool mask_full() const;
+    // One spin step: +1 up, -1 down.
+    void spin(int direction);
+    // Width of the spin buttons at the right edge (layout units).
+    int spin_width() const;
+
     void on_text(const rt::String& text) override;
-    // Up and Down arrows step a numeric spin control by SpinIncrement
-    // within SpinRange ("min~max").
     void on_key_down(int vk, int keyflags) override;
+    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
+    void focus_gained() override;
+    void focus_lost() override;
+
+private:
+    bool numeric() const noexcept {
+        return MaskDataType_ == MaskDataType::Numeric || MaskDataType_ == MaskDataType::Decimal;
+    }
+    bool typed_over() const noexcept;  // String and date masks: positions typed over
+    void change_text(const std::string& t, std::size_t caret);
+    void normalize_number();
+    void erase_positions(bool backwards);
+    void auto_skip();
 };
 
 class DropDownListBox : public TextControl {

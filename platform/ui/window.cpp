@@ -201,11 +201,38 @@ void Window::open_window(Window* parent) {
     }
     open_ = true;
     d.window_opened(this);
+    if (state == WindowState::Maximized) {
+        maximize();
+        if (!is_open()) return;
+    }
     TriggerEvent("open");
     if (!is_open()) return;
     if (!focus_.get())
         if (Control* first = next_in_tab_order(nullptr)) first->SetFocus();
     if (is_open()) d.notify_opened(this);
+}
+
+void Window::maximize() {
+    // The workspace: the client area of the parent for a child window or an
+    // MDI sheet, the screen for every other window.
+    Window* p = parent_window_.get();
+    bool in_parent = p && (type == WindowType::Child ||
+                           ((p->type == WindowType::MDI || p->type == WindowType::MDIHelp) &&
+                            type != WindowType::Response && type != WindowType::Popup));
+    int w, h;
+    if (in_parent) {
+        w = p->WorkSpaceWidth();
+        h = p->WorkSpaceHeight();
+    } else {
+        auto& env = rt::Application::current().environment();
+        w = px_to_lu_x(env.ScreenWidth.is_null() ? 1024 : env.ScreenWidth.get());
+        h = px_to_lu_y(env.ScreenHeight.is_null() ? 768 : env.ScreenHeight.get());
+    }
+    x_ = y_ = 0;
+    width_ = w;
+    height_ = h;
+    constexpr int kSizeMaximized = 2;
+    TriggerEvent("resize", {rt::Arg(kSizeMaximized), rt::Arg(WorkSpaceWidth()), rt::Arg(WorkSpaceHeight())});
 }
 
 bool Window::close_window() {

@@ -15,7 +15,10 @@
 //       ui::OpenWithParm(w_example_var, "2026-01-05");
 //
 // Opening: the window gets its id, its controls are created in declaration
-// order (constructor events), it is centred when asked, then `open` runs and
+// order (constructor events), it is centred when asked; a window whose state
+// is Maximized then takes the size of its workspace (the screen, or the
+// client area of the parent of a child window or an MDI sheet) at 0, 0 and
+// gets its `resize` event (size type 2, the new client size); then `open` runs and
 // the first control in tab order takes the focus (unless a script set it).  A
 // response window then runs a nested loop: OpenWithParm returns only after
 // it has closed, and the opener reads the message object.  Closing runs
@@ -143,6 +146,7 @@ private:
     friend class Control;
     friend class Desktop;
     friend void paint_window(Window& w, gfx::Rect region);
+    void maximize();
     rt::Ref<Window> parent_window_;
     rt::Ref<Control> focus_;
     bool open_ = false;

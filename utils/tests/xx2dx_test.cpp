@@ -97,6 +97,22 @@ TEST(Xx2dx, RoundingToCentsAndLimits) {
     EXPECT_TRUE(xx2dx(rt::Decimal(10)).same(rt::String("壹拾元整")));  // GBK bytes, 2 per character
 }
 
+// A 万 group of zeros inside 亿 leaves its one 零 before a thousands digit;
+// otherwise the 零 comes from the zero digits that follow, as before.
+TEST(Xx2dx, EmptyWanGroupKeepsItsZeroBeforeTheThousands) {
+    const Row rows[] = {
+        {"100001000", "壹亿零壹仟元整"},
+        {"100001001", "壹亿零壹仟零壹元整"},
+        {"100009999", "壹亿零玖仟玖佰玖拾玖元整"},
+        {"-300005000.5", "负叁亿零伍仟元伍角"},
+        {"1000000001000", "壹万亿零壹仟元整"},
+        {"100000100", "壹亿零壹佰元整"},   // the 零 is written once
+        {"100000000.01", "壹亿元零壹分"},   // and dropped again before 元
+        {"100011000", "壹亿零壹万壹仟元整"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(words(row.amount), rt::String(row.text)) << row.amount;
+}
+
 // Reads the words back into cents, independently of how they were written.
 long long read_back(const std::string& gbk, bool* ok) {
     const std::string digits[] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
@@ -174,6 +190,13 @@ TEST(Xx2dx, RandomAmountsReadBackExactly) {
         ASSERT_EQ(text.size() % 2, 0u);
         if (whole != "0") {
             ASSERT_NE(text.rfind(negative ? "负零" : "零", 0), 0u) << amount << " -> " << words_of;
+        }
+        // An empty 万 group inside 亿 before a thousands digit: 亿零 and that digit's 仟.
+        const std::size_t n = whole.size();
+        if (n >= 9 && whole.compare(n - 8, 4, "0000") == 0 && whole[n - 4] != '0') {
+            const char* numerals[] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
+            const std::string want = std::string("亿零") + numerals[whole[n - 4] - '0'] + "仟";
+            ASSERT_NE(text.find(want), std::string::npos) << amount << " -> " << words_of;
         }
     }
 }

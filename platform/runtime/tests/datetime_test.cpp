@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/system.h"
 
 using namespace rt;
 
@@ -44,6 +45,20 @@ TEST(Dates, TimesAndDateTimes) {
     EXPECT_EQ(StringOf(dt.date(), "yy年m月d日"), String("26年12月14日"));
     EXPECT_EQ(StringOf(dt.time(), "h:mm:ss"), String("13:45:07"));
     EXPECT_TRUE(DateTimeOf(Date(2026, 1, 1), Time::null()).is_null());
+}
+
+TEST(Dates, DatePartsOfATimeAreTodayAndTimePartsOfADateMidnight) {
+    Application app;  // the manual clock: 2026-01-05 09:00:00
+    const Time t(13, 45, 7);
+    EXPECT_EQ(StringOf(t, "yyyy-mm-dd hh:mm:ss"), String("2026-01-05 13:45:07"));
+    EXPECT_EQ(StringOf(t, "yy/m/d h:mm"), String("26/1/5 13:45"));
+    EXPECT_EQ(StringOf(t, "hh:mm:ss"), String("13:45:07"));
+    EXPECT_EQ(StringOf(t, "mm:ss"), String("45:07"));  // no date parts: minutes
+    app.advance(24LL * 3600 * 1000);
+    EXPECT_EQ(StringOf(t, "yyyy-mm-dd hh:mm:ss"), String("2026-01-06 13:45:07"));
+    EXPECT_EQ(StringOf(Now(), "yyyy-mm-dd hh:mm:ss"), String("2026-01-06 09:00:00"));
+    EXPECT_EQ(StringOf(Date(2024, 2, 29), "yyyy-mm-dd hh:mm:ss"), String("2024-02-29 00:00:00"));
+    EXPECT_TRUE(StringOf(Time::null(), "yyyy-mm-dd").is_null());
 }
 
 TEST(Dates, DayNumberAndArithmetic) {

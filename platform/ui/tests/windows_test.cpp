@@ -296,3 +296,53 @@ TEST_F(Windows, ControlsOpenedAndClosedWhileTheProgramRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opens maximized, like the print preview: a centred, resizable popup.
+class w_maximized : public ui::Window {
+public:
+    std::vector<std::string> seen;
+    explicit w_maximized(ui::WindowType t = ui::WindowType::Popup) {
+        type = t;
+        state = ui::WindowState::Maximized;
+        Center = true;
+        Resizable = true;
+        set_position(320, 336);
+        set_size(3698, 1980);
+    }
+    rt::EventResult resize(int t, int w, int h) override {
+        seen.push_back(std::to_string(t) + ":" + std::to_string(w) + "x" + std::to_string(h));
+        return rt::no_value;
+    }
+    rt::EventResult open() override {
+        seen.push_back("open " + std::to_string(Width()) + "x" + std::to_string(Height()));
+        return rt::no_value;
+    }
+};
+
+TEST_F(Windows, AMaximizedWindowTakesTheWorkspaceAndItsResizeBeforeOpen) {
+    // The screen: 1024 x 768 pixels, 4480 x 3072 units; the client area
+    // less the border and the title bar.
+    auto w = ui::OpenNew<w_maximized>(main);
+    EXPECT_EQ(w->X(), 0);
+    EXPECT_EQ(w->Y(), 0);
+    EXPECT_EQ(w->Width(), 4480);
+    EXPECT_EQ(w->Height(), 3072);
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"2:4454x2960", "open 4480x3072"}));
+    ui::Close(w.get());
+
+    // A child window fills its parent's client area.
+    auto child = ui::OpenNew<w_maximized>(main, ui::WindowType::Child);
+    EXPECT_EQ(child->Width(), main->WorkSpaceWidth());
+    EXPECT_EQ(child->Height(), main->WorkSpaceHeight());
+    EXPECT_EQ(child->seen.front(),
+              "2:" + std::to_string(child->WorkSpaceWidth()) + "x" + std::to_string(child->WorkSpaceHeight()));
+    EXPECT_EQ(child->seen.size(), 2u);
+
+    // A window opened normally gets no resize when it opens.
+    auto plain = ui::OpenNew<w_sizes>();
+    EXPECT_TRUE(plain->seen.empty());
+}
+
+}  // namespace
