@@ -107,18 +107,29 @@ std::int32_t m_tooltips::take_block(std::int32_t bytes) {
     return b;
 }
 
-std::int16_t m_tooltips::addtool(ui::Control* object, const rt::String& tiptext, std::int16_t flags) {
+win32::TOOLINFOA m_tooltips::tool_info(const ui::Control* object, std::int32_t flags, std::int32_t id) {
     win32::TOOLINFOA t;
     t.cbSize = 40;
     t.uFlags = flags;
     t.hwnd = handle_of(object);
     t.hinst = 0;
-    t.uId = toolid;
+    t.uId = id;
+    return t;
+}
+
+std::int16_t m_tooltips::add_tool(ui::Control* object, const rt::String& text, std::int32_t flags,
+                                  std::int32_t bytes, win32::TOOLINFOA& t) {
+    t = tool_info(object, flags, toolid);
     ++toolid;
-    t.lpszText = take_block(80);
-    lstrcpy(t.lpszText, fit(tiptext, 80));
+    t.lpszText = take_block(bytes);
+    lstrcpy(t.lpszText, fit(text, static_cast<std::size_t>(bytes)));
     t.rect = client_rect_of(object);
-    if (tooltipmsg(hwndtt, ttm_addtool, 0, t) == 0) return -1;
+    return tooltipmsg(hwndtt, ttm_addtool, 0, t);
+}
+
+std::int16_t m_tooltips::addtool(ui::Control* object, const rt::String& tiptext, std::int16_t flags) {
+    win32::TOOLINFOA t;
+    if (add_tool(object, tiptext, flags, 80, t) == 0) return -1;
     return static_cast<std::int16_t>(toolid - 1);
 }
 
@@ -133,10 +144,7 @@ void m_tooltips::relaymsg(ui::Control* object) {
 }
 
 void m_tooltips::settiptext(ui::Control* object, std::int32_t uid, std::int32_t tiptext) {
-    win32::TOOLINFOA t;
-    t.cbSize = 40;
-    t.hwnd = handle_of(object);
-    t.uId = uid;
+    win32::TOOLINFOA t = tool_info(object, 0, uid);
     t.lpszText = tiptext;
     tooltipmsg(hwndtt, ttm_updatetiptext, 0, t);
 }
@@ -150,19 +158,13 @@ void m_tooltips::settiptext(ui::Control* object, std::int32_t uid, const rt::Str
 
 void m_tooltips::updatetiprect(ui::Control* object, std::int32_t uid, std::int32_t left, std::int32_t top,
                                std::int32_t right, std::int32_t bottom) {
-    win32::TOOLINFOA t;
-    t.cbSize = 40;
-    t.hwnd = handle_of(object);
-    t.uId = uid;
+    win32::TOOLINFOA t = tool_info(object, 0, uid);
     t.rect = win32::RECT{left, top, right, bottom};
     tooltipmsg(hwndtt, ttm_newtoolrect, 0, t);
 }
 
 void m_tooltips::settrack(ui::Control* object, std::int16_t uid, const rt::Boolean& status) {
-    win32::TOOLINFOA t;
-    t.cbSize = 40;
-    t.hwnd = handle_of(object);
-    t.uId = uid;
+    win32::TOOLINFOA t = tool_info(object, 0, uid);
     tooltipmsg(hwndtt, ttm_trackactivate, !status.is_null() && status.get() ? 1 : 0, t);
 }
 
@@ -204,17 +206,9 @@ std::int16_t n_tooltip::of_controlregister(ui::Control* controlobject, const rt:
 
 std::int16_t n_tooltip::of_addtool(ui::Control* ado_object, const rt::String& as_tiptext, std::int16_t) {
     win32::TOOLINFOA t;
-    t.cbSize = 40;
-    t.uFlags = ttf_subclass;
-    t.hwnd = handle_of(ado_object);
-    t.hinst = 0;
-    t.uId = toolid;
-    iul_handle[rt::Long(toolid)] = rt::ULong(static_cast<std::uint32_t>(t.hwnd));
-    ++toolid;
-    t.lpszText = take_block(120);
-    lstrcpy(t.lpszText, rt::cut_on_char_boundary(as_tiptext.is_null() ? rt::String("") : as_tiptext, 119));
-    t.rect = client_rect_of(ado_object);
-    if (tooltipmsg(hwndtt, ttm_addtool, 0, t) == 0) {
+    std::int16_t added = add_tool(ado_object, as_tiptext, ttf_subclass, 120, t);
+    iul_handle[rt::Long(t.uId)] = rt::ULong(static_cast<std::uint32_t>(t.hwnd));
+    if (added == 0) {
         rt::MessageBox("Error", "Cannot register object in the toolwindow control!", rt::Icon::StopSign);
         return -1;
     }
@@ -222,12 +216,7 @@ std::int16_t n_tooltip::of_addtool(ui::Control* ado_object, const rt::String& as
 }
 
 std::int16_t n_tooltip::of_removetool(ui::Control* ado_object, std::int16_t ai_toolid) {
-    win32::TOOLINFOA t;
-    t.cbSize = 40;
-    t.uFlags = ttf_subclass;
-    t.hwnd = handle_of(ado_object);
-    t.hinst = 0;
-    t.uId = ai_toolid;
+    win32::TOOLINFOA t = tool_info(ado_object, ttf_subclass, ai_toolid);
     tooltipmsg(hwndtt, ttm_deltool, 0, t);
     // The removed id's slot no longer names a control.
     if (ai_toolid >= 1 && static_cast<std::int64_t>(ai_toolid) <= iul_handle.upper_bound())

@@ -98,6 +98,12 @@ protected:
 
     // Takes a text block released by a posted call (or with the object).
     std::int32_t take_block(std::int32_t bytes);
+    // A fresh TOOLINFO (size 40, the flags, the control's window, the id).
+    static win32::TOOLINFOA tool_info(const ui::Control* object, std::int32_t flags, std::int32_t id);
+    // Registers the control under the next id with its text in a block of
+    // `bytes` (cut to fit) and its size in pixels; TTM_ADDTOOLA's result.
+    std::int16_t add_tool(ui::Control* object, const rt::String& text, std::int32_t flags, std::int32_t bytes,
+                          win32::TOOLINFOA& t);
     // The window made by the constructor; n_tooltip makes it later.
     std::int32_t create_window(std::uint32_t style);
 

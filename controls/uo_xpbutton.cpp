@@ -1,5 +1,7 @@
 #include "controls/uo_xpbutton.h"
 
+#include "controls/variants.h"
+
 #include "platform/runtime/files.h"
 #include "platform/runtime/messagebox.h"
 #include "platform/runtime/system.h"
@@ -158,11 +160,7 @@ std::int32_t uo_xpbutton::imagelist_destroy(std::int32_t list) { return win32::I
 uo_xpbutton::uo_xpbutton() {
     set_width(325);
     set_height(96);
-    font.TextSize = -9;
-    font.Weight = 400;
-    font.CharSet = 134;
-    font.FontPitch = 2;
-    font.FaceName = "宋体";
+    painter_font(font, "宋体", 134);
     Text = "none";
 
     bind_message(15, "ue_paint");

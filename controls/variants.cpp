@@ -5,17 +5,21 @@
 
 namespace controls {
 
+void painter_font(ui::Font& f, const char* face, int charset, int family) {
+    f.TextSize = -9;
+    f.Weight = 400;
+    f.CharSet = charset;
+    f.FontPitch = 2;
+    f.FontFamily = family;
+    f.FaceName = face;
+}
+
 // ---- uo_sle -------------------------------------------------------------------------
 
 uo_sle::uo_sle() {
     set_width(1033);
     set_height(90);
-    font.TextSize = -9;
-    font.Weight = 400;
-    font.CharSet = 0;
-    font.FontPitch = 2;
-    font.FontFamily = 2;
-    font.FaceName = "Arial";
+    painter_font(font, "Arial", 0, 2);
     TextColor = 33554432;
     Border = ui::BorderStyle::Lowered;
     bind_message(512, "ue_mousemove");
@@ -39,12 +43,7 @@ rt::EventResult uo_sle::ue_mousemove(std::uint32_t, std::int16_t, std::int16_t) 
 uo_editmask::uo_editmask() {
     set_width(613);
     set_height(100);
-    font.TextSize = -9;
-    font.Weight = 400;
-    font.CharSet = 0;
-    font.FontPitch = 2;
-    font.FontFamily = 2;
-    font.FaceName = "Arial";
+    painter_font(font, "Arial", 0, 2);
     TextColor = 33554432;
     Border = ui::BorderStyle::Lowered;
 }
@@ -59,11 +58,7 @@ rt::EventResult uo_editmask::constructor() {
 uo_transparent_st::uo_transparent_st() {
     set_width(288);
     set_height(72);
-    font.TextSize = -9;
-    font.Weight = 400;
-    font.CharSet = 134;
-    font.FontPitch = 2;
-    font.FaceName = "宋体";
+    painter_font(font, "宋体", 134);
     TextColor = 33554432;
     BackColor = 67108864;
     set_enabled(false);

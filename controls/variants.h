@@ -13,6 +13,10 @@
 
 namespace controls {
 
+// The painter's font of the library's controls: 9 points, weight 400,
+// variable pitch, in the face, character set and family given.
+void painter_font(ui::Font& f, const char* face, int charset, int family = 0);
+
 class uo_sle : public ui::SingleLineEdit {
 public:
     uo_sle();
