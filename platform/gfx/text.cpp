@@ -262,8 +262,9 @@ void release_caches() {
     static bool released = false;
     if (released) return;
     released = true;
+    // cairo's own caches stay: they are reachable, and resetting them while
+    // a font is still held somewhere would abort.
     pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
     FcFini();
 }
 
