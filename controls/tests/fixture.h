@@ -67,10 +67,14 @@ protected:
         open();
     }
     void TearDown() override {
-        if (w && w->is_valid()) ui::Close(w);
+        if (ref.valid()) ui::Close(ref.get());
         rt::files::settings() = rt::FileSettings{};
     }
-    virtual void open() { w = ui::OpenNew<w_buttons>().get(); }
+    virtual void open() {
+        ref = ui::OpenNew<w_buttons>();
+        w = ref.get();
+    }
+    rt::Ref<w_buttons> ref;
 
     // Moves the pointer onto a control (pixels inside it).
     // A control that holds the capture gets the first move that leaves it

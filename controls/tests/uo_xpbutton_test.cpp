@@ -428,13 +428,6 @@ TEST_F(Button, FocusRectangleOnlyWhenFocusedAndAsked) {
     EXPECT_EQ(calls_of("DrawFocusRect").size(), 2u);  // cb_ok again (repainted), cb_2 never
 }
 
-class DefaultButtons : public Fixture {
-protected:
-    void open() override {
-        w = ui::OpenNew<w_buttons>().get();
-    }
-};
-
 TEST_F(Button, ADefaultButtonTakesTheFocusWhenMadeAndShowsTheDefaultLook) {
     auto* b = ui::OpenUserObject<controls::uo_xpbutton>(*w, "cb_default", 40, 600);
     EXPECT_EQ(w->GetFocus(), w->cb_ok);
@@ -474,7 +467,7 @@ std::string bmp(int w, int h) {
     put(24, 2);
     put(0, 4);
     put(static_cast<std::uint32_t>(row * h), 4);
-    put(0, 16);
+    s.append(16, '\0');
     for (int y = h - 1; y >= 0; --y) {
         std::string line;
         for (int x = 0; x < w; ++x) {

@@ -262,10 +262,10 @@ void release_caches() {
     static bool released = false;
     if (released) return;
     released = true;
-    // cairo's own caches stay: they are reachable, and resetting them while
-    // a font is still held somewhere would abort.
+    // cairo's and fontconfig's own caches stay (resetting cairo's while a
+    // font is still held somewhere aborts); what the leak checker would
+    // count of them is listed in cmake/lsan.supp.
     pango_cairo_font_map_set_default(nullptr);
-    FcFini();
 }
 
 namespace {

@@ -66,9 +66,13 @@ protected:
     rt::Application app;
     ui::TestDriver user;
     w_paint* w = nullptr;
-    void SetUp() override { w = ui::OpenNew<w_paint>().get(); }
+    rt::Ref<w_paint> ref;
+    void SetUp() override {
+        ref = ui::OpenNew<w_paint>();
+        w = ref.get();
+    }
     void TearDown() override {
-        if (w && w->is_valid()) ui::Close(w);
+        if (ref.valid()) ui::Close(ref.get());
     }
 };
 

@@ -45,11 +45,13 @@ protected:
     void SetUp() override {
         rt::files::settings().working_dir = PARTSBIN_ROOT;
         rt::files::settings().resource_dir = std::string(PARTSBIN_ROOT) + "/res";
-        w = ui::OpenNew<w_canvas>().get();
+        ref = ui::OpenNew<w_canvas>();
+        w = ref.get();
         ui::paint_window(*w);
     }
+    rt::Ref<w_canvas> ref;
     void TearDown() override {
-        if (w && w->is_valid()) ui::Close(w);
+        if (ref.valid()) ui::Close(ref.get());
         rt::files::settings() = rt::FileSettings{};
     }
     gfx::Rgb at(int x, int y) { return w->surface().pixel(x, y); }
