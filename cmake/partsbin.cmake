@@ -4,6 +4,10 @@ function(partsbin_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # A fault the scripted user finds (an answer never used) fails the test.
+  if(TARGET partsbin_ui_gtest)
+    target_link_libraries(${name} PRIVATE partsbin_ui_gtest)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)

@@ -4,7 +4,6 @@
 // settings window shows and saves the layout with it.
 #include "grid/dw_set.h"
 
-#include <mutex>
 #include <stdexcept>
 
 #include "platform/datawindow/registry.h"
@@ -45,11 +44,10 @@ column(band=detail id=7 alignment="0" tabsequence=40 border="0" color="33554432"
 )SYN";
 
 void register_dw_set() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string err = dw::Registry::instance().add("dw_set", kDwSetSyntax);
-        if (!err.empty()) throw std::logic_error("dw_set: " + err);
-    });
+    auto& r = dw::registry();
+    if (r.contains("dw_set")) return;
+    std::string err = r.add("dw_set", kDwSetSyntax);
+    if (!err.empty()) throw std::logic_error("dw_set: " + err);
 }
 
 }  // namespace grid

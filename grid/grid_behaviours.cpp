@@ -7,8 +7,8 @@
 #include "grid/dw_set.h"
 #include "host/host.h"
 #include "grid/w_dw_set.h"
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
-#include "platform/runtime/encoding.h"
 #include "platform/ui/window.h"
 
 namespace grid {
@@ -33,27 +33,15 @@ bool plain_identifier(const std::string& s) {
     });
 }
 
+// A sum in the 32-bit arithmetic of the runtime's long: it wraps, it never
+// overflows.
+std::int32_t long_sum(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
 std::string lower(const std::string& s) { return rt::Lower(rt::String(s)).str(); }
 
 rt::String S(const std::string& s) { return rt::String(s); }
 
 }  // namespace
-
-std::string escape_literal(const std::string& value, char quote) {
-    std::string out;
-    out.reserve(value.size() + 4);
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(value[i]);
-        if (rt::is_gbk_lead(c) && i + 1 < value.size()) {
-            out += value[i];
-            out += value[++i];
-            continue;
-        }
-        if (value[i] == '~' || value[i] == quote) out += '~';
-        out += value[i];
-    }
-    return out;
-}
 
 // ---------------------------------------------------------------------------
 // Header-click sort
@@ -72,8 +60,10 @@ rt::EventResult HeaderSort::sort_on_header_click(long row, DwObject* dwo) {
         is_ordercol = S(ls_curcol);
         ls_picture = ascending_;
         is_sorttype = "A";
-        std::int32_t li_pictpos = long_of(dw_.Describe(S(ls_curobj + ".X"))) +
-                                  long_of(dw_.Describe(S(ls_curobj + ".Width"))) - 70;
+        // X is asked before Width: two statements, so that the order holds.
+        const std::int32_t x = long_of(dw_.Describe(S(ls_curobj + ".X")));
+        const std::int32_t width = long_of(dw_.Describe(S(ls_curobj + ".Width")));
+        const std::int32_t li_pictpos = long_sum(std::int64_t{x} + width - 70);
         const std::string& col = is_ordercol.str();
         std::string ls_addpict = "create bitmap(band=foreground filename=\"" + ls_picture + "\"  x=\"" +
                                  std::to_string(li_pictpos) + "\tInteger(describe('" + col + ".X')) + (Integer(describe('" +
@@ -144,11 +134,17 @@ void SavedLayout::of_setdw() {
             if (ls_visible && *ls_visible == "0") continue;
             const std::string& c = *ls_column;
             ls_modify2 += c + ".Visible='1' " + c + "_t.visible='1' ";
-            if (auto ls_coltext = item(i, "coltext")) ls_modify2 += c + "_t.text='" + escape_literal(*ls_coltext, '\'') + "' ";
+            // The label is stored without leading blanks; a row stored with
+            // some (the header look's, read back from a grid) shows the label
+            // alone, and the next save stores it so.
+            if (auto ls_coltext = item(i, "coltext")) {
+                const std::string label = header_text_lead() + rt::LeftTrim(S(*ls_coltext)).str();
+                ls_modify2 += c + "_t.text='" + dw::escape_literal(label, '\'') + "' ";
+            }
             if (what_ == Apply::Everything) {
-                if (auto ls_colx = item(i, "colx")) ls_modify2 += c + ".x='" + escape_literal(*ls_colx, '\'') + "' ";
+                if (auto ls_colx = item(i, "colx")) ls_modify2 += c + ".x='" + dw::escape_literal(*ls_colx, '\'') + "' ";
                 if (auto ls_columnwidth = item(i, "colwidth"))
-                    ls_modify2 += c + ".Width='" + escape_literal(*ls_columnwidth, '\'') + "' ";
+                    ls_modify2 += c + ".Width='" + dw::escape_literal(*ls_columnwidth, '\'') + "' ";
             }
         }
         dw_.Modify(S(ls_modify2));
@@ -195,12 +191,19 @@ rt::Integer HeaderStyle::of_parsetoarray(const rt::String& as_source, const rt::
     return static_cast<std::int16_t>(std::min<std::int32_t>(count, 32767));
 }
 
+std::int32_t HeaderStyle::right_edge(const std::string& header_text) {
+    // Width is asked before x, each by a statement of its own.
+    const std::int32_t width = long_of(dw_.Describe(S(header_text + ".width")));
+    const std::int32_t x = long_of(dw_.Describe(S(header_text + ".x")));
+    return long_sum(std::int64_t{x} + width);
+}
+
 rt::Long HeaderStyle::of_getgridwidth() {
     const std::int64_t n = is_objectarray.upper_bound();
     std::int32_t widest = 0;
     for (std::int64_t i = 1; i <= n; ++i) {
         const std::string& name = is_objectarray[static_cast<std::int32_t>(i)].str();
-        std::int32_t right = long_of(dw_.Describe(S(name + ".width"))) + long_of(dw_.Describe(S(name + ".x")));
+        const std::int32_t right = right_edge(name);
         if (right > widest) widest = right;
     }
     return widest;
@@ -225,8 +228,8 @@ rt::Integer HeaderStyle::of_setstylexp() {
     const std::int64_t n = is_objectarray.upper_bound();
     for (std::int64_t i = 1; i <= n; ++i) {
         const std::string& h = is_objectarray[static_cast<std::int32_t>(i)].str();
-        std::int32_t right = long_of(dw_.Describe(S(h + ".width"))) + long_of(dw_.Describe(S(h + ".x")));
-        const std::string r = std::to_string(right), r3 = std::to_string(right + 3);
+        const std::int32_t right = right_edge(h);
+        const std::string r = std::to_string(right), r3 = std::to_string(long_sum(std::int64_t{right} + 3));
         const std::string colour = std::to_string(rt::RGB(199, 197, 178).get());
         dw_.Modify(S("Create line(band=foreground x1=\"" + r + "\" y1=\"12\" x2=\"" + r + "\" y2=\"68\" name=" + h +
                      "_line1 visible=\"1\" pen.style=\"0\" pen.width=\"5\" pen.color=\"" + colour +
@@ -242,7 +245,7 @@ rt::Integer HeaderStyle::of_setstylexp() {
         dw_.Modify(S(h + ".font.face=\"Tahoma\""));
         dw_.Modify(S(h + ".font.height=\"-8\""));
         rt::String text = dw_.Describe(S(h + ".Text"));
-        dw_.Modify(S(h + ".Text=\"  " + escape_literal(text.str(), '"') + "\""));
+        dw_.Modify(S(h + ".Text=\"  " + dw::escape_literal(text.str(), '"') + "\""));
     }
     dw_.Modify("DataWindow.Header.Height='84'");
     dw_.Modify("DataWindow.Header.Color= '16312015'");
@@ -263,11 +266,9 @@ rt::Integer HeaderStyle::of_adjustseparators() {
     std::int32_t widest = 0;
     for (std::int64_t i = 1; i <= n; ++i) {
         const std::string& h = is_objectarray[static_cast<std::int32_t>(i)].str();
-        std::int32_t width = long_of(dw_.Describe(S(h + ".width")));
-        std::int32_t x = long_of(dw_.Describe(S(h + ".x")));
-        std::int32_t right = x + width;
+        const std::int32_t right = right_edge(h);
         if (right > widest) widest = right;
-        const std::string r = std::to_string(right), r3 = std::to_string(right + 3);
+        const std::string r = std::to_string(right), r3 = std::to_string(long_sum(std::int64_t{right} + 3));
         dw_.Modify(S(h + "_line1.x1=" + r));
         dw_.Modify(S(h + "_line1.x2=" + r));
         dw_.Modify(S(h + "_line2.x1=" + r3));
@@ -281,6 +282,10 @@ rt::Integer HeaderStyle::of_adjustseparators() {
     dw_.Modify(S("headerline2.x2=\"" + w + "\""));
     dw_.Modify(S("headerline3.x2=\"" + w + "\""));
     return 1;
+}
+
+std::string HeaderStyle::header_text_lead() const {
+    return is_style.is_null() || is_style.empty() ? std::string() : std::string("  ");
 }
 
 rt::Integer HeaderStyle::of_setstyleclassic() {
@@ -321,15 +326,18 @@ void HeaderStyle::track_mouse(int xpos, int ypos, long row, DwObject* dwo) {
     n_cst_gridheader_hottrck* hot = inv_gridheader_hottrck.get();
     if (!hot) return;
     rt::String band = rt::Lower(dw_.GetBandAtPointer());
+    // The object's events are triggered by name, so that what the object
+    // (or a descendant of it) defines for them runs.
     if (!band.is_null() && rt::Pos(band, "header").get() > 0)
-        hot->dwnmousemove(xpos, ypos, row, dwo);
+        hot->TriggerEvent("dwnmousemove", {rt::Arg(xpos), rt::Arg(ypos), rt::Arg(row),
+                                           rt::Arg(static_cast<rt::PowerObject*>(dwo))});
     else
-        hot->process_timer();
+        hot->TriggerEvent("process_timer");
     of_adjustseparators();
 }
 
 void HeaderStyle::track_timer() {
-    if (n_cst_gridheader_hottrck* hot = inv_gridheader_hottrck.get()) hot->process_timer();
+    if (n_cst_gridheader_hottrck* hot = inv_gridheader_hottrck.get()) hot->TriggerEvent("process_timer");
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "grid/dw_control.h"
 #include "grid/n_cst_gridheader_hottrck.h"
@@ -27,11 +28,6 @@
 #include "platform/runtime/string.h"
 
 namespace grid {
-
-// Writes a value as the inside of a literal of the engine's syntax quoted
-// with `quote`: a tilde and that quote get a tilde in front.  Trail bytes of
-// double-byte characters are left alone.
-std::string escape_literal(const std::string& value, char quote);
 
 // ---------------------------------------------------------------------------
 class HeaderSort {
@@ -58,12 +54,17 @@ public:
     // control's parent.
     void of_setdw();
 
+    virtual ~SavedLayout() = default;
+
 protected:
     enum class Apply { Everything, LabelsAndVisibility };
     // Defines the control's ue_dwset event: the settings window, then of_setdw.
     SavedLayout(DataWindowControl& dw, Apply what);
     // ue_dwset: opens w_dw_set for the control and waits, then of_setdw.
     void open_settings();
+    // What the control's header look shows in front of a header text; a
+    // saved label is shown behind it (the label itself is stored without it).
+    virtual std::string header_text_lead() const { return {}; }
 
 private:
     DataWindowControl& dw_;
@@ -107,7 +108,15 @@ protected:
 
     rt::Ref<n_cst_gridheader_hottrck> inv_gridheader_hottrck;
 
+    // What a header look has put in front of every header text: the XP
+    // look's two blanks once a look is drawn (the classic look keeps them),
+    // nothing before.
+    std::string header_text_lead() const;
+
 private:
+    // x + width of a header text, width asked first.
+    std::int32_t right_edge(const std::string& header_text);
+
     DataWindowControl& dw_;
 };
 

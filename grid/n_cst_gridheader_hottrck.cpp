@@ -13,9 +13,26 @@ std::int32_t as_long(const rt::String& s) {
     return v.is_null() ? 0 : v.get();
 }
 
+// The row argument of a mouse event, null when it is none.
+rt::Long row_arg(const rt::Args& a) { return a.size() > 2 ? a[2].to_long() : rt::Long::null(); }
+
+int int_arg(const rt::Args& a, std::size_t i) {
+    if (i >= a.size()) return 0;
+    rt::Long v = a[i].to_long();
+    return v.is_null() ? 0 : v.get();
+}
+
 }  // namespace
 
 n_cst_gridheader_hottrck::n_cst_gridheader_hottrck() {
+    // Both tracking events can be triggered by name: dwnmousemove with the
+    // grid's four mouse-move arguments (xpos, ypos, row, dwo).
+    on("dwnmousemove", [this](const rt::Args& a) -> rt::EventResult {
+        const rt::Long row = row_arg(a);
+        if (row.is_null()) return rt::no_value;
+        DwObject* dwo = a.size() > 3 ? dynamic_cast<DwObject*>(a[3].object()) : nullptr;
+        return dwnmousemove(int_arg(a, 0), int_arg(a, 1), row.get(), dwo);
+    });
     on("process_timer", [this] { process_timer(); });
 }
 
@@ -97,9 +114,12 @@ rt::Integer n_cst_gridheader_hottrck::of_create_hottrack_effects() {
     for (std::int32_t i = 1; i <= n.get(); ++i) {
         const std::string col = cols[i].str();
         const std::string h = col + is_defaultheadersuffix.str();
-        rt::String x = dw->Describe(rt::String(col + ".x"));
-        std::int32_t y = as_long(dw->Describe(rt::String(h + ".y"))) + as_long(dw->Describe(rt::String(h + ".height"))) - 10;
-        std::int32_t w = as_long(dw->Describe(rt::String(h + ".width")));
+        // The four answers in this order, each asked by a statement of its own.
+        const rt::String x = dw->Describe(rt::String(col + ".x"));
+        const std::int32_t top = as_long(dw->Describe(rt::String(h + ".y")));
+        const std::int32_t height = as_long(dw->Describe(rt::String(h + ".height")));
+        const std::int32_t w = as_long(dw->Describe(rt::String(h + ".width")));
+        const std::int64_t y = std::int64_t{top} + height - 10;
         std::string st = "create rectangle(band=header  band=foreground x=\"" + x.str() + "\" y=\"" + std::to_string(y) +
                          "\" height=\"10\" width=\"" + std::to_string(w) + "\" name=" + h + "_rect visible=\"0\" brush.color=\"" +
                          c + "\" pen.style=\"0\" pen.width=\"5\" pen.color=\"" + c + "\"  background.mode=\"2\" background.color=\"" +
@@ -125,7 +145,8 @@ rt::EventResult n_cst_gridheader_hottrck::dwnmousemove(int, int, long row, DwObj
     if (dwo->Band() != rt::String("header")) return rt::no_value;
     if (DwObject* hot = idwo_columnheader_text.get()) {
         if (hot->Name() == dwo->Name()) return rt::no_value;
-        // Another text becomes hot: the old one goes back; the timer runs on.
+        // Another text becomes hot: the old one goes back without stopping
+        // the timer, which is set again below (its period starts anew).
         restore(*hot, true);
     }
     idwo_columnheader_text = rt::Ref<DwObject>(dwo);

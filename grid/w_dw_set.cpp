@@ -153,7 +153,9 @@ void w_dw_set::read_columns() {
     const std::int32_t count = n.is_null() ? 0 : n.get();
     for (std::int32_t i = 1; i <= count; ++i) {
         rt::String name = grid->Describe(rt::String("#" + std::to_string(i) + ".Name"));
-        rt::String label = grid->Describe(name + rt::String("_t.text"));
+        // The label without the blanks a header look puts in front of it: a
+        // header text of blanks only counts as empty.
+        rt::String label = rt::LeftTrim(grid->Describe(name + rt::String("_t.text")));
         rt::String x = grid->Describe(name + rt::String(".X"));
         rt::String width = grid->Describe(name + rt::String(".Width"));
         rt::String visible = grid->Describe(name + rt::String(".visible"));
@@ -203,6 +205,10 @@ void w_dw_set::save() {
         rt::Double xh = dw_1->GetItemNumber(i, "c_xh");
         dw_1->SetItem(i, "xh", xh.is_null() ? rt::String::null() : rt::StringOf(rt::Long(static_cast<std::int32_t>(xh.get()))));
         dw_1->SetItem(i, "userid", gs_userid());
+        // Labels are stored without leading blanks (a row saved with the
+        // header look's blanks loses them here).
+        rt::String label = dw_1->GetItemString(i, "coltext");
+        if (!label.is_null() && !label.empty() && label.str()[0] == ' ') dw_1->SetItem(i, "coltext", rt::LeftTrim(label));
         if (i == 1) {
             dw_1->SetItem(i, "colx", "20");
         } else {

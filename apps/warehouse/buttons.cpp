@@ -1,6 +1,7 @@
 #include "apps/warehouse/buttons.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include "controls/uo_xpbutton.h"
 #include "controls/variants.h"
@@ -91,6 +92,20 @@ void play_buttons(ui::TestDriver& user, w_goods& w, const ButtonLog& log, const 
     user.move_to(*sle, sx, sy);
     out << utf8("悬停编号框：提示 ") << tip() << "\n";
     png(ui::render_screen(), "goods_hover_code.png");
+}
+
+}  // namespace warehouse
+
+namespace warehouse {
+
+void buttons_demo(Session& s) {
+    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    w_goods* w = w_goods_var.get();
+    ButtonLog log = add_buttons(*w);
+    std::ostringstream out;
+    play_buttons(s.user, *w, log, "build/pictures", out);
+    s.print("按钮与提示：悬停、按下、单击（图片在 build/pictures）", rt::utf8_to_gbk(out.str()));
+    ui::Close(w);
 }
 
 }  // namespace warehouse

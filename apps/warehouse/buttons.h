@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/session.h"
 #include "platform/ui/driver.h"
 
 namespace warehouse {
@@ -22,5 +23,8 @@ ButtonLog add_buttons(w_goods& w);
 // and writing PNGs (the window, the screen with the visible tip) into `dir`
 // (made when missing).
 void play_buttons(ui::TestDriver& user, w_goods& w, const ButtonLog& log, const std::string& dir, std::ostream& out);
+// The demo: opens the goods window, adds the buttons, plays them (pictures
+// in build/pictures under the working directory), closes the window.
+void buttons_demo(Session& s);
 
 }  // namespace warehouse

@@ -1,9 +1,11 @@
 #include "apps/warehouse/goods.h"
 
-#include <mutex>
 #include <stdexcept>
 
+#include "grid/w_dw_set.h"
+#include "host/host.h"
 #include "platform/datawindow/registry.h"
+#include "platform/runtime/builtins.h"
 
 namespace warehouse {
 namespace {
@@ -58,11 +60,10 @@ std::string goods_syntax() {
 }  // namespace
 
 void register_goods() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string err = dw::Registry::instance().add("d_goods", goods_syntax());
-        if (!err.empty()) throw std::logic_error("d_goods: " + err);
-    });
+    auto& r = dw::registry();
+    if (r.contains("d_goods")) return;
+    std::string err = r.add("d_goods", goods_syntax());
+    if (!err.empty()) throw std::logic_error("d_goods: " + err);
 }
 
 w_goods::w_goods() {
@@ -94,6 +95,114 @@ std::string w_goods::picture() const {
         at = nl + 1;
     }
     return out;
+}
+
+// ---------------------------------------------------------------------------
+// The demo
+
+namespace {
+
+// Clicks the header text of a column.
+void click_header(ui::TestDriver& user, grid::uo_dwtitlesort& g, const char* column) {
+    const std::string h = std::string(column) + "_t";
+    const rt::Long x = rt::LongOf(g.Describe(rt::String(h + ".x")));
+    user.click(g, (x.is_null() ? 0 : static_cast<int>(x.get())) + 30, 30);
+}
+
+long saved_rows(db::Transaction& sqlca, const rt::String& who) {
+    rt::Long n;
+    sqlca.SelectInto("SELECT count(*) FROM dwset WHERE dwname = 'd_goods' AND userid = ?", {who}, {&n});
+    return n.is_null() ? 0 : n.get();
+}
+
+// The rows of table dwset for d_goods and the operator, under a heading.
+std::string stored_layout(db::Transaction& sqlca, const rt::String& who) {
+    const std::size_t widths[] = {6, 12, 12, 7, 7};
+    const char* headings[] = {"序号", "字段名", "显示名称", "X", "宽度", "显示"};
+    std::string out;
+    for (std::size_t k = 0; k < 6; ++k) out += k < 5 ? pad(headings[k], widths[k]) : std::string(headings[k]) + "\n";
+    db::Cursor c(sqlca, "SELECT xh, colname, coltext, colx, colwidth, colvisible FROM dwset "
+                        "WHERE dwname = 'd_goods' AND userid = ? ORDER BY CAST(xh AS INTEGER)");
+    c.Open({who});
+    rt::String v[6];
+    while (c.Fetch({&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}) == 0) {
+        for (std::size_t k = 0; k < 6; ++k) {
+            const std::string text = v[k].is_null() ? std::string() : v[k].str();
+            out += k < 5 ? pad(text, widths[k]) : (text == "0" ? "否" : "是") + std::string("\n");
+        }
+    }
+    c.Close();
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : "，") + p;
+    return out;
+}
+
+}  // namespace
+
+void goods_demo(Session& s) {
+    const rt::String who = host::current().gs_userid;
+    const bool had_layout = saved_rows(s.sqlca, who) > 0;
+    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    w_goods* w = w_goods_var.get();
+    w->shown_rows = s.rows;
+    grid::uo_dwtitlesort& g = *w->dw_goods;
+    s.print("打开商品窗口（操作员 " + who.str() + "）：" + (had_layout ? "按保存的布局" : "没有保存的布局，按设计的布局"),
+            w->picture());
+
+    click_header(s.user, g, "p_name");
+    s.print("点击“品名”表头：按品名升序", w->picture());
+    click_header(s.user, g, "p_name");
+    s.print("再点“品名”表头：按品名降序", w->picture());
+    click_header(s.user, g, "p_qty");
+    s.print("点击“数量”表头：按数量升序", w->picture());
+
+    // The settings window from the grid's menu: 内码 hidden, 数量 in the
+    // second place, 规格 called 规格型号, then saved.  What is already so
+    // (a layout saved before) is left as it is.
+    std::vector<std::string> did;
+    s.user.when_opens("w_dw_set", [&](ui::Window& win) {
+        auto& d = static_cast<grid::w_dw_set&>(win);
+        auto find = [&](const char* col) {
+            for (long r = 1; r <= d.dw_1->RowCount().get(); ++r)
+                if (d.dw_1->GetItemString(r, "colname").str() == col) return r;
+            return 0L;
+        };
+        auto item = [&](long r, const char* col) { return r > 0 ? d.dw_1->GetItemString(r, col).str() : std::string(); };
+        if (const long r = find("p_int"); r > 0 && item(r, "colvisible") != "0") {
+            d.dw_1->SetItem(r, "colvisible", "0");
+            did.push_back("隐藏“内码”");
+        } else {
+            did.push_back("“内码”已隐藏");
+        }
+        int moves = 0;
+        for (long r = find("p_qty"); r > 2; --r, ++moves) {
+            s.user.click(*d.dw_1, 300, 76 + static_cast<int>(r - 1) * 76 + 30);
+            s.press(*d.cb_3);
+        }
+        did.push_back(moves > 0 ? "“数量”上移到第 2 列" : "“数量”已在第 2 列");
+        if (const long r = find("p_size"); r > 0 && item(r, "coltext") != "规格型号") {
+            d.dw_1->SetItem(r, "coltext", "规格型号");
+            did.push_back("“规格”改名为“规格型号”");
+        } else {
+            did.push_back("“规格”已叫“规格型号”");
+        }
+        s.press(*d.cb_6);
+    });
+    s.user.choose_menu_item("表格设置");
+    s.user.right_click(g, 200, 200);
+    s.print("表格设置：" + joined(did) + "，保存", w->picture());
+
+    s.print("表 dwset 中保存的布局（操作员 " + who.str() + "）", stored_layout(s.sqlca, who));
+
+    ui::Close(w);
+    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    w_goods_var->shown_rows = s.rows;
+    s.print("重新打开商品窗口：按保存的布局", w_goods_var->picture());
+    ui::Close(w_goods_var.get());
 }
 
 }  // namespace warehouse

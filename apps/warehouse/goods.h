@@ -1,16 +1,17 @@
 // The goods window of the warehouse sample: a uo_dwtitlesort on the
-// DataWindow object d_goods over table goods.
+// DataWindow object d_goods over table goods, and its demo.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "apps/warehouse/session.h"
 #include "grid/grids.h"
 #include "platform/ui/window.h"
 
 namespace warehouse {
 
-// Registers d_goods (once).
+// Registers d_goods with the current application (once per application).
 void register_goods();
 
 class w_goods : public ui::Window {
@@ -27,5 +28,11 @@ protected:
 };
 
 inline ui::WindowVar<w_goods> w_goods_var;
+
+// The demo: opens the goods window for the operator (with the layout saved
+// for them, if any), sorts by header clicks, hides, moves and relabels
+// columns in the settings window and saves, lists what table dwset holds,
+// and opens the window again.  Each caption says what its step did.
+void goods_demo(Session& session);
 
 }  // namespace warehouse

@@ -1,141 +1,123 @@
-// warehouse: the sample application of the grid controls.  It opens the
-// goods window on the sample database (a fresh one in memory unless a file
-// is named) for one operator and plays a short session as a scripted user:
-// header clicks, the column settings window from the grid's menu, a save,
-// and the goods window opened again; after each step it prints the grid.
+// warehouse: the sample application of the library.  It opens the sample
+// database (a fresh one in memory unless a file is named) for one operator
+// and plays each feature's demo as a scripted user, printing what each step
+// shows.  The demos live in their own source files (goods.cpp: the goods
+// window with its sorting, per-user grid).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
-#include <cstdlib>
+#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 
 #include "apps/warehouse/buttons.h"
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/session.h"
 #include "host/host.h"
-#include "grid/w_dw_set.h"
 #include "platform/db/sampledb.h"
 #include "platform/runtime/application.h"
-#include "platform/runtime/builtins.h"
-#include "platform/runtime/system.h"
 #include "platform/ui/driver.h"
 
 namespace {
 
-void print(const std::string& title, const std::string& gbk) {
-    std::cout << "== " << rt::String(title).to_utf8() << "\n" << rt::String(gbk).to_utf8() << std::flush;
-}
+struct Options {
+    std::string db;  // UTF-8 file name; "" for a fresh database in memory
+    std::string user = "zhangsan";
+    int rows = 6;
+};
 
-// The header text of a column: where to click it.
-void click_header(ui::TestDriver& user, grid::uo_dwtitlesort& g, const char* column) {
-    std::string h = std::string(column) + "_t";
-    int x = static_cast<int>(rt::LongOf(g.Describe(rt::String(h + ".x"))).get());
-    user.click(g, x + 30, 30);
-}
+constexpr int kMaxRows = 100000;
+constexpr std::size_t kMaxUserBytes = 50;  // dwset.userid holds 50 bytes
 
-int usage() {
-    std::cerr << "usage: warehouse [--db FILE] [--user ID] [--rows N]\n";
+const char* const kUsage = "usage: warehouse [--db FILE] [--user ID] [--rows N]\n";
+
+int bad_arguments(const std::string& why) {
+    std::cerr << "warehouse: " << why << "\n" << kUsage;
     return 2;
 }
+
+// Reads the command line into `o`: -1 to go on, else the exit status.
+int parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (a != "--db" && a != "--user" && a != "--rows") return bad_arguments("unknown argument \"" + a + "\"");
+        if (i + 1 >= argc) return bad_arguments(a + " needs a value");
+        const std::string v = argv[++i];
+        if (a == "--db") {
+            if (v.empty()) return bad_arguments("--db needs a file name");
+            o.db = v;
+        } else if (a == "--user") {
+            if (v.empty()) return bad_arguments("--user needs an operator id");
+            if (rt::String::from_utf8(v).size() > kMaxUserBytes)
+                return bad_arguments("--user: an operator id has at most 50 bytes");
+            o.user = v;
+        } else {
+            const bool digits = !v.empty() && v.size() <= 6 && v.find_first_not_of("0123456789") == std::string::npos;
+            const long n = digits ? std::stol(v) : -1;
+            if (n < 0 || n > kMaxRows)
+                return bad_arguments("--rows needs a whole number from 0 to " + std::to_string(kMaxRows) + ", not \"" +
+                                     v + "\"");
+            o.rows = static_cast<int>(n);
+        }
+    }
+    return -1;
+}
+
+// Connects `sqlca` to the sample database; false after printing why not.
+bool open_database(const Options& o, db::Transaction& sqlca) {
+    if (o.db.empty()) {
+        sqlca.Database = ":memory:";
+        if (sqlca.Connect() == 0 && db::sample::create_schema(sqlca) == 0 && db::sample::fill(sqlca, 40) == 0 &&
+            sqlca.Commit() == 0)
+            return true;
+        std::cerr << "warehouse: cannot set up the sample database: " << sqlca.SQLErrText().to_utf8() << "\n";
+        return false;
+    }
+    rt::String err;
+    const rt::String path = rt::String::from_utf8(o.db);
+    if (db::sample::ensure(path, &err) < 0) {
+        std::cerr << "warehouse: " << err.to_utf8() << "\n";
+        return false;
+    }
+    sqlca.Database = path;
+    if (sqlca.Connect() != 0) {
+        std::cerr << "warehouse: " << sqlca.SQLErrText().to_utf8() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// A demo whose scripted user left an answer unused has a fault.
+void report_fault(const std::string& message) { std::cerr << "warehouse: scripted user: " << message << "\n"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string file, who = "zhangsan";
-    int rows = 6;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) return usage();
-        if (a == "--db") file = argv[++i];
-        else if (a == "--user") who = argv[++i];
-        else if (a == "--rows") rows = std::atoi(argv[++i]);
-        else return usage();
-    }
+    Options o;
+    if (int rc = parse(argc, argv, o); rc >= 0) return rc;
 
     rt::Application app;
+    ui::TestDriver::set_failure_handler(&report_fault);
     ui::TestDriver user;
     db::Transaction sqlca;
-    if (file.empty()) {
-        sqlca.Database = ":memory:";
-        if (sqlca.Connect() != 0 || db::sample::create_schema(sqlca) != 0 || db::sample::fill(sqlca, 40) != 0 ||
-            sqlca.Commit() != 0) {
-            std::cerr << "warehouse: cannot set up the sample database: " << sqlca.SQLErrText().to_utf8() << "\n";
-            return 1;
-        }
-    } else {
-        rt::String err;
-        rt::String path = rt::String::from_utf8(file);
-        if (db::sample::ensure(path, &err) < 0) {
-            std::cerr << "warehouse: " << err.to_utf8() << "\n";
-            return 1;
-        }
-        sqlca.Database = path;
-        if (sqlca.Connect() != 0) {
-            std::cerr << "warehouse: " << sqlca.SQLErrText().to_utf8() << "\n";
-            return 1;
-        }
-    }
+    if (!open_database(o, sqlca)) return 1;
     host::current().sqlca = &sqlca;
-    host::current().gs_userid = rt::String::from_utf8(who);
+    host::current().gs_userid = rt::String::from_utf8(o.user);
 
-    ui::OpenWithParm(warehouse::w_goods_var, ui::Parm(""));
-    warehouse::w_goods* w = warehouse::w_goods_var.get();
-    w->shown_rows = rows;
-    grid::uo_dwtitlesort& g = *w->dw_goods;
-    print("商品窗口 (操作员 " + rt::String::from_utf8(who).str() + ")", w->picture());
-
-    click_header(user, g, "p_name");
-    print("点击“品名”：升序", w->picture());
-    click_header(user, g, "p_name");
-    print("再点“品名”：降序", w->picture());
-    click_header(user, g, "p_qty");
-    print("点击“数量”：升序", w->picture());
-
-    // The skinned buttons and the search field: hovered, pressed, clicked; pictures in build/pictures.
-    auto buttons = warehouse::add_buttons(*w);
-    std::cout << "== " << rt::String("按钮与提示").to_utf8() << "\n";
-    warehouse::play_buttons(user, *w, buttons, "build/pictures", std::cout);
-
-    // The settings window: hide 内码, move 数量 up to the second place,
-    // rename 规格, save.
-    user.when_opens("w_dw_set", [&](ui::Window& win) {
-        auto& s = static_cast<grid::w_dw_set&>(win);
-        auto press = [&](ui::Control& c) {
-            user.click(c);
-            app.drain();
-        };
-        auto find = [&](const char* col) {
-            for (long r = 1; r <= s.dw_1->RowCount().get(); ++r)
-                if (s.dw_1->GetItemString(r, "colname").str() == col) return r;
-            return 0L;
-        };
-        s.dw_1->SetItem(find("p_int"), "colvisible", "0");
-        s.dw_1->SetItem(find("p_size"), "coltext", "规格型号");
-        for (long r = find("p_qty"); r > 2; --r) {
-            user.click(*s.dw_1, 300, 76 + static_cast<int>(r - 1) * 76 + 30);
-            press(*s.cb_3);
-        }
-        press(*s.cb_6);
-    });
-    user.choose_menu_item("表格设置");
-    user.right_click(g, 200, 200);
-    print("表格设置：隐藏“内码”，“数量”上移，“规格”改名，保存", w->picture());
-
-    std::string stored;
-    db::Cursor c(sqlca, "SELECT xh, colname, coltext, colx, colwidth, colvisible FROM dwset "
-                        "WHERE dwname = 'd_goods' AND userid = ? ORDER BY CAST(xh AS INTEGER)");
-    c.Open({host::current().gs_userid});
-    rt::String v[6];
-    while (c.Fetch({&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}) == 0) {
-        for (int k = 0; k < 6; ++k) stored += (k ? " " : "") + v[k].str();
-        stored += "\n";
+    warehouse::Session session{app, user, sqlca, o.rows};
+    int status = 0;
+    try {
+        warehouse::goods_demo(session);
+        warehouse::buttons_demo(session);
+    } catch (const std::exception& e) {
+        std::cerr << "warehouse: " << e.what() << "\n";
+        status = 1;
     }
-    c.Close();
-    print("表 dwset 中保存的布局", stored);
-
-    ui::Close(w);
-    ui::OpenWithParm(warehouse::w_goods_var, ui::Parm(""));
-    warehouse::w_goods_var->shown_rows = rows;
-    print("重新打开商品窗口", warehouse::w_goods_var->picture());
-    ui::Close(warehouse::w_goods_var.get());
-    return 0;
+    if (!user.verify()) status = 1;
+    host::current().sqlca = nullptr;
+    return status;
 }

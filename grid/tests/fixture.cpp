@@ -45,11 +45,8 @@ w_host::w_host() {
 }
 
 GridTest::GridTest() {
-    static bool registered = [] {
-        auto& r = dw::Registry::instance();
-        return r.add("d_fix", kFixtureGrid).empty() && r.add("d_form", kFixtureForm).empty();
-    }();
-    EXPECT_TRUE(registered);
+    EXPECT_EQ(dw::registry().add("d_fix", kFixtureGrid), "");
+    EXPECT_EQ(dw::registry().add("d_form", kFixtureForm), "");
     // The sort arrows and button pictures are read relative to the
     // repository root.
     std::filesystem::current_path(PARTSBIN_ROOT);

@@ -127,6 +127,111 @@ TEST_F(HotTrackTest, HighlightOnEnteringRestoreOnLeavingAndTimerStopped) {
     EXPECT_EQ(look(*g, "name_t"), "1/536870912/0");
 }
 
+TEST_F(HotTrackTest, TimerStartsAnewWhenThePointerMovesStraightToAnotherText) {
+    auto* g = open_grid<grid::uo_dwtitlesort>("d_fix");
+    auto due = [&] {
+        for (const rt::TimerInfo& t : app.timers())
+            if (t.handle == g->handle() && t.id == 0) return t.due_ms;
+        return std::int64_t{-1};
+    };
+    user.move_to(*g, 100, 30);  // name_t hot: the first tick is due in 200 ms
+    const std::int64_t first = due();
+    ASSERT_GE(first, 0);
+    user.advance(150);
+    user.move_to(*g, 500, 30);  // straight onto qty_t: the period starts anew
+    EXPECT_EQ(due(), first + 150);
+    // The pointer leaves the control without a move; the old period would
+    // have ticked at 200 ms, the new one ticks 200 ms after the second move.
+    user.set_pointer(*g, -50, -50);
+    user.advance(60);
+    EXPECT_EQ(look(*g, "qty_t"), "2/1073741824/1");
+    user.advance(140);
+    EXPECT_EQ(look(*g, "qty_t"), "1/536870912/0");
+    EXPECT_EQ(timers_on(*g), 0u);
+}
+
+TEST_F(HotTrackTest, TheHotTextGetsTheRaisedBorderWhenAskedFor) {
+    auto* g = open_grid<grid::uo_dwtitlesort>("d_fix");
+    g->hottrack()->of_set_useborder(true);
+    g->Modify("name_t.border='5' qty_t.border='2'");
+    user.move_to(*g, 100, 30);
+    EXPECT_EQ(g->Describe("name_t.border").str(), "6");
+    user.move_to(*g, 500, 30);  // restored by the next text's move
+    EXPECT_EQ(g->Describe("name_t.border").str(), "0");
+    EXPECT_EQ(g->Describe("qty_t.border").str(), "6");
+    user.move_to(*g, 500, 76 + 30);  // restored by leaving the header band
+    EXPECT_EQ(g->Describe("qty_t.border").str(), "0");
+
+    // Switched off again: no border changes.
+    g->hottrack()->of_set_useborder(false);
+    g->Modify("name_t.border='5'");
+    user.move_to(*g, 100, 30);
+    user.move_to(*g, 100, 76 + 30);
+    EXPECT_EQ(g->Describe("name_t.border").str(), "5");
+}
+
+TEST_F(HotTrackTest, TrackingEventsCanBeTriggeredByName) {
+    auto* g = open_grid<grid::u_dw>("d_fix");
+    grid::n_cst_gridheader_hottrck* hot = g->hottrack();
+    ASSERT_NE(hot, nullptr);
+    dw::DWObject* qty = g->dwobject("qty_t");
+    ASSERT_NE(qty, nullptr);
+    // A row other than 0, or none at all, is ignored.
+    hot->TriggerEvent("dwnmousemove", {rt::Arg(10), rt::Arg(10), rt::Arg(2L), rt::Arg(static_cast<rt::PowerObject*>(qty))});
+    hot->TriggerEvent("dwnmousemove", {rt::Arg(10), rt::Arg(10), rt::Arg(rt::Any(rt::Long::null())),
+                                       rt::Arg(static_cast<rt::PowerObject*>(qty))});
+    EXPECT_FALSE(hot->has_hot_text());
+    hot->TriggerEvent("dwnmousemove", {rt::Arg(10), rt::Arg(10), rt::Arg(0L), rt::Arg(static_cast<rt::PowerObject*>(qty))});
+    EXPECT_EQ(hot->hot_text_name(), "qty_t");
+    EXPECT_EQ(look(*g, "qty_t"), "2/1073741824/1");
+    EXPECT_EQ(timers_on(*g), 1u);
+    user.set_pointer(*g, 100, 300);
+    hot->TriggerEvent("process_timer");
+    EXPECT_FALSE(hot->has_hot_text());
+    EXPECT_EQ(timers_on(*g), 0u);
+
+    // The grid triggers them by name: what the object defines for them runs.
+    std::vector<std::string> seen;
+    hot->on("dwnmousemove", [&](const rt::Args& a) {
+        seen.push_back("dwnmousemove " + a[2].to_string().str());
+        return rt::no_value;
+    });
+    hot->on("process_timer", [&] { seen.push_back("process_timer"); });
+    user.move_to(*g, 500, 30);
+    user.move_to(*g, 500, 76 + 30);
+    EXPECT_EQ(seen, (Lines{"dwnmousemove 0", "process_timer"}));
+}
+
+TEST_F(HotTrackTest, RectanglesAskTheirFourAnswersInOrderAndReportRefusals) {
+    auto* g = open_grid<grid::u_dw>("d_fix");
+    auto* form = open_grid<grid::u_dw>("d_form");
+    rt::Ref<Probe> p = rt::create<Probe>();
+    // An object that could not be attached to a grid makes nothing: 1.
+    EXPECT_EQ(p->of_set_requestor(form).get(), -1);
+    EXPECT_EQ(p->of_create_hottrack_effects().get(), 1);
+    EXPECT_EQ(p->requestor(), nullptr);
+
+    ASSERT_EQ(p->of_set_requestor(g).get(), 1);
+    g->Modify("destroy name_t_rect");
+    g->Modify("name.width='333'");
+    g->core().clear_log();
+    // The rectangles of qty and price exist already: those two statements
+    // are refused, name's is still made, and the result is -1.
+    EXPECT_EQ(p->of_create_hottrack_effects().get(), -1);
+    EXPECT_EQ(g->Describe("name_t_rect.width").str(), "333");  // the header text's width now
+    Lines d = only(requests(*g), "Describe");
+    auto at = std::find(d.begin(), d.end(), "name.x");
+    ASSERT_NE(at, d.end());
+    EXPECT_EQ(Lines(at, at + 4), (Lines{"name.x", "name_t.y", "name_t.height", "name_t.width"}));
+    Lines m = only(requests(*g), "Modify");
+    EXPECT_EQ(m.size(), 4u);  // name, qty, price, code
+
+    // No refusal: 1.
+    for (const char* c : {"name", "qty", "price", "code"}) g->Modify(rt::String(std::string("destroy ") + c + "_t_rect"));
+    EXPECT_EQ(p->of_create_hottrack_effects().get(), 1);
+    rt::destroy(p);
+}
+
 TEST_F(HotTrackTest, SeparatorsFollowOnEveryMoveOnlyInTheXpLook) {
     auto* g = open_grid<grid::uo_dwtitlesort>("d_fix");
     g->Modify("name.width='500'");

@@ -21,6 +21,11 @@ protected:
         }
         return out;
     }
+    // The show request (the second of the two), or what was sent instead.
+    static std::string show_request(grid::DataWindowControl& g) {
+        Lines l = layout_requests(g);
+        return l.size() == 2 ? l[1] : "<" + std::to_string(l.size()) + " requests>";
+    }
 };
 
 TEST_F(LayoutTest, SavedRowsHideShowLabelPlaceAndSizeInXhOrder) {
@@ -71,23 +76,59 @@ TEST_F(LayoutTest, StaleRowsAreSkippedAndNullValuesLeaveTheirPropertyAlone) {
     layout_row("zhangsan", "4", "price", nullptr, "40", nullptr, nullptr);    // null label, width, visible
     layout_row("zhangsan", "5", "name", "N", "500", "200", "1");
     auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
-    Lines l = layout_requests(*g);
-    ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[1], "price.Visible='1' price_t.visible='1' price.x='40' "
-                    "name.Visible='1' name_t.visible='1' name_t.text='N' name.x='500' name.Width='200' ");
+    EXPECT_EQ(show_request(*g), "price.Visible='1' price_t.visible='1' price.x='40' "
+                                "name.Visible='1' name_t.visible='1' name_t.text='N' name.x='500' name.Width='200' ");
     EXPECT_EQ(g->Describe("price_t.text").str(), "Price");
     EXPECT_EQ(g->Describe("name.visible").str(), "1");
     EXPECT_EQ(g->Describe("qty.visible").str(), "0");
+}
+
+TEST_F(LayoutTest, TheShowRequestWritesStoredValuesAsLiteralsAndLabelsWithoutLeadingBlanks) {
+    struct Row {
+        const char *col, *text, *x, *width;
+    };
+    struct Case {
+        std::vector<Row> rows;
+        std::string request;
+    } cases[] = {
+        // x and width keep their escaping, as the label does.
+        {{{"name", "N", "5'0~", "2'~0"}, {"qty", "Q", "500", "200"}},
+         "name.Visible='1' name_t.visible='1' name_t.text='N' name.x='5~'0~~' name.Width='2~'~~0' "
+         "qty.Visible='1' qty_t.visible='1' qty_t.text='Q' qty.x='500' qty.Width='200' "},
+        // A label stored with leading blanks is shown without them.
+        {{{"name", "    品名", "20", "400"}, {"qty", "数量 ", "420", "200"}},
+         "name.Visible='1' name_t.visible='1' name_t.text='品名' name.x='20' name.Width='400' "
+         "qty.Visible='1' qty_t.visible='1' qty_t.text='数量 ' qty.x='420' qty.Width='200' "},
+    };
+    for (const Case& c : cases) {
+        sqlca.ExecuteSQL("DELETE FROM dwset WHERE userid = 'zhangsan'");
+        int xh = 0;
+        for (const Row& r : c.rows) layout_row("zhangsan", std::to_string(++xh).c_str(), r.col, r.text, r.x, r.width, "1");
+        EXPECT_EQ(show_request(*open_grid<grid::uo_dwtitlesort1>("d_fix")), c.request);
+    }
+}
+
+TEST_F(LayoutTest, TheXpLookPutsItsBlanksInFrontOfSavedLabels) {
+    layout_row("zhangsan", "1", "name", "    品名", "20", "400", "1");
+    auto* labels = open_grid<grid::uo_dwset>("d_fix");
+    EXPECT_EQ(labels->Describe("name_t.text").str(), "品名");
+    // The XP look puts its two blanks in front when the grid is built, and
+    // a layout applied later (after the settings window) keeps them.
+    auto* xp = open_grid<grid::uo_dwtitlesort>("d_fix");
+    EXPECT_EQ(xp->Describe("name_t.text").str(), "  品名");
+    xp->of_setdw();
+    EXPECT_EQ(xp->Describe("name_t.text").str(), "  品名");
+    xp->of_setstyleclassic();  // the classic look keeps the blanks too
+    xp->of_setdw();
+    EXPECT_EQ(xp->Describe("name_t.text").str(), "  品名");
 }
 
 TEST_F(LayoutTest, LabelOnlyVariantOfUoDwset) {
     layout_row("zhangsan", "1", "name", "品名", "900", "55", "1");
     layout_row("zhangsan", "2", "qty", "数量", "20", "300", "1");
     auto* g = open_grid<grid::uo_dwset>("d_fix");
-    Lines l = layout_requests(*g);
-    ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[1], "name.Visible='1' name_t.visible='1' name_t.text='品名' qty.Visible='1' qty_t.visible='1' "
-                    "qty_t.text='数量' ");
+    EXPECT_EQ(show_request(*g), "name.Visible='1' name_t.visible='1' name_t.text='品名' qty.Visible='1' "
+                                "qty_t.visible='1' qty_t.text='数量' ");
     EXPECT_EQ(g->Describe("name.width").str(), "400");
     EXPECT_EQ(g->Describe("price.visible").str(), "0");
 }

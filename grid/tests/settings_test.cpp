@@ -67,11 +67,12 @@ TEST_F(SettingsTest, LayoutRoundTripFromTheGridMenu) {
         ran = true;
         EXPECT_EQ(s.Title.str(), "自定义界面");
         EXPECT_EQ(s.st_2->Text.str(), "d_fix");
-        // No saved rows: the grid's columns with a header text, as it shows them.
-        EXPECT_EQ(rows(s), (Lines{"name:  Name:9:400:1", "qty:  Qty:418:200:1", "price:  Price:627:300:1"}));
+        // No saved rows: the grid's columns with a header text, as it shows
+        // them, the labels without the blanks of the XP look.
+        EXPECT_EQ(rows(s), (Lines{"name:Name:9:400:1", "qty:Qty:418:200:1", "price:Price:627:300:1"}));
         click_list_row(s, 3);
         press(*s.cb_3);  // up
-        EXPECT_EQ(rows(s)[1], "price:  Price:627:300:1");
+        EXPECT_EQ(rows(s)[1], "price:Price:627:300:1");
         s.dw_1->SetItem(3, "colvisible", "0");
         s.dw_1->SetItem(1, "coltext", "品名");
         press(*s.cb_6);  // save
@@ -81,21 +82,95 @@ TEST_F(SettingsTest, LayoutRoundTripFromTheGridMenu) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(w->events, (Lines{"ue_qx", "ue_dwset", "ue_qx"}));
     EXPECT_EQ(rt::message().StringParm.str(), "ok");
-    EXPECT_EQ(stored("zhangsan"), (Lines{"1:name:品名:20:400:1", "2:price:  Price:420:300:1", "3:qty:  Qty:720:200:0"}));
-    // The grid applied the new layout when the window closed.
+    EXPECT_EQ(stored("zhangsan"), (Lines{"1:name:品名:20:400:1", "2:price:Price:420:300:1", "3:qty:Qty:720:200:0"}));
+    // The grid applied the new layout when the window closed, each label
+    // behind the XP look's two blanks.
     EXPECT_EQ(g->Describe("qty.visible").str(), "0");
-    EXPECT_EQ(g->Describe("name_t.text").str(), "品名");
+    EXPECT_EQ(g->Describe("name_t.text").str(), "  品名");
+    EXPECT_EQ(g->Describe("price_t.text").str(), "  Price");
     EXPECT_EQ(g->Describe("price.x").str(), "420");
 
     // A new grid for the same user shows the layout; another user's does not.
     auto* again = open_grid<grid::uo_dwtitlesort>("d_fix");
     std::string head = again->core().render_text().substr(0, again->core().render_text().find('\n'));
-    // The label read from the grid carried the XP blanks; the XP look adds two more.
-    EXPECT_EQ(head, "  品名 |     Price | code");
+    EXPECT_EQ(head, "  品名 |   Price | code");
     host_->gs_userid = "lisi";
     auto* other = open_grid<grid::uo_dwtitlesort>("d_fix");
     EXPECT_EQ(other->Describe("qty.visible").str(), "1");
     EXPECT_EQ(other->Describe("name_t.text").str(), "  Name");
+}
+
+TEST_F(SettingsTest, SavedLabelsStayAsTypedOverThreeSaveAndReopenCycles) {
+    // Each cycle: the settings window reads the columns of the grid (which
+    // shows the layout saved in the cycle before, until the customisation is
+    // deleted), the operator types the label of the first column, saves,
+    // and the grid's window is opened again; then "删除自定义".
+    rt::Ref<w_host> w;
+    auto* g = open_grid<grid::uo_dwtitlesort>("d_fix", &w);
+    const Lines saved{"1:name:品名:20:400:1", "2:qty:Qty:420:200:1", "3:price:Price:620:300:1"};
+    const std::string header = "  品名 |   Qty |   Price | code";
+    auto head = [](grid::DataWindowControl& dw) {
+        std::string t = dw.core().render_text();
+        return t.substr(0, t.find('\n'));
+    };
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        user.when_opens("w_dw_set", [&](ui::Window& win) {
+            grid::w_dw_set& s = as_set(win);
+            // Read from the grid: the designed layout, then the saved one.
+            EXPECT_EQ(rows(s)[1], cycle == 1 ? "qty:Qty:418:200:1" : "qty:Qty:420:200:1");
+            user.click(*s.dw_1, 900, 76 + 30);  // the label of row 1
+            s.dw_1->core().SetText("");
+            user.type("品名");
+            press(*s.cb_6);
+        });
+        user.choose_menu_item("表格设置");
+        user.right_click(*g, 100, 200);
+        EXPECT_EQ(stored("zhangsan"), saved);
+        EXPECT_EQ(head(*g), header);
+
+        ui::Close(w.get());
+        g = open_grid<grid::uo_dwtitlesort>("d_fix", &w);
+        EXPECT_EQ(head(*g), header);
+
+        user.when_opens("w_dw_set", [&](ui::Window& win) {
+            user.answer_message_box(1);
+            press(*as_set(win).cb_2);
+        });
+        user.choose_menu_item("表格设置");
+        user.right_click(*g, 100, 200);
+        EXPECT_EQ(stored("zhangsan"), Lines{});
+        EXPECT_EQ(head(*g), header);  // the grid keeps what it showed
+    }
+}
+
+TEST_F(SettingsTest, ColumnsWithAnEmptyHeaderTextAreNotListed) {
+    // Empty, blanks only, and the XP look's blanks in front of an empty text.
+    struct Case {
+        const char* label;
+        bool xp_again;
+    } cases[] = {{"", false}, {"   ", false}, {"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("label '") + c.label + "'" + (c.xp_again ? " then XP" : ""));
+        auto* g = open_grid<grid::uo_dwtitlesort>("d_fix");
+        g->Modify(rt::String(std::string("qty_t.text='") + c.label + "'"));
+        if (c.xp_again) g->of_setstylexp();
+        user.when_opens("w_dw_set", [&](ui::Window& win) {
+            grid::w_dw_set& s = as_set(win);
+            EXPECT_EQ(rows(s), (Lines{"name:Name:9:400:1", "price:Price:627:300:1"}));
+            press(*s.cb_8);
+        });
+        g->TriggerEvent("ue_dwset");
+    }
+}
+
+TEST_F(SettingsTest, RowsStoredWithLeadingBlanksHealOnTheirNextSave) {
+    layout_row("zhangsan", "1", "name", "    品名", "20", "400", "1");
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    user.when_opens("w_dw_set", [&](ui::Window& win) { press(*as_set(win).cb_6); });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(stored("zhangsan"), Lines{"1:name:品名:20:400:1"});
+    EXPECT_EQ(g->Describe("name_t.text").str(), "品名");
 }
 
 TEST_F(SettingsTest, SavedRowsAreListedAndUpdated) {
@@ -228,6 +303,34 @@ TEST_F(SettingsTest, CopyWithoutAdministratorRowsChangesNothing) {
     g->TriggerEvent("ue_dwset");
     EXPECT_EQ(errors, Lines{"复制失败"});
     EXPECT_EQ(stored("lisi"), Lines{"1:name:品名:20:380:1"});
+}
+
+TEST_F(SettingsTest, AFailedDeleteStopsTheCopyRollsBackAndReports) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TRIGGER no_delete BEFORE DELETE ON dwset WHEN OLD.userid = 'lisi' "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              0);
+    sqlca.Commit();
+    layout_row("admin", "1", "qty", "数量", "20", "210", "1");
+    layout_row("lisi", "1", "name", "品名", "20", "380", "1");
+    const long before = count_rows("1 = 1");
+    host_->gs_userid = "admin";
+    host_->ask = [](const rt::String&) { return rt::Integer(1); };
+    std::vector<std::string> errors;
+    host_->error = [&](const rt::String& t) { errors.push_back(t.str()); };
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        press(*s.cb_5);
+        EXPECT_FALSE(sqlca.InTransaction());  // rolled back
+        EXPECT_TRUE(s.is_open());
+        press(*s.cb_8);
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(errors, Lines{"复制失败"});
+    // Nothing was copied: every operator keeps what they had.
+    EXPECT_EQ(count_rows("1 = 1"), before);
+    EXPECT_EQ(stored("lisi"), Lines{"1:name:品名:20:380:1"});
+    EXPECT_EQ(stored("zhangsan"), Lines{});
 }
 
 TEST_F(SettingsTest, ARefusedSaveKeepsTheWindowAndTheEdits) {

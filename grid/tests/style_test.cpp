@@ -113,6 +113,44 @@ TEST_F(StyleTest, ClassicLookAndBack) {
     EXPECT_EQ(g->Describe("headerline1.x2").str(), "927");
 }
 
+TEST_F(StyleTest, ClassicLookSendsItsWholeRequestListAndSetsTheBand) {
+    auto* g = open_grid<grid::u_dw>("d_fix");
+    g->Modify("DataWindow.Header.Height='120' DataWindow.Header.Color='255'");
+    g->core().clear_log();
+    g->of_setstyleclassic();
+    Lines expected;
+    for (const char* h : {"name_t", "qty_t", "price_t"})
+        for (const char* l : {"_line1", "_line2"}) expected.push_back(std::string("Modify|Destroy ") + h + l);
+    for (const char* l : {"headerline1", "headerline2", "headerline3"}) expected.push_back(std::string("Modify|Destroy ") + l);
+    for (const std::string h : {"name_t", "qty_t", "price_t"})
+        for (const std::string m : {".y=8", ".height=68", ".border=\"6\"", ".color=\"33554432\"",
+                                    ".background.color=\"14606275\""})
+            expected.push_back("Modify|" + h + m);
+    expected.push_back("Modify|DataWindow.Header.Height='84'");
+    expected.push_back("Modify|DataWindow.Header.Color= '14606275'");
+    EXPECT_EQ(requests(*g), expected);
+    EXPECT_EQ(g->Describe("DataWindow.Header.Height").str(), "84");
+    EXPECT_EQ(g->Describe("DataWindow.Header.Color").str(), "14606275");
+    EXPECT_EQ(g->Describe("qty_t.height").str(), "68");
+    EXPECT_EQ(g->Describe("qty_t.border").str(), "6");
+}
+
+TEST_F(StyleTest, EachHeaderTextIsAskedForItsWidthThenItsX) {
+    auto* g = open_grid<grid::u_dw>("d_fix");
+    g->core().clear_log();
+    g->of_setstylexp();
+    Lines d = only(requests(*g), "Describe");
+    ASSERT_GE(d.size(), 15u);
+    EXPECT_EQ(Lines(d.begin(), d.begin() + 15),
+              (Lines{"name_t.width", "name_t.x", "name_t.Text", "qty_t.width", "qty_t.x", "qty_t.Text", "price_t.width",
+                     "price_t.x", "price_t.Text", "name_t.width", "name_t.x", "qty_t.width", "qty_t.x", "price_t.width",
+                     "price_t.x"}));
+    g->core().clear_log();
+    EXPECT_EQ(g->of_getgridwidth().get(), 927);
+    EXPECT_EQ(requests(*g), (Lines{"Describe|name_t.width", "Describe|name_t.x", "Describe|qty_t.width",
+                                   "Describe|qty_t.x", "Describe|price_t.width", "Describe|price_t.x"}));
+}
+
 TEST_F(StyleTest, SeparatorsFollowTheHeaderTexts) {
     auto* g = open_grid<grid::uo_dwtitlesort>("d_fix");
     g->Modify("name.x='100' name.width='300' qty.x='800' qty.width='100' price.x='400' price.width='250'");

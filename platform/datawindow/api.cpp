@@ -35,19 +35,7 @@ Value to_value(const rt::Any& a) {
         t.micro = v->microsecond();
         return Value::time(t);
     }
-    if (auto* v = a.get_if<rt::DateTime>()) {
-        Stamp t;
-        rt::Date d = v->date();
-        rt::Time tm = v->time();
-        t.year = d.year();
-        t.month = d.month();
-        t.day = d.day();
-        t.hour = tm.hour();
-        t.minute = tm.minute();
-        t.second = tm.second();
-        t.micro = tm.microsecond();
-        return Value::datetime(t);
-    }
+    if (auto* v = a.get_if<rt::DateTime>()) return Value::datetime(Stamp::of(*v));
     if (auto* v = a.get_if<rt::Blob>()) return Value::string(std::string(v->bytes().begin(), v->bytes().end()));
     return Value();
 }
@@ -70,7 +58,7 @@ rt::Any to_any(const Value& v) {
 rt::Any DWObject::Primary(long row) const { return to_any(ref_.primary(row)); }
 
 DwApi::DwApi() {
-    Events& e = core_.events;
+    Events& e = core_.events();
     e.retrievestart = [this] { return result(retrievestart()); };
     e.retrieveend = [this](long n) { return result(retrieveend(n)); };
     e.dberror = [this](long code, const std::string& text, const std::string& sql, Buffer b, long row) {

@@ -23,7 +23,7 @@ Control* arg_control(const rt::Args& a, std::size_t i) {
 }  // namespace
 
 DataWindowControl::DataWindowControl() {
-    core_.is_datastore = false;
+    core_.set_datastore(false);
     on("clicked", [this](const rt::Args& a) { return clicked(arg_int(a, 0), arg_int(a, 1), arg_int(a, 2), arg_dwo(a, 3)); });
     on("doubleclicked",
        [this](const rt::Args& a) { return doubleclicked(arg_int(a, 0), arg_int(a, 1), arg_int(a, 2), arg_dwo(a, 3)); });

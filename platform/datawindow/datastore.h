@@ -10,7 +10,7 @@ namespace dw {
 
 class DataStore : public rt::NonVisualObject, public DwApi {
 public:
-    DataStore() { core_.is_datastore = true; }
+    DataStore() { core_.set_datastore(true); }
     rt::String ClassName() const override { return "datastore"; }
     void end_life() override {
         release_dwobjects();

@@ -1,36 +1,18 @@
 #include "platform/datawindow/datawindow.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/datawindow/registry.h"
+#include "platform/runtime/application.h"
 
 namespace dw {
-
-namespace {
-std::function<Stamp()>& clock_fn() {
-    static std::function<Stamp()> f;
-    return f;
-}
-}  // namespace
 
 DataWindow::DataWindow() : self_(std::make_shared<DataWindow*>(this)) {}
 DataWindow::~DataWindow() = default;
 
-void DataWindow::set_clock(std::function<Stamp()> clock) { clock_fn() = std::move(clock); }
-
 Stamp DataWindow::now() const {
-    if (clock_fn()) return clock_fn()();
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    Stamp s;
-    s.year = tm.tm_year + 1900;
-    s.month = tm.tm_mon + 1;
-    s.day = tm.tm_mday;
-    s.hour = tm.tm_hour;
-    s.minute = tm.tm_min;
-    s.second = tm.tm_sec;
+    Stamp s = Stamp::of(rt::from_ms(rt::Application::current().now_ms()));
+    s.micro = 0;  // whole seconds, as today() and now() show them
     return s;
 }
 
@@ -42,7 +24,7 @@ bool DataWindow::set_dataobject(std::string_view name) {
         after_definition_change();
         return true;
     }
-    auto d = Registry::instance().find(name);
+    auto d = registry().find(name);
     if (!d) return false;
     def_ = *d;
     def_.reindex();
@@ -76,6 +58,7 @@ void DataWindow::after_definition_change() {
     delete_.clear();
     children_.clear();
     value_items_.clear();
+    code_tables_.clear();
     expr_cache_.clear();
     current_row_ = 0;
     first_row_ = 1;
@@ -145,48 +128,6 @@ Value DataWindow::name_value(std::string_view name, long row) {
 bool DataWindow::row_is_new(long row) const {
     if (row < 1 || row > RowCount()) return false;
     return primary_[static_cast<std::size_t>(row - 1)].is_new;
-}
-
-std::string DataWindow::code_table_display(const std::string& values, const std::string& data) const {
-    // "display<TAB>data/display<TAB>data/"
-    std::size_t i = 0;
-    while (i < values.size()) {
-        auto slash = values.find('/', i);
-        std::string entry = values.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
-        auto tab = entry.find('\t');
-        if (tab != std::string::npos) {
-            if (entry.substr(tab + 1) == data) return entry.substr(0, tab);
-        } else if (entry == data) {
-            return entry;
-        }
-        if (slash == std::string::npos) break;
-        i = slash + 1;
-    }
-    return data;
-}
-
-std::string DataWindow::lookup_display(std::string_view column, long row) {
-    int c = def_.column_index(column);
-    if (!c) throw EvalError("unknown column \"" + std::string(column) + "\"");
-    Value v = name_value(column, row);
-    if (v.is_null()) return "";
-    std::string data = v.text();
-    const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(c - 1)].name);
-    if (!o) return data;
-    if (auto* dddw = o->props.find("dddw.name"); dddw && !dddw->empty()) {
-        DataWindow* child = GetChild(column);
-        std::string dcol = o->props.get("dddw.datacolumn"), scol = o->props.get("dddw.displaycolumn");
-        if (child && child->def_.column_index(dcol) && child->def_.column_index(scol)) {
-            for (long r = 1; r <= child->RowCount(); ++r) {
-                auto dv = child->GetItem(r, std::string_view(dcol));
-                if (dv && dv->text() == data) return child->GetItem(r, std::string_view(scol))->text();
-            }
-        }
-        return data;
-    }
-    if (auto* values = o->props.find("values"); values && o->props.get("edit.style") != "editmask")
-        return code_table_display(*values, data);
-    return data;
 }
 
 long DataWindow::rows_per_page() const {
@@ -288,8 +229,8 @@ int DataWindow::scroll_to(long row) {
         edit_text_ = display_text(current_col_, row);
         edit_dirty_ = false;
         // The preview shows the page of the current row.
-        if (preview()) preview_page = print_page_of(row);
-        if (events.rowfocuschanged) events.rowfocuschanged(row);
+        if (preview()) preview_page_ = print_page_of(row);
+        if (events_.rowfocuschanged) events_.rowfocuschanged(row);
     }
     return 1;
 }
@@ -338,7 +279,7 @@ int DataWindow::SetColumn(int col) {
     edit_dirty_ = false;
     sel_start_ = 1;
     sel_len_ = 0;
-    if (events.itemfocuschanged) events.itemfocuschanged(current_row_, GetColumnName());
+    if (events_.itemfocuschanged) events_.itemfocuschanged(current_row_, GetColumnName());
     return 1;
 }
 
@@ -387,7 +328,7 @@ int DataWindow::SelectText(long start, long length) {
 }
 
 void DataWindow::message(const std::string& text) {
-    if (events.message) events.message(def_.dw.get("message.title", "DataWindow Error"), text);
+    if (events_.message) events_.message(def_.dw.get("message.title", "DataWindow Error"), text);
 }
 
 int DataWindow::AcceptText() {
@@ -407,7 +348,7 @@ int DataWindow::AcceptText() {
     auto v = coerce(Value::string(data), c.type);
     if (data.empty() && !c.type.is_text()) v = Value();
     if (!v) {
-        long r = events.itemerror ? events.itemerror(current_row_, c.name, data) : 0;
+        long r = events_.itemerror ? events_.itemerror(current_row_, c.name, data) : 0;
         if (r == 0) message("Item '" + data + "' does not pass validation test.");
         if (r == 2) {  // accept the bad value back: restore the item
             edit_text_ = display_text(current_col_, current_row_);
@@ -416,9 +357,9 @@ int DataWindow::AcceptText() {
         }
         return -1;
     }
-    long r = events.itemchanged ? events.itemchanged(current_row_, c.name, data) : 0;
+    long r = events_.itemchanged ? events_.itemchanged(current_row_, c.name, data) : 0;
     if (r == 1) {
-        long e = events.itemerror ? events.itemerror(current_row_, c.name, data) : 0;
+        long e = events_.itemerror ? events_.itemerror(current_row_, c.name, data) : 0;
         if (e == 0) message("Item '" + data + "' does not pass validation test.");
         return -1;
     }

@@ -57,6 +57,24 @@ struct Point {
 
 class DataWindow;
 
+// A column's code table, "display<TAB>data/display<TAB>data/..." (an item
+// without a tab is its own display value), parsed once.
+class CodeTable {
+public:
+    explicit CodeTable(std::string_view values);
+    // The items as written, in order.
+    const std::vector<std::string>& items() const { return items_; }
+    // The display value of the first item with this data value; nullptr when
+    // none has it.
+    const std::string* display_of(std::string_view data) const;
+    // The data value of the first item with this display value.
+    const std::string* data_of(std::string_view display) const;
+
+private:
+    std::vector<std::string> items_;
+    std::unordered_map<std::string, std::string> display_, data_;
+};
+
 // A weak reference to one object of a DataWindow (the events' dwobject).
 class ObjectRef {
 public:
@@ -92,9 +110,14 @@ public:
     int create(std::string_view syntax, std::string* error = nullptr);
     const Definition& definition() const { return def_; }
     bool loaded() const { return loaded_; }
-    bool is_datastore = true;
+    // A DataStore shows no messages to the user (dberror's default stays
+    // silent); a control's engine does.
+    bool is_datastore() const { return datastore_; }
+    void set_datastore(bool on) { datastore_ = on; }
 
     // ---- Describe / Modify ----------------------------------------------
+    // Answers each blank-separated path on its own line; without an object
+    // every path answers "!".
     std::string describe(std::string_view request);
     std::string modify(std::string_view request);
     // Evaluates an expression for a row: the value as text, "!" on error.
@@ -145,9 +168,10 @@ public:
     int height() const { return height_; }
     void set_pointer(int x, int y) { pointer_ = {x, y}; }
     Point pointer() const { return pointer_; }
-    // "name<TAB>row" of the topmost object under the pointer, or "".
+    // "name<TAB>row" of the topmost object under the pointer, or "" (also
+    // when the pointer is outside the control).
     std::string GetObjectAtPointer() const;
-    // "band<TAB>row" of the band under the pointer, or "".
+    // "band<TAB>row" of the band under the pointer, or "" (also outside).
     std::string GetBandAtPointer() const;
     // Object name and row at a point ("" when none).
     std::pair<std::string, long> object_at(int x, int y) const;
@@ -244,7 +268,9 @@ public:
     std::string GetFullState() const;
     int SetFullState(std::string_view state);
 
-    Events events;
+    // The notifications this engine raises (the control or DataStore that
+    // wraps it, or a test, installs them).
+    Events& events() { return events_; }
 
     // ---- ExprContext ----------------------------------------------------
     Value name_value(std::string_view name, long row) override;
@@ -257,6 +283,8 @@ public:
     std::string lookup_display(std::string_view column, long row) override;
     long page_of(long row) const override;
     long page_count() const override;
+    // The application's clock (rt::Application::current().clock()): what
+    // today(), now() and the print file's creation date read.
     Stamp now() const override;
     int slot_of(std::string_view name) const override {
         int c = def_.column_index(name);
@@ -267,12 +295,11 @@ public:
         primary_[static_cast<std::size_t>(row - 1)].cur.cell(static_cast<std::size_t>(slot)).load(out);
         return true;
     }
-    // The clock used by today()/now(); tests set a fixed one.
-    static void set_clock(std::function<Stamp()> clock);
     // Print preview: page() answers the page shown; ScrollNextPage and
     // ScrollPriorPage turn the pages.
     bool preview() const;
-    long preview_page = 1;
+    long preview_page() const { return preview_page_; }
+    void set_preview_page(long page) { preview_page_ = page; }
 
     // The parsed form of an expression text (parsed once, cached).
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
@@ -333,7 +360,11 @@ private:
     Row new_row() const;
     RowStatus status_of(const Row& r) const;
     void after_definition_change();
-    std::string code_table_display(const std::string& values, const std::string& data) const;
+    // The parsed code table of a column (1-based) with a "values" property,
+    // else nullptr; parsed on first use and kept until the values change.
+    const CodeTable* code_table(int col);
+    // Forgets the parsed code table of a column (0: of every column).
+    void code_table_changed(int col);
     std::string display_text(int col, long row);
     std::string compute_text(const DwObject& o, long row);
     void fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row);
@@ -341,8 +372,12 @@ private:
     void record(LogEntry::What what, std::string text, std::string answer);
     int set_item_checked(long row, int col, const Value& v);
     int scroll_to(long row);
+    bool pointer_inside() const;
 
     std::shared_ptr<DataWindow*> self_;
+    Events events_;
+    bool datastore_ = true;
+    long preview_page_ = 1;
     std::string dataobject_;
     Definition def_;
     bool loaded_ = false;
@@ -350,6 +385,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Expr>> expr_cache_;
     std::map<std::string, std::unique_ptr<DataWindow>> children_;
     std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
+    std::vector<std::unique_ptr<const CodeTable>> code_tables_;      // by column - 1
 
     std::vector<Row> primary_, filter_, delete_;
     Transaction* trans_ = nullptr;

@@ -194,18 +194,14 @@ void DataWindow::SetTransObject(db::Transaction& t) {
 }
 
 void install_syntax_generator() {
-    static bool done = [] {
-        db::Transaction::set_syntax_generator(
-            [](const std::vector<db::ColumnInfo>& cols, const rt::String& sql, const rt::String& presentation,
-               rt::String& err) {
-                std::string e;
-                std::string s = syntax_from_columns(cols, sql.str(), presentation.str(), e);
-                err = rt::String(e);
-                return rt::String(s);
-            });
-        return true;
-    }();
-    (void)done;
+    if (db::Transaction::has_syntax_generator()) return;
+    db::Transaction::set_syntax_generator([](const std::vector<db::ColumnInfo>& cols, const rt::String& sql,
+                                             const rt::String& presentation, rt::String& err) {
+        std::string e;
+        std::string s = syntax_from_columns(cols, sql.str(), presentation.str(), e);
+        err = rt::String(e);
+        return rt::String(s);
+    });
 }
 
 }  // namespace dw

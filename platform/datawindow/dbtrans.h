@@ -34,7 +34,8 @@ private:
 // failure.
 std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, const std::string& sql,
                                 const std::string& presentation, std::string& err);
-// Installs syntax_from_columns as the transaction's SyntaxFromSQL generator.
+// Installs syntax_from_columns as the current application's SyntaxFromSQL
+// generator unless it has one (binding a transaction does this).
 void install_syntax_generator();
 
 }  // namespace dw

@@ -2,48 +2,22 @@
 #include <cstdlib>
 
 #include "platform/datawindow/datawindow.h"
-#include "platform/runtime/encoding.h"
+#include "platform/datawindow/scan.h"
 
 namespace dw {
 
 namespace {
-bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
-
 // Splits a Describe request into paths at blanks outside quotes and brackets.
 std::vector<std::string> split_paths(std::string_view s) {
     std::vector<std::string> out;
     std::string cur;
-    int depth = 0;
-    char q = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (lead(c) && i + 1 < s.size()) {
-            cur += c;
-            cur += s[++i];
-            continue;
-        }
-        if (q) {
-            if (c == '~' && i + 1 < s.size()) {
-                cur += c;
-                cur += s[++i];
-                continue;
-            }
-            if (c == q) q = 0;
-            cur += c;
-        } else if (c == '\'' || c == '"') {
-            q = c;
-            cur += c;
-        } else if (c == '(') {
-            ++depth;
-            cur += c;
-        } else if (c == ')') {
-            --depth;
-            cur += c;
-        } else if ((c == ' ' || c == '\t' || c == '\r' || c == '\n') && depth <= 0) {
+    for (TextScanner sc(s); !sc.at_end(); sc.next()) {
+        char c = sc.byte();
+        if (sc.in_code() && sc.depth() <= 0 && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
             if (!cur.empty()) out.push_back(std::move(cur));
             cur.clear();
         } else {
-            cur += c;
+            cur += sc.unit();
         }
     }
     if (!cur.empty()) out.push_back(std::move(cur));
@@ -99,7 +73,7 @@ std::string DataWindow::describe(std::string_view request) {
     auto paths = split_paths(request);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (i) answer += '\n';
-        answer += describe_path(paths[i]);
+        answer += loaded_ ? describe_path(paths[i]) : "!";
     }
     record(LogEntry::Describe, std::string(request), answer);
     return answer;
@@ -186,14 +160,10 @@ std::string DataWindow::describe_dw(const std::string& p) {
     if (p == "table.select" || p == "table.sqlselect") {
         // Double quotes come back with the engine's escape.
         std::string s = def_.table.get("retrieve"), r;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (lead(s[i]) && i + 1 < s.size()) {
-                r += s[i];
-                r += s[++i];
-            } else {
-                if (s[i] == '"') r += '~';
-                r += s[i];
-            }
+        for (std::size_t i = 0, n; i < s.size(); i += n) {
+            n = char_size(s, i);
+            if (n == 1 && s[i] == '"') r += '~';
+            r.append(s, i, n);
         }
         return r;
     }

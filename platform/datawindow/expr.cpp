@@ -2,20 +2,21 @@
 
 #include <cmath>
 #include <map>
-#include <mutex>
 
 #include "platform/datawindow/syntax.h"
-#include "platform/runtime/encoding.h"
+#include "platform/runtime/application.h"
 
 namespace dw {
 
 namespace {
+// The global functions of an application.
+struct GlobalFunctions {
+    std::map<std::string, GlobalFunction> by_name;  // lower-case names
+};
 std::map<std::string, GlobalFunction>& globals() {
-    static std::map<std::string, GlobalFunction> m;
-    return m;
+    return rt::Application::current().service<GlobalFunctions>().by_name;
 }
-bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
-bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || lead(c); }
+bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || is_lead_byte(c); }
 bool ident_char(char c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '#' || c == '$' || c == '.'; }
 }  // namespace
 
@@ -95,7 +96,7 @@ public:
         }
         if (ident_start(c)) {
             std::size_t b = i_;
-            while (i_ < s_.size() && ident_char(s_[i_])) i_ += lead(s_[i_]) && i_ + 1 < s_.size() ? 2 : 1;
+            while (i_ < s_.size() && ident_char(s_[i_])) i_ += char_size(s_, i_);
             t.k = Tok::Ident;
             t.text = std::string(s_.substr(b, i_ - b));
             return true;
@@ -359,8 +360,6 @@ void argc(const std::vector<Value>& a, std::size_t lo, std::size_t hi, const std
     if (a.size() < lo || a.size() > hi) throw EvalError("wrong number of arguments to " + f);
 }
 
-// Byte positions of characters (double-byte as one).
-std::size_t char_len(std::string_view s, std::size_t i) { return lead(s[i]) && i + 1 < s.size() ? 2 : 1; }
 
 }  // namespace
 
@@ -374,7 +373,7 @@ bool like_match(std::string_view s, std::string_view p) {
             continue;
         }
         if (pi < p.size()) {
-            std::size_t pl = char_len(p, pi), sl = char_len(s, si);
+            std::size_t pl = char_size(p, pi), sl = char_size(s, si);
             if (p[pi] == '_' && pl == 1) {
                 pi += 1;
                 si += sl;
@@ -388,7 +387,7 @@ bool like_match(std::string_view s, std::string_view p) {
         }
         if (star_p == std::string_view::npos) return false;
         pi = star_p;
-        star_s += char_len(s, star_s);
+        star_s += char_size(s, star_s);
         si = star_s;
     }
     while (pi < p.size() && p[pi] == '%') ++pi;
@@ -550,7 +549,7 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         if (any_null()) return Value();
         std::string s = text_of(a[0]);
         for (std::size_t i = 0; i < s.size(); ++i) {
-            if (lead(s[i]) && i + 1 < s.size()) {
+            if (char_size(s, i) == 2) {
                 ++i;
                 continue;
             }
@@ -598,7 +597,7 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         std::string s = text_of(a[0]), t = text_of(a[1]);
         std::size_t from = a.size() == 3 ? static_cast<std::size_t>(std::max(1.0, need_number(a[2], "pos"))) - 1 : 0;
         if (t.empty()) return Value::number(0);
-        for (std::size_t i = 0; i < s.size(); i += char_len(s, i))
+        for (std::size_t i = 0; i < s.size(); i += char_size(s, i))
             if (i >= from && s.compare(i, t.size(), t) == 0) return Value::number(static_cast<double>(i + 1));
         return Value::number(0);
     }
@@ -686,7 +685,7 @@ Value arith(Op op, const Value& a, const Value& b) {
     }
 }
 
-const Value kNull;
+const Value kNull{};
 
 // The value of a node without copying it when it is a literal or a plain
 // column; otherwise evaluated into `tmp`.

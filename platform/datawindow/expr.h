@@ -52,6 +52,7 @@ public:
 
 using GlobalFunction = std::function<Value(const std::vector<Value>&)>;
 // Global functions callable from expressions (names compared without case).
+// They belong to the current rt::Application and go away with it.
 void register_function(std::string_view name, GlobalFunction fn);
 void unregister_function(std::string_view name);
 

@@ -142,13 +142,19 @@ std::pair<std::string, long> DataWindow::object_at(int px, int py) const {
     return {hit, hit_row};
 }
 
+bool DataWindow::pointer_inside() const {
+    return pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < width_ && pointer_.y < height_;
+}
+
 std::string DataWindow::GetObjectAtPointer() const {
+    if (!pointer_inside()) return "";
     auto [name, row] = object_at(pointer_.x, pointer_.y);
     if (name.empty()) return "";
     return name + "\t" + std::to_string(row);
 }
 
 std::string DataWindow::GetBandAtPointer() const {
+    if (!pointer_inside()) return "";
     auto [band, row] = band_at(pointer_.x, pointer_.y);
     if (band.empty()) return "";
     return band + "\t" + std::to_string(row);

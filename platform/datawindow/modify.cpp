@@ -174,7 +174,10 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
     if (is_style && style != "edit" && prop != style + ".style") o->props.set("edit.style", style);
     else if (is_style && style == "edit" && prop != "edit.style" && !o->props.find("edit.style")) o->props.set("edit.style", "edit");
     if (prop == "dddw.name") children_.erase(lower_ascii(o->name));
-    if (prop == "values") value_items_.erase(lower_ascii(o->name));
+    if (prop == "values") {
+        value_items_.erase(lower_ascii(o->name));
+        code_table_changed(o->column);
+    }
     // The grid keeps a header text with its column's x and width.
     if (def_.style == Style::Grid && o->kind == "column" && (prop == "x" || prop == "width")) {
         if (DwObject* h = def_.object(o->name + "_t"))
@@ -213,6 +216,7 @@ std::string DataWindow::modify(std::string_view request) {
             // Clause end for the error text.
             std::string err = def_.add_object(st);
             if (!err.empty()) return fail(err);
+            code_table_changed(0);
             continue;
         }
         if (iequals(w, "destroy")) {
@@ -226,6 +230,7 @@ std::string DataWindow::modify(std::string_view request) {
             const DwObject* o = def_.object(name);
             if (!o) return fail("unknown object \"" + name + "\"");
             def_.destroy(name);
+            code_table_changed(0);
             continue;
         }
         // <target>.<prop>[.<sub>] = value

@@ -8,6 +8,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/runtime/encoding.h"
+#include "platform/runtime/files.h"
 #include "platform/win32/spooler.h"
 
 namespace dw {
@@ -156,7 +157,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
         }
         bool turning_on = p == "print.preview" && v == "yes" && !preview();
         set(v);
-        if (turning_on) preview_page = std::max(1L, print_page_of(current_row_ > 0 ? current_row_ : 1));
+        if (turning_on) preview_page_ = std::max(1L, print_page_of(current_row_ > 0 ? current_row_ : 1));
         return true;
     }
     if (p == "print.page.rangeinclude") {
@@ -335,7 +336,7 @@ bool DataWindow::preview() const { return lower_ascii(def_.dw.get("print.preview
 long DataWindow::page_of(long row) const {
     if (RowCount() == 0) return 0;
     if (printing_page_ > 0) return printing_page_;
-    if (preview()) return std::clamp(preview_page, 1L, std::max(1L, print_page_count()));
+    if (preview()) return std::clamp(preview_page_, 1L, std::max(1L, print_page_count()));
     return print_page_of(row);
 }
 
@@ -344,10 +345,10 @@ long DataWindow::page_count() const { return print_page_count(); }
 int DataWindow::preview_scroll(long delta) {
     long count = print_page_count();
     if (count == 0) return 0;
-    long shown = std::clamp(preview_page, 1L, count);
+    long shown = std::clamp(preview_page_, 1L, count);
     long target = std::clamp(shown + delta, 1L, count);
     if (target == shown) {
-        preview_page = shown;
+        preview_page_ = shown;
         return static_cast<int>(first_row_);
     }
     auto pages = print_pages();
@@ -356,7 +357,7 @@ int DataWindow::preview_scroll(long delta) {
         scroll_to(row);
         first_row_ = row;
     }
-    preview_page = target;
+    preview_page_ = target;
     return static_cast<int>(first_row_);
 }
 
@@ -408,15 +409,6 @@ PrintJob DataWindow::print_job() {
     }
     return job;
 }
-
-namespace {
-// The file system's name for a print file: GBK to UTF-8, "\" to "/".
-std::string file_path(const std::string& gbk) {
-    std::string p = rt::gbk_to_utf8(gbk);
-    std::replace(p.begin(), p.end(), '\\', '/');
-    return p;
-}
-}  // namespace
 
 int DataWindow::Print(bool show_cancel) {
     AcceptText();
@@ -475,7 +467,11 @@ int DataWindow::Print(bool show_cancel) {
         char created[40];
         std::snprintf(created, sizeof created, "%04d-%02d-%02dT%02d:%02d:%02d", now.year, now.month, now.day, now.hour,
                       now.minute, now.second);
-        std::string err = write_pdf(file_path(job.filename), s, job.document, out, created);
+        // The name is found as every file name of the library is (relative to
+        // the working directory, "\" a separator, folders in any letter case).
+        std::string path = rt::files::resolve_for_write(rt::String(job.filename));
+        std::string err = path.empty() ? "cannot write " + job.filename + ": no such folder or not a file name"
+                                       : write_pdf(path, s, job.document, out, created);
         if (!err.empty()) {
             spooler.fail_doc(id, err);
             return -1;

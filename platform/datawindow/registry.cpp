@@ -1,11 +1,10 @@
 #include "platform/datawindow/registry.h"
 
+#include "platform/runtime/application.h"
+
 namespace dw {
 
-Registry& Registry::instance() {
-    static Registry r;
-    return r;
-}
+Registry& registry() { return rt::Application::current().service<Registry>(); }
 
 std::string Registry::add(std::string_view name, std::string_view syntax) {
     auto d = std::make_shared<Definition>();
@@ -16,6 +15,8 @@ std::string Registry::add(std::string_view name, std::string_view syntax) {
 }
 
 bool Registry::remove(std::string_view name) { return defs_.erase(lower_ascii(name)) > 0; }
+
+bool Registry::contains(std::string_view name) const { return defs_.count(lower_ascii(name)) > 0; }
 
 std::shared_ptr<const Definition> Registry::find(std::string_view name) const {
     auto it = defs_.find(lower_ascii(name));

@@ -1,5 +1,9 @@
 // DataWindow objects by name: subsystems, applications and tests register
 // the syntax of theirs; `DataObject = "<name>"` loads one.
+//
+// Each rt::Application has its own registry (`dw::registry()` is
+// `rt::Application::current().service<dw::Registry>()`), so what one test or
+// program registers goes away with its application.
 #pragma once
 
 #include <map>
@@ -13,15 +17,19 @@ namespace dw {
 
 class Registry {
 public:
-    static Registry& instance();
-    // Parses and stores a definition; "" or the parse error (nothing stored).
+    // Parses and stores a definition (replacing one of the same name); "" or
+    // the parse error (nothing stored).
     std::string add(std::string_view name, std::string_view syntax);
     bool remove(std::string_view name);
-    // A copy of the definition, or nullptr when the name is unknown.
+    bool contains(std::string_view name) const;
+    // The definition, or nullptr when the name is unknown.
     std::shared_ptr<const Definition> find(std::string_view name) const;
 
 private:
     std::map<std::string, std::shared_ptr<const Definition>> defs_;  // lower-case names
 };
+
+// The registry of the current application.
+Registry& registry();
 
 }  // namespace dw

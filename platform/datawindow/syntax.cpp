@@ -1,12 +1,10 @@
 #include "platform/datawindow/syntax.h"
 
 #include "platform/datawindow/value.h"
-#include "platform/runtime/encoding.h"
 
 namespace dw {
 
 namespace {
-bool lead(char c) { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool stop(char c) { return blank(c) || c == '=' || c == '(' || c == ')' || c == ',' || c == '"' || c == '\'' || c == ';'; }
 }  // namespace
@@ -26,7 +24,7 @@ void SynReader::skip_blanks() {
 
 std::string SynReader::word() {
     std::size_t b = i_;
-    while (i_ < s_.size() && !stop(s_[i_])) i_ += (lead(s_[i_]) && i_ + 1 < s_.size()) ? 2 : 1;
+    while (i_ < s_.size() && !stop(s_[i_])) i_ += char_size(s_, i_);
     std::string w(s_.substr(b, i_ - b));
     // char(50), decimal(2): a size directly after a type word.
     if (!w.empty() && i_ < s_.size() && s_[i_] == '(') {
@@ -41,32 +39,8 @@ std::string SynReader::word() {
 }
 
 bool SynReader::quoted(std::string& out, SynError& err) {
-    char q = s_[i_];
-    std::size_t start = i_++;
-    out.clear();
-    while (i_ < s_.size()) {
-        char c = s_[i_];
-        if (lead(c) && i_ + 1 < s_.size()) {
-            out.append(s_.substr(i_, 2));
-            i_ += 2;
-        } else if (c == '~' && i_ + 1 < s_.size()) {
-            char n = s_[i_ + 1];
-            switch (n) {
-                case 't': out += '\t'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                default: out += n; break;  // ~' ~" ~~ and any other: the byte itself
-            }
-            i_ += 2;
-        } else if (c == q) {
-            ++i_;
-            return true;
-        } else {
-            out += c;
-            ++i_;
-        }
-    }
-    err = {start, "unterminated string"};
+    if (read_literal(s_, i_, out)) return true;
+    err = {i_, "unterminated string"};
     return false;
 }
 
@@ -172,44 +146,6 @@ bool SynReader::all(std::vector<SynStatement>& out, SynError& err) {
         if (!statement(st, err)) return false;
         out.push_back(std::move(st));
     }
-}
-
-std::string quote(std::string_view text) {
-    std::string r = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (lead(c) && i + 1 < text.size()) {
-            r.append(text.substr(i, 2));
-            ++i;
-        } else if (c == '~' || c == '"' || c == '\'') {
-            r += '~';
-            r += c;
-        } else if (c == '\n') {
-            r += "~n";
-        } else if (c == '\r') {
-            r += "~r";
-        } else {
-            r += c;  // a tab stays a tab: "default<TAB>expression"
-        }
-    }
-    return r + "\"";
-}
-
-std::string unescape(std::string_view inside) {
-    std::string r;
-    for (std::size_t i = 0; i < inside.size(); ++i) {
-        char c = inside[i];
-        if (lead(c) && i + 1 < inside.size()) {
-            r.append(inside.substr(i, 2));
-            ++i;
-        } else if (c == '~' && i + 1 < inside.size()) {
-            char n = inside[++i];
-            r += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
-        } else {
-            r += c;
-        }
-    }
-    return r;
 }
 
 std::string write_value(const SynValue& v) {

@@ -5,7 +5,8 @@
 //   attributes = { attribute [","] }
 //   attribute  = name "=" value | value            (positional, in lists)
 //   value      = quoted | bare | "(" attributes ")"
-//   quoted     = '…' or "…" with ~' ~" ~~ ~t ~n ~r escapes; raw tabs allowed
+//   quoted     = '…' or "…" with ~' ~" ~~ ~t ~n ~r escapes (see scan.h); raw
+//                tabs and line breaks allowed
 //   bare       = run of non-blank bytes other than = ( ) , and quotes;
 //                a bare word directly followed by "(n)" keeps it: char(50)
 //
@@ -18,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/datawindow/scan.h"
 
 namespace dw {
 
@@ -74,10 +77,6 @@ private:
     std::size_t i_ = 0;
 };
 
-// Writes `text` as a double-quoted literal with the engine's tilde escapes.
-std::string quote(std::string_view text);
-// Decodes the tilde escapes of a literal's inside.
-std::string unescape(std::string_view inside);
 // Writes one statement back in the syntax.
 std::string write_statement(const SynStatement& st);
 std::string write_value(const SynValue& v);

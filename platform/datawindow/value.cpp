@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/datetime.h"
-#include "platform/runtime/encoding.h"
 
 namespace dw {
 
 namespace {
 bool digit(char c) { return c >= '0' && c <= '9'; }
-bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
 
 bool valid_date(int y, int m, int d) {
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
@@ -137,6 +137,21 @@ std::optional<Stamp> parse_datetime(std::string_view s) {
     d->second = t->second;
     d->micro = t->micro;
     return d;
+}
+
+Stamp Stamp::of(const rt::DateTime& dt) {
+    Stamp s;
+    if (dt.is_null()) return s;
+    rt::Date d = dt.date();
+    rt::Time t = dt.time();
+    s.year = d.year();
+    s.month = d.month();
+    s.day = d.day();
+    s.hour = t.hour();
+    s.minute = t.minute();
+    s.second = t.second();
+    s.micro = t.microsecond();
+    return s;
 }
 
 namespace {
@@ -327,8 +342,7 @@ std::string format_stamp(const Stamp& t, std::string_view f) {
     std::string r;
     bool after_hour = false;
     for (std::size_t i = 0; i < f.size();) {
-        unsigned char c = static_cast<unsigned char>(f[i]);
-        if (lead(c) && i + 1 < f.size()) {
+        if (char_size(f, i) == 2) {
             r.append(f.substr(i, 2));
             i += 2;
             continue;
@@ -422,7 +436,7 @@ std::string lower_ascii(std::string_view s) {
     std::string r(s);
     for (std::size_t i = 0; i < r.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(r[i]);
-        if (lead(c) && i + 1 < r.size()) {
+        if (char_size(r, i) == 2) {
             ++i;
             continue;
         }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/datetime.h"
+
 namespace dw {
 
 struct Stamp {
@@ -17,6 +19,8 @@ struct Stamp {
     std::int64_t day_serial() const;  // days since 1970-01-01
     int day_number() const;           // 1 = Sunday .. 7 = Saturday
     static Stamp from_serial(std::int64_t days);
+    // The date and time of a runtime value (a null one gives the default).
+    static Stamp of(const rt::DateTime& t);
     auto key() const {
         return ((((std::int64_t(year) * 13 + month) * 32 + day) * 24 + hour) * 60 + minute) * 60000000LL +
                std::int64_t(second) * 1000000 + micro;

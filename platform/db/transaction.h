@@ -141,9 +141,8 @@ public:
     explicit operator bool() const noexcept { return ok(); }
     // Whether the statement returns rows (a SELECT).
     bool is_query() const noexcept;
-    // Host variables are written `?` or `:name` (PowerScript style); the
-    // same :name twice is one parameter.  Parameters are numbered from 1 in
-    // order of first appearance.
+    // Host variables are written `?` or `:name`; the same :name twice is one
+    // parameter.  Parameters are numbered from 1 in order of first appearance.
     int parameter_count() const noexcept;
     // Number of the parameter written `:name` (name given without the
     // colon, ASCII case as written); 0 when there is none.
@@ -291,12 +290,15 @@ public:
 
     // SyntaxFromSQL(sql, presentation, ref err): DataWindow syntax for a
     // SELECT.  The transaction prepares the statement (one statement only) and
-    // hands its result metadata to the generator the DataWindow engine
-    // installs; `err` gets the prepare error, or the generator's, and is ""
-    // on success.
+    // hands its result metadata to the current application's generator (the
+    // DataWindow engine installs one when a DataWindow binds a transaction);
+    // `err` gets the prepare error, or the generator's, and is "" on success.
     using SyntaxGenerator = std::function<rt::String(const std::vector<ColumnInfo>& columns, const rt::String& sql,
                                                      const rt::String& presentation, rt::String& err)>;
+    // Sets (or, with an empty one, removes) the generator of the current
+    // rt::Application; it goes away with the application.
     static void set_syntax_generator(SyntaxGenerator generator);
+    static bool has_syntax_generator();
     rt::String SyntaxFromSQL(const rt::String& sql, const rt::String& presentation, rt::String& err);
 
     // Sets the status directly (for an engine that reports its own errors,

@@ -99,7 +99,8 @@ void Application::deliver_due(std::int64_t upto) {
                 next = it;
         }
         if (next == timers_.end()) return;
-        auto [handle, id] = next->first;
+        const std::int32_t handle = next->first.first;
+        const std::int32_t id = next->first.second;
         if (clock_->manual() && next->second.due_ms > clock_->now_ms()) clock_->set_ms(next->second.due_ms);
         next->second.due_ms += next->second.period_ms;
         next->second.seq = ++timer_seq_;

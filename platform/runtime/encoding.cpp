@@ -135,24 +135,6 @@ String cut_on_char_boundary(const String& s, std::size_t max_bytes) {
     return String(b.substr(0, i));
 }
 
-String tilde_escape(const String& s) {
-    if (s.is_null()) return s;
-    const std::string& b = s.str();
-    std::string out;
-    out.reserve(b.size() + 8);
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(b[i]);
-        if (is_gbk_lead(c) && i + 1 < b.size()) {
-            out += b[i];
-            out += b[++i];
-            continue;
-        }
-        if (c == '~' || c == '"' || c == '\'') out += '~';
-        out += b[i];
-    }
-    return String(std::move(out));
-}
-
 String sql_escape(const String& s) {
     if (s.is_null()) return s;
     std::string out;

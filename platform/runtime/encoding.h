@@ -39,9 +39,6 @@ std::string gbk_to_utf16le(std::string_view gbk);
 // double-byte character.
 String cut_on_char_boundary(const String& s, std::size_t max_bytes);
 
-// DataWindow literal escaping: "~" -> "~~", '"' -> "~\"", "'" -> "~'".  Never
-// touches a trail byte of a double-byte character.
-String tilde_escape(const String& s);
 // SQL literal escaping: "'" -> "''".
 String sql_escape(const String& s);
 

@@ -400,16 +400,22 @@ std::int32_t Control::default_message(std::uint32_t m, std::uint32_t w, std::int
 
 void Control::on_mouse_move(int, int, std::uint32_t) {}
 
+// A control clicked on the release holds the mouse capture from the press
+// until the release, as the system's buttons do, and is clicked only when
+// the release is over it.
 void Control::on_lbutton_down(int, int, std::uint32_t) {
     if (!Enabled()) return;
     if (focusable()) SetFocus();
+    if (!is_valid()) return;
     pressed_ = true;
+    desktop().set_capture(this);
 }
 
-void Control::on_lbutton_up(int, int, std::uint32_t) {
-    if (!pressed_) return;
+void Control::on_lbutton_up(int x, int y, std::uint32_t) {
+    const bool was = pressed_;
+    if (desktop().capture() == this) desktop().set_capture(nullptr);
     pressed_ = false;
-    if (Enabled()) TriggerEvent("clicked");
+    if (was && is_over(x, y) && Enabled()) TriggerEvent("clicked");
 }
 
 void Control::on_double_click(int, int, std::uint32_t) {

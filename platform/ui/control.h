@@ -275,6 +275,9 @@ public:
     // Standard focus changes (run getfocus/losefocus).
     virtual void focus_gained();
     virtual void focus_lost();
+    // The mouse capture went to another control or was released: a press
+    // in progress is over without a click.
+    virtual void capture_lost() { pressed_ = false; }
 
     gfx::Rect surface_rect() const override;
     void set_visible(bool v) override;
@@ -292,6 +295,9 @@ protected:
     virtual rt::EventResult losefocus() { return rt::no_value; }
     virtual rt::EventResult timer() { return rt::no_value; }
     virtual rt::EventResult other(std::uint32_t wparam, std::int32_t lparam) { return rt::no_value; }
+
+    // A point in the control's own layout units lies on it.
+    bool is_over(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
 
     bool pressed_ = false;
 

@@ -363,7 +363,7 @@ void DropDownListBox::on_text(const rt::String& typed) {
 CheckBox::CheckBox() = default;
 
 void CheckBox::on_lbutton_up(int x, int y, std::uint32_t flags) {
-    if (pressed_ && Enabled()) {
+    if (pressed_ && Enabled() && is_over(x, y)) {
         if (ThreeState) {
             if (Checked) Checked = false, ThirdState = true;
             else if (ThirdState) ThirdState = false;
@@ -394,7 +394,7 @@ void RadioButton::check() {
 }
 
 void RadioButton::on_lbutton_up(int x, int y, std::uint32_t flags) {
-    if (pressed_ && Enabled()) check();
+    if (pressed_ && Enabled() && is_over(x, y)) check();
     Control::on_lbutton_up(x, y, flags);
 }
 

@@ -296,6 +296,12 @@ rt::Integer GetFileSaveName(const rt::String& title, rt::String& path, rt::Strin
 
 rt::Integer PrintSetup() { return static_cast<std::int16_t>(desktop().print_setup()); }
 
+void Desktop::set_capture(Control* c) {
+    Control* old = capture_.get();
+    capture_ = rt::Ref<Control>(c);
+    if (old && old != c) old->capture_lost();
+}
+
 rt::Long SetCapture(Control* c) {
     Control* old = desktop().capture();
     desktop().set_capture(c);

@@ -116,9 +116,12 @@ public:
     int pointer_x = 0;
     int pointer_y = 0;
     Control* capture() const noexcept { return capture_.get(); }
-    void set_capture(Control* c) { capture_ = rt::Ref<Control>(c); }
+    // Tells the control that loses the capture (capture_lost).
+    void set_capture(Control* c);
     Control* dragged() const noexcept { return drag_source_.get(); }
+    // The drag takes the mouse: a capture held so far is released.
     void begin_drag(Control* c) {
+        set_capture(nullptr);
         drag_source_ = rt::Ref<Control>(c);
         drag_over_.reset();
     }

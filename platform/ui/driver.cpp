@@ -1,5 +1,7 @@
 #include "platform/ui/driver.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/runtime/encoding.h"
@@ -8,7 +10,21 @@ namespace ui {
 
 namespace {
 rt::Application& app() { return rt::Application::current(); }
+
+void abort_with(const std::string& message) {
+    std::fprintf(stderr, "ui::TestDriver: %s\n", message.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+TestDriver::FailureHandler g_failure_handler = &abort_with;
 }  // namespace
+
+void TestDriver::set_failure_handler(FailureHandler handler) noexcept {
+    g_failure_handler = handler ? handler : &abort_with;
+}
+
+TestDriver::FailureHandler TestDriver::failure_handler() noexcept { return g_failure_handler; }
 
 TestDriver::TestDriver() {
     Desktop& d = desktop();
@@ -22,6 +38,7 @@ TestDriver::~TestDriver() {
     desktop().remove_open_observer(observer_);
     app().set_modal_driver(std::move(previous_modal_));
     app().idle_hook = std::move(previous_idle_);
+    verify();
 }
 
 void TestDriver::act(const std::function<void()>& f) { app().dispatch(f); }
@@ -29,16 +46,37 @@ void TestDriver::act(const std::function<void()>& f) { app().dispatch(f); }
 // --- windows ----------------------------------------------------------------------
 
 void TestDriver::when_opens(std::string_view class_name, std::function<void(Window&)> a) {
-    expected_.push_back(Expect{rt::event_key(class_name), std::move(a)});
+    expected_.push_back(Expect{rt::event_key(class_name), std::move(a), true});
+}
+
+void TestDriver::may_open(std::string_view class_name, std::function<void(Window&)> a) {
+    expected_.push_back(Expect{rt::event_key(class_name), std::move(a), false});
 }
 
 std::size_t TestDriver::pending_window_actions() const noexcept { return expected_.size() + ready_.size(); }
+
+void TestDriver::dropped(const Ready& r) {
+    if (r.required) unused_.push_back("the window " + r.cls + " closed before its when_opens action ran");
+}
+
+bool TestDriver::verify() {
+    std::vector<std::string> faults = std::move(unused_);
+    unused_.clear();
+    for (const Expect& e : expected_)
+        if (e.required) faults.push_back("when_opens(\"" + e.cls + "\") was never used: no such window opened");
+    for (const Ready& r : ready_)
+        if (r.required) faults.push_back("the window " + r.cls + " opened but its when_opens action never ran");
+    expected_.clear();
+    ready_.clear();
+    for (const std::string& f : faults) g_failure_handler(f);
+    return faults.empty();
+}
 
 void TestDriver::opened(Window& w) {
     std::string cls = rt::event_key(w.ClassName().str());
     for (auto it = expected_.begin(); it != expected_.end(); ++it) {
         if (it->cls != cls) continue;
-        ready_.push_back(Ready{rt::Ref<Window>(&w), std::move(it->act), w.type == WindowType::Response});
+        ready_.push_back(Ready{rt::Ref<Window>(&w), std::move(it->act), w.type == WindowType::Response, it->required, cls});
         expected_.erase(it);
         return;
     }
@@ -52,6 +90,7 @@ bool TestDriver::act_in_modal_loop() {
             r.act(*w);
             return true;
         }
+        dropped(r);
     }
     return false;
 }
@@ -66,6 +105,7 @@ void TestDriver::run_ready() {
         Ready r = std::move(ready_[i]);
         ready_.erase(ready_.begin() + static_cast<std::ptrdiff_t>(i));
         if (Window* w = r.window.get(); w && w->is_open()) r.act(*w);
+        else dropped(r);
         i = 0;
     }
 }
@@ -127,7 +167,6 @@ void TestDriver::mouse_down(Control& c, int x, int y) {
     set_pointer(c, x, y);
     rt::Ref<Control> ref(c);
     left_down_ = true;
-    pressed_on_ = ref;
     act([&] {
         Control* t = desktop().capture();
         if (!t) t = ref.get();
@@ -148,12 +187,11 @@ void TestDriver::mouse_up(int sx, int sy) {
             if (over) over->drag_drop(*src);
             return;
         }
-        Control* t = d.capture();
-        if (!t) t = pressed_on_.get();
-        if (!t) t = d.control_at(sx, sy);
-        if (t) t->mouse_input(msg::LButtonUp, sx - t->screen_x(), sy - t->screen_y(), 0);
+        // As the system delivers it: to the control holding the capture,
+        // else to the control under the pointer (whichever got the press).
+        int x = 0, y = 0;
+        if (Control* t = target_at(sx, sy, &x, &y)) t->mouse_input(msg::LButtonUp, x, y, 0);
     });
-    pressed_on_.reset();
 }
 
 void TestDriver::click(Control& c) { click(c, c.Width() / 2, c.Height() / 2); }

@@ -14,9 +14,16 @@
 // posted queue is drained, as the application loop would.  Pointer positions
 // are layout units: on the screen, or relative to a window's client area or a
 // control.  A click presses and releases at the point without moving the
-// mouse there first (use move_to for mouse moves).  A nested loop that waits
-// for a window with no action left throws rt::ModalLoopStuck instead of
-// hanging.
+// mouse there first (use move_to for mouse moves).  The release goes where
+// the system sends it: to the control that holds the mouse capture, else to
+// the control under the pointer.  A nested loop that waits for a window with
+// no action left throws rt::ModalLoopStuck instead of hanging.
+//
+// An answer scripted with when_opens that is never used is a fault of the
+// test: verify() reports it, and so does the destructor for what is left, to
+// the failure handler (test programs fail the running test; elsewhere the
+// program stops with a message).  may_open scripts a window that is allowed
+// not to open.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +92,20 @@ public:
     // on it after its open event and the work it posted, inside its nested
     // loop when it is modal.
     void when_opens(std::string_view class_name, std::function<void(Window&)> act);
+    // The same for a window that need not open: no failure when unused.
+    void may_open(std::string_view class_name, std::function<void(Window&)> act);
     std::size_t pending_window_actions() const noexcept;
+    // Reports every required window action not used by now (its window
+    // never opened, or closed before the action ran) to the failure handler
+    // and drops them; true when there were none.
+    bool verify();
+
+    // Where unused answers are reported.  The default writes the message to
+    // stderr and aborts; the test programs' support code installs one that
+    // fails the running test.
+    using FailureHandler = void (*)(const std::string& message);
+    static void set_failure_handler(FailureHandler handler) noexcept;
+    static FailureHandler failure_handler() noexcept;
 
     // --- raw input -------------------------------------------------------------
     // Sends a message to a window or control, as the system would.
@@ -111,23 +131,29 @@ private:
     struct Expect {
         std::string cls;
         std::function<void(Window&)> act;
+        bool required;
     };
     struct Ready {
         rt::Ref<Window> window;
         std::function<void(Window&)> act;
         bool modal;
+        bool required;
+        std::string cls;
     };
     void opened(Window& w);
     bool act_in_modal_loop();
     void act(const std::function<void()>& f);
     Control* target_at(int sx, int sy, int* rx, int* ry) const;
 
+    // An action dropped unrun because its window had closed.
+    void dropped(const Ready& r);
+
     std::deque<Expect> expected_;
     std::deque<Ready> ready_;
+    std::vector<std::string> unused_;  // actions dropped unrun, not yet reported
     bool left_down_ = false;
     rt::Application::ModalDriver previous_modal_;
     std::function<void()> previous_idle_;
-    rt::Ref<Control> pressed_on_;
     int observer_ = 0;
 };
 

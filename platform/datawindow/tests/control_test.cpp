@@ -127,6 +127,41 @@ TEST_F(Control, PointerEventsCarryRowAndObject) {
     EXPECT_EQ(g->GetBandAtPointer().str(), "header\t0");
 }
 
+TEST_F(Control, NothingIsUnderAPointerOutsideTheControl) {
+    // The control is 2000 x 456 at the window's origin; rows continue below it.
+    for (int i = 0; i < 6; ++i) g->InsertRow(0);
+    struct Case {
+        int x, y;
+        const char* object;
+        const char* band;
+    } cases[] = {
+        {100, 20, "name_t\t0", "header\t0"},
+        {500, 76 * 2 + 10, "qty\t2", "detail\t2"},
+        {2050, 20, "", ""},           // right of the control, beside the header
+        {100, 76 * 6 + 40, "", ""},   // below it, where row 6 would be
+        {100, -10, "", ""},           // above it
+    };
+    for (const Case& c : cases) {
+        user.move_to(*w, c.x, c.y);
+        EXPECT_EQ(g->GetObjectAtPointer().str(), c.object) << c.x << "," << c.y;
+        EXPECT_EQ(g->GetBandAtPointer().str(), c.band) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(Control, DescribeWithoutAnObjectAnswersExclamationMarks) {
+    const char* request = "DataWindow.ReadOnly DataWindow.Column.Count name_t.Text DataWindow.Print.Orientation "
+                          "DataWindow.Table.Select evaluate('1',1)";
+    ASSERT_EQ(g->Describe("DataWindow.ReadOnly").str(), "no");
+    ASSERT_EQ(g->set_DataObject("").get(), 1);
+    EXPECT_EQ(g->Describe(request).str(), "!\n!\n!\n!\n!\n!");
+    EXPECT_EQ(g->Describe("DataWindow.Syntax").str(), "!");
+    // A control that never had an object, and a DataStore, answer alike.
+    auto* fresh = w->add<GridControl>("dw_2");
+    EXPECT_EQ(fresh->Describe("DataWindow.Units").str(), "!");
+    rt::Auto<dw::DataStore> ds;
+    EXPECT_EQ(ds->Describe("DataWindow.Zoom").str(), "!");
+}
+
 TEST_F(Control, KeysMoveUnlessTheScriptTakesThem) {
     g->SetFocus();
     g->ScrollToRow(1);

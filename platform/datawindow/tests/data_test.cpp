@@ -26,7 +26,7 @@ protected:
         ASSERT_EQ(sqlca.Commit(), 0);
         ASSERT_TRUE(d.set_dataobject("d_goods"));
         d.SetTransObject(sqlca);
-        d.events.dberror = [this](long, const std::string& text, const std::string&, Buffer, long) {
+        d.events().dberror = [this](long, const std::string& text, const std::string&, Buffer, long) {
             dberrors.push_back(text);
             return 1L;
         };
@@ -105,6 +105,39 @@ TEST_F(Data, VanishedRowFailsTheUpdateAndRollbackKeepsTheTable) {
     EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::DataModified);  // flags kept on failure
     ASSERT_EQ(sqlca.Rollback(), 0);
     EXPECT_EQ(table(), before);
+}
+
+TEST_F(Data, ANullOriginalKeyValueIsFoundWithIsNull) {
+    // Keyed on (name, rq): row 3 ('A', 7, no date) has a null key value.
+    DataWindow k;
+    ASSERT_EQ(k.create("datawindow(style=grid) table(column=(type=long name=id dbname=\"goods.id\") "
+                       "column=(type=char(20) key=yes update=yes name=name dbname=\"goods.name\") "
+                       "column=(type=long update=yes name=qty dbname=\"goods.qty\") "
+                       "column=(type=date key=yes update=yes name=rq dbname=\"goods.rq\") "
+                       "retrieve=\"SELECT id, name, qty, rq FROM goods ORDER BY id\" update=\"goods\")"),
+              1);
+    k.SetTransObject(sqlca);
+    k.events().dberror = d.events().dberror;
+    ASSERT_EQ(k.Retrieve(), 3);
+    ASSERT_EQ(k.SetItem(3, "qty", Value::number(70)), 1);
+    ASSERT_EQ(k.SetItem(1, "qty", Value::number(50)), 1);
+    ASSERT_EQ(k.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    // The key's null is now changed to a date: the WHERE still names the null original.
+    ASSERT_EQ(k.SetItem(3, "rq", Value::string("2004-06-01")), 1);
+    ASSERT_EQ(k.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    ASSERT_EQ(k.DeleteRow(3), 1);
+    ASSERT_EQ(k.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(table(), "1:A:50:2004-04-30\n2:P:12:2004-05-02\n");
+    std::vector<std::string> sql;
+    for (auto& e : k.log())
+        if (e.what == dw::LogEntry::Update) sql.push_back(e.text);
+    EXPECT_EQ(sql, (std::vector<std::string>{
+                       "UPDATE goods SET qty = ? WHERE name = ? AND rq = ?",
+                       "UPDATE goods SET qty = ? WHERE name = ? AND rq IS NULL",
+                       "UPDATE goods SET rq = ? WHERE name = ? AND rq IS NULL",
+                       "DELETE FROM goods WHERE name = ? AND rq = ?",
+                   }));
 }
 
 TEST_F(Data, QuoteTildeAndGbkSurviveEveryPath) {
@@ -234,7 +267,7 @@ TEST_F(Data, RetrievalArgumentsAreBound) {
     DataWindow lay;
     ASSERT_TRUE(lay.set_dataobject("d_layout"));
     lay.SetTransObject(sqlca);
-    lay.events.dberror = d.events.dberror;
+    lay.events().dberror = d.events().dberror;
     ASSERT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u'1")}), 2);
     // Sorted by long( xh ): 9 before 10.
     EXPECT_EQ(lay.GetItemString(1, "colname"), "c9");
@@ -260,14 +293,14 @@ TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {
     EXPECT_NE(r.find("table.select"), std::string::npos);
     EXPECT_EQ(d.describe("DataWindow.Table.SQLSelect"), "SELECT goods.id, goods.name, goods.qty, goods.rq FROM goods WHERE qty > 6");
     // retrievestart: 1 cancels, 2 adds to the rows held.
-    d.events.retrievestart = [] { return 1L; };
+    d.events().retrievestart = [] { return 1L; };
     EXPECT_EQ(d.Retrieve(), 0);
     EXPECT_EQ(d.RowCount(), 2);
-    d.events.retrievestart = [] { return 2L; };
+    d.events().retrievestart = [] { return 2L; };
     EXPECT_EQ(d.Retrieve(), 4);
     long ended = -1;
-    d.events.retrievestart = nullptr;
-    d.events.retrieveend = [&](long n) {
+    d.events().retrievestart = nullptr;
+    d.events().retrieveend = [&](long n) {
         ended = n;
         return 0L;
     };
@@ -325,7 +358,7 @@ TEST_F(Data, FullStateMakesAnIndependentCopy) {
 TEST_F(Data, DropDownChildAndCodeTables) {
     exec("CREATE TABLE kinds (code VARCHAR(2), label VARCHAR(20))");
     exec("INSERT INTO kinds VALUES ('A', '苹果'), ('P', '梨')");
-    ASSERT_EQ(dw::Registry::instance().add("d_kinds",
+    ASSERT_EQ(dw::registry().add("d_kinds",
                                            "datawindow(style=grid ) table(column=(type=char(2) name=code ) "
                                            "column=(type=char(20) name=label ) retrieve=\"SELECT code, label FROM kinds\" )"),
               "");
@@ -343,6 +376,39 @@ TEST_F(Data, DropDownChildAndCodeTables) {
     EXPECT_EQ(d.SetValue("qty", 1, "five\t5"), 1);
     EXPECT_EQ(d.describe("qty.values"), "five\t5/seven\t7/");
     EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 3), "seven");
+}
+
+TEST_F(Data, LookUpDisplayFollowsEveryChangeOfTheCodeTable) {
+    // Rows: A 5, P 12, A 7.  name's code table is "Apple<TAB>A/Pear<TAB>P/".
+    ASSERT_EQ(d.Retrieve(), 3);
+    auto shown = [&] {
+        std::string r;
+        for (long row = 1; row <= d.RowCount(); ++row) r += d.evaluate("LookUpDisplay(name)", row) + "|";
+        return r;
+    };
+    EXPECT_EQ(shown(), "Apple|Pear|Apple|");
+    // Modify, SetValue, ClearValues and a replaced column object each take effect at once.
+    ASSERT_EQ(d.modify("name.values='Apfel\tA/Birne\tP/Extra\tA/'"), "");
+    EXPECT_EQ(shown(), "Apfel|Birne|Apfel|");  // the first item with a data value wins
+    ASSERT_EQ(d.SetValue("name", 2, "梨\tP"), 1);
+    EXPECT_EQ(shown(), "Apfel|梨|Apfel|");
+    EXPECT_EQ(d.GetValue("name", 2), "梨\tP");
+    ASSERT_EQ(d.ClearValues("name"), 1);
+    EXPECT_EQ(shown(), "A|P|A|");
+    EXPECT_EQ(d.GetValue("name", 1), "");
+    ASSERT_EQ(d.modify("destroy name"), "");
+    ASSERT_EQ(d.modify("create column(band=detail id=2 x=\"9\" y=\"4\" height=\"68\" width=\"400\" name=name "
+                       "values=\"苹果\tA/\")"),
+              "");
+    EXPECT_EQ(shown(), "苹果|P|苹果|");
+    // ObjectRef's Modify goes the same way.
+    EXPECT_EQ(d.object_ref("name").modify("values", "X\tA/Y\tP/"), "");
+    EXPECT_EQ(shown(), "X|Y|X|");
+    // A new object: its own table.
+    ASSERT_TRUE(d.set_dataobject("d_goods"));
+    d.SetTransObject(sqlca);
+    ASSERT_EQ(d.Retrieve(), 3);
+    EXPECT_EQ(shown(), "Apple|Pear|Apple|");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/application.h"
+#include "platform/runtime/builtins.h"
+#include "platform/runtime/system.h"
 
 namespace {
 
@@ -11,19 +14,14 @@ using dw::Value;
 class Rows : public ::testing::Test {
 protected:
     void SetUp() override {
+        app.set_clock(std::make_unique<rt::ManualClock>(rt::DateTime(rt::Date(2026, 3, 7), rt::Time(9, 30, 0))));
         dwtest::register_fixtures();
         ASSERT_TRUE(d.set_dataobject("d_goods"));
         add("A", 5, "2004-04-30");
         add("P", 12, "2004-05-02");
         add("ABC价", 0, "");
         d.SetRow(2);
-        dw::Stamp fixed;
-        fixed.year = 2026;
-        fixed.month = 3;
-        fixed.day = 7;
-        DataWindow::set_clock([fixed] { return fixed; });
     }
-    void TearDown() override { DataWindow::set_clock(nullptr); }
     void add(const char* name, double qty, const char* date) {
         long r = d.InsertRow(0);
         ASSERT_GT(r, 0);
@@ -33,6 +31,7 @@ protected:
             ASSERT_EQ(d.SetItem(r, "rq", Value::string(date)), 1);
         }
     }
+    rt::Application app;  // today() and now() read its manual clock
     DataWindow d;
 };
 
@@ -107,6 +106,16 @@ TEST_F(Rows, ExpressionTable) {
     EXPECT_EQ(d.describe("evaluate('LookUpDisplay(name)',1)"), "Apple");
     EXPECT_EQ(d.describe("Evaluate(\"LookUpDisplay(name)\",2)"), "Pear");
     EXPECT_EQ(d.describe("evaluate('name',2)"), "P");
+}
+
+TEST_F(Rows, TodayAndNowFollowTheApplicationsManualClock) {
+    EXPECT_EQ(d.evaluate("string(today(), 'yyyy-mm-dd')", 1), "2026-03-07");
+    EXPECT_EQ(d.evaluate("string(now(), 'hh:mm:ss')", 1), "09:30:00");
+    // Moving the manual clock moves what the engine answers, as Today()/Now() do.
+    app.advance(15LL * 3600 * 1000);
+    EXPECT_EQ(d.evaluate("string(today(), 'yyyy-mm-dd')", 1), "2026-03-08");
+    EXPECT_EQ(d.evaluate("string(now(), 'hh:mm:ss')", 1), "00:30:00");
+    EXPECT_EQ(d.evaluate("string(today(), 'yyyy-mm-dd')", 1), rt::StringOf(rt::Today()).str());
 }
 
 TEST_F(Rows, ExpressionsAreParsedOnce) {

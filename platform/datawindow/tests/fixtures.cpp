@@ -59,7 +59,7 @@ line(band=detail x1="0" y1="600" x2="700" y2="600" pen.width="5" name=l_1 )
 )SYN";
 
 void register_fixtures() {
-    auto& r = dw::Registry::instance();
+    auto& r = dw::registry();
     ASSERT_EQ(r.add("d_goods", kGoodsGrid), "");
     ASSERT_EQ(r.add("d_layout", kLayoutGrid), "");
     ASSERT_EQ(r.add("d_cal", kCalendarForm), "");

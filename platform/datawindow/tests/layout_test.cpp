@@ -118,7 +118,7 @@ TEST_F(Grid, TextPictureFollowsColumnOrderByX) {
 
 TEST_F(Grid, CurrentRowColumnSelectionAndEdit) {
     std::vector<long> focus;
-    d.events.rowfocuschanged = [&](long r) {
+    d.events().rowfocuschanged = [&](long r) {
         focus.push_back(r);
         return 0L;
     };
@@ -150,7 +150,7 @@ TEST_F(Grid, CurrentRowColumnSelectionAndEdit) {
     // A bad value: itemerror; default rejects with a message titled by
     // DataWindow.Message.Title.
     std::string title, text;
-    d.events.message = [&](const std::string& t, const std::string& m) {
+    d.events().message = [&](const std::string& t, const std::string& m) {
         title = t;
         text = m;
     };
@@ -162,11 +162,11 @@ TEST_F(Grid, CurrentRowColumnSelectionAndEdit) {
     EXPECT_EQ(d.GetItem(1, "qty")->num(), 42);
     // itemerror returning 1: rejected silently.
     title.clear();
-    d.events.itemerror = [](long, const std::string&, const std::string&) { return 1L; };
+    d.events().itemerror = [](long, const std::string&, const std::string&) { return 1L; };
     EXPECT_EQ(d.AcceptText(), -1);
     EXPECT_EQ(title, "");
     // itemchanged returning 0 accepts; 1 rejects.
-    d.events.itemchanged = [](long, const std::string&, const std::string& data) { return data == "7" ? 1L : 0L; };
+    d.events().itemchanged = [](long, const std::string&, const std::string& data) { return data == "7" ? 1L : 0L; };
     d.SetText("8");
     EXPECT_EQ(d.AcceptText(), 1);
     EXPECT_EQ(d.GetItem(1, "qty")->num(), 8);
@@ -197,7 +197,7 @@ TEST_F(Grid, PagesAndPreview) {
     EXPECT_EQ(d.ScrollNextPage(), 3);
     EXPECT_EQ(d.GetRow(), 3);
     ASSERT_EQ(d.modify("datawindow.print.preview=yes"), "");
-    d.preview_page = 2;
+    d.set_preview_page(2);
     EXPECT_EQ(d.evaluate("page()", 1), "2");
     d.Reset();
     EXPECT_EQ(d.evaluate("page()", 1), "0");

@@ -14,7 +14,9 @@
 #include "platform/datawindow/datawindow.h"
 #include "platform/gfx/gfx.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
+#include "platform/runtime/files.h"
 #include "platform/win32/spooler.h"
 
 namespace {
@@ -96,19 +98,10 @@ protected:
             d.SetItem(r, "qty", Value::number(i + 1));
             d.SetItem(r, "rq", Value::string("2024/05/0" + std::to_string(i + 1)));
         }
-        DataWindow::set_clock([] {
-            dw::Stamp s;
-            s.year = 2024;
-            s.month = 1;
-            s.day = 2;
-            s.hour = 3;
-            s.minute = 4;
-            s.second = 5;
-            return s;
-        });
+        // The creation date comes from the application's clock.
+        app.set_clock(std::make_unique<rt::ManualClock>(rt::DateTime(rt::Date(2024, 1, 2), rt::Time(3, 4, 5))));
     }
     void TearDown() override {
-        DataWindow::set_clock(nullptr);
         Spooler::instance().reset();
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -124,6 +117,7 @@ protected:
         return slurp(file_of(name));
     }
     fs::path dir;
+    rt::Application app;
     DataWindow d;
 };
 
@@ -222,6 +216,15 @@ TEST_F(PrintToFile, BackslashesNameFolders) {
     ASSERT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "");
     ASSERT_EQ(d.Print(), 1);
     EXPECT_TRUE(fs::exists(dir / "out" / "r.pdf"));
+}
+
+TEST_F(PrintToFile, RelativeNamesStartInTheWorkingDirectoryAndFindFoldersInAnyCase) {
+    fs::create_directories(dir / "Reports");
+    rt::files::settings().working_dir = dir.string();
+    ASSERT_EQ(d.modify("datawindow.print.filename='reports\\库存.pdf'"), "");
+    ASSERT_EQ(d.Print(), 1);
+    EXPECT_TRUE(fs::exists(dir / "Reports" / rt::gbk_to_utf8("库存.pdf")));
+    EXPECT_EQ(Spooler::instance().last_job().output, "reports\\库存.pdf");  // the job shows the name as given
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ TEST_F(PrintEngine, PreviewShowsOnePageAtATime) {
     rows(5);
     ASSERT_EQ(d.modify(paper_for(2)), "");
     std::vector<long> focus;
-    d.events.rowfocuschanged = [&](long r) {
+    d.events().rowfocuschanged = [&](long r) {
         focus.push_back(r);
         return 0L;
     };

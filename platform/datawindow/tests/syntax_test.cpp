@@ -4,6 +4,7 @@
 #include "platform/datawindow/registry.h"
 #include "platform/datawindow/syntax.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/application.h"
 
 namespace {
 
@@ -88,8 +89,81 @@ TEST(Syntax, RegistryAnswersCopies) {
     ASSERT_TRUE(b.set_dataobject("d_goods"));
     EXPECT_EQ(a.modify("name_t.text='Changed'"), "");
     EXPECT_EQ(b.describe("name_t.text"), "Name");
-    EXPECT_NE(dw::Registry::instance().add("d_bad", "table("), "");
-    EXPECT_EQ(dw::Registry::instance().find("d_bad"), nullptr);
+    EXPECT_NE(dw::registry().add("d_bad", "table("), "");
+    EXPECT_EQ(dw::registry().find("d_bad"), nullptr);
+}
+
+TEST(Syntax, EachApplicationHasItsOwnRegistry) {
+    {
+        rt::Application app;
+        ASSERT_EQ(dw::registry().add("d_only_here", "datawindow(style=grid) table(column=(type=long name=a))"), "");
+        DataWindow d;
+        EXPECT_TRUE(d.set_dataobject("d_only_here"));
+        EXPECT_TRUE(dw::registry().contains("D_ONLY_HERE"));
+    }
+    // Gone with its application.
+    EXPECT_FALSE(dw::registry().contains("d_only_here"));
+    DataWindow d;
+    EXPECT_FALSE(d.set_dataobject("d_only_here"));
+}
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int c : b) s += static_cast<char>(c);
+    return s;
+}
+
+TEST(Scan, LiteralsAreWrittenAndReadBackWholeCharacterByCharacter) {
+    // 0x81 0x7E is a character whose trail byte is a tilde; 0x81 0x22 is no
+    // character of GBK but is read as a unit all the same.
+    struct Case {
+        std::string text;
+        char quote;
+        std::string inside;
+    } cases[] = {
+        {bytes({0x81, 0x7E, '~', '"', '\''}), '"', bytes({0x81, 0x7E, '~', '~', '~', '"', '\''})},
+        {bytes({0x81, 0x7E, '~', '"', '\''}), '\'', bytes({0x81, 0x7E, '~', '~', '"', '~', '\''})},
+        {"a\nb\r\nc\td", '"', "a~nb~r~nc\td"},  // a tab stays: "default<TAB>expression"
+        {"名称 '甲'", '\'', "名称 ~'甲~'"},
+        {"", '"', ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dw::escape_literal(c.text, c.quote), c.inside) << c.text;
+        EXPECT_EQ(dw::unescape(c.inside), c.text) << c.inside;
+        std::string literal = c.quote + c.inside + c.quote + " rest", out;
+        std::size_t at = 0;
+        ASSERT_TRUE(dw::read_literal(literal, at, out)) << literal;
+        EXPECT_EQ(out, c.text);
+        EXPECT_EQ(literal.substr(at), " rest");
+    }
+    EXPECT_EQ(dw::quote("say \"hi\""), "\"say ~\"hi~\"\"");
+    std::string out;
+    std::size_t at = 0;
+    EXPECT_FALSE(dw::read_literal("'never closed~'", at, out));
+    EXPECT_EQ(at, 0u);
+    // A lead byte swallows the quote behind it: the literal does not end there.
+    EXPECT_FALSE(dw::read_literal(bytes({'"', 'a', 0x81, '"'}), at, out));
+}
+
+TEST(Scan, ScannerSeesCodeOutsideLiteralsAndBrackets) {
+    // Commas at depth 0 in code split; those in literals, brackets, escapes
+    // or trail bytes do not.
+    auto split = [](std::string_view text, dw::TextScanner::Literals kind) {
+        std::vector<std::string> parts(1);
+        for (dw::TextScanner sc(text, kind); !sc.at_end(); sc.next()) {
+            if (sc.in_code() && sc.depth() == 0 && sc.byte() == ',') parts.emplace_back();
+            else parts.back() += sc.unit();
+        }
+        return parts;
+    };
+    using L = dw::TextScanner::Literals;
+    EXPECT_EQ(split("a A, f(b, c) D,'x,~'y,' , \"q,\"", L::Tilde),
+              (std::vector<std::string>{"a A", " f(b, c) D", "'x,~'y,' ", " \"q,\""}));
+    // 0x81 0x2C: a character whose trail byte is a comma.
+    EXPECT_EQ(split(bytes({'a', 0x81, ',', ',', 'b'}), L::Tilde),
+              (std::vector<std::string>{bytes({'a', 0x81, ','}), "b"}));
+    // SQL: a tilde is a plain byte and a doubled quote stays inside.
+    EXPECT_EQ(split("'a~', b, 'it''s,x', c", L::Sql), (std::vector<std::string>{"'a~'", " b", " 'it''s,x'", " c"}));
 }
 
 }  // namespace

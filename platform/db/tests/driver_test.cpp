@@ -1,6 +1,7 @@
 // The SQLite driver: GBK <-> UTF-8, the statement cache, metadata, the SQL
 // text steps, the statement interface the DataWindow engine uses.
 #include "platform/db/tests/db_fixture.h"
+#include "platform/runtime/application.h"
 
 #include "platform/db/sql_text.h"
 
@@ -186,8 +187,9 @@ TEST_F(DbTest, ResultMetadataForGeneratedDataWindows) {
 }
 
 TEST_F(DbTest, SyntaxFromSqlHandsMetadataToTheInstalledGenerator) {
+    rt::Application app;  // its own generator slot, empty at first
     rt::String err;
-    db::Transaction::set_syntax_generator(nullptr);
+    EXPECT_FALSE(db::Transaction::has_syntax_generator());
     EXPECT_TRUE(sqlca.SyntaxFromSQL("SELECT id FROM t", "style(type=grid)", err).empty());
     EXPECT_FALSE(err.empty());
 
@@ -208,7 +210,6 @@ TEST_F(DbTest, SyntaxFromSqlHandsMetadataToTheInstalledGenerator) {
     EXPECT_FALSE(err.empty());
     EXPECT_TRUE(sqlca.SyntaxFromSQL("DELETE FROM t", "style(type=grid)", err).empty());
     EXPECT_FALSE(err.empty());
-    db::Transaction::set_syntax_generator(nullptr);
 }
 
 struct LiteralCase {

@@ -41,10 +41,7 @@ TEST(Gbk, CaseChangeLeavesDoubleByteCharactersAlone) {
     EXPECT_TRUE(Lower(bytes({0x81, 0x41, 'B'})).same(bytes({0x81, 0x41, 'b'})));
 }
 
-TEST(Gbk, TildeEscapingNeverSplitsACharacter) {
-    // 0x81 0x7E has the trail byte '~'.
-    EXPECT_TRUE(tilde_escape(bytes({0x81, 0x7E, '~', '"', '\''}))
-                    .same(bytes({0x81, 0x7E, '~', '~', '~', '"', '~', '\''})));
+TEST(Gbk, SqlEscapingDoublesQuotes) {
     EXPECT_TRUE(sql_escape(String("it's")).same(String("it''s")));
 }
 

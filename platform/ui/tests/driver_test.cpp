@@ -172,4 +172,136 @@ TEST(EndToEnd, StockWindowDrivenByTheScriptedUser) {
     EXPECT_FALSE(w_reason_var);
 }
 
+// --- where a button release goes ---------------------------------------------------
+
+// A control that acts on the press and takes no capture (as a DataWindow
+// control does).
+class Pad : public ui::StaticText {
+public:
+    void on_lbutton_down(int, int, std::uint32_t) override {}
+};
+
+class w_press : public ui::Window {
+public:
+    Pad* pad_a = add<Pad>("pad_a");
+    Pad* pad_b = add<Pad>("pad_b");
+    ui::CommandButton* cb_c = add<ui::CommandButton>("cb_c");
+    std::vector<std::string> seen;
+
+    w_press() {
+        set_size(2000, 1000);
+        int x = 100;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{pad_a, pad_b, cb_c}) {
+            c->Move(x, 100);
+            c->Resize(300, 100);
+            x += 500;
+            c->bind_message(ui::msg::LButtonUp, "ue_lbuttonup");
+            c->on("ue_lbuttonup", [this, c] { seen.push_back(c->name().str() + " up"); });
+            c->on("clicked", [this, c] { seen.push_back(c->name().str() + " clicked"); });
+        }
+    }
+};
+
+TEST(ButtonRelease, GoesToTheControlUnderThePointerUnlessOneHoldsTheCapture) {
+    rt::Application app;
+    ui::TestDriver user;
+    auto w = ui::OpenNew<w_press>();
+    Pad& a = *w->pad_a;
+    Pad& b = *w->pad_b;
+    ui::CommandButton& c = *w->cb_c;
+    auto release_over = [&](ui::Control& o) { user.mouse_up(o.screen_x() + 10, o.screen_y() + 10); };
+
+    // Pressed on a, released over b: b gets the release.
+    user.mouse_down(a, 10, 10);
+    release_over(b);
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"pad_b up"}));
+    // Released over no control at all: nobody gets it.
+    w->seen.clear();
+    user.mouse_down(a, 10, 10);
+    user.mouse_up(w->screen_x() + 1900, w->screen_y() + 900);
+    EXPECT_EQ(w->seen, std::vector<std::string>{});
+
+    // A control holding the capture gets the release wherever the pointer is.
+    user.mouse_down(b, 10, 10);
+    ui::SetCapture(&a);
+    release_over(b);
+    ui::ReleaseCapture();
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"pad_a up"}));
+
+    // A button holds the capture from its press: released elsewhere it gets
+    // the release and is not clicked; released over itself it is.
+    w->seen.clear();
+    user.mouse_down(c, 10, 10);
+    EXPECT_EQ(ui::GetCapture(), &c);
+    release_over(a);
+    EXPECT_EQ(ui::GetCapture(), nullptr);
+    user.mouse_down(c, 10, 10);
+    release_over(c);
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"cb_c up", "cb_c up", "cb_c clicked"}));
+    // A press whose capture is taken away ends without a click.
+    w->seen.clear();
+    user.mouse_down(c, 10, 10);
+    ui::SetCapture(&a);
+    ui::ReleaseCapture();
+    release_over(c);
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"cb_c up"}));
+}
+
+// --- answers never used -------------------------------------------------------------
+
+std::vector<std::string>& reported() {
+    static std::vector<std::string> r;
+    return r;
+}
+
+// Collects what the driver reports instead of failing the test.
+class Reports {
+public:
+    Reports() : previous_(ui::TestDriver::failure_handler()) {
+        reported().clear();
+        ui::TestDriver::set_failure_handler([](const std::string& m) { reported().push_back(m); });
+    }
+    ~Reports() { ui::TestDriver::set_failure_handler(previous_); }
+
+private:
+    ui::TestDriver::FailureHandler previous_;
+};
+
+TEST(UnusedAnswers, AreReportedAtVerifyAndWhenTheDriverGoes) {
+    Reports reports;
+    rt::Application app;
+    {
+        ui::TestDriver user;
+        user.when_opens("w_reason", [](ui::Window&) {});
+        user.may_open("w_stock", [](ui::Window&) {});  // allowed to stay unused
+        EXPECT_FALSE(user.verify());
+        EXPECT_EQ(reported(), std::vector<std::string>{"when_opens(\"w_reason\") was never used: no such window opened"});
+        EXPECT_EQ(user.pending_window_actions(), 0u);
+        EXPECT_TRUE(user.verify());  // reported once
+
+        // Used answers are not reported; what is left goes with the driver.
+        reported().clear();
+        user.when_opens("w_reason", [&](ui::Window& dlg) { user.press(27); });
+        ui::OpenWithParm(w_reason_var, rt::String(""));
+        user.when_opens("w_reason", [](ui::Window&) {});
+        EXPECT_EQ(reported(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(reported(), std::vector<std::string>{"when_opens(\"w_reason\") was never used: no such window opened"});
+}
+
+TEST(UnusedAnswers, AWindowThatClosedBeforeItsActionRanIsReported) {
+    Reports reports;
+    rt::Application app;
+    ui::TestDriver user;
+    // A window that is not modal: its action runs when the loop is idle, but
+    // the window is gone by then.
+    user.when_opens("w_stock", [](ui::Window&) {});
+    app.dispatch([] {
+        auto w = ui::OpenNew<w_stock>();
+        ui::Close(w.get());
+    });
+    EXPECT_FALSE(user.verify());
+    EXPECT_EQ(reported(), std::vector<std::string>{"the window w_stock closed before its when_opens action ran"});
+}
+
 }  // namespace

@@ -1,0 +1,240 @@
+// The data buffers: rows, row and item status, items, inserts and deletes,
+// and row moves between buffers and DataWindows.
+#include <algorithm>
+
+#include "platform/datawindow/datawindow.h"
+
+namespace dw {
+
+std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) {
+    return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
+}
+const std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) const {
+    return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
+}
+
+DataWindow::Row DataWindow::new_row() const {
+    std::size_t n = def_.columns.size();
+    Row r(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ColumnDef& c = def_.columns[i];
+        if (auto* init = c.extra.find("initial")) {
+            if (auto v = coerce(Value::string(*init), c.type)) r.cur.set(i, *v);
+        }
+    }
+    r.is_new = true;
+    return r;
+}
+
+RowStatus DataWindow::status_of(const Row& r) const {
+    bool any = r.any_modified();
+    if (r.is_new) return any ? RowStatus::NewModified : RowStatus::New;
+    return any ? RowStatus::DataModified : RowStatus::NotModified;
+}
+
+long DataWindow::InsertRow(long before) {
+    if (!loaded_ || def_.columns.empty()) return -1;
+    long n = RowCount();
+    if (before < 0 || before > n) return -1;
+    long at = before == 0 ? n + 1 : before;
+    primary_.insert(primary_.begin() + (at - 1), new_row());
+    if (current_row_ >= at) ++current_row_;
+    if (current_row_ == 0) {
+        current_row_ = 1;
+        if (events_.rowfocuschanged) events_.rowfocuschanged(1);
+    }
+    return at;
+}
+
+int DataWindow::DeleteRow(long row) {
+    if (row == 0) row = current_row_;
+    if (row < 1 || row > RowCount()) return -1;
+    Row r = std::move(primary_[static_cast<std::size_t>(row - 1)]);
+    primary_.erase(primary_.begin() + (row - 1));
+    if (!r.is_new) delete_.push_back(std::move(r));
+    if (current_row_ > RowCount()) current_row_ = RowCount();
+    if (first_row_ > std::max(1L, RowCount())) first_row_ = std::max(1L, RowCount());
+    return 1;
+}
+
+int DataWindow::Reset() {
+    primary_.clear();
+    filter_.clear();
+    delete_.clear();
+    current_row_ = 0;
+    first_row_ = 1;
+    edit_text_.clear();
+    edit_dirty_ = false;
+    return 1;
+}
+
+long DataWindow::DeletedCount() const { return static_cast<long>(delete_.size()); }
+
+long DataWindow::ModifiedCount() const {
+    long n = 0;
+    for (auto* b : {&primary_, &filter_})
+        for (auto& r : *b) {
+            RowStatus s = status_of(r);
+            if (s == RowStatus::DataModified || s == RowStatus::NewModified) ++n;
+        }
+    return n;
+}
+
+std::optional<Value> DataWindow::GetItem(long row, int column, Buffer buf, bool original) const {
+    const auto& b = buffer(buf);
+    if (row < 1 || row > static_cast<long>(b.size())) return std::nullopt;
+    if (column < 1 || column > static_cast<int>(def_.columns.size())) return std::nullopt;
+    const Row& r = b[static_cast<std::size_t>(row - 1)];
+    return original ? r.original(static_cast<std::size_t>(column - 1)) : r.cur[static_cast<std::size_t>(column - 1)];
+}
+
+std::optional<Value> DataWindow::GetItem(long row, std::string_view column, Buffer buf, bool original) const {
+    int c = def_.column_index(column);
+    if (!c) {
+        // A computed field of the primary buffer.
+        auto* o = def_.object(column);
+        if (o && o->kind == "compute" && buf == Buffer::Primary && row >= 1 && row <= RowCount()) {
+            try {
+                return const_cast<DataWindow*>(this)->name_value(column, row);
+            } catch (const EvalError&) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+    return GetItem(row, c, buf, original);
+}
+
+std::string DataWindow::GetItemString(long row, std::string_view column) const {
+    auto v = GetItem(row, column);
+    return v ? v->text() : std::string();
+}
+
+int DataWindow::set_item_checked(long row, int col, const Value& v) {
+    Row& r = primary_[static_cast<std::size_t>(row - 1)];
+    r.keep_original();
+    r.cur.set(static_cast<std::size_t>(col - 1), v);
+    r.mark(static_cast<std::size_t>(col - 1), true);
+    if (row == current_row_ && col == current_col_ && !edit_dirty_) edit_text_ = display_text(col, row);
+    return 1;
+}
+
+int DataWindow::SetItem(long row, int column, const Value& v) {
+    if (row < 1 || row > RowCount() || column < 1 || column > static_cast<int>(def_.columns.size())) return -1;
+    auto c = coerce(v, def_.columns[static_cast<std::size_t>(column - 1)].type);
+    if (!c) return -1;
+    return set_item_checked(row, column, *c);
+}
+
+int DataWindow::SetItem(long row, std::string_view column, const Value& v) {
+    int c = def_.column_index(column);
+    return c ? SetItem(row, c, v) : -1;
+}
+
+RowStatus DataWindow::GetItemStatus(long row, int column, Buffer buf) const {
+    const auto& b = buffer(buf);
+    if (row < 1 || row > static_cast<long>(b.size())) return RowStatus::NotModified;
+    const Row& r = b[static_cast<std::size_t>(row - 1)];
+    if (column == 0) return status_of(r);
+    if (column < 1 || column > static_cast<int>(def_.columns.size())) return RowStatus::NotModified;
+    return r.modified(static_cast<std::size_t>(column - 1)) ? RowStatus::DataModified : RowStatus::NotModified;
+}
+
+int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
+    auto& b = buffer(buf);
+    if (row < 1 || row > static_cast<long>(b.size())) return -1;
+    Row& r = b[static_cast<std::size_t>(row - 1)];
+    if (column == 0) {
+        switch (s) {
+            case RowStatus::NotModified:
+                r.settle();
+                r.is_new = false;
+                break;
+            case RowStatus::New:
+                r.mark_all(false);
+                r.is_new = true;
+                break;
+            case RowStatus::NewModified:
+                r.is_new = true;
+                if (!r.any_modified()) r.mark_all(true);
+                break;
+            case RowStatus::DataModified:
+                r.is_new = false;
+                r.keep_original();
+                if (!r.any_modified()) r.mark_all(true);
+                break;
+        }
+        return 1;
+    }
+    if (column < 1 || column > static_cast<int>(def_.columns.size())) return -1;
+    if (s == RowStatus::DataModified || s == RowStatus::NewModified) r.keep_original();
+    r.mark(static_cast<std::size_t>(column - 1), s == RowStatus::DataModified || s == RowStatus::NewModified);
+    return 1;
+}
+
+int DataWindow::RowsDiscard(long first, long last, Buffer buf) {
+    auto& b = buffer(buf);
+    if (first < 1 || last < first || last > static_cast<long>(b.size())) return -1;
+    b.erase(b.begin() + (first - 1), b.begin() + last);
+    if (buf == Buffer::Primary && current_row_ > RowCount()) current_row_ = RowCount();
+    return 1;
+}
+
+int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
+    auto& src = buffer(from);
+    if (first < 1 || last < first || last > static_cast<long>(src.size())) return -1;
+    auto& dst = target.buffer(to);
+    if (before < 1 || before > static_cast<long>(dst.size()) + 1) before = static_cast<long>(dst.size()) + 1;
+    std::vector<Row> moved(std::make_move_iterator(src.begin() + (first - 1)), std::make_move_iterator(src.begin() + last));
+    if (&target == this && from == to && before > first && before <= last + 1) return 1;  // onto itself
+    src.erase(src.begin() + (first - 1), src.begin() + last);
+    if (&target == this && from == to && before > last) before -= last - first + 1;
+    if (&target != this) {
+        // Another DataWindow: values by column position, rows become new.
+        std::size_t nc = target.def_.columns.size();
+        for (auto& r : moved) {
+            Row t = target.new_row();
+            for (std::size_t i = 0; i < nc && i < r.cur.size(); ++i) {
+                auto v = coerce(r.cur[i], target.def_.columns[i].type);
+                t.cur.set(i, v ? *v : Value());
+                t.mark(i, true);
+            }
+            t.selected = r.selected;
+            r = std::move(t);
+        }
+    } else if (to == Buffer::Delete) {
+        moved.erase(std::remove_if(moved.begin(), moved.end(), [](const Row& r) { return r.is_new; }), moved.end());
+    }
+    auto& d2 = target.buffer(to);
+    if (before > static_cast<long>(d2.size()) + 1) before = static_cast<long>(d2.size()) + 1;
+    d2.insert(d2.begin() + (before - 1), std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+    for (DataWindow* d : {this, &target}) {
+        if (d->current_row_ > d->RowCount()) d->current_row_ = d->RowCount();
+        if (d->current_row_ == 0 && d->RowCount() > 0) d->current_row_ = 1;
+    }
+    return 1;
+}
+
+int DataWindow::RowsCopy(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
+    const auto& src = buffer(from);
+    if (first < 1 || last < first || last > static_cast<long>(src.size())) return -1;
+    auto& dst = target.buffer(to);
+    if (before < 1 || before > static_cast<long>(dst.size()) + 1) before = static_cast<long>(dst.size()) + 1;
+    std::vector<Row> copies;
+    std::size_t nc = target.def_.columns.size();
+    for (long i = first; i <= last; ++i) {
+        const Row& r = src[static_cast<std::size_t>(i - 1)];
+        Row t = target.new_row();
+        for (std::size_t c = 0; c < nc && c < r.cur.size(); ++c) {
+            auto v = coerce(r.cur[c], target.def_.columns[c].type);
+            t.cur.set(c, v ? *v : Value());
+            t.mark(c, true);
+        }
+        copies.push_back(std::move(t));
+    }
+    dst.insert(dst.begin() + (before - 1), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+    if (target.current_row_ == 0 && target.RowCount() > 0) target.current_row_ = 1;
+    return 1;
+}
+
+}  // namespace dw

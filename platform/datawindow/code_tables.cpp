@@ -1,0 +1,132 @@
+// Code tables (the values of a column) and drop-down DataWindow children.
+#include "platform/datawindow/datawindow.h"
+
+namespace dw {
+
+int DataWindow::ClearValues(std::string_view column) {
+    DwObject* o = def_.object(column);
+    if (!o || o->kind != "column") return -1;
+    o->props.set("values", "");
+    value_items_.erase(lower_ascii(o->name));
+    code_table_changed(o->column);
+    return 1;
+}
+
+CodeTable::CodeTable(std::string_view values) {
+    for (std::size_t i = 0; i < values.size();) {
+        std::size_t slash = values.find('/', i);
+        std::string_view item = values.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i);
+        items_.emplace_back(item);
+        std::size_t tab = item.find('\t');
+        std::string_view display = tab == std::string_view::npos ? item : item.substr(0, tab);
+        std::string_view data = tab == std::string_view::npos ? item : item.substr(tab + 1);
+        display_.emplace(std::string(data), std::string(display));
+        data_.emplace(std::string(display), std::string(data));
+        if (slash == std::string_view::npos) break;
+        i = slash + 1;
+    }
+}
+
+const std::string* CodeTable::display_of(std::string_view data) const {
+    auto it = display_.find(std::string(data));
+    return it == display_.end() ? nullptr : &it->second;
+}
+
+const std::string* CodeTable::data_of(std::string_view display) const {
+    auto it = data_.find(std::string(display));
+    return it == data_.end() ? nullptr : &it->second;
+}
+
+const CodeTable* DataWindow::code_table(int col) {
+    if (col < 1 || col > static_cast<int>(def_.columns.size())) return nullptr;
+    const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(col - 1)].name);
+    const std::string* values = o ? o->props.find("values") : nullptr;
+    if (!values) return nullptr;
+    if (code_tables_.size() < def_.columns.size()) code_tables_.resize(def_.columns.size());
+    auto& t = code_tables_[static_cast<std::size_t>(col - 1)];
+    if (!t) t = std::make_unique<const CodeTable>(*values);
+    return t.get();
+}
+
+void DataWindow::code_table_changed(int col) {
+    if (col == 0) code_tables_.clear();
+    else if (col > 0 && static_cast<std::size_t>(col) <= code_tables_.size())
+        code_tables_[static_cast<std::size_t>(col - 1)].reset();
+}
+
+std::string DataWindow::lookup_display(std::string_view column, long row) {
+    int c = def_.column_index(column);
+    if (!c) throw EvalError("unknown column \"" + std::string(column) + "\"");
+    Value v = name_value(column, row);
+    if (v.is_null()) return "";
+    std::string data = v.text();
+    const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(c - 1)].name);
+    if (!o) return data;
+    if (auto* dddw = o->props.find("dddw.name"); dddw && !dddw->empty()) {
+        DataWindow* child = GetChild(column);
+        std::string dcol = o->props.get("dddw.datacolumn"), scol = o->props.get("dddw.displaycolumn");
+        if (child && child->def_.column_index(dcol) && child->def_.column_index(scol)) {
+            for (long r = 1; r <= child->RowCount(); ++r) {
+                auto dv = child->GetItem(r, std::string_view(dcol));
+                if (dv && dv->text() == data) return child->GetItem(r, std::string_view(scol))->text();
+            }
+        }
+        return data;
+    }
+    if (o->props.get("edit.style") == "editmask") return data;
+    if (const CodeTable* t = code_table(c))
+        if (const std::string* display = t->display_of(data)) return *display;
+    return data;
+}
+
+int DataWindow::SetValue(std::string_view column, int index, std::string_view value) {
+    DwObject* o = def_.object(column);
+    if (!o || o->kind != "column" || index < 1) return -1;
+    auto& items = value_items_[lower_ascii(o->name)];
+    if (items.empty()) {
+        const std::vector<std::string> none;
+        const CodeTable* t = code_table(o->column);
+        const auto& cur = t ? t->items() : none;
+        for (std::size_t i = 0; i < cur.size(); ++i)
+            if (!cur[i].empty()) items[static_cast<int>(i + 1)] = cur[i];
+    }
+    // Gaps are allowed: the items stay in index order.
+    items[index] = std::string(value);
+    std::string r;
+    for (auto& [k, it] : items) r += it + "/";
+    o->props.set("values", r);
+    code_table_changed(o->column);
+    return 1;
+}
+
+std::string DataWindow::GetValue(std::string_view column, int index) {
+    DwObject* o = def_.object(column);
+    if (!o || o->kind != "column" || index < 1) return "";
+    auto it = value_items_.find(lower_ascii(o->name));
+    if (it != value_items_.end()) {
+        auto e = it->second.find(index);
+        return e == it->second.end() ? "" : e->second;
+    }
+    const CodeTable* t = code_table(o->column);
+    if (!t) return "";
+    return static_cast<std::size_t>(index) <= t->items().size() ? t->items()[static_cast<std::size_t>(index - 1)] : "";
+}
+
+DataWindow* DataWindow::GetChild(std::string_view column) {
+    DwObject* o = def_.object(column);
+    if (!o || o->kind != "column") return nullptr;
+    std::string name = o->props.get("dddw.name");
+    if (name.empty()) return nullptr;
+    std::string key = lower_ascii(o->name);
+    auto it = children_.find(key);
+    if (it != children_.end()) return it->second.get();
+    auto child = std::make_unique<DataWindow>();
+    if (!child->set_dataobject(name)) return nullptr;
+    child->SetTransObject(trans_);
+    child->datastore_ = datastore_;
+    DataWindow* p = child.get();
+    children_[key] = std::move(child);
+    return p;
+}
+
+}  // namespace dw

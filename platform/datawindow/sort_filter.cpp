@@ -1,0 +1,259 @@
+// Sort criteria and sorting, filters, Find.
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/scan.h"
+
+namespace dw {
+
+namespace {
+struct SortKey {
+    std::shared_ptr<const Expr> expr;
+    bool descending = false;
+};
+
+// "c1 A, c2 D", "long( xh ) A"; false on malformed criteria.
+bool parse_sort(DataWindow& d, std::string_view text, std::vector<SortKey>& keys) {
+    // The keys are separated by commas outside literals and brackets.
+    std::vector<std::string> items(1);
+    for (TextScanner sc(text); !sc.at_end(); sc.next()) {
+        if (sc.in_code() && sc.depth() == 0 && sc.byte() == ',') {
+            items.emplace_back();
+            continue;
+        }
+        items.back() += sc.unit();
+    }
+    for (auto& it : items) {
+        std::string s = it;
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+        std::size_t b = s.find_first_not_of(" \t");
+        if (b == std::string::npos) {
+            if (items.size() == 1) return true;  // "" = no sort
+            return false;
+        }
+        s = s.substr(b);
+        SortKey k;
+        auto sp = s.find_last_of(" \t)");
+        if (sp != std::string::npos && s[sp] != ')') {
+            std::string dir = lower_ascii(s.substr(sp + 1));
+            if (dir == "a" || dir == "asc" || dir == "d" || dir == "desc") {
+                k.descending = dir[0] == 'd';
+                s = s.substr(0, sp);
+            }
+        }
+        // "#3" names the third column.
+        if (s.size() > 1 && s[0] == '#') {
+            auto num = parse_number(std::string_view(s).substr(1));
+            if (!num || *num < 1 || *num > static_cast<double>(d.definition().columns.size())) return false;
+            s = d.definition().columns[static_cast<std::size_t>(*num) - 1].name;
+        }
+        std::string err;
+        k.expr = d.compiled(s, &err);
+        if (!k.expr || !k.expr->check(d).empty()) return false;
+        keys.push_back(k);
+    }
+    return true;
+}
+
+int compare_values(const Value& a, const Value& b) {
+    if (a.is_null() || b.is_null()) return a.is_null() == b.is_null() ? 0 : (a.is_null() ? -1 : 1);
+    if ((a.kind() == Kind::Number || a.kind() == Kind::Boolean) && (b.kind() == Kind::Number || b.kind() == Kind::Boolean))
+        return a.num() < b.num() ? -1 : (a.num() > b.num() ? 1 : 0);
+    if (a.kind() == b.kind() && a.kind() != Kind::String)
+        return a.stamp().key() < b.stamp().key() ? -1 : (a.stamp().key() > b.stamp().key() ? 1 : 0);
+    int c = a.kind() == Kind::String && b.kind() == Kind::String ? a.str().compare(b.str()) : a.text().compare(b.text());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// compare_values on stored items, without copying texts and numbers.
+int compare_cells(const Cell& a, const Cell& b) {
+    Kind ka = a.kind(), kb = b.kind();
+    if (ka == Kind::Null || kb == Kind::Null) return ka == kb ? 0 : (ka == Kind::Null ? -1 : 1);
+    if (ka == Kind::String && kb == Kind::String) {
+        int c = a.text().compare(b.text());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if ((ka == Kind::Number || ka == Kind::Boolean) && (kb == Kind::Number || kb == Kind::Boolean))
+        return a.num() < b.num() ? -1 : (a.num() > b.num() ? 1 : 0);
+    return compare_values(a.get(), b.get());
+}
+}  // namespace
+
+int DataWindow::SetSort(std::string_view criteria) {
+    std::vector<SortKey> keys;
+    bool ok = parse_sort(*this, criteria, keys);
+    record(LogEntry::SetSort, std::string(criteria), ok ? "1" : "-1");
+    if (!ok) return -1;
+    def_.table.set("sort", std::string(criteria));
+    return 1;
+}
+
+int DataWindow::Sort() {
+    std::vector<SortKey> keys;
+    if (!parse_sort(*this, def_.table.get("sort"), keys)) return -1;
+    if (keys.empty()) return 1;
+    std::size_t n = primary_.size();
+    // Plain columns are compared in place; other keys are evaluated once.
+    std::vector<int> slot(keys.size());
+    std::vector<std::vector<Value>> computed(keys.size());
+    try {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            slot[i] = keys[i].expr->plain_slot(*this);
+            if (slot[i] >= 0) continue;
+            computed[i].reserve(n);
+            for (std::size_t r = 0; r < n; ++r) computed[i].push_back(keys[i].expr->eval(*this, static_cast<long>(r + 1)));
+        }
+    } catch (const EvalError&) {
+        return -1;
+    }
+    // Puts the rows in their new order in place: order(i) is the old index of
+    // the row that goes to position i; done(i) marks position i as placed.
+    auto arrange = [&](auto order, auto done) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t k = order(i);
+            if (k == i || k == SIZE_MAX) continue;
+            Row tmp = std::move(primary_[i]);
+            std::size_t j = i;
+            for (;;) {
+                k = order(j);
+                done(j);
+                if (k == i) {
+                    primary_[j] = std::move(tmp);
+                    break;
+                }
+                primary_[j] = std::move(primary_[k]);
+                j = k;
+            }
+        }
+    };
+    if (keys.size() == 1 && slot[0] >= 0) {
+        // One plain column holding text: keys carry the text's first 8 bytes
+        // as a big-endian number and its length, so most comparisons end
+        // without touching the rows (texts of at most 8 bytes always do).
+        std::size_t c = static_cast<std::size_t>(slot[0]);
+        constexpr std::uint32_t kNullKey = UINT32_MAX, kLongKey = UINT32_MAX - 1;
+        struct K {
+            std::uint64_t p0;
+            const Cell* cell;
+            std::uint32_t row;
+            std::uint32_t len;  // kNullKey for null; at most kLongKey
+        };
+        std::vector<K> v(n);
+        bool all_text = true;
+        for (std::size_t r = 0; r < n && all_text; ++r) {
+            if (r + 8 < n) primary_[r + 8].cur.prefetch();
+            const Cell& x = primary_[r].cur.cell(c);
+            if (x.kind() != Kind::String && !x.is_null()) all_text = false;
+            std::string_view t = x.is_null() ? std::string_view() : x.text();
+            std::uint64_t p = 0;
+            for (std::size_t k = 0; k < 8; ++k) p = (p << 8) | (k < t.size() ? static_cast<unsigned char>(t[k]) : 0u);
+            std::uint32_t len = x.is_null() ? kNullKey : static_cast<std::uint32_t>(std::min<std::size_t>(t.size(), kLongKey));
+            v[r] = {p, &x, static_cast<std::uint32_t>(r), len};
+        }
+        if (all_text) {
+            auto less = [](const K& a, const K& b) {
+                if ((a.len == kNullKey) != (b.len == kNullKey)) return a.len == kNullKey;
+                if (a.p0 != b.p0) return a.p0 < b.p0;
+                if (a.len == kNullKey) return false;
+                if (a.len <= 8 && b.len <= 8) return a.len < b.len;
+                return a.cell->text().compare(b.cell->text()) < 0;
+            };
+            if (keys[0].descending) std::stable_sort(v.begin(), v.end(), [&](const K& a, const K& b) { return less(b, a); });
+            else std::stable_sort(v.begin(), v.end(), less);
+            arrange([&](std::size_t i) { return v[i].row == UINT32_MAX ? SIZE_MAX : std::size_t(v[i].row); },
+                    [&](std::size_t i) { v[i].row = UINT32_MAX; });
+            return 1;
+        }
+    }
+    std::vector<std::uint32_t> idx(n);
+    std::iota(idx.begin(), idx.end(), 0u);
+    std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            int cmp = slot[i] >= 0 ? compare_cells(primary_[a].cur.cell(static_cast<std::size_t>(slot[i])),
+                                                   primary_[b].cur.cell(static_cast<std::size_t>(slot[i])))
+                                   : compare_values(computed[i][a], computed[i][b]);
+            if (cmp) return keys[i].descending ? cmp > 0 : cmp < 0;
+        }
+        return false;
+    });
+    arrange([&](std::size_t i) { return idx[i] == UINT32_MAX ? SIZE_MAX : std::size_t(idx[i]); },
+            [&](std::size_t i) { idx[i] = UINT32_MAX; });
+    return 1;
+}
+
+int DataWindow::SetFilter(std::string_view expression) {
+    std::string e(expression);
+    bool ok = true;
+    if (e.find_first_not_of(" \t") != std::string::npos) {
+        auto x = compiled(e);
+        ok = x && x->check(*this).empty();
+    }
+    record(LogEntry::SetFilter, e, ok ? "1" : "-1");
+    if (!ok) return -1;
+    def_.table.set("filter", e);
+    return 1;
+}
+
+int DataWindow::Filter() {
+    AcceptText();
+    primary_.reserve(primary_.size() + filter_.size());
+    for (auto& r : filter_) primary_.push_back(std::move(r));
+    filter_.clear();
+    std::string f = def_.table.get("filter");
+    if (f.find_first_not_of(" \t") != std::string::npos) {
+        auto e = compiled(f);
+        if (!e || !e->check(*this).empty()) return -1;
+        std::size_t n = primary_.size(), fails = 0;
+        std::vector<char> pass(n);
+        try {
+            for (std::size_t r = 0; r < n; ++r) {
+                if (r + 8 < n) primary_[r + 8].cur.prefetch();
+                pass[r] = e->eval(*this, static_cast<long>(r + 1)).truth();
+                fails += !pass[r];
+            }
+        } catch (const EvalError&) {
+            return -1;
+        }
+        // Rows that fail move to the filter buffer; the others close up in order.
+        filter_.reserve(fails);
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < n; ++r) {
+            if (pass[r]) {
+                if (w != r) primary_[w] = std::move(primary_[r]);
+                ++w;
+            } else {
+                filter_.push_back(std::move(primary_[r]));
+            }
+        }
+        primary_.resize(w);
+    }
+    current_row_ = RowCount() ? std::min(std::max(current_row_, 1L), RowCount()) : 0;
+    first_row_ = 1;
+    return 1;
+}
+
+long DataWindow::Find(std::string_view expression, long start, long end) {
+    auto e = compiled(expression);
+    if (!e || !e->check(*this).empty()) return -5;
+    long n = RowCount();
+    if (n == 0) return 0;
+    if (end > n) end = n;
+    if (start < 1) start = 1;
+    try {
+        if (start <= end) {
+            for (long r = start; r <= end; ++r)
+                if (e->eval(*this, r).truth()) return r;
+        } else {
+            if (start > n) start = n;
+            for (long r = start; r >= std::max(1L, end); --r)
+                if (e->eval(*this, r).truth()) return r;
+        }
+    } catch (const EvalError&) {
+        return -5;
+    }
+    return 0;
+}
+
+}  // namespace dw

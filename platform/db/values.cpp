@@ -1,0 +1,373 @@
+// Values between SQLite and host variables (see values.h).
+#include "platform/db/values.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "platform/runtime/encoding.h"
+
+namespace db::detail {
+
+rt::String gbk_of(std::string_view utf8) {
+    return rt::String(rt::utf8_to_gbk(utf8));
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// ---- ISO date texts
+
+namespace {
+
+std::string two(int v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+}  // namespace
+
+std::string iso_date(const rt::Date& d) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return b;
+}
+
+std::string iso_time(const rt::Time& t) {
+    std::string s = two(t.hour()) + ":" + two(t.minute()) + ":" + two(t.second());
+    if (t.microsecond() != 0) {
+        char b[16];
+        std::snprintf(b, sizeof b, ".%06d", t.microsecond());
+        s += b;
+    }
+    return s;
+}
+
+namespace {
+
+struct Parsed {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, us = 0;
+    bool has_date = false, has_time = false;
+};
+
+bool read_int(std::string_view v, std::size_t& i, std::size_t n, int& out) {
+    if (i + n > v.size()) return false;
+    int r = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        char c = v[i + k];
+        if (c < '0' || c > '9') return false;
+        r = r * 10 + (c - '0');
+    }
+    out = r;
+    i += n;
+    return true;
+}
+
+bool parse_time_at(std::string_view v, std::size_t& i, Parsed& p) {
+    if (!read_int(v, i, 2, p.h) || i >= v.size() || v[i] != ':') return false;
+    ++i;
+    if (!read_int(v, i, 2, p.mi)) return false;
+    p.s = 0;
+    if (i < v.size() && v[i] == ':') {
+        ++i;
+        if (!read_int(v, i, 2, p.s)) return false;
+        if (i < v.size() && v[i] == '.') {
+            ++i;
+            int digits = 0;
+            p.us = 0;
+            while (i < v.size() && v[i] >= '0' && v[i] <= '9') {
+                if (digits < 6) {
+                    p.us = p.us * 10 + (v[i] - '0');
+                    ++digits;
+                }
+                ++i;
+            }
+            if (digits == 0) return false;
+            while (digits++ < 6) p.us *= 10;
+        }
+    }
+    p.has_time = true;
+    return true;
+}
+
+// "yyyy-mm-dd", "yyyy/mm/dd", either followed by " hh:mm[:ss[.f]]" or
+// "Thh:mm..."; or a time alone.  Blanks around are ignored.
+std::optional<Parsed> parse_datetime_text(std::string_view v) {
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    Parsed p;
+    std::size_t i = 0;
+    if (v.size() >= 10 && (v[4] == '-' || v[4] == '/') && v[7] == v[4]) {
+        if (!read_int(v, i, 4, p.y)) return std::nullopt;
+        ++i;
+        if (!read_int(v, i, 2, p.mo)) return std::nullopt;
+        ++i;
+        if (!read_int(v, i, 2, p.d)) return std::nullopt;
+        if (!rt::Date::valid(p.y, p.mo, p.d)) return std::nullopt;
+        p.has_date = true;
+        if (i == v.size()) return p;
+        if (v[i] != ' ' && v[i] != 'T') return std::nullopt;
+        ++i;
+    }
+    if (!parse_time_at(v, i, p) || i != v.size()) return std::nullopt;
+    if (!rt::Time::valid(p.h, p.mi, p.s, p.us)) return std::nullopt;
+    return p;
+}
+
+// Strict number text: [+-]digits[.digits] or [+-].digits, blanks around.
+bool number_text(std::string_view v) {
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    std::size_t i = 0;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    std::size_t int_digits = 0, frac_digits = 0;
+    while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++int_digits;
+    if (i < v.size() && v[i] == '.') {
+        ++i;
+        while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++frac_digits;
+    }
+    return i == v.size() && int_digits + frac_digits > 0;
+}
+
+std::string trim_blanks(std::string_view v) {
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    return std::string(v);
+}
+
+
+std::string show(const Cell& c) {
+    std::string t(c.text.substr(0, 40));
+    return rt::utf8_to_gbk(t);
+}
+
+bool to_int64(const Cell& c, std::int64_t& out, std::string* err) {
+    switch (c.type) {
+        case SQLITE_INTEGER: out = c.i; return true;
+        case SQLITE_FLOAT:
+            if (!std::isfinite(c.d) || std::fabs(c.d) >= 9.2e18) break;
+            out = static_cast<std::int64_t>(c.d);
+            return true;
+        case SQLITE_TEXT:
+            if (number_text(c.text)) {
+                std::string t = trim_blanks(c.text);
+                errno = 0;
+                double v = std::strtod(t.c_str(), nullptr);
+                if (t.find('.') == std::string::npos) {
+                    long long ll = std::strtoll(t.c_str(), nullptr, 10);
+                    if (errno == 0) {
+                        out = ll;
+                        return true;
+                    }
+                } else if (std::fabs(v) < 9.2e18) {
+                    out = static_cast<std::int64_t>(v);
+                    return true;
+                }
+            }
+            break;
+        default: break;
+    }
+    if (err) *err = "cannot convert '" + show(c) + "' to a whole number";
+    return false;
+}
+
+bool to_double(const Cell& c, double& out, std::string* err) {
+    switch (c.type) {
+        case SQLITE_INTEGER: out = static_cast<double>(c.i); return true;
+        case SQLITE_FLOAT: out = c.d; return true;
+        case SQLITE_TEXT:
+            if (number_text(c.text)) {
+                out = std::strtod(trim_blanks(c.text).c_str(), nullptr);
+                return true;
+            }
+            break;
+        default: break;
+    }
+    if (err) *err = "cannot convert '" + show(c) + "' to a number";
+    return false;
+}
+
+bool to_decimal(const Cell& c, rt::Decimal& out, std::string* err) {
+    switch (c.type) {
+        case SQLITE_INTEGER: out = rt::Decimal(static_cast<long long>(c.i)); return true;
+        case SQLITE_FLOAT: out = rt::Decimal(c.d); return true;
+        case SQLITE_TEXT:
+            if (auto d = rt::Decimal::parse(trim_blanks(c.text))) {
+                out = *d;
+                return true;
+            }
+            break;
+        default: break;
+    }
+    if (err) *err = "cannot convert '" + show(c) + "' to a decimal";
+    return false;
+}
+
+bool to_parsed(const Cell& c, Parsed& p, std::string* err, const char* what) {
+    if (c.type == SQLITE_TEXT) {
+        if (auto r = parse_datetime_text(c.text)) {
+            p = *r;
+            return true;
+        }
+    }
+    if (err) *err = std::string("cannot convert '") + show(c) + "' to a " + what;
+    return false;
+}
+
+
+std::string real_text(double d) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.15g", d);
+    std::string s = b;
+    if (std::isfinite(d) && s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
+
+}  // namespace
+
+rt::String cell_string(const Cell& c) {
+    if (c.type == SQLITE_NULL) return rt::String::null();
+    if (c.type == SQLITE_INTEGER) return rt::String(std::to_string(c.i));
+    if (c.type == SQLITE_FLOAT) return rt::String(real_text(c.d));
+    if (c.type == SQLITE_BLOB) return rt::String(std::string(c.text));
+    return gbk_of(c.text);
+}
+
+rt::Any cell_any(const Cell& c) {
+    switch (c.type) {
+        case SQLITE_NULL: return rt::Any();
+        case SQLITE_INTEGER:
+            if (c.i >= std::numeric_limits<std::int32_t>::min() && c.i <= std::numeric_limits<std::int32_t>::max())
+                return rt::Long(static_cast<std::int32_t>(c.i));
+            return rt::Decimal(static_cast<long long>(c.i));
+        case SQLITE_FLOAT: return rt::Double(c.d);
+        case SQLITE_TEXT: return gbk_of(c.text);
+        default: return rt::Blob(std::string(c.text));
+    }
+}
+
+// Reads `c` into a fresh value of the target's type.
+bool convert(const Cell& c, const Target& target, Converted& out, std::string* err) {
+    return std::visit(
+        [&](auto* p) -> bool {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, rt::Any>) {
+                out.value = cell_any(c);
+                return true;
+            } else {
+                if (c.type == SQLITE_NULL) {
+                    out.value = T::null();
+                    return true;
+                }
+                if constexpr (std::is_same_v<T, rt::String>) {
+                    out.value = cell_string(c);
+                    return true;
+                } else if constexpr (std::is_same_v<T, rt::Boolean>) {
+                    std::int64_t v;
+                    if (!to_int64(c, v, err)) return false;
+                    out.value = rt::Boolean(v != 0);
+                    return true;
+                } else if constexpr (std::is_same_v<T, rt::Double> || std::is_same_v<T, rt::Real>) {
+                    double v;
+                    if (!to_double(c, v, err)) return false;
+                    out.value = T(static_cast<typename T::value_type>(v));
+                    return true;
+                } else if constexpr (std::is_same_v<T, rt::Decimal>) {
+                    rt::Decimal v;
+                    if (!to_decimal(c, v, err)) return false;
+                    out.value = v;
+                    return true;
+                } else if constexpr (std::is_same_v<T, rt::Date>) {
+                    Parsed p;
+                    if (!to_parsed(c, p, err, "date") || !p.has_date) {
+                        if (err && err->empty()) *err = "cannot convert '" + show(c) + "' to a date";
+                        return false;
+                    }
+                    out.value = rt::Date(p.y, p.mo, p.d);
+                    return true;
+                } else if constexpr (std::is_same_v<T, rt::Time>) {
+                    Parsed p;
+                    if (!to_parsed(c, p, err, "time")) return false;
+                    out.value = p.has_time ? rt::Time(p.h, p.mi, p.s, p.us) : rt::Time();
+                    return true;
+                } else if constexpr (std::is_same_v<T, rt::DateTime>) {
+                    Parsed p;
+                    if (!to_parsed(c, p, err, "datetime") || !p.has_date) {
+                        if (err && err->empty()) *err = "cannot convert '" + show(c) + "' to a datetime";
+                        return false;
+                    }
+                    out.value = rt::DateTime(rt::Date(p.y, p.mo, p.d),
+                                             p.has_time ? rt::Time(p.h, p.mi, p.s, p.us) : rt::Time());
+                    return true;
+                } else if constexpr (std::is_same_v<T, rt::Blob>) {
+                    out.value = rt::Blob(std::string(c.text));
+                    return true;
+                } else {
+                    std::int64_t v;
+                    if (!to_int64(c, v, err)) return false;
+                    out.value = T(static_cast<typename T::value_type>(v));
+                    return true;
+                }
+            }
+        },
+        target);
+}
+
+void assign(const Converted& v, const Target& target) {
+    std::visit(
+        [&](auto* p) {
+            using T = std::remove_pointer_t<decltype(p)>;
+            *p = std::get<T>(v.value);
+        },
+        target);
+}
+
+Cell read_cell(sqlite3_stmt* st, int col) {
+    Cell c;
+    c.type = sqlite3_column_type(st, col);
+    switch (c.type) {
+        case SQLITE_INTEGER: c.i = sqlite3_column_int64(st, col); break;
+        case SQLITE_FLOAT: c.d = sqlite3_column_double(st, col); break;
+        case SQLITE_TEXT: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            c.text = std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char* b = static_cast<const char*>(sqlite3_column_blob(st, col));
+            c.text = std::string_view(b ? b : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+            break;
+        }
+        default: break;
+    }
+    return c;
+}
+
+// Reads the current row into every target (all or none).
+bool fetch_row(sqlite3_stmt* st, const std::vector<Target>& into, std::vector<Converted>& values, std::string& err) {
+    values.resize(into.size());
+    for (std::size_t k = 0; k < into.size(); ++k) {
+        Cell c = read_cell(st, static_cast<int>(k));
+        std::string e;
+        if (!convert(c, into[k], values[k], &e)) {
+            err = "column " + std::to_string(k + 1) + ": " + e;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string count_mismatch(std::size_t targets, int columns) {
+    return "the number of INTO variables (" + std::to_string(targets) + ") does not match the number of columns (" +
+           std::to_string(columns) + ")";
+}
+}  // namespace db::detail
