@@ -19,11 +19,19 @@
 
 namespace ctltest {
 
+// A text that takes no capture when pressed (a press on it starts a drag
+// the system does not follow for it).
+class NoCaptureText : public ui::StaticText {
+public:
+    void on_lbutton_down(int, int, std::uint32_t) override {}
+    void on_lbutton_up(int, int, std::uint32_t) override {}
+};
+
 class w_buttons : public ui::Window {
 public:
     controls::uo_xpbutton* cb_ok = add<controls::uo_xpbutton>("cb_ok");
     controls::uo_xpbutton* cb_2 = add<controls::uo_xpbutton>("cb_2");
-    ui::StaticText* st_1 = add<ui::StaticText>("st_1");
+    NoCaptureText* st_1 = add<NoCaptureText>("st_1");
     ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
     std::vector<std::string> clicks;
     w_buttons() {
