@@ -267,6 +267,22 @@ void apply_pen(cairo_t* cr, const Pen& pen) {
     cairo_set_line_cap(cr, n ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_SQUARE);
 }
 bool draws(const Pen* p) { return p && p->style != Pen::Style::Null; }
+
+// The inside with the brush (the path inset by the pen), then the outline
+// with the pen (the path inset by half of it), as the system's shapes draw.
+template <class Path>
+void fill_and_stroke(cairo_t* cr, const Pen* pen, const Rgb* brush, int w, const Path& path) {
+    if (brush) {
+        set_source(cr, *brush);
+        path(w);
+        cairo_fill(cr);
+    }
+    if (w) {
+        apply_pen(cr, *pen);
+        path(w / 2.0);
+        cairo_stroke(cr);
+    }
+}
 }  // namespace
 
 void Canvas::line(Point a, Point b, const Pen& pen) {
@@ -312,16 +328,7 @@ void Canvas::ellipse(Rect r, const Pen* pen, const Rgb* brush) {
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
     };
-    if (brush) {
-        set_source(cr, *brush);
-        path(w);
-        cairo_fill(cr);
-    }
-    if (w) {
-        apply_pen(cr, *pen);
-        path(w / 2.0);
-        cairo_stroke(cr);
-    }
+    fill_and_stroke(cr, pen, brush, w, path);
     cairo_surface_flush(surface_->impl()->s);
 }
 
@@ -350,16 +357,7 @@ void Canvas::round_rectangle(Rect r, int rx, int ry, const Pen* pen, const Rgb* 
         corner(x0 + ax, y0 + ay, M_PI);
         cairo_close_path(cr);
     };
-    if (brush) {
-        set_source(cr, *brush);
-        path(w);
-        cairo_fill(cr);
-    }
-    if (w) {
-        apply_pen(cr, *pen);
-        path(w / 2.0);
-        cairo_stroke(cr);
-    }
+    fill_and_stroke(cr, pen, brush, w, path);
     cairo_surface_flush(surface_->impl()->s);
 }
 

@@ -197,23 +197,18 @@ void check_box(gfx::Canvas& c, gfx::Rect box, bool checked, bool round) {
         }
     }
 }
+// A check box or radio button: the box at the left, the caption beside it.
+void check_control(gfx::Canvas& c, const TextControl& t, gfx::Rect r, bool checked, bool round) {
+    background(c, r, t.BackColor);
+    int size = round ? 12 : 13;
+    check_box(c, gfx::Rect::xywh(0, (r.height() - size) / 2, size, size), checked, round);
+    caption(c, t, {17, r.top, r.right, r.bottom}, gfx::text::VCenter | gfx::text::SingleLine, t.Enabled());
+}
 }  // namespace
 
-void CheckBox::paint(gfx::Canvas& c) {
-    gfx::Rect r = client_px();
-    background(c, r, BackColor);
-    int top = (r.height() - 13) / 2;
-    check_box(c, gfx::Rect::xywh(0, top, 13, 13), Checked, false);
-    caption(c, *this, {17, r.top, r.right, r.bottom}, gfx::text::VCenter | gfx::text::SingleLine, Enabled());
-}
+void CheckBox::paint(gfx::Canvas& c) { check_control(c, *this, client_px(), Checked, false); }
 
-void RadioButton::paint(gfx::Canvas& c) {
-    gfx::Rect r = client_px();
-    background(c, r, BackColor);
-    int top = (r.height() - 12) / 2;
-    check_box(c, gfx::Rect::xywh(0, top, 12, 12), Checked, true);
-    caption(c, *this, {17, r.top, r.right, r.bottom}, gfx::text::VCenter | gfx::text::SingleLine, Enabled());
-}
+void RadioButton::paint(gfx::Canvas& c) { check_control(c, *this, client_px(), Checked, true); }
 
 void GroupBox::paint(gfx::Canvas& c) {
     gfx::Rect r = client_px();

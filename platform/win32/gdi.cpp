@@ -352,26 +352,26 @@ std::int32_t SetBkMode(std::int32_t hdc, std::int32_t mode) {
     return prev;
 }
 
-std::int32_t SetTextColor(std::int32_t hdc, std::int32_t colour) {
+namespace {
+// Sets one colour of a DC's state; the previous one, CLR_INVALID for no DC.
+std::int32_t set_colour(std::string_view fn, std::int32_t hdc, std::int32_t colour, std::uint32_t Gdi::DcState::*field) {
     Gdi::Dc* d = gdi().dc(hdc);
     std::int32_t prev = CLR_INVALID;
     if (d) {
-        prev = static_cast<std::int32_t>(d->state.text_colour);
-        d->state.text_colour = static_cast<std::uint32_t>(colour) & 0xFFFFFFu;
+        prev = static_cast<std::int32_t>(d->state.*field);
+        d->state.*field = static_cast<std::uint32_t>(colour) & 0xFFFFFFu;
     }
-    journal().record("SetTextColor", {hdc, colour}, prev);
+    journal().record(fn, {hdc, colour}, prev);
     return prev;
+}
+}  // namespace
+
+std::int32_t SetTextColor(std::int32_t hdc, std::int32_t colour) {
+    return set_colour("SetTextColor", hdc, colour, &Gdi::DcState::text_colour);
 }
 
 std::int32_t SetBkColor(std::int32_t hdc, std::int32_t colour) {
-    Gdi::Dc* d = gdi().dc(hdc);
-    std::int32_t prev = CLR_INVALID;
-    if (d) {
-        prev = static_cast<std::int32_t>(d->state.bk_colour);
-        d->state.bk_colour = static_cast<std::uint32_t>(colour) & 0xFFFFFFu;
-    }
-    journal().record("SetBkColor", {hdc, colour}, prev);
-    return prev;
+    return set_colour("SetBkColor", hdc, colour, &Gdi::DcState::bk_colour);
 }
 
 // ---- drawing -----------------------------------------------------------------------------------
