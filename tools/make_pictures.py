@@ -12,6 +12,8 @@
     res/stock/*              the runtime's stock pictures: search.bmp and
                              custom023.bmp (16 x 16), form.ico, appicon.ico,
                              datawindow5.ico (16 and 32 pixels)
+    row.ico                  the pointer while a row of the sort dialog's lists is
+                             dragged (16 and 32 pixels; in the working directory)
 
 Everything is drawn here from plain shapes; running the script again gives
 the same files.  Usage: /usr/bin/python3 tools/make_pictures.py [repository root]
@@ -190,6 +192,18 @@ def stock_datawindow():
     return img
 
 
+def icon_row():
+    # A list row carried by the pointer: an arrow over a small table row.
+    img, d = canvas()
+    d.rectangle([6, 14, 30, 27], fill=(255, 255, 255), outline=(40, 70, 140))
+    d.rectangle([7, 15, 11, 26], fill=(70, 120, 200))
+    for y in (18, 23):
+        d.line([(14, y), (27, y)], fill=(120, 120, 120), width=2)
+    d.polygon([(1, 1), (1, 16), (5, 12), (8, 19), (10, 18), (7, 11), (12, 11)], fill=(255, 255, 255),
+              outline=(0, 0, 0))
+    return img
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     out = os.path.join(root, "ico")
@@ -208,6 +222,7 @@ def main():
     }
     for name, img in icons.items():
         img.save(os.path.join(out, name), format="ICO", sizes=[(16, 16), (32, 32)])
+    icon_row().save(os.path.join(root, "row.ico"), format="ICO", sizes=[(16, 16), (32, 32)])
 
     res = os.path.join(root, "res")
     os.makedirs(os.path.join(res, "skins"), exist_ok=True)

@@ -180,7 +180,7 @@ void goods_demo(Session& s) {
         }
         int moves = 0;
         for (long r = find("p_qty"); r > 2; --r, ++moves) {
-            s.user.click(*d.dw_1, 300, 76 + static_cast<int>(r - 1) * 76 + 30);
+            s.user.click(*d.dw_1, 500, 76 + static_cast<int>(r - 1) * 76 + 30);  // on the name, not the check box
             s.press(*d.cb_3);
         }
         did.push_back(moves > 0 ? "“数量”上移到第 2 列" : "“数量”已在第 2 列");

@@ -2,7 +2,7 @@
 // database (a fresh one in memory unless a file is named) for one operator
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
-// window with its sorting, per-user grid).
+// window with its sorting, per-user grid; tools.cpp: the tools menu).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "apps/warehouse/buttons.h"
 #include "apps/warehouse/goods.h"
 #include "apps/warehouse/session.h"
+#include "apps/warehouse/tools.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
 #include "platform/runtime/application.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         warehouse::goods_demo(session);
+        warehouse::tools_demo(session);
         warehouse::buttons_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";

@@ -34,7 +34,8 @@ protected:
         user.click(b);
         app.drain();
     }
-    void click_list_row(grid::w_dw_set& s, int row) { user.click(*s.dw_1, 300, 76 + (row - 1) * 76 + 30); }
+    // On the column name (a click on the check box would toggle it).
+    void click_list_row(grid::w_dw_set& s, int row) { user.click(*s.dw_1, 500, 76 + (row - 1) * 76 + 30); }
     // dwset rows of a user and object as "xh:colname:coltext:colx:colwidth:colvisible", in xh order.
     Lines stored(const char* who, const char* dwname = "d_fix") {
         Lines out;

@@ -97,9 +97,26 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
         if (core_.SetRow(row) < 0) return;
         if (dwo && dwo->Type().str() == "column") {
             const dw::DwObject* o = core_.definition().object(dwo->Name().str());
-            if (o && std::atoi(o->props.get("tabsequence", "0").c_str()) > 0) core_.SetColumn(o->column);
+            if (o && std::atoi(o->props.get("tabsequence", "0").c_str()) > 0) {
+                core_.SetColumn(o->column);
+                // A press on a check box toggles it, unless the press began
+                // a drag or the DataWindow is read-only.
+                if (o->props.find("checkbox.on") && core_.GetColumn() == o->column && !read_only() &&
+                    desktop().dragged() != this)
+                    toggle_check_box(*o, row);
+            }
         }
     }
+}
+
+bool DataWindowControl::read_only() { return core_.describe_path("DataWindow.ReadOnly") == "yes"; }
+
+void DataWindowControl::toggle_check_box(const dw::DwObject& o, long row) {
+    std::string on = o.props.get("checkbox.on"), off = o.props.get("checkbox.off");
+    auto v = core_.GetItem(row, o.column);
+    bool is_on = v && !v->is_null() && v->text() == on;
+    core_.SetText(is_on ? off : on);
+    core_.AcceptText();
 }
 
 void DataWindowControl::on_lbutton_up(int, int, std::uint32_t) { pressed_ = false; }
@@ -161,7 +178,7 @@ void DataWindowControl::on_key_down(int vk, int keyflags) {
 }
 
 void DataWindowControl::on_text(const rt::String& text) {
-    if (core_.GetRow() < 1 || core_.GetColumn() < 1) return;
+    if (core_.GetRow() < 1 || core_.GetColumn() < 1 || read_only()) return;
     core_.SetText(core_.GetText() + text.str());
 }
 
@@ -173,6 +190,10 @@ void DataWindowControl::drag_within(Control& source, int x, int y) {
 }
 
 void DataWindowControl::drag_drop(Control& source) {
+    // The drop lands where the pointer is now (the last drag move may have
+    // been elsewhere).
+    drag_x_ = desktop().pointer_x - screen_x();
+    drag_y_ = desktop().pointer_y - screen_y();
     auto [row, dwo] = under(drag_x_, drag_y_);
     raise("dragdrop", {rt::Arg(source), rt::Arg(row), rt::Arg(static_cast<rt::PowerObject*>(dwo))});
 }

@@ -78,6 +78,9 @@ protected:
     void on_geometry_changed() override;
 
 private:
+    // DataWindow.ReadOnly: the user cannot change items.
+    bool read_only();
+    void toggle_check_box(const dw::DwObject& o, long row);
     // Raises a pointer event by name and through its virtual function.
     rt::EventResult pointer_event(const char* name, int x, int y);
     std::pair<long, dw::DWObject*> under(int x, int y);

@@ -165,6 +165,10 @@ void SingleLineEdit::on_key_down(int vk, int keyflags) {
             return;
         case 46:  // Delete
             if (DisplayOnly) return;
+            if (sel_len_ > 0) {
+                on_text("");
+                return;
+            }
             if (caret_ < s.size()) {
                 undo_text_ = Text;
                 s.erase(caret_, char_width_at(s, caret_));
@@ -173,14 +177,25 @@ void SingleLineEdit::on_key_down(int vk, int keyflags) {
                 TriggerEvent("editchanged");
             }
             return;
-        case 36: caret_ = 0; return;
-        case 35: caret_ = s.size(); return;
-        case 37:
-            if (caret_ > 0) caret_ = char_before(s, caret_);
+        case 36:  // Home, End, Left, Right: the caret moves; with Shift
+        case 35:  // the selection runs from where it began to the caret,
+        case 37:  // without Shift it goes
+        case 39: {
+            std::size_t anchor = caret_;
+            if (sel_len_ > 0 && sel_start_ + sel_len_ <= s.size())
+                anchor = caret_ == sel_start_ ? sel_start_ + sel_len_ : sel_start_;
+            if (vk == 36) caret_ = 0;
+            else if (vk == 35) caret_ = s.size();
+            else if (vk == 37 && caret_ > 0) caret_ = char_before(s, caret_);
+            else if (vk == 39 && caret_ < s.size()) caret_ += char_width_at(s, caret_);
+            if (keyflags & 1) {
+                sel_start_ = std::min(anchor, caret_);
+                sel_len_ = std::max(anchor, caret_) - sel_start_;
+            } else {
+                sel_start_ = sel_len_ = 0;
+            }
             return;
-        case 39:
-            if (caret_ < s.size()) caret_ += char_width_at(s, caret_);
-            return;
+        }
         case 13:
             commit_modified();
             if (is_valid()) Control::on_key_down(vk, keyflags);

@@ -49,6 +49,14 @@ protected:
         seen.push_back({"rowfocuschanged", row, ""});
         return rt::no_value;
     }
+    rt::EventResult itemchanged(long row, dw::DWObject* dwo, const rt::String& data) override {
+        seen.push_back({"itemchanged " + data.str(), row, dwo ? dwo->Name().str() : ""});
+        return rt::no_value;
+    }
+    rt::EventResult dragdrop(ui::Control&, long row, dw::DWObject* dwo) override {
+        seen.push_back({"dragdrop", row, dwo ? dwo->Name().str() : ""});
+        return rt::no_value;
+    }
 };
 
 class W : public ui::Window {
@@ -216,6 +224,56 @@ TEST_F(Control, NullRequests) {
     EXPECT_EQ(g->GetItemDate(1, rt::String("rq")), rt::Date(2004, 5, 1));
     EXPECT_EQ(g->GetItemString(1, rt::String("rq")).str(), "2004-05-01");
     EXPECT_EQ(g->SetItem(1, rt::String("qty"), rt::Any(rt::String("x"))).get(), -1);
+}
+
+// A list with a check box column: a press on the box toggles it through
+// the edit (itemchanged runs), unless the press began a drag or the
+// DataWindow is read-only.
+TEST_F(Control, ACheckBoxTogglesOnAPressUnlessDraggingOrReadOnly) {
+    ASSERT_EQ(g->Create(R"(release 9;
+datawindow(style=tabular )
+header(height=0 )
+detail(height=80 )
+table(column=(type=char(10) name=name ) column=(type=char(1) name=flag ) )
+column(band=detail id=1 x="0" y="0" width="400" height="70" tabsequence=10 name=name )
+column(band=detail id=2 x="500" y="0" width="100" height="70" tabsequence=20 name=flag checkbox.on="Y" checkbox.off="N" )
+)").get(), 1);
+    for (const char* f : {"Y", "N"}) g->SetItem(g->InsertRow(0).get(), rt::String("flag"), rt::Any(rt::String(f)));
+    g->seen.clear();
+    user.click(*g, 550, 80 + 30);
+    EXPECT_EQ(g->GetItemString(2, rt::String("flag")).str(), "Y");
+    ASSERT_FALSE(g->seen.empty());
+    EXPECT_EQ(g->seen.back().event, "itemchanged Y");
+    EXPECT_EQ(g->seen.back().dwo, "flag");
+    user.click(*g, 550, 30);
+    EXPECT_EQ(g->GetItemString(1, rt::String("flag")).str(), "N");
+    // The name column is no check box.
+    user.click(*g, 100, 30);
+    EXPECT_EQ(g->GetItemString(1, rt::String("name")).is_null(), true);
+    // A press that starts a drag.
+    g->on("clicked", [this](const rt::Args&) -> rt::EventResult {
+        g->Drag(ui::DragMode::Begin);
+        return rt::no_value;
+    });
+    user.mouse_down(*g, 550, 30);
+    EXPECT_EQ(ui::DraggedObject(), g);
+    EXPECT_EQ(g->GetItemString(1, rt::String("flag")).str(), "N");
+    // It is dropped where the pointer is when the button goes up.
+    g->seen.clear();
+    user.mouse_up(g->screen_x() + 100, g->screen_y() + 80 + 30);
+    ASSERT_FALSE(g->seen.empty());
+    EXPECT_EQ(g->seen.back().event, "dragdrop");
+    EXPECT_EQ(g->seen.back().row, 2);
+    EXPECT_EQ(g->seen.back().dwo, "name");
+    // Read-only: neither the box nor typing changes an item.
+    g->on("clicked", [](const rt::Args&) -> rt::EventResult { return rt::no_value; });
+    ASSERT_EQ(g->Modify("DataWindow.ReadOnly=Yes").str(), "");
+    user.click(*g, 550, 30);
+    EXPECT_EQ(g->GetItemString(1, rt::String("flag")).str(), "N");
+    user.click(*g, 100, 30);
+    user.type("abc");
+    EXPECT_EQ(g->AcceptText().get(), 1);
+    EXPECT_TRUE(g->GetItemString(1, rt::String("name")).is_null());
 }
 
 }  // namespace

@@ -191,6 +191,38 @@ TEST_F(Controls, TypingUpperCasesWithoutTouchingDoubleByteCharacters) {
     EXPECT_EQ(modified, 1);
 }
 
+TEST_F(Controls, ShiftWithTheCaretKeysSelectsAndTheEditKeysActOnTheSelection) {
+    ui::MultiLineEdit& m = *w->mle_1;
+    user.click(m);
+    user.type(rt::String("ab\xAB\x61 cd"));
+    // Shift+Left twice from the end: the last two bytes; Shift+Home: all
+    // of it, anchored at the end where the selection began.
+    user.press(37, rt::kShiftFlag);
+    user.press(37, rt::kShiftFlag);
+    EXPECT_EQ(m.SelectedText().str(), "CD");
+    user.press(36, rt::kShiftFlag);
+    EXPECT_EQ(m.SelectedText().str(), "AB\xAB\x61 CD");
+    // Shift+Right moves the caret by whole characters.
+    user.press(39, rt::kShiftFlag);
+    user.press(39, rt::kShiftFlag);
+    user.press(39, rt::kShiftFlag);
+    EXPECT_EQ(m.SelectedText().str(), " CD");
+    // A caret key without Shift drops the selection; typing then inserts.
+    user.press(35);
+    EXPECT_EQ(m.SelectedText().str(), "");
+    user.type("e");
+    EXPECT_EQ(m.Text.str(), "AB\xAB\x61 CDE");
+    m.Undo();
+    EXPECT_EQ(m.Text.str(), "AB\xAB\x61 CD");
+    // Delete removes the selection, as Backspace does.
+    m.SelectText(3, 2);
+    user.press(46);
+    EXPECT_EQ(m.Text.str(), "AB CD");
+    user.press(36);
+    user.press(35, rt::kShiftFlag);
+    EXPECT_EQ(m.SelectedText().str(), "AB CD");
+}
+
 TEST_F(Controls, RadioButtonsAreExclusivePerParent) {
     w->rb_inner->check();
     user.click(*w->rb_1);

@@ -1,0 +1,284 @@
+// The SQL console on a SQLite file database with the table T(A int), driven
+// by the scripted user: type, select, Execute.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/db/transaction.h"
+#include "platform/ui/desktop.h"
+#include "query/tests/fixture.h"
+#include "query/w_sql.h"
+
+namespace querytest {
+namespace {
+
+using Lines = std::vector<std::string>;
+using query::w_sql;
+
+// Answers every message box with OK after running a check while it is up.
+class WatchingDialogs : public ui::DialogService {
+public:
+    std::function<void()> while_up;
+    int message_box(const rt::MessageBoxRequest&) override {
+        if (while_up) while_up();
+        return 1;
+    }
+    int file_save_name(ui::FileDialogRequest&) override { return 0; }
+    int print_setup() override { return -1; }
+    ui::MenuItem* pop_menu(ui::Menu&, int, int) override { return nullptr; }
+};
+
+class SqlConsoleTest : public QueryTest {
+protected:
+    SqlConsoleTest() {
+        file = (std::filesystem::temp_directory_path() /
+                ("partsbin-console-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db"))
+                   .string();
+        remove_files();
+        sqlca.Database = rt::String::from_utf8(file);
+        EXPECT_EQ(sqlca.Connect(), 0);
+        EXPECT_EQ(sqlca.ExecuteImmediate("CREATE TABLE T(A int)"), 0);
+        EXPECT_EQ(sqlca.Commit(), 0);
+        host_->sqlca = &sqlca;
+        EXPECT_EQ(ui::Open(query::w_sql_var), rt::Integer(1));
+        w = query::w_sql_var.get();
+        user.journal().clear();
+    }
+    ~SqlConsoleTest() override {
+        for (ui::Window* win : user.screen().windows()) ui::Close(win);
+        host_->sqlca = nullptr;
+        sqlca.Disconnect();
+        remove_files();
+    }
+    void remove_files() {
+        for (const char* s : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(file + s);
+    }
+
+    // Types `text` into the editor (replacing what it holds), selects the
+    // bytes [from, from + length) (the whole text by default) and presses
+    // Execute.
+    void run(const rt::String& text, int from = 1, int length = -1) {
+        user.click(*w->mle_1);
+        // Everything selected from the keyboard and deleted, the text typed.
+        user.press(36);
+        user.press(35, rt::kShiftFlag);
+        user.press(46);
+        user.type(text);
+        if (length < 0) {
+            user.press(36);
+            user.press(35, rt::kShiftFlag);
+        } else {
+            w->mle_1->SelectText(from, length);  // as a mouse drag would
+        }
+        user.click(*w->cb_execute);
+    }
+    // Rows of T as another connection sees them.
+    long committed_rows() {
+        db::Transaction other;
+        other.Database = rt::String::from_utf8(file);
+        if (other.Connect() != 0) return -1;
+        rt::Long n;
+        other.SelectInto("SELECT count(*) FROM T", {}, {&n});
+        other.Disconnect();
+        return n.is_null() ? -1 : n.get();
+    }
+    std::vector<std::string> take_boxes() {
+        auto b = boxes();
+        user.journal().clear();
+        return b;
+    }
+
+    std::string file;
+    db::Transaction sqlca;
+    w_sql* w = nullptr;
+};
+
+TEST_F(SqlConsoleTest, WindowAndEditorAsOpened) {
+    EXPECT_EQ(w->Title.str(), "数据查询分析器");
+    Lines names;
+    for (ui::Control* c : w->controls()) names.push_back(c->name().str());
+    EXPECT_EQ(names, (Lines{"cb_undo", "mle_1", "cb_execute", "cb_close", "dw_1"}));
+    EXPECT_EQ(w->mle_1->Text.str(), "输入验证信息，然后选中执行，即可进行查询操作。");
+    EXPECT_EQ(w->mle_1->textcase, ui::TextCase::Upper);
+    EXPECT_EQ(w->dw_1->DataObject().str(), "");
+    EXPECT_FALSE(w->ib_onoff);
+    user.click(*w->cb_close);
+    EXPECT_FALSE(query::w_sql_var);
+}
+
+TEST_F(SqlConsoleTest, RefusedSelections) {
+    struct Case {
+        const char* typed;
+        const char* box;
+    } cases[] = {
+        {"", "系统提示|选中要执行的完整语句，然后再点执行！"},
+        {"SELECT", "系统提示|选中要执行的完整语句，然后再点执行！"},
+        {"   SELECT   ", "系统提示|选中要执行的完整语句，然后再点执行！"},
+        {"\nSELECT * FROM T", "系统提示|非法 SQL 语句或被禁止的操作！"},
+        {"\tSELECT * FROM T", "系统提示|非法 SQL 语句或被禁止的操作！"},
+        {"(SELECT * FROM T)", "系统提示|非法 SQL 语句或被禁止的操作！"},
+        {"DROP TABLE T", "系统提示|非法 SQL 语句或被禁止的操作！"},
+        {"CREATE TABLE U(B int)", "系统提示|非法 SQL 语句或被禁止的操作！"},
+        {"WITH X AS (SELECT 1) SELECT * FROM X", "系统提示|非法 SQL 语句或被禁止的操作！"},
+    };
+    for (const Case& c : cases) {
+        run(c.typed);
+        EXPECT_EQ(take_boxes(), (Lines{c.box})) << c.typed;
+        // A refusal puts the focus back into the editor; the length test
+        // stops before that.
+        EXPECT_EQ(w->mle_1->has_focus(), rt::String(c.box).str().find("完整语句") == std::string::npos) << c.typed;
+    }
+    EXPECT_TRUE(w->ib_onoff);  // set by the ones that passed the length test
+    // Text the application put there in lower case is compared as it stands.
+    w->mle_1->set_text("select * from t");
+    w->mle_1->SelectText(1, 15);
+    user.click(*w->cb_execute);
+    EXPECT_EQ(take_boxes(), (Lines{"系统提示|非法 SQL 语句或被禁止的操作！"}));
+    EXPECT_EQ(committed_rows(), 0);
+    EXPECT_EQ(w->dw_1->DataObject().str(), "");
+    EXPECT_EQ(sqlca.ExecuteImmediate("SELECT * FROM T"), 0);  // T is still there
+}
+
+TEST_F(SqlConsoleTest, ChangesCommitAfterTheBoxCloses) {
+    WatchingDialogs dialogs;
+    long seen_while_up = -2;
+    dialogs.while_up = [&] { seen_while_up = committed_rows(); };
+    ui::desktop().set_dialog_service(&dialogs);
+    run("INSERT INTO T VALUES (1)");
+    EXPECT_EQ(ui::desktop().journal_text().str(), "MessageBox|系统信息|本次操作影响的行数为：1行|Information! OK! 1|1\n");
+    EXPECT_EQ(seen_while_up, 0);  // the transaction was still open
+    EXPECT_EQ(committed_rows(), 1);
+    ui::desktop().set_dialog_service(nullptr);
+    user.journal().clear();
+
+    // Blanks around, one trailing semicolon: it runs.
+    run("  DELETE FROM T WHERE A=1;  ");
+    EXPECT_EQ(take_boxes(), (Lines{"系统信息|本次操作影响的行数为：1行"}));
+    EXPECT_EQ(committed_rows(), 0);
+    run("INSERT INTO T VALUES (5)");
+    run("INSERT INTO T VALUES (6)\r\n");
+    run("UPDATE T SET A = A + 1");
+    EXPECT_EQ(take_boxes(), (Lines{"系统信息|本次操作影响的行数为：1行", "系统信息|本次操作影响的行数为：1行",
+                                   "系统信息|本次操作影响的行数为：2行"}));
+    EXPECT_EQ(committed_rows(), 2);
+}
+
+TEST_F(SqlConsoleTest, NoRowAFailureOrMoreThanOneStatementRollsBack) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (7)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    // Other work pending on the shared transaction ends with it.
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (8)"), 0);
+    run("UPDATE T SET A=2 WHERE A=99");
+    EXPECT_EQ(take_boxes(), (Lines{"错误信息|语法错误或数据错误,\n\r错误信息："}));
+    EXPECT_FALSE(sqlca.InTransaction());
+    EXPECT_EQ(committed_rows(), 1);
+
+    run("UPDATE T SET A=2; DROP TABLE T");
+    Lines b = take_boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].rfind("错误信息|语法错误或数据错误,\n\r错误信息：", 0), 0u) << b[0];
+    EXPECT_GT(b[0].size(), std::string("错误信息|语法错误或数据错误,\n\r错误信息：").size());
+    run("INSERT INTO NOSUCH VALUES (1)");
+    EXPECT_EQ(take_boxes()[0].rfind("错误信息|", 0), 0u);
+    // Nothing ran: T is there with its one row, unchanged.
+    rt::Long a;
+    EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0);
+    EXPECT_EQ(a, rt::Long(7));
+}
+
+TEST_F(SqlConsoleTest, SelectShowsAReadOnlyGrid) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (2)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    run("  SELECT * FROM T  ");
+    EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 2 行"}));
+    EXPECT_EQ(w->dw_1->RowCount(), rt::Long(2));
+    EXPECT_EQ(w->dw_1->Describe("DataWindow.ReadOnly").str(), "yes");
+    EXPECT_EQ(w->dw_1->Describe("#1.Name").str(), "A");
+    EXPECT_TRUE(w->mle_1->has_focus());
+    // The user cannot change the rows; the current row is the highlighted one.
+    user.click(*w->dw_1, 100, 76 + 84 + 30);
+    user.type("9");
+    w->dw_1->AcceptText();
+    EXPECT_EQ(w->dw_1->GetItemNumber(2, "A"), rt::Double(2));
+    EXPECT_EQ(w->dw_1->GetRow(), rt::Long(2));
+    EXPECT_FALSE(w->dw_1->IsSelected(1).get());
+    EXPECT_TRUE(w->dw_1->IsSelected(2).get());
+
+    // A SELECT over several lines; no rows: the headers and 0.
+    run("SELECT A AS 数量\r\nFROM T WHERE A > 5");
+    EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 0 行"}));
+    EXPECT_EQ(w->dw_1->Describe("#1.Name").str(), "数量");
+
+    // A syntax error: the box, the grid as it was.
+    run("SELECT FROM WHERE");
+    Lines b = take_boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].rfind("系统错误信息|datawindow 语法错误：", 0), 0u) << b[0];
+    EXPECT_EQ(w->dw_1->Describe("#1.Name").str(), "数量");
+    // More than one statement: refused the same way, nothing runs.
+    run("SELECT * FROM T; DROP TABLE T");
+    EXPECT_EQ(take_boxes()[0].rfind("系统错误信息|datawindow 语法错误：", 0), 0u);
+    EXPECT_EQ(sqlca.ExecuteImmediate("SELECT * FROM T"), 0);
+}
+
+TEST_F(SqlConsoleTest, AFailedRetrievalShowsNoRowCount) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    // Prepares, then fails while the rows are read.
+    run("SELECT abs(-9223372036854775807 - 1) FROM T");
+    for (const std::string& b : take_boxes()) EXPECT_EQ(b.find("满足条件的记录共"), std::string::npos) << b;
+}
+
+TEST_F(SqlConsoleTest, TypedTextArrivesInCapitals) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    run("select 'ab', '乤' from t");
+    // ASCII letters are upper-cased, never the trail byte of a character.
+    EXPECT_EQ(w->mle_1->Text.str(), "SELECT 'AB', '乤' FROM T");
+    EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 1 行"}));
+    EXPECT_EQ(w->dw_1->GetItemString(1, 1).str(), "AB");
+    EXPECT_EQ(w->dw_1->GetItemString(1, 2).str(), "乤");
+    // Undo takes back the editor's last change.
+    user.click(*w->mle_1);
+    user.press(35);
+    user.type("x");
+    EXPECT_EQ(w->mle_1->Text.str(), "SELECT 'AB', '乤' FROM TX");
+    user.click(*w->cb_undo);
+    EXPECT_EQ(w->mle_1->Text.str(), "SELECT 'AB', '乤' FROM T");
+    // Only the selection runs.
+    run("DELETE FROM T\r\nSELECT * FROM T", 16, 15);
+    EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 1 行"}));
+}
+
+TEST_F(SqlConsoleTest, ResizeLaysOutEditorAndGrid) {
+    host_->gi_broderwidth = 10;
+    int frame_w = w->Width() - w->WorkSpaceWidth(), frame_h = w->Height() - w->WorkSpaceHeight();
+    w->Resize(2000 + frame_w, 1200 + frame_h);
+    EXPECT_EQ(w->mle_1->Width(), 1550);
+    EXPECT_EQ(w->mle_1->X(), 439);
+    EXPECT_EQ(w->mle_1->Height(), 352);
+    EXPECT_EQ(w->dw_1->X(), 10);
+    EXPECT_EQ(w->dw_1->Y(), 410);
+    EXPECT_EQ(w->dw_1->Width(), 1980);
+    EXPECT_EQ(w->dw_1->Height(), 780);
+    EXPECT_EQ(w->cb_execute->X(), 37);
+    // A margin of 0: the full width, down to the bottom edge.
+    host_->gi_broderwidth = 0;
+    w->Resize(2000 + frame_w, 1200 + frame_h);
+    EXPECT_EQ(w->dw_1->X(), 0);
+    EXPECT_EQ(w->dw_1->Width(), 2000);
+    EXPECT_EQ(w->dw_1->Height(), 790);
+    // Too small a window: sizes stop at 0.
+    host_->gi_broderwidth = 30000;
+    w->Resize(300, 300);
+    EXPECT_EQ(w->mle_1->Width(), 0);
+    EXPECT_EQ(w->dw_1->Width(), 0);
+    EXPECT_EQ(w->dw_1->Height(), 0);
+}
+
+}  // namespace
+}  // namespace querytest
