@@ -444,8 +444,9 @@ void uo_xpbutton::of_paint() {
     else if (enabled && il_pic > 0)
         drawiconex(hdc, u(li_x), u(li_y), u(il_pic), u(P), u(P), 0, 0, 3);
     else if (!enabled && il_pic > 0)
-        drawstate(hdc, 0, 0, u(il_pic), 0, u(li_x), u(li_y), 0, 0, 35);
-    std::uint32_t ll_hfont = static_cast<std::uint32_t>(rt::Send(rt::Long(static_cast<std::int32_t>(me)), 49u, 0u, rt::Long(0)).get());
+        drawstate(hdc, 0, 0, u(il_pic), 0, u(li_x), u(li_y), 0, 0, u(dst_icon | dss_disabled));  // 35
+    std::uint32_t ll_hfont = static_cast<std::uint32_t>(
+        rt::Send(rt::Long(static_cast<std::int32_t>(me)), static_cast<std::uint32_t>(wm_getfont), 0u, rt::Long(0)).get());
     std::uint32_t ll_oldfont = selectobject(hdc, ll_hfont);
     std::uint32_t ll_oldfcolor = settextcolor(hdc, 0);
     rt::String text = Text.is_null() ? rt::String("") : Text;

@@ -113,6 +113,12 @@ protected:
     static constexpr std::uint32_t ps_solid = 0;
     static constexpr std::uint32_t dt_left = 0, dt_center = 1, dt_right = 2, dt_vcenter = 4, dt_bottom = 8,
                                    dt_singleline = 32, dt_calcrect = 1024, dt_wordbreak = 16;
+    static constexpr std::int16_t dst_icon = 3, dst_bitmap = 4, dss_normal = 0, dss_disabled = 32, dss_mono = 128,
+                                  dss_union = 16;
+    static constexpr std::int16_t sm_cymenu = 15, sm_cxmenucheck = 71;
+    static constexpr std::int16_t white_brush = 0, gray_brush = 1, ltgray_brush = 2, dkgray_brush = 3,
+                                  black_brush = 4, null_brush = 5, white_pen = 6, black_pen = 7, null_pen = 8,
+                                  oem_fixed_font = 10, ansi_fixed_font = 11, ansi_var_font = 12, system_font = 13;
     static constexpr std::int16_t wm_getfont = 49;
     static constexpr std::int32_t srccopy = 13369376, notsrccopy = 3342344, srcand = 8913094, srcinvert = 6684742;
 

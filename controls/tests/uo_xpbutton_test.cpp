@@ -104,6 +104,51 @@ TEST_F(Button, ADoubleClickPostsOneClicked) {
     user.double_click(*b, ui::px_to_lu_x(10), ui::px_to_lu_y(10));
     EXPECT_EQ(w->clicks, (std::vector<std::string>{"cb_ok"}));
     EXPECT_FALSE(b->pushed());
+    // The second press of a double click is a WM_LBUTTONDBLCLK: no pressed
+    // look, and its release posts nothing.
+    w->clicks.clear();
+    hover(*b, 12, 10);
+    win32::journal().clear();
+    user.send(*b, ui::msg::LButtonDblClk, 1, ui::make_lparam(12, 10));
+    EXPECT_FALSE(b->pushed());
+    EXPECT_EQ(calls_of("BitBlt").size(), 0u);  // nothing repainted
+    user.send(*b, ui::msg::LButtonUp, 0, ui::make_lparam(12, 10));
+    app.drain();
+    EXPECT_TRUE(w->clicks.empty());
+}
+
+// A container's button whose clicked handler first runs the ancestor's, as
+// the library's windows write theirs.
+class cb_with_ancestor : public controls::uo_xpbutton {
+public:
+    int runs = 0;
+    rt::EventResult ancestor = 7;
+    std::size_t calls_in_ancestor = 99;
+
+protected:
+    rt::EventResult clicked() override {
+        std::size_t before = win32::journal().calls().size();
+        ancestor = controls::uo_xpbutton::clicked();
+        calls_in_ancestor = win32::journal().calls().size() - before;
+        ++runs;
+        return rt::no_value;
+    }
+};
+
+TEST_F(Button, AContainersClickedThatRunsTheAncestorsFirstRunsAsIfItWereAbsent) {
+    auto* b = ui::OpenUserObject<cb_with_ancestor>(*w, "cb_anc", 40, 600);
+    hover(*b);
+    press_on(*b);
+    release_at(*b);
+    EXPECT_EQ(b->runs, 1);
+    EXPECT_FALSE(b->ancestor.has_value());  // no behaviour and no value of its own
+    EXPECT_EQ(b->calls_in_ancestor, 0u);     // nothing drawn, sent or captured there
+    EXPECT_TRUE(user.journal().empty());
+    // A key press clicks it once as well.
+    b->SetFocus();
+    user.pump();
+    user.press(32);
+    EXPECT_EQ(b->runs, 2);
 }
 
 TEST_F(Button, EnterAndSpacePressAndTheirReleaseClicksOnce) {
@@ -229,11 +274,16 @@ TEST_F(Button, PlatinumFrameOf75By24PixelsInEveryLook) {
         if (std::string(c.look) == "pressed") user.send(*b, ui::msg::LButtonUp, 0, ui::make_lparam(10, 10));
         app.drain();
     }
-    // A default button that is hot shows the hot image.
+    // A default button that is hot shows the hot image, and pressed the pressed one.
     b->Default = true;
     ui::ReleaseCapture();
     user.send(*b, ui::msg::MouseMove, 0, ui::make_lparam(10, 10));
     EXPECT_EQ(look(*b), 54);
+    user.send(*b, ui::msg::LButtonDown, 1, ui::make_lparam(10, 10));
+    EXPECT_EQ(look(*b), 18);
+    user.send(*b, ui::msg::LButtonUp, 0, ui::make_lparam(10, 10));
+    EXPECT_EQ(look(*b), 72);  // released: the default look until the pointer moves
+    app.drain();
     b->Default = false;
 }
 
