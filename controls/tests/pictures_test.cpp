@@ -7,6 +7,7 @@
 
 #include "grid/w_dw_set.h"
 #include "host/host.h"
+#include "platform/datawindow/registry.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/driver.h"
@@ -42,8 +43,10 @@ TEST(Pictures, SettingsWindowWithItsSixSkinnedButtonsIconsAndGrid) {
     host::Install<host::TestHost> h;
     rt::files::settings().working_dir = PARTSBIN_ROOT;
     rt::files::settings().resource_dir = std::string(PARTSBIN_ROOT) + "/res";
+    // A named grid: the settings window lists its columns.
+    ASSERT_EQ(dw::registry().add("d_goods_pic", kGoods), "");
     auto w = ui::OpenNew<w_goods>();
-    ASSERT_EQ(w->dw_1->Create(kGoods).get(), 1);
+    w->dw_1->set_DataObject("d_goods_pic");
     bool looked = false;
     user.when_opens("w_dw_set", [&](ui::Window& win) {
         auto& s = static_cast<grid::w_dw_set&>(win);
@@ -68,7 +71,9 @@ TEST(Pictures, SettingsWindowWithItsSixSkinnedButtonsIconsAndGrid) {
         }
         EXPECT_EQ(framed, 6);
         EXPECT_GE(win32::journal().count("DrawIconEx"), 6u);
-        // The grid: header texts and rows drawn in the list.
+        // The grid: header texts and the two columns' rows drawn in the list.
+        ASSERT_EQ(s.dw_1->RowCount().get(), 2);
+        EXPECT_EQ(s.dw_1->GetItemString(1, "colname").str(), "name");
         gfx::Rect g = s.dw_1->surface_rect();
         int ink = 0;
         for (int y = g.top; y < g.bottom; ++y)
@@ -76,7 +81,7 @@ TEST(Pictures, SettingsWindowWithItsSixSkinnedButtonsIconsAndGrid) {
                 gfx::Rgb c = s.surface().pixel(x, y);
                 ink += c.r < 60 && c.g < 60 && c.b < 60;
             }
-        EXPECT_GT(ink, 200);
+        EXPECT_GT(ink, 400);
         win32::DeleteObject(bm);
         win32::FreeLibrary(lib);
         user.click(*s.cb_8);

@@ -11,6 +11,7 @@
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/units.h"
 
 namespace dw {
@@ -182,6 +183,28 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, i
     int align = num(prop(d, o, "alignment", row));
     unsigned flags = gfx::text::NoPrefix | (align == 1 ? gfx::text::Right : align == 2 ? gfx::text::Center : 0u);
     gfx::FontSpec f = font_of(d, o, row);
+    if (k == "column" && o.props.find("checkbox.on")) {
+        // A check box column shows a box, checked when the value is the "on"
+        // value, and the check box's own text beside it (left of it with
+        // checkbox.lefttext); a box without text follows the alignment.
+        auto v = row > 0 ? d.GetItem(row, o.column) : std::nullopt;
+        bool on = v && !v->is_null() && v->text() == prop(d, o, "checkbox.on", row);
+        std::string label = prop(d, o, "checkbox.text", row);
+        bool left_text = prop(d, o, "checkbox.lefttext", row) == "yes";
+        const int size = 13;
+        int bx = r.left;
+        if (label.empty() ? align == 1 : left_text) bx = r.right - size;
+        else if (label.empty() && align == 2) bx = (r.left + r.right - size) / 2;
+        gfx::Rect box = gfx::Rect::xywh(bx, r.top + (r.height() - size) / 2, size, size);
+        ui::paint_check_box(c, box, on, false);
+        if (!label.empty()) {
+            gfx::Rect t = left_text ? gfx::Rect{r.left, r.top, box.left - 3, r.bottom}
+                                    : gfx::Rect{box.right + 3, r.top, r.right, r.bottom};
+            c.text(rt::gbk_to_utf8(label), t, f, ink, gfx::text::SingleLine | gfx::text::VCenter);
+        }
+        draw_border(c, r, border);
+        return;
+    }
     int line = gfx::line_height(f);
     flags |= r.height() >= 2 * line ? gfx::text::WordBreak : (gfx::text::SingleLine | gfx::text::VCenter);
     gfx::Rect t = r;

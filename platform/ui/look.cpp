@@ -176,8 +176,7 @@ void DropDownListBox::paint(gfx::Canvas& c) {
            gfx::text::VCenter | gfx::text::SingleLine | gfx::text::NoPrefix);
 }
 
-namespace {
-void check_box(gfx::Canvas& c, gfx::Rect box, bool checked, bool round) {
+void paint_check_box(gfx::Canvas& c, gfx::Rect box, bool checked, bool round) {
     if (round) {
         gfx::Pen pen{sys(16), 1};
         gfx::Rgb white = sys(5);
@@ -197,11 +196,12 @@ void check_box(gfx::Canvas& c, gfx::Rect box, bool checked, bool round) {
         }
     }
 }
+namespace {
 // A check box or radio button: the box at the left, the caption beside it.
 void check_control(gfx::Canvas& c, const TextControl& t, gfx::Rect r, bool checked, bool round) {
     background(c, r, t.BackColor);
     int size = round ? 12 : 13;
-    check_box(c, gfx::Rect::xywh(0, (r.height() - size) / 2, size, size), checked, round);
+    paint_check_box(c, gfx::Rect::xywh(0, (r.height() - size) / 2, size, size), checked, round);
     caption(c, t, {17, r.top, r.right, r.bottom}, gfx::text::VCenter | gfx::text::SingleLine, t.Enabled());
 }
 }  // namespace

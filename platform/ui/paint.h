@@ -63,6 +63,11 @@ gfx::Surface render_control(Control& c);
 // The screen (Environment's size): the desktop, the open windows from the
 // oldest, then the overlays (the visible tip).
 gfx::Surface render_screen();
+// A check box in the plain look (13 x 13 pixels), or the round box of a
+// radio button (12 x 12), drawn into `box`, with its mark when checked.  The
+// toolkit's check boxes and the DataWindow's check box columns draw with it.
+void paint_check_box(gfx::Canvas& c, gfx::Rect box, bool checked, bool round);
+
 // Writes a picture to a file named as the library names files (GBK, "\"
 // allowed; the directory must exist); false and `error` set when it fails.
 bool write_png(const gfx::Surface& picture, const rt::String& file, std::string* error = nullptr);

@@ -117,4 +117,46 @@ TEST_F(Render, BandsAreDrawnWhereThePageWantsThem) {
     EXPECT_FALSE(dw::colour_of("not a colour", out));
 }
 
+bool dark(gfx::Rgb p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+bool not_white(gfx::Rgb p) { return !(p == gfx::Rgb{255, 255, 255}); }
+
+// Check box columns: 175 LU = 40 px wide, rows 80 LU = 20 px high.
+const char* const kChecks = R"SYN(release 9;
+datawindow(style=tabular color=16777215 )
+detail(height=80 )
+table(column=(type=char(1) name=shown )
+ column=(type=char(1) name=locked ) )
+column(band=detail id=1 alignment="2" x="0" y="0" height="80" width="175" checkbox.text="" checkbox.on="1" checkbox.off="0" color="0" font.face="宋体" font.height="-9" background.mode="1" background.color="536870912" name=shown )
+column(band=detail id=2 x="350" y="0" height="80" width="350" checkbox.text="锁定" checkbox.on="Y" checkbox.off="N" color="0" font.face="宋体" font.height="-9" background.mode="1" background.color="536870912" name=locked )
+)SYN";
+
+TEST(RenderChecks, CheckBoxColumnsShowABoxMarkedByTheOnValueAndTheirTextNotTheValue) {
+    rt::Application app;
+    dw::DataWindow d;
+    std::string err;
+    ASSERT_EQ(d.create(kChecks, &err), 1) << err;
+    for (const char* v : {"1", "0"}) {
+        long r = d.InsertRow(0);
+        d.SetItem(r, "shown", dw::Value::string(v));
+        d.SetItem(r, "locked", dw::Value::string(v[0] == '1' ? "N" : "Y"));
+    }
+    d.set_size(1000, 400);
+    gfx::Surface s(200, 40);
+    s.clear(gfx::Rgb{255, 255, 255});
+    gfx::Canvas c(s);
+    dw::render(d, c, dw::RenderArea{200, 40});
+    // Centred box without text: 13 px at x 13..25, y 3..15 in row 1.
+    EXPECT_NE(s.pixel(13, 3), (gfx::Rgb{255, 255, 255}));  // its sunken edge
+    EXPECT_GT(count(s, {15, 5, 24, 14}, dark), 8);  // checked
+    EXPECT_EQ(count(s, {15, 25, 24, 34}, dark), 0);  // "0": empty
+    // Nothing of the value "1" or "0" is written beside the box.
+    EXPECT_EQ(count(s, {0, 0, 12, 40}, not_white), 0);
+    EXPECT_EQ(count(s, {27, 0, 40, 40}, not_white), 0);
+    // The second column: box at its left (x 80), the text "锁定" beside it;
+    // "Y" in row 2 is checked, "N" in row 1 is not.
+    EXPECT_EQ(count(s, {82, 5, 91, 14}, dark), 0);
+    EXPECT_GT(count(s, {82, 25, 91, 34}, dark), 8);
+    EXPECT_GT(count(s, {96, 0, 160, 20}, dark), 10);
+}
+
 }  // namespace
