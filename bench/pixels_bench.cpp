@@ -1,7 +1,7 @@
 // One repaint of a skinned button of 400 x 30 pixels on an 18-pixel skin
 // (the frame in about 150 copies, the picture, the caption) through the
 // Win32 stand-ins with the journal off, against the same drawing made with
-// cairo and Pango directly, in alternating pairs in the same run.  Prints
+// cairo and Pango directly, in alternating pairs of batches in the same run.  Prints
 // the median ratio with the lowest and highest pair, and the repaint's time
 // beside a 16 ms frame; exits 1 when the median ratio is above 2.
 #include <benchmark/benchmark.h>
@@ -143,8 +143,14 @@ void BM_ButtonRepaint(benchmark::State& state) {
     rt::files::settings().resource_dir = std::string(PARTSBIN_ROOT) + "/res";
     auto w = ui::OpenNew<w_bench>();
     controls::uo_xpbutton& b = *w->cb;
-    win32::journal().enabled = false;
     ui::paint_window(*w);
+    // One repaint journaled: the copies the stand-in makes, to set beside the direct drawing's.
+    win32::journal().clear();
+    b.deliver_message(15, 0, 0);
+    const std::size_t copies = win32::journal().count("BitBlt") + win32::journal().count("StretchBlt");
+    const bool face = win32::journal().count("DrawIconEx") == 1 && win32::journal().count("DrawTextA") == 1;
+    win32::journal().clear();
+    win32::journal().enabled = false;
 
     Direct d;
     gfx::Rect r = b.surface_rect();
@@ -165,17 +171,38 @@ void BM_ButtonRepaint(benchmark::State& state) {
         b.deliver_message(15, 0, 0);
         d.repaint();
     }
+    // Each pair times a batch of repaints both ways, the one going first
+    // alternating from pair to pair; a batch evens out the scheduler's
+    // single interruptions.
     Result& res = result();
-    for (auto _ : state) {
+    constexpr int kBatch = 10;
+    auto ours = [&] {
         double a = now();
-        b.deliver_message(15, 0, 0);  // WM_PAINT: ValidateRect, then the whole face
-        double m = now();
-        d.repaint();
-        double e = now();
-        res.ours.push_back(m - a);
-        res.base.push_back(e - m);
+        for (int i = 0; i < kBatch; ++i) b.deliver_message(15, 0, 0);  // WM_PAINT: ValidateRect, the whole face
+        return (now() - a) / kBatch;
+    };
+    auto direct = [&] {
+        double a = now();
+        for (int i = 0; i < kBatch; ++i) d.repaint();
+        return (now() - a) / kBatch;
+    };
+    bool ours_first = true;
+    for (auto _ : state) {
+        double o = 0, c = 0;
+        if (ours_first) {
+            o = ours();
+            c = direct();
+        } else {
+            c = direct();
+            o = ours();
+        }
+        ours_first = !ours_first;
+        res.ours.push_back(o);
+        res.base.push_back(c);
     }
     state.counters["blits"] = static_cast<double>(d.blits.size());
+    state.counters["stand_in_blits"] = static_cast<double>(copies);
+    if (copies != d.blits.size() || !face) state.SkipWithError("the two repaints draw different things");
     cairo_surface_destroy(d.target);
     cairo_surface_destroy(d.strip);
     cairo_surface_destroy(d.icon);
@@ -183,7 +210,7 @@ void BM_ButtonRepaint(benchmark::State& state) {
     win32::FreeLibrary(lib);
     ui::Close(w.get());
 }
-BENCHMARK(BM_ButtonRepaint)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_ButtonRepaint)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -207,7 +234,7 @@ int main(int argc, char** argv) {
     double mo = median(r.ours), mb = median(r.base), ratio = median(ratios);
     bool ok = ratio <= 2.0;
     std::printf("\n%-4s button repaint 400 x 30 px, 18-px skin, journal off: stand-in %.1f us, cairo directly %.1f us "
-                "(medians of %zu pairs)\n",
+                "(medians of %zu alternating pairs of 10)\n",
                 ok ? "ok" : "MISS", mo * 1e6, mb * 1e6, r.ours.size());
     std::printf("     ratio median %.2f (lowest %.2f, highest %.2f), target <= 2.0; frame budget 16 ms: %.3f%% of it\n",
                 ratio, ratios.front(), ratios.back(), mo * 1e3 / 16.0 * 100.0);
