@@ -65,7 +65,8 @@ TEST_F(Tooltips, TextsAreCutToTheirBlocksOnAWholeCharacter) {
     EXPECT_EQ(tool(tips->hwndtt, w->sle_1->handle(), 1)->text.size(), 254u);
     tips->settiptext(w->sle_1, 1, text_of(300, 254));
     EXPECT_EQ(tool(tips->hwndtt, w->sle_1->handle(), 1)->text.size(), 253u);
-    EXPECT_EQ(app.live_handles(rt::HandleKind::Memory), cases[0].shown ? 5u : 0u);  // the posted releases wait
+    EXPECT_EQ(app.live_handles(rt::HandleKind::Memory), std::size(cases));  // the 80-byte blocks' posted releases wait;
+                                                                             // the 255-byte ones went within the call
 }
 
 TEST_F(Tooltips, ToolsWithoutSubclassShowOnlyWhenRelayed) {
@@ -163,6 +164,9 @@ TEST_F(Tooltips, ExtendedServiceFirstRegistrationFixesTheStyleSettingsAreWindowW
     // A tip of 120 bytes or more shows its first 119.
     ext->of_addtool(w->st_1, text_of(150), 0);
     EXPECT_EQ(tool(ext->hwndtt, w->st_1->handle(), 5)->text.size(), 119u);
+    // ... or 118 when byte 119 begins a Chinese character.
+    ext->of_addtool(w->st_1, text_of(150, 119), 0);
+    EXPECT_EQ(tool(ext->hwndtt, w->st_1->handle(), 6)->text.size(), 118u);
     EXPECT_TRUE(user.journal().empty());
 }
 
@@ -189,10 +193,11 @@ TEST_F(Tooltips, ButtonTipsAreRegisteredOnceRetextedAndNoneForAnEmptyTag) {
     auto tip = win32::tooltips().visible_tip();
     ASSERT_TRUE(tip);  // shown at once, on the first move
     EXPECT_EQ(tip->text, "保存并关闭");
+    win32::journal().clear();
     hover(*b, 12, 12);
     hover(*b, 14, 12);
     EXPECT_EQ(win32::tooltips().window(t.hwndtt)->tools().size(), 1u);
-    EXPECT_EQ(calls_of("SendMessageA").size() - 0, calls_of("SendMessageA").size());
+    for (const win32::Call& c : calls_of("SendMessageA")) EXPECT_NE(c.args[1], 1028) << "registered again";
     b->Tag = "新提示";
     hover(*b, 16, 12);
     EXPECT_EQ(win32::tooltips().visible_tip()->text, "新提示");
