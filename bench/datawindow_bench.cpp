@@ -334,6 +334,46 @@ void BM_Filter(benchmark::State& state) {
 }
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
+// ---- joining long texts ---------------------------------------------------------
+
+// Engine: an expression joining 200 terms of fill('ab', 1000000) with +.
+// Baseline: the same 200 texts made by hand and appended to one string.
+void BM_JoinLongTexts(benchmark::State& state) {
+    const int terms = 200;
+    const std::size_t piece = 1000000;
+    Target& t = target("200 x fill('ab',1000000) joined with + vs std::string appends", 2.0);
+    dw::DataWindow d;
+    d.create(kBig);
+    std::string expr = "len(fill('ab', 1000000)";
+    for (int i = 1; i < terms; ++i) expr += " + fill('ab', 1000000)";
+    expr += ")";
+    const std::string want = std::to_string(terms * piece);
+    for (auto _ : state) {
+        auto a = Clock::now();
+        std::string joined;
+        for (int i = 0; i < terms; ++i) {
+            std::string p;
+            while (p.size() < piece) p += "ab";
+            p.resize(piece);
+            joined += p;
+        }
+        benchmark::DoNotOptimize(joined.size());
+        double base = seconds(a, Clock::now());
+        joined = std::string();
+        a = Clock::now();
+        std::string len = d.evaluate(expr, 0);
+        double ours = seconds(a, Clock::now());
+        if (len != want) {
+            t.failed = true;
+            state.SkipWithError("the joined text has the wrong length");
+        }
+        t.engine.push_back(ours);
+        t.base.push_back(base);
+    }
+    report(state, t);
+}
+BENCHMARK(BM_JoinLongTexts)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+
 }  // namespace
 
 // Runs the benchmarks, then prints every target's ratio (median engine time

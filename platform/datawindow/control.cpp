@@ -97,7 +97,7 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
         if (core_.SetRow(row) < 0) return;
         if (dwo && dwo->Type().str() == "column") {
             const dw::DwObject* o = core_.definition().object(dwo->Name().str());
-            if (o && std::atoi(o->props.get("tabsequence", "0").c_str()) > 0) {
+            if (o && dw::leading_int(o->props.get("tabsequence", "0")) > 0) {
                 core_.SetColumn(o->column);
                 // A press on a check box toggles it, unless the press began
                 // a drag or the DataWindow is read-only.
@@ -153,7 +153,7 @@ void DataWindowControl::on_key_down(int vk, int keyflags) {
             std::vector<std::pair<int, int>> order;  // tabsequence, column
             for (auto& o : core_.definition().objects)
                 if (o.kind == "column") {
-                    int t = std::atoi(o.props.get("tabsequence", "0").c_str());
+                    int t = dw::leading_int(o.props.get("tabsequence", "0"));
                     if (t > 0) order.emplace_back(t, o.column);
                 }
             std::sort(order.begin(), order.end());

@@ -70,7 +70,7 @@ void DataWindow::after_definition_change() {
     int best = 0, best_tab = 0;
     for (auto& o : def_.objects) {
         if (o.kind != "column") continue;
-        int tab = std::atoi(o.props.get("tabsequence", "0").c_str());
+        int tab = leading_int(o.props.get("tabsequence", "0"));
         if (tab > 0 && (best == 0 || tab < best_tab)) {
             best = o.column;
             best_tab = tab;
@@ -114,7 +114,7 @@ Value DataWindow::name_value(std::string_view name, long row) {
         if (!e) throw EvalError("bad expression in " + o->name);
         ++describe_depth_;
         try {
-            Value v = e->eval(*this, row);
+            Value v = eval_nested(*e, row);
             --describe_depth_;
             return v;
         } catch (...) {
@@ -123,6 +123,19 @@ Value DataWindow::name_value(std::string_view name, long row) {
         }
     }
     throw EvalError("unknown name \"" + std::string(name) + "\"");
+}
+
+Value DataWindow::eval_nested(const Expr& e, long row) {
+    if (nested_levels_ + e.height() > kMaxNestedLevels) throw EvalError("expressions nested too deeply");
+    nested_levels_ += e.height();
+    try {
+        Value v = e.eval(*this, row);
+        nested_levels_ -= e.height();
+        return v;
+    } catch (...) {
+        nested_levels_ -= e.height();
+        throw;
+    }
 }
 
 bool DataWindow::row_is_new(long row) const {
@@ -147,7 +160,7 @@ std::string DataWindow::evaluate(std::string_view expression, long row) {
     if (!e) return "!";
     if (!e->check(*this).empty()) return "!";
     try {
-        Value v = e->eval(*this, row);
+        Value v = eval_nested(*e, row);  // Describe's evaluate may run inside an expression
         if (v.is_null()) return "";
         return v.text();
     } catch (const EvalError&) {
@@ -175,9 +188,7 @@ std::string DataWindow::property_for_row(std::string_view object, std::string_vi
 }
 
 int DataWindow::int_property_for_row(std::string_view object, std::string_view prop, long row) {
-    std::string v = property_for_row(object, prop, row);
-    auto n = parse_number(v);
-    return n ? static_cast<int>(*n) : 0;
+    return layout_units(property_for_row(object, prop, row));
 }
 
 // ---- object references ------------------------------------------------------

@@ -125,6 +125,8 @@ public:
     // A property's value for a row: a "default<TAB>expression" value
     // evaluated, else the value as set.
     std::string property_for_row(std::string_view object, std::string_view prop, long row);
+    // The same as whole layout units (0 when it is no number within
+    // +-kMaxLayoutUnits).
     int int_property_for_row(std::string_view object, std::string_view prop, long row);
     // The most recent requests (at most kLogLimit; older ones are dropped).
     static constexpr std::size_t kLogLimit = 10000;
@@ -303,8 +305,13 @@ public:
 
     // The parsed form of an expression text (parsed once, cached).
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
+    // Expressions evaluated inside another's evaluation (computed fields,
+    // Describe's evaluate) nest at most this many levels in all, so that a
+    // chain of them stays within the stack; beyond it the inner one fails.
+    static constexpr int kMaxNestedLevels = 4 * kMaxExprDepth;
 
 private:
+    Value eval_nested(const Expr& e, long row);
     // One row: its items (see rowstore.h) and flags.  The originals and the
     // changed-item marks exist only once the row has changed (a retrieved
     // row holds just its values).
@@ -401,6 +408,7 @@ private:
     int width_ = 3000, height_ = 1200;
     Point pointer_;
     int describe_depth_ = 0;
+    int nested_levels_ = 0;  // levels of the nested evaluations under way (see eval_nested)
 };
 
 }  // namespace dw

@@ -3,6 +3,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/scan.h"
+#include "platform/runtime/nullable.h"
 
 namespace dw {
 
@@ -257,7 +258,9 @@ std::string DataWindow::describe_path(std::string_view path_in) {
         if (r.peek() != ')') return "!";
         auto row = parse_number(rowtext);
         if (!row) return "!";
-        return evaluate(expr, static_cast<long>(*row));
+        rt::Long at(*row);  // null when beyond the long's range
+        if (at.is_null()) return "!";
+        return evaluate(expr, at.get());
     }
     if (low.rfind("datawindow.", 0) == 0) return describe_dw(low.substr(11));
     auto dot = low.find('.');

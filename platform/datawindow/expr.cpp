@@ -1,10 +1,12 @@
 #include "platform/datawindow/expr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "platform/datawindow/syntax.h"
 #include "platform/runtime/application.h"
+#include "platform/runtime/builtins.h"
 
 namespace dw {
 
@@ -16,6 +18,7 @@ struct GlobalFunctions {
 std::map<std::string, GlobalFunction>& globals() {
     return rt::Application::current().service<GlobalFunctions>().by_name;
 }
+constexpr std::int32_t kMaxFill = 1000000;
 bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || is_lead_byte(c); }
 bool ident_char(char c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '#' || c == '$' || c == '.'; }
 }  // namespace
@@ -23,13 +26,17 @@ bool ident_char(char c) { return ident_start(c) || (c >= '0' && c <= '9') || c =
 void register_function(std::string_view name, GlobalFunction fn) { globals()[lower_ascii(name)] = std::move(fn); }
 void unregister_function(std::string_view name) { globals().erase(lower_ascii(name)); }
 
-enum class Op { Lit, Name, Call, Neg, Not, Pow, Mul, Div, Add, Sub, Eq, Ne, Lt, Le, Gt, Ge, Like, NotLike, And, Or };
+// Arith is a left-to-right chain: kids[0] ops[0] kids[1] ops[1] ... with
+// ops from Pow, Mul, Div, Add, Sub.  And and Or take two or more kids.
+enum class Op { Lit, Name, Call, Neg, Not, Arith, Pow, Mul, Div, Add, Sub, Eq, Ne, Lt, Le, Gt, Ge, Like, NotLike, And, Or };
 
 struct Expr::Node {
     Op op = Op::Lit;
     Value lit;
     std::string name;  // Name: as written; Call: lower case
     std::vector<std::unique_ptr<Node>> kids;
+    std::vector<Op> ops;  // Arith: the operator before each kid after the first
+    int height = 1;       // levels of nodes from here down (kMaxExprDepth at most)
     // Name: the context's slot, resolved on first use in that context.
     mutable const ExprContext* slot_ctx = nullptr;
     mutable int slot = -1;
@@ -146,41 +153,79 @@ private:
     }
     bool is_sym(const char* s) const { return cur_.k == Tok::Sym && cur_.text == s; }
     bool is_word(const char* w) const { return cur_.k == Tok::Ident && iequals(cur_.text, w); }
-    static NodeP make(Op op, NodeP a, NodeP b = nullptr) {
+    NodeP too_deep() { return fail("expression nested more than " + std::to_string(kMaxExprDepth) + " levels deep"); }
+    // The node with its height, or nothing when it is too high.
+    NodeP finish(NodeP n) {
+        int h = 0;
+        for (auto& k : n->kids) h = std::max(h, k->height);
+        n->height = h + 1;
+        if (n->height > kMaxExprDepth) return too_deep();
+        return n;
+    }
+    NodeP make(Op op, NodeP a, NodeP b = nullptr) {
         auto n = std::make_unique<Expr::Node>();
         n->op = op;
         n->kids.push_back(std::move(a));
         if (b) n->kids.push_back(std::move(b));
-        return n;
+        return finish(std::move(n));
+    }
+    // Counts the parser's own nesting (brackets, calls, unary operators).
+    class Nest {
+    public:
+        explicit Nest(Parser& p) : p_(p) { ok_ = ++p_.depth_ <= kMaxExprDepth; }
+        ~Nest() { --p_.depth_; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+        bool ok() const { return ok_; }
+
+    private:
+        Parser& p_;
+        bool ok_;
+    };
+    // Operands joined by one precedence level's operators, left to right, as
+    // one node: `next` reads an operand, `op_at` names the operator at the
+    // current token (or returns false).
+    template <class Next, class OpAt>
+    NodeP chain(Op kind, Next next, OpAt op_at) {
+        NodeP first = (this->*next)();
+        if (!first) return nullptr;
+        Op op;
+        if (!op_at(op)) return first;
+        auto n = std::make_unique<Expr::Node>();
+        n->op = kind;
+        n->kids.push_back(std::move(first));
+        do {
+            advance();
+            NodeP r = (this->*next)();
+            if (!r) return nullptr;
+            if (kind == Op::Arith) n->ops.push_back(op);
+            n->kids.push_back(std::move(r));
+        } while (op_at(op));
+        return finish(std::move(n));
     }
     NodeP or_expr() {
-        NodeP l = and_expr();
-        while (l && is_word("or")) {
-            advance();
-            NodeP r = and_expr();
-            if (!r) return nullptr;
-            l = make(Op::Or, std::move(l), std::move(r));
-        }
-        return l;
+        return chain(Op::Or, &Parser::and_expr, [&](Op& op) {
+            op = Op::Or;
+            return is_word("or");
+        });
     }
     NodeP and_expr() {
-        NodeP l = not_expr();
-        while (l && is_word("and")) {
-            advance();
-            NodeP r = not_expr();
-            if (!r) return nullptr;
-            l = make(Op::And, std::move(l), std::move(r));
-        }
-        return l;
+        return chain(Op::And, &Parser::not_expr, [&](Op& op) {
+            op = Op::And;
+            return is_word("and");
+        });
     }
     NodeP not_expr() {
         if (is_word("not")) {
+            Nest nest(*this);
+            if (!nest.ok()) return too_deep();
             advance();
             NodeP a = not_expr();
             return a ? make(Op::Not, std::move(a)) : nullptr;
         }
         return cmp_expr();
     }
+    // Comparisons chain as nested pairs (each one a level).
     NodeP cmp_expr() {
         NodeP l = add_expr();
         if (!l) return nullptr;
@@ -203,41 +248,34 @@ private:
             NodeP r = add_expr();
             if (!r) return nullptr;
             l = make(op, std::move(l), std::move(r));
+            if (!l) return nullptr;
         }
     }
     NodeP add_expr() {
-        NodeP l = mul_expr();
-        while (l && (is_sym("+") || is_sym("-"))) {
-            Op op = is_sym("+") ? Op::Add : Op::Sub;
-            advance();
-            NodeP r = mul_expr();
-            if (!r) return nullptr;
-            l = make(op, std::move(l), std::move(r));
-        }
-        return l;
+        return chain(Op::Arith, &Parser::mul_expr, [&](Op& op) {
+            if (is_sym("+")) op = Op::Add;
+            else if (is_sym("-")) op = Op::Sub;
+            else return false;
+            return true;
+        });
     }
     NodeP mul_expr() {
-        NodeP l = pow_expr();
-        while (l && (is_sym("*") || is_sym("/"))) {
-            Op op = is_sym("*") ? Op::Mul : Op::Div;
-            advance();
-            NodeP r = pow_expr();
-            if (!r) return nullptr;
-            l = make(op, std::move(l), std::move(r));
-        }
-        return l;
+        return chain(Op::Arith, &Parser::pow_expr, [&](Op& op) {
+            if (is_sym("*")) op = Op::Mul;
+            else if (is_sym("/")) op = Op::Div;
+            else return false;
+            return true;
+        });
     }
     NodeP pow_expr() {
-        NodeP l = unary();
-        while (l && is_sym("^")) {
-            advance();
-            NodeP r = unary();
-            if (!r) return nullptr;
-            l = make(Op::Pow, std::move(l), std::move(r));
-        }
-        return l;
+        return chain(Op::Arith, &Parser::unary, [&](Op& op) {
+            op = Op::Pow;
+            return is_sym("^");
+        });
     }
     NodeP unary() {
+        Nest nest(*this);
+        if (!nest.ok()) return too_deep();
         if (is_sym("-")) {
             advance();
             NodeP a = unary();
@@ -282,7 +320,7 @@ private:
                     }
                     if (!is_sym(")")) return fail("')' expected at " + std::to_string(cur_.at));
                     advance();
-                    return n;
+                    return finish(std::move(n));
                 }
                 if (iequals(name, "true") || iequals(name, "false")) {
                     n->lit = Value::boolean(iequals(name, "true"));
@@ -310,6 +348,7 @@ private:
     Lexer lex_;
     std::string& err_;
     Tok cur_;
+    int depth_ = 0;
 };
 
 bool is_temporal(const Value& v) { return v.kind() == Kind::Date || v.kind() == Kind::Time || v.kind() == Kind::DateTime; }
@@ -355,6 +394,20 @@ double need_number(const Value& v, const char* what) {
 }
 
 std::string text_of(const Value& v) { return v.text(); }
+
+// Whole-number arguments go through the runtime's checked conversions: a
+// number whose whole part the type cannot hold (or NaN, an infinity) gives
+// null, never a cut or wrapped value.
+rt::Long long_arg(const Value& v, const char* what) { return rt::Long(need_number(v, what)); }
+rt::Integer int_arg(const Value& v, const char* what) { return rt::Integer(need_number(v, what)); }
+rt::String string_arg(const Value& v) { return rt::String(v.text()); }
+
+// Runtime results as expression values (null stays null).
+Value value_of(const rt::String& s) { return s.is_null() ? Value() : Value::string(s.str()); }
+template <class T>
+Value value_of(const rt::Nullable<T>& n) {
+    return n.is_null() ? Value() : Value::number(static_cast<double>(n.get()));
+}
 
 void argc(const std::vector<Value>& a, std::size_t lo, std::size_t hi, const std::string& f) {
     if (a.size() < lo || a.size() > hi) throw EvalError("wrong number of arguments to " + f);
@@ -434,6 +487,7 @@ std::string check_node(const Expr::Node& n, const ExprContext& ctx) {
 }
 
 Value eval_node(const Expr::Node& n, ExprContext& ctx, long row);
+Value builtin(const std::string& f, std::vector<Value>& a, ExprContext& ctx, long row);
 
 Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     const std::string& f = n.name;
@@ -449,6 +503,13 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     std::vector<Value> a;
     a.reserve(n.kids.size());
     for (auto& k : n.kids) a.push_back(eval_node(*k, ctx, row));
+    return builtin(f, a, ctx, row);
+}
+
+// The functions that take their arguments evaluated.  Kept out of `call`,
+// which nested expressions recurse through, so that its large frame is on
+// the stack only once.
+[[gnu::noinline]] Value builtin(const std::string& f, std::vector<Value>& a, ExprContext& ctx, long row) {
     auto any_null = [&] {
         for (auto& v : a)
             if (v.is_null()) return true;
@@ -462,7 +523,8 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         argc(a, 1, 1, f);
         if (any_null()) return Value();
         double v = need_number(a[0], f.c_str());
-        return Value::number(f == "int" ? std::floor(v) : std::trunc(v));
+        if (f == "int") return Value::number(std::floor(v));  // stays a real: no range to check
+        return f == "integer" ? value_of(rt::Integer(v)) : value_of(rt::Long(v));
     }
     if (f == "real" || f == "dec" || f == "double" || f == "number") {
         argc(a, 1, 1, f);
@@ -472,8 +534,7 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     if (f == "rgb") {
         argc(a, 3, 3, f);
         if (any_null()) return Value();
-        auto part = [&](int i) { return static_cast<long long>(need_number(a[static_cast<std::size_t>(i)], "rgb")) & 0xFF; };
-        return Value::number(static_cast<double>(part(0) + part(1) * 256 + part(2) * 65536));
+        return value_of(rt::RGB(int_arg(a[0], "rgb"), int_arg(a[1], "rgb"), int_arg(a[2], "rgb")));
     }
     if (f == "getrow") return Value::number(static_cast<double>(row));
     if (f == "currentrow") return Value::number(static_cast<double>(ctx.current_row()));
@@ -510,10 +571,12 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         argc(a, 1, 3, f);
         if (any_null()) return Value();
         if (f == "date" && a.size() == 3) {
+            rt::Integer y = int_arg(a[0], "date"), m = int_arg(a[1], "date"), d = int_arg(a[2], "date");
+            if (y.is_null() || m.is_null() || d.is_null()) return Value();
             Stamp t;
-            t.year = static_cast<int>(need_number(a[0], "date"));
-            t.month = static_cast<int>(need_number(a[1], "date"));
-            t.day = static_cast<int>(need_number(a[2], "date"));
+            t.year = y.get();
+            t.month = m.get();
+            t.day = d.get();
             char b[32];
             std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.year, t.month, t.day);
             if (!parse_date(b)) return Value();
@@ -537,7 +600,11 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         argc(a, 2, 2, f);
         if (any_null()) return Value();
         if (a[0].kind() != Kind::Date) throw EvalError("relativedate needs a date");
-        return Value::date(Stamp::from_serial(a[0].stamp().day_serial() + static_cast<long long>(need_number(a[1], f.c_str()))));
+        rt::Long days = long_arg(a[1], "relativedate");
+        if (days.is_null()) return Value();
+        std::int64_t serial = a[0].stamp().day_serial() + days.get();
+        if (!Stamp::serial_in_range(serial)) return Value();  // before year 1 or after 9999
+        return Value::date(Stamp::from_serial(serial));
     }
     if (f == "len") {
         argc(a, 1, 1, f);
@@ -572,34 +639,21 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     if (f == "left" || f == "right") {
         argc(a, 2, 2, f);
         if (any_null()) return Value();
-        std::string s = text_of(a[0]);
-        double k = need_number(a[1], f.c_str());
-        std::size_t n = k < 0 ? 0 : static_cast<std::size_t>(std::min<double>(k, static_cast<double>(s.size())));
-        return Value::string(f == "left" ? s.substr(0, n) : s.substr(s.size() - n));
+        rt::Long n = long_arg(a[1], f.c_str());
+        return value_of(f == "left" ? rt::Left(string_arg(a[0]), n) : rt::Right(string_arg(a[0]), n));
     }
     if (f == "mid") {
         argc(a, 2, 3, f);
         if (any_null()) return Value();
-        std::string s = text_of(a[0]);
-        double st = need_number(a[1], "mid");
-        std::size_t b = st < 1 ? 0 : static_cast<std::size_t>(st) - 1;
-        if (b >= s.size()) return Value::string("");
-        std::size_t n = std::string::npos;
-        if (a.size() == 3) {
-            double k = need_number(a[2], "mid");
-            n = k < 0 ? 0 : static_cast<std::size_t>(k);
-        }
-        return Value::string(s.substr(b, n));
+        rt::Long start = long_arg(a[1], "mid");
+        if (a.size() == 2) return value_of(rt::Mid(string_arg(a[0]), start));
+        return value_of(rt::Mid(string_arg(a[0]), start, long_arg(a[2], "mid")));
     }
     if (f == "pos") {
         argc(a, 2, 3, f);
         if (any_null()) return Value();
-        std::string s = text_of(a[0]), t = text_of(a[1]);
-        std::size_t from = a.size() == 3 ? static_cast<std::size_t>(std::max(1.0, need_number(a[2], "pos"))) - 1 : 0;
-        if (t.empty()) return Value::number(0);
-        for (std::size_t i = 0; i < s.size(); i += char_size(s, i))
-            if (i >= from && s.compare(i, t.size(), t) == 0) return Value::number(static_cast<double>(i + 1));
-        return Value::number(0);
+        rt::Long start = a.size() == 3 ? long_arg(a[2], "pos") : rt::Long(1);
+        return value_of(rt::Pos(string_arg(a[0]), string_arg(a[1]), start));
     }
     if (f == "abs" || f == "ceiling" || f == "sqrt" || f == "sign") {
         argc(a, 1, 1, f);
@@ -611,9 +665,9 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     if (f == "round" || f == "truncate") {
         argc(a, 2, 2, f);
         if (any_null()) return Value();
-        double v = need_number(a[0], f.c_str());
-        double p = std::pow(10.0, need_number(a[1], f.c_str()));
-        return Value::number(f == "round" ? std::round(v * p) / p : std::trunc(v * p) / p);
+        rt::Double v(need_number(a[0], f.c_str()));
+        rt::Integer places = int_arg(a[1], f.c_str());
+        return value_of(f == "round" ? rt::Round(v, places) : rt::Truncate(v, places));
     }
     if (f == "max" || f == "min") {
         argc(a, 2, 2, f);
@@ -638,13 +692,10 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     if (f == "fill" || f == "space") {
         argc(a, f == "fill" ? 2 : 1, f == "fill" ? 2 : 1, f);
         if (any_null()) return Value();
-        std::string unit = f == "fill" ? text_of(a[0]) : " ";
-        double k = need_number(a.back(), f.c_str());
-        std::size_t n = k <= 0 || unit.empty() ? 0 : static_cast<std::size_t>(std::min(k, 1e6));
-        std::string r;
-        while (r.size() < n) r += unit;
-        r.resize(n);
-        return Value::string(r);
+        rt::Long n = long_arg(a.back(), f.c_str());
+        // An expression makes no text longer than a million bytes.
+        if (!n.is_null() && n.get() > kMaxFill) n = rt::Long(kMaxFill);
+        return value_of(rt::Fill(f == "fill" ? string_arg(a[0]) : rt::String(" "), n));
     }
     if (f == "asc") {
         argc(a, 1, 1, f);
@@ -655,8 +706,7 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     if (f == "char") {
         argc(a, 1, 1, f);
         if (any_null()) return Value();
-        int c = static_cast<int>(need_number(a[0], "char")) & 0xFF;
-        return Value::string(c ? std::string(1, static_cast<char>(c)) : std::string());
+        return value_of(rt::Char(long_arg(a[0], "char")));
     }
     if (f == "match") {
         throw EvalError("match is not supported in expressions");
@@ -723,20 +773,24 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
             return Value::boolean(!v.truth());
         }
         case Op::And: {
-            Value l = eval_node(*n.kids[0], ctx, row);
-            if (!l.is_null() && !l.truth()) return Value::boolean(false);
-            Value r = eval_node(*n.kids[1], ctx, row);
-            if (!r.is_null() && !r.truth()) return Value::boolean(false);
-            if (l.is_null() || r.is_null()) return Value();
-            return Value::boolean(true);
+            // Stops at the first false operand; null when one was null.
+            bool unknown = false;
+            for (auto& k : n.kids) {
+                Value v = eval_node(*k, ctx, row);
+                if (v.is_null()) unknown = true;
+                else if (!v.truth()) return Value::boolean(false);
+            }
+            return unknown ? Value() : Value::boolean(true);
         }
         case Op::Or: {
-            Value l = eval_node(*n.kids[0], ctx, row);
-            if (l.truth()) return Value::boolean(true);
-            Value r = eval_node(*n.kids[1], ctx, row);
-            if (r.truth()) return Value::boolean(true);
-            if (l.is_null() || r.is_null()) return Value();
-            return Value::boolean(false);
+            // Stops at the first true operand; null when one was null.
+            bool unknown = false;
+            for (auto& k : n.kids) {
+                Value v = eval_node(*k, ctx, row);
+                if (v.truth()) return Value::boolean(true);
+                if (v.is_null()) unknown = true;
+            }
+            return unknown ? Value() : Value::boolean(false);
         }
         case Op::Like:
         case Op::NotLike: {
@@ -761,7 +815,19 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
                    : n.op == Op::Le ? *c <= 0 : n.op == Op::Gt ? *c > 0 : *c >= 0;
             return Value::boolean(r);
         }
-        default: return arith(n.op, eval_node(*n.kids[0], ctx, row), eval_node(*n.kids[1], ctx, row));
+        case Op::Arith: {
+            // Left to right; text joined with + grows in place, so a long
+            // chain of texts costs the length of the result.
+            Value acc = eval_node(*n.kids[0], ctx, row);
+            for (std::size_t i = 1; i < n.kids.size(); ++i) {
+                Value v = eval_node(*n.kids[i], ctx, row);
+                Op op = n.ops[i - 1];
+                if (op == Op::Add && acc.kind() == Kind::String && v.kind() == Kind::String) acc.append(v.str());
+                else acc = arith(op, acc, v);
+            }
+            return acc;
+        }
+        default: throw EvalError("bad expression");
     }
 }
 }  // namespace
@@ -769,6 +835,8 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
 Value Expr::eval(ExprContext& ctx, long row) const { return eval_node(*root_, ctx, row); }
 
 std::string Expr::check(const ExprContext& ctx) const { return check_node(*root_, ctx); }
+
+int Expr::height() const { return root_->height; }
 
 int Expr::plain_slot(const ExprContext& ctx) const { return root_->op == Op::Name ? root_->slot_in(ctx) : -1; }
 

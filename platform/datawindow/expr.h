@@ -8,6 +8,12 @@
 // byte-exact (case-sensitive).  Names are columns or computed fields of the
 // row; calls go to the built-in functions or to global functions registered
 // with `register_function`.
+//
+// Limits: text nested deeper than kMaxExprDepth levels is refused with an
+// error, as any malformed expression is.  Brackets, function calls, unary
+// - and not, and each comparison of a chain count a level; a chain of
+// + - * / ^, of and or of any length is one level and is evaluated operand
+// by operand (text joined with + grows in place).
 #pragma once
 
 #include <functional>
@@ -20,6 +26,8 @@
 #include "platform/datawindow/value.h"
 
 namespace dw {
+
+inline constexpr int kMaxExprDepth = 256;
 
 // A fault while evaluating: unknown name, wrong argument, type mismatch.
 struct EvalError : std::runtime_error {
@@ -65,6 +73,8 @@ public:
     // Checks every name and function against `ctx`; "" or the fault.
     std::string check(const ExprContext& ctx) const;
     const std::string& text() const { return text_; }
+    // Levels of nesting (1 for a literal or a name; kMaxExprDepth at most).
+    int height() const;
     // The slot of a bare column name (the whole expression), else -1.
     int plain_slot(const ExprContext& ctx) const;
     ~Expr();

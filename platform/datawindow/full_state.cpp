@@ -32,7 +32,7 @@ void put_value(std::string& out, const Value& v) {
 bool get_value(std::string_view in, std::size_t& i, Value& v) {
     std::string k, t;
     if (!get(in, i, k) || !get(in, i, t)) return false;
-    switch (std::atoi(k.c_str())) {
+    switch (leading_int(k, -1)) {
         case 0: v = Value(); return true;
         case 1: v = Value::string(t); return true;
         case 2: {

@@ -66,7 +66,7 @@ struct Layout {
 
     struct Rect {
         int x0, y0, x1, y1;
-        bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+        bool contains(long long x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
     };
 
     static Rect rect_of(DataWindow& d, const DwObject& o, long row, int band_top) {
@@ -104,7 +104,7 @@ std::pair<std::string, long> DataWindow::band_at(int x, int y) const {
 
 std::pair<std::string, long> DataWindow::object_at(int px, int py) const {
     auto* self = const_cast<DataWindow*>(this);
-    int x = px + hscroll_;
+    long long x = static_cast<long long>(px) + hscroll_;
     std::string hit;
     long hit_row = 0;
     auto spans = Layout::spans(*this);

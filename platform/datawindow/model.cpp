@@ -1,6 +1,7 @@
 #include "platform/datawindow/model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace dw {
@@ -69,7 +70,16 @@ int processing_code(Style s) {
 int Band::height() const {
     auto* h = props.find("height");
     if (!h) return 0;
-    return std::atoi(h->c_str());
+    return std::max(0, layout_units(*h));
+}
+
+int layout_units(std::string_view text, int fallback) {
+    text = text.substr(0, text.find('\t'));
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    auto n = parse_number(text);
+    if (!n || !(std::fabs(*n) <= kMaxLayoutUnits)) return fallback;
+    return static_cast<int>(*n);
 }
 
 std::string coltype_text(const ColumnDef& c) { return c.type.text(); }
@@ -164,7 +174,7 @@ std::string Definition::add_object(const SynStatement& st) {
     if (o.kind == "column") {
         auto* id = o.props.find("id");
         int n = 0;
-        if (id) n = std::atoi(id->c_str());
+        if (id) n = leading_int(*id);
         else if (!o.name.empty()) n = column_index(o.name);
         if (n < 1 || n > static_cast<int>(columns.size())) return "Bad column id in column object " + o.name;
         o.column = n;
@@ -220,7 +230,7 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
                 }
                 d.style = *sty;
             } else if (auto* pr = p.find("processing")) {
-                int c = std::atoi(pr->c_str());
+                int c = leading_int(*pr);
                 d.style = c == 1 ? Style::Grid : c == 2 ? Style::Label : c == 3 ? Style::Graph : c == 4 ? Style::Crosstab : Style::FreeForm;
             }
         } else if (st.kind == "style") {
@@ -252,7 +262,7 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
         } else if (st.kind == "group") {
             Props p;
             flatten(st.attrs, "", p);
-            int lvl = std::atoi(p.get("level", "1").c_str());
+            int lvl = leading_int(p.get("level", "1"), 1);
             Band& h = ensure_band("header." + std::to_string(lvl));
             h.props.set("height", p.get("header.height", "0"));
             ensure_band("trailer." + std::to_string(lvl)).props.set("height", p.get("trailer.height", "0"));
@@ -407,7 +417,7 @@ std::vector<GroupLevel> group_levels(const Definition& def) {
     for (auto& b : def.bands) {
         if (b.name.rfind("header.", 0) != 0) continue;
         GroupLevel l;
-        l.level = std::atoi(b.name.c_str() + 7);
+        l.level = leading_int(std::string_view(b.name).substr(7));
         l.header = b.height();
         const Band* t = def.band("trailer." + b.name.substr(7));
         l.trailer = t ? t->height() : 0;

@@ -41,9 +41,17 @@ const char* style_name(Style s);
 // DataWindow.Processing codes.
 int processing_code(Style s);
 
+// Positions and sizes in layout units lie within +-kMaxLayoutUnits.
+inline constexpr int kMaxLayoutUnits = 32767;
+// The layout units a property text holds (its part before a tab): a number
+// within +-kMaxLayoutUnits, cut to a whole number; `fallback` for any other
+// text (none, no number, 1e400).
+int layout_units(std::string_view text, int fallback = 0);
+
 struct Band {
     std::string name;  // "header", "detail", "summary", "footer", "header.1", "trailer.1"
     Props props;       // height, color, ...
+    // 0 to kMaxLayoutUnits (0 for a height that is no number in that range).
     int height() const;
 };
 

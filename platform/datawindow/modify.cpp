@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/runtime/nullable.h"
 
 namespace dw {
 
@@ -44,7 +45,7 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
             std::string bp = p.substr(b.name.size() + 1);
             if (bp == "height") {
                 auto n = parse_number(value.substr(0, value.find('\t')));
-                if (!n || *n < 0) return "invalid band height \"" + value + "\"";
+                if (!n || *n < 0 || *n > kMaxLayoutUnits) return "invalid band height \"" + value + "\"";
             }
             b.props.set(bp, value);
             return "";
@@ -53,8 +54,9 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
     if (std::string err; apply_print_property(p, value, err)) return err;
     if (p == "horizontalscrollposition") {
         auto n = parse_number(value);
-        if (!n) return "invalid scroll position \"" + value + "\"";
-        set_hscroll(static_cast<int>(*n));
+        rt::Long lu = n ? rt::Long(*n) : rt::Long::null();  // null beyond the long's range
+        if (lu.is_null()) return "invalid scroll position \"" + value + "\"";
+        set_hscroll(lu.get());
         return "";
     }
     if (p == "table.select" || p == "table.sqlselect") {
@@ -129,7 +131,7 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
         while (!d.empty() && d.back() == ' ') d.pop_back();
         while (!d.empty() && d.front() == ' ') d.erase(0, 1);
         auto n = parse_number(d);
-        if (!n || std::floor(*n) != *n || std::fabs(*n) > 32767) return "invalid value \"" + value + "\" for " + prop;
+        if (!n || std::floor(*n) != *n || std::fabs(*n) > kMaxLayoutUnits) return "invalid value \"" + value + "\" for " + prop;
         value = number_text(*n) + (has_expr ? value.substr(value.find('\t')) : "");
     }
     if (is_flag(prop) && !has_expr) {

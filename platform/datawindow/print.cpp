@@ -369,7 +369,7 @@ PrintJob DataWindow::print_job() {
     job.printer = def_.dw.get("printer");
     job.filename = def_.dw.get("print.filename");
     if (job.filename == "!") job.filename.clear();
-    job.copies = std::max(1, std::atoi(def_.dw.get("print.copies", "0").c_str()));
+    job.copies = std::max(1, leading_int(def_.dw.get("print.copies", "0"), 0, 0, 9999));
     job.collate = lower_ascii(def_.dw.get("print.collate", "yes")) == "yes";
     auto pages = print_pages();
     long count = static_cast<long>(pages.size());
@@ -451,10 +451,10 @@ int DataWindow::Print(bool show_cancel) {
                     t.y = s.margin_top + b.top + int_property_for_row(o.name, "y", row) * s.zoom / 100;
                     t.width = int_property_for_row(o.name, "width", row) * s.zoom / 100;
                     t.height = int_property_for_row(o.name, "height", row) * s.zoom / 100;
-                    t.alignment = std::atoi(o.props.get("alignment", "0").c_str());
-                    int fh = std::atoi(o.props.get("font.height", "-9").c_str());
+                    t.alignment = leading_int(o.props.get("alignment", "0"));
+                    int fh = leading_int(o.props.get("font.height", "-9"), -9, -kMaxLayoutUnits, kMaxLayoutUnits);
                     t.font_height = fh * s.zoom / 100;
-                    t.bold = std::atoi(o.props.get("font.weight", "400").c_str()) >= 700;
+                    t.bold = leading_int(o.props.get("font.weight", "400"), 400) >= 700;
                     if (o.kind == "text") t.text = o.props.get("text");
                     else if (o.kind == "column") t.text = display_text(o.column, row);
                     else t.text = compute_text(o, row);

@@ -52,9 +52,16 @@ bool SynReader::value(SynValue& out, SynError& err) {
         return quoted(out.text, err);
     }
     if (c == '(') {
+        if (depth_ >= kMaxSyntaxDepth) {
+            err = {i_, "values nested more than " + std::to_string(kMaxSyntaxDepth) + " levels deep"};
+            return false;
+        }
         ++i_;
         out.form = SynValue::List;
-        return attributes(out.items, err, ')');
+        ++depth_;
+        bool ok = attributes(out.items, err, ')');
+        --depth_;
+        return ok;
     }
     out.form = SynValue::Bare;
     std::size_t at = i_;

@@ -10,6 +10,9 @@
 //   bare       = run of non-blank bytes other than = ( ) , and quotes;
 //                a bare word directly followed by "(n)" keeps it: char(50)
 //
+// Lists nest at most kMaxSyntaxDepth levels inside a statement; deeper text
+// is refused with an error, as malformed text is.
+//
 // Names are compared without regard to ASCII case.  GBK double-byte
 // characters are read as units, so a trail byte is never taken for a tilde or
 // a quote.
@@ -23,6 +26,8 @@
 #include "platform/datawindow/scan.h"
 
 namespace dw {
+
+inline constexpr int kMaxSyntaxDepth = 256;
 
 struct SynItem;
 
@@ -75,6 +80,7 @@ private:
 
     std::string_view s_;
     std::size_t i_ = 0;
+    int depth_ = 0;  // lists open around the current position
 };
 
 // Writes one statement back in the syntax.

@@ -41,6 +41,10 @@ int Stamp::day_number() const {
     return static_cast<int>(((z % 7) + 7 + 4) % 7) + 1;
 }
 
+bool Stamp::serial_in_range(std::int64_t z) {
+    return z >= rt::days_from_civil(1, 1, 1) && z <= rt::days_from_civil(9999, 12, 31);
+}
+
 Stamp Stamp::from_serial(std::int64_t z) {
     Stamp t;
     rt::civil_from_days(z, t.year, t.month, t.day);
@@ -57,6 +61,22 @@ std::string number_text(double n) {
     char b[40];
     std::snprintf(b, sizeof b, "%.15g", n);
     return b;
+}
+
+int leading_int(std::string_view s, int fallback, int lo, int hi) {
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+    bool neg = i < s.size() && s[i] == '-';
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (i >= s.size() || !digit(s[i])) return fallback;
+    std::int64_t v = 0;
+    for (; i < s.size() && digit(s[i]); ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > 2147483648LL) return fallback;  // beyond the int's range whatever follows
+    }
+    if (neg) v = -v;
+    if (v < lo || v > hi) return fallback;
+    return static_cast<int>(v);
 }
 
 std::optional<double> parse_number(std::string_view s) {
@@ -376,9 +396,11 @@ std::string format_number(double n, std::string_view f) {
     if (dot != std::string_view::npos)
         for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++decimals;
     bool group = f.find(',') != std::string_view::npos;
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", decimals, std::fabs(n));
-    std::string digits = b, frac;
+    // Every digit of a large number (1e300 has 301), never a cut text.
+    int len = std::snprintf(nullptr, 0, "%.*f", decimals, std::fabs(n));
+    std::string digits(static_cast<std::size_t>(len > 0 ? len : 0) + 1, '\0'), frac;
+    std::snprintf(digits.data(), digits.size(), "%.*f", decimals, std::fabs(n));
+    digits.resize(digits.size() - 1);
     auto p = digits.find('.');
     if (p != std::string::npos) {
         frac = digits.substr(p);

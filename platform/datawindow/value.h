@@ -19,6 +19,8 @@ struct Stamp {
     std::int64_t day_serial() const;  // days since 1970-01-01
     int day_number() const;           // 1 = Sunday .. 7 = Saturday
     static Stamp from_serial(std::int64_t days);
+    // Whether a day serial falls in the engine's calendar (years 1 to 9999).
+    static bool serial_in_range(std::int64_t days);
     // The date and time of a runtime value (a null one gives the default).
     static Stamp of(const rt::DateTime& t);
     auto key() const {
@@ -61,6 +63,8 @@ public:
     double num() const { return n_; }
     bool truth() const { return kind_ != Kind::Null && n_ != 0; }
     Stamp stamp() const { return unpack(t_); }
+    // Appends to a text value in place.
+    void append(std::string_view s) { s_.append(s); }
 
     // Text form: numbers in shortest form, booleans "true"/"false", dates
     // "yyyy-mm-dd", times "hh:mm:ss", datetimes both; "" for null.
@@ -113,6 +117,10 @@ private:
 // Shortest text of a number (integers without a point; up to 15 significant
 // digits otherwise).
 std::string number_text(double n);
+// The whole number a property text starts with: blanks, an optional sign and
+// digits ("12", " -9", "10<TAB>expression", "12.7" gives 12); `fallback` when
+// the text starts with no digits or the number lies outside lo to hi.
+int leading_int(std::string_view text, int fallback = 0, int lo = INT32_MIN, int hi = INT32_MAX);
 // Strict number: optional sign, digits, optional point and digits.
 std::optional<double> parse_number(std::string_view s);
 // "yyyy-mm-dd", "yyyy/mm/dd" with optional " hh:mm[:ss[.ffffff]]"; "hh:mm[:ss]".

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 
@@ -141,6 +143,16 @@ int Transaction::Connect() {
         set_error(kOwnErrorCode, "Database path is not valid GBK");
         return -1;
     }
+    // How long a statement waits for another writer's lock, in milliseconds.
+    int busy_ms = 5000;
+    if (auto v = dbparm_value(DBParm.str(), "BusyTimeout")) {
+        auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), busy_ms);
+        if (ec != std::errc() || end != v->data() + v->size() || busy_ms < 0) {
+            set_error(kOwnErrorCode, "BusyTimeout must be a whole number of milliseconds from 0 to 2147483647, not \"" +
+                                         *v + "\"");
+            return -1;
+        }
+    }
     auto conn = std::make_shared<Connection>();
     int rc = sqlite3_open_v2(path.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -149,8 +161,6 @@ int Transaction::Connect() {
         return -1;
     }
     sqlite3_extended_result_codes(conn->db, 1);
-    int busy_ms = 5000;
-    if (auto v = dbparm_value(DBParm.str(), "BusyTimeout")) busy_ms = std::atoi(v->c_str());
     sqlite3_busy_timeout(conn->db, busy_ms);
     conn->open = true;
     // Readers do not block a writer (and the other way round) with a
@@ -253,6 +263,10 @@ Statement Transaction::prepare(const rt::String& sql) {
         return Statement();
     }
     utf8 = detail::translate_date_literals(utf8);
+    if (utf8.size() >= static_cast<std::size_t>(INT_MAX)) {  // SQLite takes the length as an int
+        set_error(kOwnErrorCode, "SQL text is too long");
+        return Statement();
+    }
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(c.db, utf8.c_str(), static_cast<int>(utf8.size()) + 1, SQLITE_PREPARE_PERSISTENT, &st,

@@ -220,7 +220,8 @@ public:
     // LogPass, UserId, DBPass and Lock are kept for other drivers; SQLite
     // ignores them (and nothing here ever shows or logs a password).  DBParm:
     // "CommitOnDisconnect='No'" rolls back on Disconnect; "BusyTimeout=ms"
-    // (default 5000); "JournalMode=..." (default WAL, so that readers and
+    // (default 5000; Connect refuses one that is no whole number from 0 to
+    // 2147483647); "JournalMode=..." (default WAL, so that readers and
     // a writer do not block each other).
     rt::String DBMS = "SQLite";
     rt::String Database;

@@ -279,7 +279,7 @@ bool convert(const Cell& c, const Target& target, Converted& out, std::string* e
                 } else if constexpr (std::is_same_v<T, rt::Double> || std::is_same_v<T, rt::Real>) {
                     double v;
                     if (!to_double(c, v, err)) return false;
-                    out.value = T(static_cast<typename T::value_type>(v));
+                    out.value = T(v);  // a real: null beyond its range
                     return true;
                 } else if constexpr (std::is_same_v<T, rt::Decimal>) {
                     rt::Decimal v;

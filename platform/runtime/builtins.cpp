@@ -1,10 +1,13 @@
 #include "platform/runtime/builtins.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <regex>
+#include <string_view>
+#include <vector>
 
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/system.h"
@@ -297,13 +300,98 @@ String Fill(const String& s, const Long& n) {
 
 String Space(const Long& n) { return Fill(String(" "), n); }
 
+namespace {
+
+// One element of a Match pattern: the bytes it accepts and how often.
+struct PatternItem {
+    std::bitset<256> accepts;
+    char repeat = 0;  // 0 once, '*', '+' or '?'
+};
+
+// Reads a Match pattern: ^ at the start and $ at the end anchor it; . is any
+// byte, [...] a set (^ first negates it, a-z a range), \ takes the next byte
+// as it is, and *, + or ? after an element repeat it.  False for a pattern
+// that is not well formed (an open set, a trailing \, a repeat of nothing).
+bool read_pattern(std::string_view p, std::vector<PatternItem>& items, bool& at_start, bool& at_end) {
+    at_start = !p.empty() && p.front() == '^';
+    if (at_start) p.remove_prefix(1);
+    at_end = !p.empty() && p.back() == '$' && (p.size() < 2 || p[p.size() - 2] != '\\');
+    if (at_end) p.remove_suffix(1);
+    for (std::size_t i = 0; i < p.size();) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '*' || c == '+' || c == '?') {
+            if (items.empty() || items.back().repeat) return false;
+            items.back().repeat = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        PatternItem item;
+        if (c == '.') {
+            item.accepts.set();
+            ++i;
+        } else if (c == '\\') {
+            if (i + 1 >= p.size()) return false;
+            item.accepts.set(static_cast<unsigned char>(p[i + 1]));
+            i += 2;
+        } else if (c == '[') {
+            std::size_t k = i + 1;
+            const bool negate = k < p.size() && p[k] == '^';
+            if (negate) ++k;
+            bool first = true;
+            for (; k < p.size() && (first || p[k] != ']'); first = false) {
+                unsigned char lo = static_cast<unsigned char>(p[k]), hi = lo;
+                if (k + 2 < p.size() && p[k + 1] == '-' && p[k + 2] != ']') {
+                    hi = static_cast<unsigned char>(p[k + 2]);
+                    k += 3;
+                } else {
+                    ++k;
+                }
+                for (unsigned v = lo; v <= hi; ++v) item.accepts.set(v);
+            }
+            if (k >= p.size()) return false;  // no closing ]
+            if (negate) item.accepts.flip();
+            i = k + 1;
+        } else {
+            item.accepts.set(c);
+            ++i;
+        }
+        items.push_back(item);
+    }
+    return true;
+}
+
+}  // namespace
+
 Boolean Match(const String& s, const String& pattern) {
     if (s.is_null() || pattern.is_null()) return Boolean::null();
-    try {
-        std::regex re(pattern.str(), std::regex::ECMAScript);
-        return Boolean(std::regex_search(s.str(), re));
-    } catch (const std::regex_error&) {
-        return Boolean(false);
+    std::vector<PatternItem> items;
+    bool at_start = false, at_end = false;
+    if (!read_pattern(pattern.str(), items, at_start, at_end)) return Boolean(false);
+    // The text is read once, keeping the set of pattern positions reached so
+    // far: time is text length times pattern length, and no stack is used
+    // whatever the length of either.
+    const std::size_t n = items.size();
+    std::vector<char> now(n + 1, 0), next(n + 1, 0);
+    auto close = [&](std::vector<char>& set) {  // elements that may be absent are skipped
+        for (std::size_t k = 0; k < n; ++k)
+            if (set[k] && (items[k].repeat == '*' || items[k].repeat == '?')) set[k + 1] = 1;
+    };
+    now[0] = 1;
+    close(now);
+    const std::string& t = s.str();
+    for (std::size_t i = 0;; ++i) {
+        if (now[n] && (!at_end || i == t.size())) return Boolean(true);
+        if (i == t.size()) return Boolean(false);
+        std::fill(next.begin(), next.end(), 0);
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!now[k] || !items[k].accepts.test(c)) continue;
+            next[k + 1] = 1;
+            if (items[k].repeat == '*' || items[k].repeat == '+') next[k] = 1;
+        }
+        if (!at_start) next[0] = 1;  // a match may begin at any byte
+        close(next);
+        now.swap(next);
     }
 }
 
@@ -400,8 +488,16 @@ Double DoubleOf(const String& s) {
 
 bool IsNumber(const String& s) {
     if (s.is_null()) return false;
-    static const std::regex re(R"(^[+-]?(\d+(\.\d*)?|\.\d+)$)");
-    return std::regex_match(s.str(), re);
+    // A sign, digits, a point and more digits, at least one digit in all.
+    // Read in one pass: a text of any length takes no stack.
+    const std::string& t = s.str();
+    std::size_t i = 0, digits = 0;
+    auto is_digit = [&](std::size_t k) { return t[k] >= '0' && t[k] <= '9'; };
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    for (; i < t.size() && is_digit(i); ++i) ++digits;
+    if (i < t.size() && t[i] == '.') ++i;
+    for (; i < t.size() && is_digit(i); ++i) ++digits;
+    return digits > 0 && i == t.size();
 }
 
 Date DateOf(const String& s) {

@@ -107,6 +107,19 @@ TEST_F(DbTest, TypedValuesRoundTrip) {
     ASSERT_TRUE(any_amount.holds<rt::Double>());
 }
 
+TEST_F(DbTest, NumbersBeyondAHostVariablesRangeAreNull) {
+    // A real holds about 3.4e38: a larger double arrives as null, never as a
+    // value cut by an undefined conversion.
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, score) VALUES (1, 1e300), (2, -1e300), (3, 2.5)"), 0);
+    rt::Real r = 7.0f;
+    for (int id : {1, 2}) {
+        ASSERT_EQ(sqlca.SelectInto("SELECT score FROM t WHERE id = ?", {rt::Long(id)}, {&r}), 0) << sqlca.SQLErrText();
+        EXPECT_TRUE(r.is_null()) << id;
+    }
+    ASSERT_EQ(sqlca.SelectInto("SELECT score FROM t WHERE id = 3", {}, {&r}), 0);
+    EXPECT_EQ(r.get(), 2.5f);
+}
+
 TEST_F(DbTest, DateLiteralsWithSlashesFindIsoDates) {
     ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, born, seen) VALUES (?, ?, ?)",
                                {rt::Long(1), rt::Date(2024, 3, 5), rt::DateTime(rt::Date(2024, 3, 5), rt::Time(10, 0, 0))}),

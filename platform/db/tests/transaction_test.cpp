@@ -27,6 +27,24 @@ TEST(TransactionConnect, RefusesBadSettingsAndDoubleConnect) {
     EXPECT_EQ(t.Disconnect(), -1);
 }
 
+TEST(TransactionConnect, BusyTimeoutMustBeAWholeNumberOfMilliseconds) {
+    for (const char* bad : {"BusyTimeout=99999999999", "BusyTimeout=-1", "BusyTimeout=1e3", "BusyTimeout=ten",
+                            "BusyTimeout=''"}) {
+        db::Transaction t;
+        t.Database = ":memory:";
+        t.DBParm = bad;
+        EXPECT_EQ(t.Connect(), -1) << bad;
+        EXPECT_FALSE(t.IsConnected()) << bad;
+        EXPECT_NE(t.SQLErrText().str().find("BusyTimeout"), std::string::npos) << bad;
+    }
+    for (const char* good : {"BusyTimeout=0", "BusyTimeout=2147483647", "BusyTimeout = 250 , JournalMode=WAL"}) {
+        db::Transaction t;
+        t.Database = ":memory:";
+        t.DBParm = good;
+        EXPECT_EQ(t.Connect(), 0) << good << ": " << t.SQLErrText();
+    }
+}
+
 TEST(TransactionConnect, NotAnSqliteFileIsAnError) {
     std::string path = dbtest::temp_db_path("junk");
     {

@@ -92,6 +92,25 @@ TEST(Strings, MatchAndAsc) {
     EXPECT_TRUE(truth(Match(String("decimal(10,2)"), "dec")));
     EXPECT_FALSE(truth(Match(String("char(10)"), "^dec")));
     EXPECT_FALSE(truth(Match(String("x"), "([")));  // bad pattern is false, not a crash
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"decimal(10,2)", "^decimal\\(", true}, {"decimal(10,2)", "l(10", true},  // ( is an ordinary byte
+        {"abc", "^abc$", true},   {"abcd", "^abc$", false}, {"xabc", "abc$", true},   {"abc", "^b", false},
+        {"ac", "ab?c", true},     {"abbc", "ab+c", true},   {"ac", "ab+c", false},    {"ac", "ab*c", true},
+        {"a1b", "a[0-9]b", true}, {"axb", "a[^x]b", false}, {"a]b", "a[]]b", true},   {"a.b", "a\\.b", true},
+        {"axb", "a\\.b", false}, {"axb", "a.b", true},    {"", "^$", true},         {"", "x*", true},
+        {"a$", "a\\$", true},    {"aaa", "^a*a*a*$", true}, {"x", "*a", false},    {"x", "a**", false},
+        {"x", "[a-", false},      {"x", "x\\", false},    {"\xD6\xD0", "^[\x80-\xFF]+$", true},
+    };
+    for (auto& c : cases) EXPECT_EQ(truth(Match(String(c.text), c.pattern)), c.match) << c.text << " " << c.pattern;
+    // A long text is read once, without recursion, whatever the pattern repeats.
+    const String long_text(std::string(1000000, 'a'));
+    EXPECT_FALSE(truth(Match(long_text, "a+b")));
+    EXPECT_TRUE(truth(Match(long_text, "^a*a+$")));
+    EXPECT_TRUE(truth(Match(String(std::string(1000000, '1') + "x"), "[0-9]+x$")));
     EXPECT_EQ(Asc(String("A")).get(), 65);
     EXPECT_EQ(Asc(String("\xD6\xD0")).get(), 0xD6);  // unsigned
     EXPECT_EQ(Asc(String("")).get(), 0);
@@ -128,6 +147,10 @@ TEST(Conversions, TextToNumbers) {
         EXPECT_EQ(DecOf(c.text), *Decimal::parse(c.as_dec)) << c.text;
         EXPECT_EQ(IsNumber(c.text), c.is_number) << c.text;
     }
+    for (const char* text : {"-", "+", ".", "+.", "1.2.3", "1 ", "1-"}) EXPECT_FALSE(IsNumber(text)) << text;
+    // A text of a million digits is read without recursion.
+    EXPECT_TRUE(IsNumber(String("-" + std::string(1000000, '9') + "." + std::string(1000000, '1'))));
+    EXPECT_FALSE(IsNumber(String(std::string(1000000, '9') + "x")));
     EXPECT_EQ(DoubleOf("2.5e1").get(), 25.0);
     EXPECT_EQ(DoubleOf("0x10").get(), 0.0);
     EXPECT_EQ(DoubleOf("nan").get(), 0.0);
