@@ -145,12 +145,12 @@ void BM_ButtonRepaint(benchmark::State& state) {
     controls::uo_xpbutton& b = *w->cb;
     ui::paint_window(*w);
     // One repaint journaled: the copies the stand-in makes, to set beside the direct drawing's.
-    win32::journal().clear();
+    win32::calls().clear_journal();
     b.deliver_message(15, 0, 0);
-    const std::size_t copies = win32::journal().count("BitBlt") + win32::journal().count("StretchBlt");
-    const bool face = win32::journal().count("DrawIconEx") == 1 && win32::journal().count("DrawTextA") == 1;
-    win32::journal().clear();
-    win32::journal().enabled = false;
+    const std::size_t copies = win32::calls().count_of("BitBlt") + win32::calls().count_of("StretchBlt");
+    const bool face = win32::calls().count_of("DrawIconEx") == 1 && win32::calls().count_of("DrawTextA") == 1;
+    win32::calls().clear_journal();
+    win32::calls().enabled = false;
 
     Direct d;
     gfx::Rect r = b.surface_rect();

@@ -2,7 +2,8 @@
 // database (a fresh one in memory unless a file is named) for one operator
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
-// window with its sorting, per-user grid; tools.cpp: the tools menu).
+// window with its sorting, per-user grid; tools.cpp: the tools menu;
+// printers.cpp: the printer services).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "apps/warehouse/buttons.h"
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/printers.h"
 #include "apps/warehouse/session.h"
 #include "apps/warehouse/tools.h"
 #include "host/host.h"
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
         warehouse::goods_demo(session);
         warehouse::tools_demo(session);
         warehouse::buttons_demo(session);
+        warehouse::printers_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
         status = 1;

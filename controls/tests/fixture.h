@@ -59,7 +59,7 @@ public:
 
 // The frame copies of the last paint of a DC: (kind, args).
 struct Blit {
-    std::string fn;
+    std::string name;
     std::vector<std::int64_t> a;  // BitBlt: dc x y w h src sx sy rop; StretchBlt: dc x y w h src sx sy sw sh rop
 };
 
@@ -99,27 +99,27 @@ protected:
     // The blits of the most recent paint of the button (its own DC).
     std::vector<Blit> last_frame(const controls::uo_xpbutton& b) {
         std::vector<Blit> out;
-        const auto& calls = win32::journal().calls();
+        const auto& calls = win32::calls().journal();
         // Find the last GetDC of the button, then its copies.
         std::size_t start = calls.size();
         for (std::size_t i = calls.size(); i-- > 0;)
-            if (calls[i].fn == "GetDC" && calls[i].args[0] == b.handle() && calls[i].result != 0) {
+            if (calls[i].name == "GetDC" && calls[i].numbers[0] == b.handle() && calls[i].number != 0) {
                 // of_paint's DC: followed by copies into it (of_loadbkbmp's DC is not).
-                std::int64_t dc = calls[i].result;
+                std::int64_t dc = calls[i].number;
                 bool paint = false;
                 for (std::size_t j = i + 1; j < calls.size(); ++j)
-                    if ((calls[j].fn == "DrawTextA" || calls[j].fn == "BitBlt") && calls[j].args[0] == dc) paint = true;
+                    if ((calls[j].name == "DrawTextA" || calls[j].name == "BitBlt") && calls[j].numbers[0] == dc) paint = true;
                 if (paint) {
                     start = i;
                     break;
                 }
             }
         if (start == calls.size()) return out;
-        std::int64_t dc = calls[start].result;
+        std::int64_t dc = calls[start].number;
         for (std::size_t j = start + 1; j < calls.size(); ++j) {
-            if (calls[j].fn == "ReleaseDC" && calls[j].args[1] == dc) break;
-            if ((calls[j].fn == "BitBlt" || calls[j].fn == "StretchBlt") && calls[j].args[0] == dc)
-                out.push_back(Blit{calls[j].fn, calls[j].args});
+            if (calls[j].name == "ReleaseDC" && calls[j].numbers[1] == dc) break;
+            if ((calls[j].name == "BitBlt" || calls[j].name == "StretchBlt") && calls[j].numbers[0] == dc)
+                out.push_back(Blit{calls[j].name, calls[j].numbers});
         }
         return out;
     }
@@ -128,7 +128,7 @@ protected:
         auto f = last_frame(b);
         return f.empty() ? -1 : f[0].a[6];
     }
-    std::vector<win32::Call> calls_of(const char* fn) { return win32::journal().calls_of(fn); }
+    std::vector<win32::Call> calls_of(const char* fn) { return win32::calls().calls_of(fn); }
 };
 
 }  // namespace ctltest

@@ -51,7 +51,7 @@ TEST(Pictures, SettingsWindowWithItsSixSkinnedButtonsIconsAndGrid) {
     user.when_opens("w_dw_set", [&](ui::Window& win) {
         auto& s = static_cast<grid::w_dw_set&>(win);
         looked = true;
-        win32::journal().clear();
+        win32::calls().clear_journal();
         gfx::Surface pic = ui::render_window(s);
         namespace fs = std::filesystem;
         fs::create_directories(PARTSBIN_PICTURES);
@@ -70,7 +70,7 @@ TEST(Pictures, SettingsWindowWithItsSixSkinnedButtonsIconsAndGrid) {
                 ++framed;
         }
         EXPECT_EQ(framed, 6);
-        EXPECT_GE(win32::journal().count("DrawIconEx"), 6u);
+        EXPECT_GE(win32::calls().count_of("DrawIconEx"), 6u);
         // The grid: header texts and the two columns' rows drawn in the list.
         ASSERT_EQ(s.dw_1->RowCount().get(), 2);
         EXPECT_EQ(s.dw_1->GetItemString(1, "colname").str(), "name");

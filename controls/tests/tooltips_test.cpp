@@ -29,7 +29,7 @@ TEST_F(Tooltips, IdsGrowAndFailedRegistrationsUseThemUp) {
     EXPECT_EQ(win32::tooltips().window(tips->hwndtt)->style, 2u);
     EXPECT_EQ(tips->addtool(w->sle_1, "编号", 0), 1);
     EXPECT_EQ(tips->addtool(w->st_1, "说明", 0), 2);
-    win32::journal().inject("SendMessageA", 0, 1);
+    win32::calls().inject("SendMessageA", {win32::Fault::Value, 0, win32::FaultSpec::kEvery, 1});
     EXPECT_EQ(tips->addtool(w->sle_1, "x", 0), -1);
     EXPECT_EQ(tips->addtool(w->sle_1, "y", 0), 4);
     EXPECT_EQ(tips->toolid, 5);
@@ -118,7 +118,7 @@ TEST_F(Tooltips, EndingTheObjectEndsTheWindowItsToolsAndItsBlocks) {
     user.pump();
     EXPECT_EQ(app.live_handles(rt::HandleKind::Memory), 0u);
     // A window that could not be made: every registration fails.
-    win32::journal().inject("CreateWindowExA", 0, 1);
+    win32::calls().inject("CreateWindowExA", {win32::Fault::Value, 0, win32::FaultSpec::kEvery, 1});
     rt::Auto<controls::m_tooltips> none;
     EXPECT_EQ(none->hwndtt, 0);
     EXPECT_EQ(none->addtool(w->sle_1, "x", 0), -1);
@@ -193,11 +193,11 @@ TEST_F(Tooltips, ButtonTipsAreRegisteredOnceRetextedAndNoneForAnEmptyTag) {
     auto tip = win32::tooltips().visible_tip();
     ASSERT_TRUE(tip);  // shown at once, on the first move
     EXPECT_EQ(tip->text, "保存并关闭");
-    win32::journal().clear();
+    win32::calls().clear_journal();
     hover(*b, 12, 12);
     hover(*b, 14, 12);
     EXPECT_EQ(win32::tooltips().window(t.hwndtt)->tools().size(), 1u);
-    for (const win32::Call& c : calls_of("SendMessageA")) EXPECT_NE(c.args[1], 1028) << "registered again";
+    for (const win32::Call& c : calls_of("SendMessageA")) EXPECT_NE(c.numbers[1], 1028) << "registered again";
     b->Tag = "新提示";
     hover(*b, 16, 12);
     EXPECT_EQ(win32::tooltips().visible_tip()->text, "新提示");
@@ -285,12 +285,12 @@ TEST_F(Tooltips, EditMasksTakeTheMaskOnceAndEditsRelayTheirMoves) {
     EXPECT_EQ(s->em_1->Alignment, 2);
     // No tool for the edit: relayed all the same, nothing shown.
     auto& tips = host::current().tooltip_object();
-    win32::journal().clear();
+    win32::calls().clear_journal();
     hover(*s->sle_tip);
     auto relays = calls_of("SendMessageA");
     ASSERT_EQ(relays.size(), 1u);
-    EXPECT_EQ(relays[0].args[0], tips.hwndtt);
-    EXPECT_EQ(relays[0].args[1], 1031);
+    EXPECT_EQ(relays[0].numbers[0], tips.hwndtt);
+    EXPECT_EQ(relays[0].numbers[1], 1031);
     EXPECT_FALSE(win32::tooltips().visible_tip());
     // With a tool: the tip shows.
     tips.addtool(s->sle_tip, "输入商品编号", 0);

@@ -108,7 +108,7 @@ TEST_F(Button, ADoubleClickPostsOneClicked) {
     // look, and its release posts nothing.
     w->clicks.clear();
     hover(*b, 12, 10);
-    win32::journal().clear();
+    win32::calls().clear_journal();
     user.send(*b, ui::msg::LButtonDblClk, 1, ui::make_lparam(12, 10));
     EXPECT_FALSE(b->pushed());
     EXPECT_EQ(calls_of("BitBlt").size(), 0u);  // nothing repainted
@@ -127,9 +127,9 @@ public:
 
 protected:
     rt::EventResult clicked() override {
-        std::size_t before = win32::journal().calls().size();
+        std::size_t before = win32::calls().journal().size();
         ancestor = controls::uo_xpbutton::clicked();
-        calls_in_ancestor = win32::journal().calls().size() - before;
+        calls_in_ancestor = win32::calls().journal().size() - before;
         ++runs;
         return rt::no_value;
     }
@@ -254,13 +254,13 @@ TEST_F(Button, PlatinumFrameOf75By24PixelsInEveryLook) {
         EXPECT_EQ(f[0].a, (std::vector<std::int64_t>{f[0].a[0], 0, 0, 5, 5, f[0].a[5], c.corner, 0, 13369376})) << c.look;
         EXPECT_EQ(f[1].a[6], c.corner);
         EXPECT_EQ(f[1].a[7], 16);
-        EXPECT_EQ(f[2].fn, "StretchBlt");
+        EXPECT_EQ(f[2].name, "StretchBlt");
         EXPECT_EQ((std::vector<std::int64_t>{f[2].a[2], f[2].a[4], f[2].a[6], f[2].a[7], f[2].a[9]}),
                   (std::vector<std::int64_t>{5, 14, c.corner, 5, 11}));
         // Middle tiles 8 wide at 5, 13, ... 69, stretched; then the edges.
         for (int k = 0; k < 9; ++k) {
             const Blit& t = f[3 + static_cast<std::size_t>(k)];
-            EXPECT_EQ(t.fn, "StretchBlt");
+            EXPECT_EQ(t.name, "StretchBlt");
             EXPECT_EQ(t.a[1], 5 + 8 * k);
             EXPECT_EQ(t.a[3], 8);
             EXPECT_EQ(t.a[6], c.tile) << c.look;
@@ -292,10 +292,10 @@ TEST_F(Button, SizesShorterNarrowerAndTheWideSkin) {
     // 20 pixels high: the middle unscaled (rows 5..14), the sides still stretched 11 into 10.
     b->Resize(328, 80);
     auto f = last_frame(*b);
-    EXPECT_EQ(f[2].fn, "StretchBlt");
+    EXPECT_EQ(f[2].name, "StretchBlt");
     EXPECT_EQ(f[2].a[4], 10);
     EXPECT_EQ(f[2].a[9], 11);
-    EXPECT_EQ(f[3].fn, "BitBlt");
+    EXPECT_EQ(f[3].name, "BitBlt");
     EXPECT_EQ(f[3].a[4], 10);
     EXPECT_EQ(f[3].a[7], 5);
     // 12 pixels wide: one middle tile of 2 pixels at x 5.
@@ -373,22 +373,22 @@ TEST_F(NoSkin, WithoutTheBundleNoFrameNoMessageButPictureCaptionAndClicks) {
 
 TEST_F(Button, FaceLayoutOfPictureAndCaption) {
     auto* b = w->cb_ok;  // 75 x 24, picture 16, "确定"
-    win32::journal().clear();
+    win32::calls().clear_journal();
     user.send(*b, ui::msg::Paint, 0, 0);
     auto icon = calls_of("DrawIconEx").back();
-    EXPECT_EQ((std::vector<std::int64_t>{icon.args[1], icon.args[2], icon.args[4], icon.args[5], icon.args[8]}),
+    EXPECT_EQ((std::vector<std::int64_t>{icon.numbers[1], icon.numbers[2], icon.numbers[4], icon.numbers[5], icon.numbers[8]}),
               (std::vector<std::int64_t>{7, 4, 16, 16, 3}));
     auto text = calls_of("DrawTextA").back();
     EXPECT_EQ(text.text, "确定");
-    EXPECT_EQ((std::vector<std::int64_t>{text.args[1], text.args[2], text.args[3], text.args[4], text.args[5], text.args[6]}),
+    EXPECT_EQ((std::vector<std::int64_t>{text.numbers[1], text.numbers[2], text.numbers[3], text.numbers[4], text.numbers[5], text.numbers[6]}),
               (std::vector<std::int64_t>{-1, 21, 0, 75, 24, 37}));
     hover(*b);
     press_on(*b);
     icon = calls_of("DrawIconEx").back();
-    EXPECT_EQ(icon.args[1], 8);
-    EXPECT_EQ(icon.args[2], 5);
+    EXPECT_EQ(icon.numbers[1], 8);
+    EXPECT_EQ(icon.numbers[2], 5);
     text = calls_of("DrawTextA").back();
-    EXPECT_EQ((std::vector<std::int64_t>{text.args[2], text.args[3], text.args[4], text.args[5]}),
+    EXPECT_EQ((std::vector<std::int64_t>{text.numbers[2], text.numbers[3], text.numbers[4], text.numbers[5]}),
               (std::vector<std::int64_t>{22, 1, 76, 25}));
     release_at(*b);
     // Picture places by size and name.
@@ -420,8 +420,8 @@ TEST_F(Button, FaceLayoutOfPictureAndCaption) {
         b->Resize(328, c.height_lu);
         auto calls = calls_of("DrawIconEx");
         ASSERT_FALSE(calls.empty()) << c.picname;
-        EXPECT_EQ(calls.back().args[1], c.x) << c.picname << " " << c.picsize;
-        EXPECT_EQ(calls.back().args[2], c.y) << c.picname << " " << c.picsize;
+        EXPECT_EQ(calls.back().numbers[1], c.x) << c.picname << " " << c.picsize;
+        EXPECT_EQ(calls.back().numbers[2], c.y) << c.picname << " " << c.picsize;
         EXPECT_GT(b->picture_handle(), 0) << c.picname;
     }
     fs::remove(bang);
@@ -431,16 +431,16 @@ TEST_F(Button, DisabledFaceIsEngravedAndNeverBlack) {
     auto* b = w->cb_ok;
     b->set_enabled(false);
     user.pump();
-    win32::journal().clear();
+    win32::calls().clear_journal();
     user.send(*b, ui::msg::Paint, 0, 0);
-    EXPECT_EQ(calls_of("DrawStateA").back().args[9], 35);
+    EXPECT_EQ(calls_of("DrawStateA").back().numbers[9], 35);
     auto texts = calls_of("DrawTextA");
     ASSERT_GE(texts.size(), 2u);
     auto hi = texts[texts.size() - 2], lo = texts.back();
-    EXPECT_EQ(hi.args[7], 0xFFFFFF);  // button highlight, one pixel right and down
-    EXPECT_EQ(lo.args[7], 0x808080);  // button shadow
-    EXPECT_EQ(hi.args[2], lo.args[2] + 1);
-    EXPECT_EQ(hi.args[1], 4);  // the byte length
+    EXPECT_EQ(hi.numbers[7], 0xFFFFFF);  // button highlight, one pixel right and down
+    EXPECT_EQ(lo.numbers[7], 0x808080);  // button shadow
+    EXPECT_EQ(hi.numbers[2], lo.numbers[2] + 1);
+    EXPECT_EQ(hi.numbers[1], 4);  // the byte length
     gfx::Surface s = ui::render_control(*b);
     int grey = 0;
     for (int y = 0; y < s.height(); ++y)
@@ -457,8 +457,8 @@ TEST_F(Button, DisabledFaceIsEngravedAndNeverBlack) {
     b->set_enabled(false);
     user.pump();
     user.send(*b, ui::msg::Paint, 0, 0);
-    EXPECT_EQ(calls_of("DrawIconEx").back().args[1], 8);
-    EXPECT_EQ(calls_of("DrawTextA").back().args[2], 21);
+    EXPECT_EQ(calls_of("DrawIconEx").back().numbers[1], 8);
+    EXPECT_EQ(calls_of("DrawTextA").back().numbers[2], 21);
     release_at(*b);
 }
 
@@ -471,7 +471,7 @@ TEST_F(Button, FocusRectangleOnlyWhenFocusedAndAsked) {
     ui::render_control(*b);
     auto f = calls_of("DrawFocusRect");
     ASSERT_EQ(f.size(), 1u);
-    EXPECT_EQ((std::vector<std::int64_t>{f[0].args[1], f[0].args[2], f[0].args[3], f[0].args[4]}),
+    EXPECT_EQ((std::vector<std::int64_t>{f[0].numbers[1], f[0].numbers[2], f[0].numbers[3], f[0].numbers[4]}),
               (std::vector<std::int64_t>{4, 4, 71, 20}));
     w->cb_2->havefocusrect = true;
     ui::render_control(*w->cb_2);

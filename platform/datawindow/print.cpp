@@ -210,7 +210,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
 bool DataWindow::describe_print_property(const std::string& p, std::string& answer) const {
     if (p == "printer") {
         auto* v = def_.dw.find(p);
-        answer = v && !v->empty() ? *v : win32::Spooler::instance().default_printer();
+        answer = v && !v->empty() ? *v : win32::spooler().default_printer();
         return true;
     }
     if (p == "print.copies") {
@@ -414,7 +414,7 @@ int DataWindow::Print(bool show_cancel) {
     AcceptText();
     PrintJob job = print_job();
     if (job.sequence.empty()) return -1;
-    auto& spooler = win32::Spooler::instance();
+    auto& spooler = win32::spooler();
     win32::DocInfo info;
     info.printer = job.printer;
     info.document = job.document;

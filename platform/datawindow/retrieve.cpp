@@ -99,11 +99,7 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     if (f.find_first_not_of(" \t") != std::string::npos) Filter();
     long n = RowCount();
     current_row_ = 0;
-    if (n > 0) {
-        current_row_ = 1;
-        edit_text_ = display_text(current_col_, 1);
-        if (events_.rowfocuschanged) events_.rowfocuschanged(1);
-    }
+    if (n > 0) row_focus_moved(1);
     if (events_.retrieveend) events_.retrieveend(n);
     return n;
 }

@@ -230,7 +230,9 @@ int DataWindow::Filter() {
         primary_.resize(w);
     }
     current_row_ = RowCount() ? std::min(std::max(current_row_, 1L), RowCount()) : 0;
+    ScrollSpot before = scroll_spot();
     first_row_ = 1;
+    scrolled_from(before);
     return 1;
 }
 

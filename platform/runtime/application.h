@@ -23,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -184,13 +185,24 @@ public:
     MessageBoxHandler message_box_service;
 
     // Per-application state of the upper layers (the window toolkit's
-    // desktop, the host): made on first use, released with the application.
+    // desktop, the host, the simulated OS services): made on first use,
+    // released with the application.  A service constructible from an
+    // Application& is given this one; its constructor may itself ask for
+    // other services.
     template <class T>
     T& service() {
-        auto& slot = services_[std::type_index(typeid(T))];
+        auto key = std::type_index(typeid(T));
+        if (auto it = services_.find(key); it != services_.end() && it->second)
+            return *static_cast<T*>(it->second.get());
+        std::shared_ptr<T> made;
+        if constexpr (std::is_constructible_v<T, Application&>) made = std::make_shared<T>(*this);
+        else made = std::make_shared<T>();
+        // Services its constructor asked for come earlier in the order, so
+        // they are still there while this one ends (newest first).
+        auto& slot = services_[key];
         if (!slot) {
-            slot = std::make_shared<T>();
-            service_order_.push_back(std::type_index(typeid(T)));
+            slot = std::move(made);
+            service_order_.push_back(key);
         }
         return *static_cast<T*>(slot.get());
     }

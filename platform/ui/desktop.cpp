@@ -38,6 +38,28 @@ int HeadlessDialogs::print_setup() {
     return a;
 }
 
+int HeadlessDialogs::print_dialog(PrintDialogRequest& r) {
+    if (r.setup) return print_setup();
+    if (answers_.print_dialogs.empty()) return 0;
+    auto a = answers_.print_dialogs.front();
+    answers_.print_dialogs.pop_front();
+    if (a.result == 1) {
+        if (!a.printer.empty()) r.printer = a.printer;
+        if (a.copies > 0) r.copies = a.copies;
+        if (a.from_page > 0) r.from_page = a.from_page;
+        if (a.to_page > 0) r.to_page = a.to_page;
+    }
+    return a.result;
+}
+
+int HeadlessDialogs::printer_sheet(PrinterSheetRequest& r) {
+    if (answers_.printer_sheets.empty()) return 2;
+    auto a = answers_.printer_sheets.front();
+    answers_.printer_sheets.pop_front();
+    if (a.result == 1 && a.change) a.change(r);
+    return a.result;
+}
+
 namespace {
 MenuItem* find_choice(const MenuItem& m, const rt::String& key) {
     for (MenuItem* i : m.items()) {
@@ -72,6 +94,8 @@ rt::String JournalEntry::line() const {
         case Kind::PopMenu: k = "PopMenu"; break;
         case Kind::WindowOpened: k = "Open"; break;
         case Kind::WindowClosed: k = "Close"; break;
+        case Kind::PrintDialog: k = "PrintDlg"; break;
+        case Kind::PrinterSheet: k = "PrinterProperties"; break;
     }
     std::string s = k;
     s += "|" + title.str() + "|" + text.str() + "|" + detail + "|" + std::to_string(answer);
@@ -234,17 +258,41 @@ int Desktop::file_save_name(FileDialogRequest& r) {
     return answer;
 }
 
-int Desktop::print_setup() {
+int Desktop::ask(JournalEntry entry, const std::function<int()>& answer_of) {
     std::size_t at = journal_.size();
-    journal_.push_back(JournalEntry{JournalEntry::Kind::PrintSetup, {}, {}, {}, 0, {}});
+    journal_.push_back(std::move(entry));
     int answer = 0;
     auto& app = rt::Application::current();
     app.run_nested([&] {
         app.drain();
-        answer = dialogs().print_setup();
+        answer = answer_of();
     });
     journal_[at].answer = answer;
     return answer;
+}
+
+int Desktop::print_setup() {
+    // The Print Setup form is the print dialog service's.
+    PrintDialogRequest r;
+    r.setup = true;
+    return ask({JournalEntry::Kind::PrintSetup, {}, {}, {}, 0, {}}, [&] { return dialogs().print_dialog(r); });
+}
+
+int Desktop::print_dialog(PrintDialogRequest& r) {
+    std::string shown;
+    for (const auto& p : r.printers) shown += (shown.empty() ? "" : ";") + p.str();
+    std::string detail = "owner " + std::to_string(r.owner) + " flags " + std::to_string(r.flags) + " copies " +
+                         std::to_string(r.copies);
+    std::size_t at = journal_.size();
+    int answer = ask({JournalEntry::Kind::PrintDialog, r.printer, rt::String(shown), detail, 0, {}},
+                     [&] { return dialogs().print_dialog(r); });
+    if (answer == 1) journal_[at].choice = r.printer;
+    return answer;
+}
+
+int Desktop::printer_sheet(PrinterSheetRequest& r) {
+    return ask({JournalEntry::Kind::PrinterSheet, r.printer, {}, "owner " + std::to_string(r.owner), 0, {}},
+               [&] { return dialogs().printer_sheet(r); });
 }
 
 MenuItem* Desktop::pop_menu(Menu& m, int x, int y) {

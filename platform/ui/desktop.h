@@ -2,7 +2,8 @@
 // pointer, the key focus, mouse capture, dragging, the dialog service and
 // the journal of every dialog shown.
 //
-// Dialogs (MessageBox, GetFileSaveName, PrintSetup, PopMenu) go through a
+// Dialogs (MessageBox, GetFileSaveName, PrintSetup, PopMenu, the Print
+// dialog and a printer driver's property sheet) go through a
 // DialogService.  The default one is headless: it answers from the queues of
 // scripted answers (which the test driver fills) and otherwise with the
 // default button / cancel / dismiss, so nothing ever blocks.  A host with a
@@ -36,6 +37,30 @@ struct FileDialogRequest {
     rt::String filter;
 };
 
+// The standard Print dialog (or, with `setup`, the Print Setup form that
+// PrintSetup shows): the printers to choose from and the choice.
+struct PrintDialogRequest {
+    std::int32_t owner = 0;  // the owner window's handle; 0 none
+    bool setup = false;
+    std::uint32_t flags = 0;           // the caller's PD_* flags
+    std::vector<rt::String> printers;  // installed printers, in the spooler's order
+    rt::String printer;                // in: the current printer; out: the chosen one
+    int copies = 1;
+    int from_page = 0, to_page = 0, min_page = 0, max_page = 0;
+    bool collate = false;
+    bool print_to_file = false;
+};
+
+// A printer driver's property sheet: the settings it shows, which the
+// user may change before OK.
+struct PrinterSheetRequest {
+    std::int32_t owner = 0;
+    rt::String printer;
+    int orientation = 0, paper_size = 0, paper_length = 0, paper_width = 0, scale = 0, copies = 0,
+        default_source = 0, print_quality = 0, color = 0, duplex = 0, y_resolution = 0, collate = 0;
+    rt::String form_name;
+};
+
 // What the user answers to dialogs.
 class DialogService {
 public:
@@ -48,6 +73,12 @@ public:
     virtual int print_setup() = 0;
     // The item chosen, or nullptr when the menu is dismissed.
     virtual MenuItem* pop_menu(Menu& m, int x, int y) = 0;
+    // 1 OK (the request holds the choice), 0 cancelled, below 0 an error.
+    // The Print Setup form is what print_setup answers.
+    virtual int print_dialog(PrintDialogRequest& r) { return r.setup ? print_setup() : 0; }
+    // 1 OK (the request holds the settings chosen), 2 Cancel, 0 or below an
+    // error.
+    virtual int printer_sheet(PrinterSheetRequest& r) { return 2; }
 };
 
 // Scripted answers, taken in order by the headless service.
@@ -60,6 +91,18 @@ struct ScriptedAnswers {
     };
     std::deque<FileAnswer> file_dialogs;
     std::deque<int> print_setups;
+    struct PrintDialogAnswer {
+        int result;
+        rt::String printer;  // "" keeps the current printer
+        int copies = 0;      // 0 keeps the request's
+        int from_page = 0, to_page = 0;
+    };
+    std::deque<PrintDialogAnswer> print_dialogs;
+    struct SheetAnswer {
+        int result;
+        std::function<void(PrinterSheetRequest&)> change;  // what the user changes before OK
+    };
+    std::deque<SheetAnswer> printer_sheets;
     // Menu choices by item name or text; "" dismisses.
     std::deque<rt::String> menu_choices;
 };
@@ -71,6 +114,9 @@ public:
     int file_save_name(FileDialogRequest& r) override;
     int print_setup() override;
     MenuItem* pop_menu(Menu& m, int x, int y) override;
+    // Cancelled when nothing is queued.
+    int print_dialog(PrintDialogRequest& r) override;
+    int printer_sheet(PrinterSheetRequest& r) override;
 
 private:
     ScriptedAnswers& answers_;
@@ -78,7 +124,7 @@ private:
 
 // One line of the journal.
 struct JournalEntry {
-    enum class Kind { MessageBox, FileSave, PrintSetup, PopMenu, WindowOpened, WindowClosed };
+    enum class Kind { MessageBox, FileSave, PrintSetup, PopMenu, WindowOpened, WindowClosed, PrintDialog, PrinterSheet };
     Kind kind;
     rt::String title;  // caption / window title / menu class
     rt::String text;   // message text / visible menu items joined by ";" / window class
@@ -179,6 +225,8 @@ public:
     int file_save_name(FileDialogRequest& r);
     int print_setup();
     MenuItem* pop_menu(Menu& m, int x, int y);
+    int print_dialog(PrintDialogRequest& r);
+    int printer_sheet(PrinterSheetRequest& r);
 
     std::vector<JournalEntry>& journal() noexcept { return journal_; }
     // The journal as text, one line() per entry, each ended by "\n".
@@ -186,6 +234,10 @@ public:
     bool journal_windows = false;  // also journal windows opening and closing
 
 private:
+    // Journals a dialog, lets the queue run while it is up (a nested loop)
+    // and records the answer.
+    int ask(JournalEntry entry, const std::function<int()>& answer_of);
+
     std::vector<rt::Ref<Window>> windows_;
     rt::Ref<Window> active_;
     rt::Ref<Control> capture_;

@@ -8,7 +8,8 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/window.h"
-#include "platform/win32/journal.h"
+#include "platform/win32/calls.h"
+#include "platform/win32/spooler.h"
 #include "platform/win32/window.h"
 
 namespace win32 {
@@ -20,7 +21,7 @@ rt::Application& app() { return rt::Application::current(); }
 ui::WindowObject* ui_window(std::int32_t hwnd) { return dynamic_cast<ui::WindowObject*>(app().object_of(hwnd)); }
 
 std::int32_t fail(std::string_view fn, std::initializer_list<std::int64_t> args, std::int64_t r) {
-    journal().record(fn, args, r);
+    calls().record(fn, args, r);
     return static_cast<std::int32_t>(r);
 }
 
@@ -154,7 +155,7 @@ std::int32_t GetWindowLongA(std::int32_t hwnd, std::int32_t index) {
         if (index == GWL_STYLE) r = static_cast<std::int32_t>(n->style);
         if (index == GWL_EXSTYLE) r = static_cast<std::int32_t>(n->ex_style);
     }
-    journal().record("GetWindowLongA", {hwnd, index}, r);
+    calls().record("GetWindowLongA", {hwnd, index}, r);
     return r;
 }
 
@@ -173,24 +174,24 @@ std::int32_t SetWindowLongA(std::int32_t hwnd, std::int32_t index, std::int32_t 
             field = static_cast<std::uint32_t>(value);
         }
     }
-    journal().record("SetWindowLongA", {hwnd, index, value}, r);
+    calls().record("SetWindowLongA", {hwnd, index, value}, r);
     return r;
 }
 
 std::int32_t GetClientRect(std::int32_t hwnd, RECT& r) {
-    if (auto f = journal().take_fault("GetClientRect")) return fail("GetClientRect", {hwnd}, *f);
+    if (auto f = calls().take_value("GetClientRect")) return fail("GetClientRect", {hwnd}, *f);
     ui::WindowObject* w = ui_window(hwnd);
     if (!w) return fail("GetClientRect", {hwnd}, 0);
     gfx::Rect c = w->client_px();
     r = RECT{c.left, c.top, c.right, c.bottom};
-    journal().record("GetClientRect", {hwnd, r.left, r.top, r.right, r.bottom}, 1);
+    calls().record("GetClientRect", {hwnd, r.left, r.top, r.right, r.bottom}, 1);
     return 1;
 }
 
 std::int32_t ValidateRect(std::int32_t hwnd, const RECT* r) {
     std::int32_t ok = ui_window(hwnd) || dynamic_cast<NativeWindow*>(app().object_of(hwnd)) ? 1 : 0;
-    if (r) journal().record("ValidateRect", {hwnd, r->left, r->top, r->right, r->bottom}, ok);
-    else journal().record("ValidateRect", {hwnd}, ok);
+    if (r) calls().record("ValidateRect", {hwnd, r->left, r->top, r->right, r->bottom}, ok);
+    else calls().record("ValidateRect", {hwnd}, ok);
     return ok;
 }
 
@@ -204,71 +205,71 @@ std::int32_t InvalidateRect(std::int32_t hwnd, const RECT* r, std::int32_t erase
             win->invalidate_region(gfx::Rect{r->left, r->top, r->right, r->bottom}.offset(s.left, s.top).intersect(s));
         }
     }
-    journal().record("InvalidateRect", {hwnd, erase}, w ? 1 : 0);
+    calls().record("InvalidateRect", {hwnd, erase}, w ? 1 : 0);
     return w ? 1 : 0;
 }
 
 std::int32_t SetCapture(std::int32_t hwnd) {
-    if (auto f = journal().take_fault("SetCapture")) return fail("SetCapture", {hwnd}, *f);
+    if (auto f = calls().take_value("SetCapture")) return fail("SetCapture", {hwnd}, *f);
     ui::Control* before = ui::GetCapture();
     std::int32_t prev = before ? before->handle() : 0;
     if (auto* c = dynamic_cast<ui::Control*>(app().object_of(hwnd))) ui::SetCapture(c);
-    journal().record("SetCapture", {hwnd}, prev);
+    calls().record("SetCapture", {hwnd}, prev);
     return prev;
 }
 
 std::int32_t ReleaseCapture() {
     ui::ReleaseCapture();
-    journal().record("ReleaseCapture", {}, 1);
+    calls().record("ReleaseCapture", {}, 1);
     return 1;
 }
 
 std::int32_t GetCapture() {
     ui::Control* c = ui::GetCapture();
     std::int32_t h = c ? c->handle() : 0;
-    journal().record("GetCapture", {}, h);
+    calls().record("GetCapture", {}, h);
     return h;
 }
 
 std::int32_t GetSysColor(std::int32_t index) {
     std::int32_t r = static_cast<std::int32_t>(ui::to_gfx(ui::sys_colour(index)).colorref());
-    journal().record("GetSysColor", {index}, r);
+    calls().record("GetSysColor", {index}, r);
     return r;
 }
 
 // ---- DCs ---------------------------------------------------------------------------------
 
 std::int32_t GetDC(std::int32_t hwnd) {
-    if (auto f = journal().take_fault("GetDC")) return fail("GetDC", {hwnd}, *f);
+    if (auto f = calls().take_value("GetDC")) return fail("GetDC", {hwnd}, *f);
     ui::WindowObject* w = ui_window(hwnd);
     if (!w || !w->window()) return fail("GetDC", {hwnd}, 0);
     Gdi::Dc d;
     d.kind = Gdi::Dc::Kind::Window;
     d.hwnd = hwnd;
     std::int32_t h = gdi().add_dc(std::move(d));
-    journal().record("GetDC", {hwnd}, h);
+    calls().record("GetDC", {hwnd}, h);
     return h;
 }
 
 std::int32_t ReleaseDC(std::int32_t hwnd, std::int32_t hdc) {
     Gdi::Dc* d = gdi().dc(hdc);
     std::int32_t ok = d && d->kind == Gdi::Dc::Kind::Window && d->hwnd == hwnd && gdi().remove_dc(hdc) ? 1 : 0;
-    journal().record("ReleaseDC", {hwnd, hdc}, ok);
+    calls().record("ReleaseDC", {hwnd, hdc}, ok);
     return ok;
 }
 
 std::int32_t CreateCompatibleDC(std::int32_t hdc) {
-    if (auto f = journal().take_fault("CreateCompatibleDC")) return fail("CreateCompatibleDC", {hdc}, *f);
+    if (auto f = calls().take_value("CreateCompatibleDC")) return fail("CreateCompatibleDC", {hdc}, *f);
     if (hdc != 0 && !gdi().is_dc(hdc)) return fail("CreateCompatibleDC", {hdc}, 0);
     std::int32_t h = gdi().add_dc(Gdi::Dc{});
-    journal().record("CreateCompatibleDC", {hdc}, h);
+    calls().record("CreateCompatibleDC", {hdc}, h);
     return h;
 }
 
 std::int32_t CreateDCA(const rt::String& driver, const rt::String& device, const rt::String& output,
                        std::int32_t init) {
-    if (auto f = journal().take_fault("CreateDCA")) {
-        journal().record("CreateDCA", {init}, *f, driver.str());
+    if (auto f = calls().take_value("CreateDCA")) {
+        calls().record("CreateDCA", {init}, *f, driver.str());
         return static_cast<std::int32_t>(*f);
     }
     std::string d = driver.is_null() ? "" : driver.str();
@@ -279,41 +280,45 @@ std::int32_t CreateDCA(const rt::String& driver, const rt::String& device, const
         dc.kind = Gdi::Dc::Kind::Display;
         h = gdi().add_dc(std::move(dc));
     }
-    journal().record("CreateDCA", {init}, h, driver.is_null() ? "" : driver.str());
+    calls().record("CreateDCA", {init}, h, driver.is_null() ? "" : driver.str());
     return h;
 }
 
 std::int32_t DeleteDC(std::int32_t hdc) {
     Gdi::Dc* d = gdi().dc(hdc);
+    // A printer's DC is the spooler's: it ends there (journaled once).
+    if (!d)
+        if (auto* s = rt::Application::current().find_service<Spooler>(); s && s->has_dc(hdc))
+            return printer_dc::DeleteDC(hdc) ? 1 : 0;
     std::int32_t ok = d && d->kind != Gdi::Dc::Kind::Window && gdi().remove_dc(hdc) ? 1 : 0;
-    journal().record("DeleteDC", {hdc}, ok);
+    calls().record("DeleteDC", {hdc}, ok);
     return ok;
 }
 
 std::int32_t SaveDC(std::int32_t hdc) {
-    if (auto f = journal().take_fault("SaveDC")) return fail("SaveDC", {hdc}, *f);
+    if (auto f = calls().take_value("SaveDC")) return fail("SaveDC", {hdc}, *f);
     Gdi::Dc* d = gdi().dc(hdc);
     if (!d) return fail("SaveDC", {hdc}, 0);
     d->saved.push_back(d->state);
     std::int32_t n = static_cast<std::int32_t>(d->saved.size());
-    journal().record("SaveDC", {hdc}, n);
+    calls().record("SaveDC", {hdc}, n);
     return n;
 }
 
 std::int32_t RestoreDC(std::int32_t hdc, std::int32_t saved) {
-    if (auto f = journal().take_fault("RestoreDC")) return fail("RestoreDC", {hdc, saved}, *f);
+    if (auto f = calls().take_value("RestoreDC")) return fail("RestoreDC", {hdc, saved}, *f);
     Gdi::Dc* d = gdi().dc(hdc);
     std::int32_t k = d ? static_cast<std::int32_t>(d->saved.size()) : 0;
     std::int32_t level = saved < 0 ? k + 1 + saved : saved;
     if (!d || level < 1 || level > k) return fail("RestoreDC", {hdc, saved}, 0);
     d->state = d->saved[static_cast<std::size_t>(level - 1)];
     d->saved.resize(static_cast<std::size_t>(level - 1));
-    journal().record("RestoreDC", {hdc, saved}, 1);
+    calls().record("RestoreDC", {hdc, saved}, 1);
     return 1;
 }
 
 std::int32_t SelectObject(std::int32_t hdc, std::int32_t obj) {
-    if (auto f = journal().take_fault("SelectObject")) return fail("SelectObject", {hdc, obj}, *f);
+    if (auto f = calls().take_value("SelectObject")) return fail("SelectObject", {hdc, obj}, *f);
     Gdi::Dc* d = gdi().dc(hdc);
     std::int32_t prev = 0;
     if (d) {
@@ -327,17 +332,17 @@ std::int32_t SelectObject(std::int32_t hdc, std::int32_t obj) {
             d->state.font = obj;
         }
     }
-    journal().record("SelectObject", {hdc, obj}, prev);
+    calls().record("SelectObject", {hdc, obj}, prev);
     return prev;
 }
 
 std::int32_t DeleteObject(std::int32_t obj) {
-    if (auto f = journal().take_fault("DeleteObject")) return fail("DeleteObject", {obj}, *f);
+    if (auto f = calls().take_value("DeleteObject")) return fail("DeleteObject", {obj}, *f);
     std::int32_t ok = 0;
     if (obj == kStockBitmap || obj == kStockFont) ok = 1;  // stock objects stay
     else if (gdi().bitmap(obj)) ok = gdi().delete_bitmap(obj) ? 1 : 0;
     else if (ui::fonts().destroy(obj)) ok = 1;
-    journal().record("DeleteObject", {obj}, ok);
+    calls().record("DeleteObject", {obj}, ok);
     return ok;
 }
 
@@ -348,7 +353,7 @@ std::int32_t SetBkMode(std::int32_t hdc, std::int32_t mode) {
         prev = d->state.bk_mode;
         d->state.bk_mode = mode;
     }
-    journal().record("SetBkMode", {hdc, mode}, prev);
+    calls().record("SetBkMode", {hdc, mode}, prev);
     return prev;
 }
 
@@ -361,7 +366,7 @@ std::int32_t set_colour(std::string_view fn, std::int32_t hdc, std::int32_t colo
         prev = static_cast<std::int32_t>(d->state.*field);
         d->state.*field = static_cast<std::uint32_t>(colour) & 0xFFFFFFu;
     }
-    journal().record(fn, {hdc, colour}, prev);
+    calls().record(fn, {hdc, colour}, prev);
     return prev;
 }
 }  // namespace
@@ -379,8 +384,8 @@ std::int32_t SetBkColor(std::int32_t hdc, std::int32_t colour) {
 namespace {
 std::int32_t blit(std::string_view fn, std::vector<std::int64_t> args, std::int32_t hdc, gfx::Rect to,
                   std::int32_t src, gfx::Rect from, std::uint32_t rop) {
-    if (auto f = journal().take_fault(fn)) {
-        journal().record(fn, std::move(args), *f);
+    if (auto f = calls().take_value(fn)) {
+        calls().record(fn, std::move(args), *f);
         return static_cast<std::int32_t>(*f);
     }
     Gdi& g = gdi();
@@ -398,7 +403,7 @@ std::int32_t blit(std::string_view fn, std::vector<std::int64_t> args, std::int3
             }) ? 1 : 0;
         }
     }
-    journal().record(fn, std::move(args), ok);
+    calls().record(fn, std::move(args), ok);
     return ok;
 }
 }  // namespace
@@ -417,7 +422,7 @@ std::int32_t StretchBlt(std::int32_t hdc, std::int32_t x, std::int32_t y, std::i
 }
 
 std::int32_t GetPixel(std::int32_t hdc, std::int32_t x, std::int32_t y) {
-    if (auto f = journal().take_fault("GetPixel")) return fail("GetPixel", {hdc, x, y}, *f);
+    if (auto f = calls().take_value("GetPixel")) return fail("GetPixel", {hdc, x, y}, *f);
     std::int32_t r = CLR_INVALID;
     gfx::Point at;
     if (const gfx::Surface* s = gdi().source(hdc, &at)) {
@@ -425,7 +430,7 @@ std::int32_t GetPixel(std::int32_t hdc, std::int32_t x, std::int32_t y) {
         if (x >= 0 && y >= 0 && px < s->width() && py < s->height())
             r = static_cast<std::int32_t>(s->pixel(px, py).colorref());
     }
-    journal().record("GetPixel", {hdc, x, y}, r);
+    calls().record("GetPixel", {hdc, x, y}, r);
     return r;
 }
 
@@ -436,8 +441,8 @@ std::int32_t DrawTextA(std::int32_t hdc, const rt::String& text, std::int32_t co
     Gdi::Dc* d = gdi().dc(hdc);
     std::vector<std::int64_t> args{hdc, count, r.left, r.top, r.right, r.bottom, format,
                                    d ? static_cast<std::int64_t>(d->state.text_colour) : -1};
-    if (auto f = journal().take_fault("DrawTextA")) {
-        journal().record("DrawTextA", std::move(args), *f, bytes);
+    if (auto f = calls().take_value("DrawTextA")) {
+        calls().record("DrawTextA", std::move(args), *f, bytes);
         return static_cast<std::int32_t>(*f);
     }
     std::int32_t height = 0;
@@ -458,15 +463,15 @@ std::int32_t DrawTextA(std::int32_t hdc, const rt::String& text, std::int32_t co
             r.bottom = gr.bottom;
         }
     }
-    journal().record("DrawTextA", std::move(args), height, bytes);
+    calls().record("DrawTextA", std::move(args), height, bytes);
     return height;
 }
 
 std::int32_t DrawIconEx(std::int32_t hdc, std::int32_t x, std::int32_t y, std::int32_t icon, std::int32_t cx,
                         std::int32_t cy, std::uint32_t step, std::int32_t brush, std::uint32_t flags) {
     std::vector<std::int64_t> args{hdc, x, y, icon, cx, cy, step, brush, flags};
-    if (auto f = journal().take_fault("DrawIconEx")) {
-        journal().record("DrawIconEx", std::move(args), *f);
+    if (auto f = calls().take_value("DrawIconEx")) {
+        calls().record("DrawIconEx", std::move(args), *f);
         return static_cast<std::int32_t>(*f);
     }
     std::int32_t ok = 0;
@@ -475,7 +480,7 @@ std::int32_t DrawIconEx(std::int32_t hdc, std::int32_t x, std::int32_t y, std::i
         int h = cy ? cy : (flags & DI_DEFAULTSIZE) ? kDefaultIconSize : i->image.height();
         ok = gdi().with_canvas(hdc, [&](gfx::Canvas& c) { c.draw_image(i->image, gfx::Rect::xywh(x, y, w, h)); }) ? 1 : 0;
     }
-    journal().record("DrawIconEx", std::move(args), ok);
+    calls().record("DrawIconEx", std::move(args), ok);
     return ok;
 }
 
@@ -483,8 +488,8 @@ std::int32_t DrawStateA(std::int32_t hdc, std::int32_t brush, std::int32_t callb
                         std::int32_t wdata, std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
                         std::uint32_t flags) {
     std::vector<std::int64_t> args{hdc, brush, callback, ldata, wdata, x, y, cx, cy, flags};
-    if (auto f = journal().take_fault("DrawStateA")) {
-        journal().record("DrawStateA", std::move(args), *f);
+    if (auto f = calls().take_value("DrawStateA")) {
+        calls().record("DrawStateA", std::move(args), *f);
         return static_cast<std::int32_t>(*f);
     }
     const gfx::Surface* image = nullptr;
@@ -505,20 +510,20 @@ std::int32_t DrawStateA(std::int32_t hdc, std::int32_t brush, std::int32_t callb
             }
         }) ? 1 : 0;
     }
-    journal().record("DrawStateA", std::move(args), ok);
+    calls().record("DrawStateA", std::move(args), ok);
     return ok;
 }
 
 std::int32_t DrawFocusRect(std::int32_t hdc, const RECT& r) {
     std::vector<std::int64_t> args{hdc, r.left, r.top, r.right, r.bottom};
-    if (auto f = journal().take_fault("DrawFocusRect")) {
-        journal().record("DrawFocusRect", std::move(args), *f);
+    if (auto f = calls().take_value("DrawFocusRect")) {
+        calls().record("DrawFocusRect", std::move(args), *f);
         return static_cast<std::int32_t>(*f);
     }
     std::int32_t ok = gdi().with_canvas(hdc, [&](gfx::Canvas& c) {
         c.focus_rect(gfx::Rect{r.left, r.top, r.right, r.bottom});
     }) ? 1 : 0;
-    journal().record("DrawFocusRect", std::move(args), ok);
+    calls().record("DrawFocusRect", std::move(args), ok);
     return ok;
 }
 
@@ -526,20 +531,20 @@ std::int32_t FillRect(std::int32_t hdc, const RECT& r, std::int32_t colour) {
     std::int32_t ok = gdi().with_canvas(hdc, [&](gfx::Canvas& c) {
         c.fill(gfx::Rect{r.left, r.top, r.right, r.bottom}, colour_of(static_cast<std::uint32_t>(colour)));
     }) ? 1 : 0;
-    journal().record("FillRect", {hdc, r.left, r.top, r.right, r.bottom, colour}, ok);
+    calls().record("FillRect", {hdc, r.left, r.top, r.right, r.bottom, colour}, ok);
     return ok;
 }
 
 std::int32_t DestroyIcon(std::int32_t icon) {
     std::int32_t ok = gdi().destroy_icon(icon) ? 1 : 0;
-    journal().record("DestroyIcon", {icon}, ok);
+    calls().record("DestroyIcon", {icon}, ok);
     return ok;
 }
 
 std::int32_t CreateFontA(std::int32_t height, std::int32_t weight, bool italic, bool underline, std::int32_t charset,
                          const rt::String& face) {
-    if (auto f = journal().take_fault("CreateFontA")) {
-        journal().record("CreateFontA", {height, weight}, *f, face.str());
+    if (auto f = calls().take_value("CreateFontA")) {
+        calls().record("CreateFontA", {height, weight}, *f, face.str());
         return static_cast<std::int32_t>(*f);
     }
     gfx::FontSpec spec;
@@ -550,7 +555,7 @@ std::int32_t CreateFontA(std::int32_t height, std::int32_t weight, bool italic, 
     spec.underline = underline;
     spec.charset = charset;
     std::int32_t h = ui::fonts().create(spec);
-    journal().record("CreateFontA", {height, weight, italic, underline, charset}, h, face.str());
+    calls().record("CreateFontA", {height, weight, italic, underline, charset}, h, face.str());
     return h;
 }
 
@@ -558,14 +563,14 @@ std::int32_t CreateFontA(std::int32_t height, std::int32_t weight, bool italic, 
 
 std::int32_t ImageList_Create(std::int32_t cx, std::int32_t cy, std::uint32_t flags, std::int32_t initial,
                               std::int32_t grow) {
-    if (auto f = journal().take_fault("ImageList_Create")) return fail("ImageList_Create", {cx, cy, flags, initial, grow}, *f);
+    if (auto f = calls().take_value("ImageList_Create")) return fail("ImageList_Create", {cx, cy, flags, initial, grow}, *f);
     std::int32_t h = cx > 0 && cy > 0 && cx <= 4096 && cy <= 4096 ? gdi().create_image_list(cx, cy, flags) : 0;
-    journal().record("ImageList_Create", {cx, cy, flags, initial, grow}, h);
+    calls().record("ImageList_Create", {cx, cy, flags, initial, grow}, h);
     return h;
 }
 
 std::int32_t ImageList_AddMasked(std::int32_t list, std::int32_t bitmap, std::int32_t mask) {
-    if (auto f = journal().take_fault("ImageList_AddMasked")) return fail("ImageList_AddMasked", {list, bitmap, mask}, *f);
+    if (auto f = calls().take_value("ImageList_AddMasked")) return fail("ImageList_AddMasked", {list, bitmap, mask}, *f);
     ImageList* l = gdi().image_list(list);
     Bitmap* b = gdi().bitmap(bitmap);
     std::int32_t first = -1;
@@ -585,23 +590,23 @@ std::int32_t ImageList_AddMasked(std::int32_t list, std::int32_t bitmap, std::in
             l->images.push_back(std::move(img));
         }
     }
-    journal().record("ImageList_AddMasked", {list, bitmap, mask}, first);
+    calls().record("ImageList_AddMasked", {list, bitmap, mask}, first);
     return first;
 }
 
 std::int32_t ImageList_GetIcon(std::int32_t list, std::int32_t index, std::uint32_t flags) {
-    if (auto f = journal().take_fault("ImageList_GetIcon")) return fail("ImageList_GetIcon", {list, index, flags}, *f);
+    if (auto f = calls().take_value("ImageList_GetIcon")) return fail("ImageList_GetIcon", {list, index, flags}, *f);
     ImageList* l = gdi().image_list(list);
     std::int32_t h = 0;
     if (l && index >= 0 && static_cast<std::size_t>(index) < l->images.size())
         h = gdi().add_icon(Icon{l->images[static_cast<std::size_t>(index)].copy(), {}, false});
-    journal().record("ImageList_GetIcon", {list, index, flags}, h);
+    calls().record("ImageList_GetIcon", {list, index, flags}, h);
     return h;
 }
 
 std::int32_t ImageList_Destroy(std::int32_t list) {
     std::int32_t ok = gdi().destroy_image_list(list) ? 1 : 0;
-    journal().record("ImageList_Destroy", {list}, ok);
+    calls().record("ImageList_Destroy", {list}, ok);
     return ok;
 }
 

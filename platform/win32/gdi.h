@@ -139,6 +139,8 @@ std::int32_t ReleaseDC(std::int32_t hwnd, std::int32_t hdc);
 std::int32_t CreateCompatibleDC(std::int32_t hdc);
 std::int32_t CreateDCA(const rt::String& driver, const rt::String& device, const rt::String& output,
                        std::int32_t init);
+// Ends memory and display DCs, and printer DCs (win32::printer_dc) too;
+// 0 for a window's DC (ReleaseDC) or no DC.
 std::int32_t DeleteDC(std::int32_t hdc);
 std::int32_t SaveDC(std::int32_t hdc);
 std::int32_t RestoreDC(std::int32_t hdc, std::int32_t saved);

@@ -8,7 +8,7 @@
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/units.h"
-#include "platform/win32/journal.h"
+#include "platform/win32/calls.h"
 
 namespace win32 {
 
@@ -69,7 +69,7 @@ bool read_resource(const std::string& gbk_name, std::string& bytes) {
 }
 
 std::int32_t record(std::string_view fn, std::vector<std::int64_t> args, std::int32_t r, std::string_view text = {}) {
-    journal().record(fn, std::move(args), r, text);
+    calls().record(fn, std::move(args), r, text);
     return r;
 }
 
@@ -171,7 +171,7 @@ std::string runtime_library_name() {
 
 std::int32_t LoadLibraryA(const rt::String& name) {
     std::string n = str(name);
-    if (auto f = journal().take_fault("LoadLibraryA")) return record("LoadLibraryA", {}, static_cast<std::int32_t>(*f), n);
+    if (auto f = calls().take_value("LoadLibraryA")) return record("LoadLibraryA", {}, static_cast<std::int32_t>(*f), n);
     std::int32_t h = 0;
     if (lower(n) == "buttonskin.dll") h = modules().load_skin_bundle();
     else if (lower(n) == lower(runtime_library_name())) h = kRuntimeModule;
@@ -187,7 +187,7 @@ std::int32_t LoadImageA(std::int32_t module, const rt::String& name, std::int32_
                         std::int32_t cy, std::uint32_t flags) {
     std::string n = str(name);
     std::vector<std::int64_t> args{module, type, cx, cy, flags};
-    if (auto f = journal().take_fault("LoadImageA")) return record("LoadImageA", std::move(args), static_cast<std::int32_t>(*f), n);
+    if (auto f = calls().take_value("LoadImageA")) return record("LoadImageA", std::move(args), static_cast<std::int32_t>(*f), n);
     std::int32_t h = 0;
     std::string bytes;
     if (module == 0 && (flags & LR_LOADFROMFILE)) {
@@ -218,7 +218,7 @@ std::int32_t LoadImageA(std::int32_t module, const rt::String& name, std::int32_
 std::int32_t LoadImageA(std::int32_t module, std::int32_t id, std::int32_t type, std::int32_t cx, std::int32_t cy,
                         std::uint32_t flags) {
     std::vector<std::int64_t> args{module, id, type, cx, cy, flags};
-    if (auto f = journal().take_fault("LoadImageA")) return record("LoadImageA", std::move(args), static_cast<std::int32_t>(*f));
+    if (auto f = calls().take_value("LoadImageA")) return record("LoadImageA", std::move(args), static_cast<std::int32_t>(*f));
     std::int32_t h = 0;
     const StockPicture* p = module == kRuntimeModule ? stock_by_id(id) : nullptr;
     std::string bytes;
@@ -234,7 +234,7 @@ std::int32_t LoadImageA(std::int32_t module, std::int32_t id, std::int32_t type,
 }
 
 std::int32_t LoadBitmapA(std::int32_t module, std::int32_t id) {
-    if (auto f = journal().take_fault("LoadBitmapA")) return record("LoadBitmapA", {module, id}, static_cast<std::int32_t>(*f));
+    if (auto f = calls().take_value("LoadBitmapA")) return record("LoadBitmapA", {module, id}, static_cast<std::int32_t>(*f));
     std::int32_t h = 0;
     const StockPicture* p = module == kRuntimeModule ? stock_by_id(id) : nullptr;
     std::string bytes;
@@ -244,7 +244,7 @@ std::int32_t LoadBitmapA(std::int32_t module, std::int32_t id) {
 }
 
 std::int32_t ExtractIconA(std::int32_t instance, const rt::String& file, std::int32_t index) {
-    if (auto f = journal().take_fault("ExtractIconA")) return record("ExtractIconA", {instance, index}, static_cast<std::int32_t>(*f), str(file));
+    if (auto f = calls().take_value("ExtractIconA")) return record("ExtractIconA", {instance, index}, static_cast<std::int32_t>(*f), str(file));
     std::int32_t h = 1;
     std::string bytes;
     if (index >= 0 && rt::files::read(file, bytes) && gfx::sniff(bytes) == gfx::ImageFormat::Ico) {

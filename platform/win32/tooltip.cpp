@@ -8,7 +8,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/window.h"
-#include "platform/win32/kernel.h"
+#include "platform/win32/memory.h"
 
 namespace win32 {
 
@@ -156,7 +156,7 @@ std::int32_t TooltipWindow::deliver_record(std::uint32_t msg, std::uint32_t wpar
     }
     TOOLINFOA* ti = lparam.as<TOOLINFOA>();
     if (!ti) return 0;
-    auto text_of = [](std::int32_t p) { return p == LPSTR_TEXTCALLBACKA ? std::string() : memory().text_at(p); };
+    auto text_of = [](std::int32_t p) { return p == LPSTR_TEXTCALLBACKA ? std::string() : memory().read_text(static_cast<Address>(p), "TOOLINFOA.lpszText"); };
     switch (msg) {
         case TTM_ADDTOOLA: {
             if (ti->cbSize < kToolInfoSize || !control_of(ti->hwnd)) return 0;

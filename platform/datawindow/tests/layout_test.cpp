@@ -244,7 +244,7 @@ TEST(Printing, RangeEvenOddCopiesAndCollation) {
     ASSERT_EQ(d.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
                        "datawindow.print.custompage.length=420"),
               "");
-    auto& spooler = win32::Spooler::instance();
+    auto& spooler = win32::spooler();
     spooler.reset();
     struct Case {
         const char* request;

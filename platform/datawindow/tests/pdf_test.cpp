@@ -83,7 +83,7 @@ class PrintToFile : public ::testing::Test {
 protected:
     void SetUp() override {
         dwtest::register_fixtures();
-        Spooler::instance().reset();
+        win32::spooler().reset();
         dir = fs::temp_directory_path() / ("partsbin_dwprint_" + std::to_string(getpid()));
         fs::create_directories(dir);
         ASSERT_TRUE(d.set_dataobject("d_goods"));
@@ -102,7 +102,7 @@ protected:
         app.set_clock(std::make_unique<rt::ManualClock>(rt::DateTime(rt::Date(2024, 1, 2), rt::Time(3, 4, 5))));
     }
     void TearDown() override {
-        Spooler::instance().reset();
+        win32::spooler().reset();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -125,7 +125,7 @@ TEST_F(PrintToFile, OnePdfPageForEachPageWithItsRows) {
     std::string pdf = print_to("报表.pdf");  // a Chinese file name reaches the disk as UTF-8
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_EQ(pdf_pages(pdf), 3);
-    auto job = Spooler::instance().last_job();
+    auto job = win32::spooler().last_job();
     EXPECT_EQ(job.status, JobStatus::Printed);
     EXPECT_EQ(job.output, rt::utf8_to_gbk(file_of("报表.pdf").string()));
     EXPECT_EQ(job.sequence(), (std::vector<long>{1, 2, 3}));
@@ -157,7 +157,7 @@ TEST_F(PrintToFile, TheFileHoldsThePagesAsSent) {
               "");
     std::string pdf = print_to("odd.pdf");
     EXPECT_EQ(pdf_pages(pdf), 4);
-    EXPECT_EQ(Spooler::instance().last_job().sequence(), (std::vector<long>{1, 3, 1, 3}));
+    EXPECT_EQ(win32::spooler().last_job().sequence(), (std::vector<long>{1, 3, 1, 3}));
     if (!have("pdftotext")) GTEST_SKIP() << "pdftotext (Debian poppler-utils) not installed: the PDF's text is not checked";
     std::string file = (dir / "odd.pdf").string();
     std::string second = run("pdftotext -layout -f 2 -l 2 '" + file + "' -");
@@ -178,7 +178,7 @@ TEST_F(PrintToFile, NoFileNameOrExclamationPrintsToThePrinter) {
     for (const char* name : {"''", "'!'"}) {
         ASSERT_EQ(d.modify(std::string("datawindow.print.filename=") + name), "");
         ASSERT_EQ(d.Print(), 1);
-        EXPECT_EQ(Spooler::instance().last_job().output, "");
+        EXPECT_EQ(win32::spooler().last_job().output, "");
     }
     EXPECT_TRUE(fs::is_empty(dir));
 }
@@ -187,10 +187,10 @@ TEST_F(PrintToFile, AFileThatCannotBeWrittenFailsTheJob) {
     std::string gbk = rt::utf8_to_gbk((dir / "no" / "such" / "folder.pdf").string());
     ASSERT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "");
     EXPECT_EQ(d.Print(), -1);
-    auto job = Spooler::instance().last_job();
+    auto job = win32::spooler().last_job();
     EXPECT_EQ(job.status, JobStatus::Error);
     EXPECT_FALSE(job.error.empty());
-    EXPECT_EQ(Spooler::instance().open_jobs(), 0u);
+    EXPECT_EQ(win32::spooler().open_jobs(), 0u);
 }
 
 TEST_F(PrintToFile, FooterShowsEachPrintedPageEvenFromThePreview) {
@@ -224,7 +224,7 @@ TEST_F(PrintToFile, RelativeNamesStartInTheWorkingDirectoryAndFindFoldersInAnyCa
     ASSERT_EQ(d.modify("datawindow.print.filename='reports\\库存.pdf'"), "");
     ASSERT_EQ(d.Print(), 1);
     EXPECT_TRUE(fs::exists(dir / "Reports" / rt::gbk_to_utf8("库存.pdf")));
-    EXPECT_EQ(Spooler::instance().last_job().output, "reports\\库存.pdf");  // the job shows the name as given
+    EXPECT_EQ(win32::spooler().last_job().output, "reports\\库存.pdf");  // the job shows the name as given
 }
 
 }  // namespace

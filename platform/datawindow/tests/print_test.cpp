@@ -25,10 +25,10 @@ class PrintEngine : public ::testing::Test {
 protected:
     void SetUp() override {
         dwtest::register_fixtures();
-        Spooler::instance().reset();
+        win32::spooler().reset();
         ASSERT_TRUE(d.set_dataobject("d_goods"));
     }
-    void TearDown() override { Spooler::instance().reset(); }
+    void TearDown() override { win32::spooler().reset(); }
     void rows(int n) {
         for (int i = 1; i <= n; ++i) d.SetItem(d.InsertRow(0), "qty", Value::number(i));
     }
@@ -56,8 +56,8 @@ TEST_F(PrintEngine, DefaultsOfThePrintProperties) {
     };
     for (auto& c : cases) EXPECT_EQ(d.describe(c.path), c.answer) << c.path;
     // The printer follows the machine's default until one is set.
-    Spooler::instance().add_printer({"财务打印机", "Generic", "LPT2:"});
-    Spooler::instance().set_default_printer("财务打印机");
+    win32::spooler().add_printer({"财务打印机", "Generic", "LPT2:"});
+    win32::spooler().set_default_printer("财务打印机");
     EXPECT_EQ(d.describe("datawindow.printer"), "财务打印机");
     ASSERT_EQ(d.modify("datawindow.printer='Office Printer'"), "");
     EXPECT_EQ(d.describe("datawindow.printer"), "Office Printer");
@@ -318,7 +318,7 @@ TEST_F(PrintEngine, JobsCarryTheChosenPagesCopiesAndCollation) {
         {"datawindow.print.copies = 0", {4, 1}},  // 0: one copy
         {"datawindow.print.copies = 3 datawindow.print.collate = yes datawindow.print.page.range = '5'", {5, 5, 5}},
     };
-    auto& sp = Spooler::instance();
+    auto& sp = win32::spooler();
     for (auto& c : cases) {
         ASSERT_EQ(d.modify(c.request), "") << c.request;
         ASSERT_EQ(d.Print(), 1) << c.request;
@@ -338,7 +338,7 @@ TEST_F(PrintEngine, JobsCarryTheChosenPagesCopiesAndCollation) {
 }
 
 TEST_F(PrintEngine, JobsThatDoNotPrint) {
-    auto& sp = Spooler::instance();
+    auto& sp = win32::spooler();
     // No rows: no page, no job.
     EXPECT_EQ(d.Print(), -1);
     EXPECT_TRUE(sp.journal().empty());
@@ -375,7 +375,7 @@ TEST_F(PrintEngine, PrintingTakesThePendingEdit) {
     d.SetRow(1);
     d.SetText("42");
     ASSERT_EQ(d.Print(), 1);
-    EXPECT_EQ(Spooler::instance().last_job().pages[0].text, "Name | Qty | Date\n | 42 | \n");
+    EXPECT_EQ(win32::spooler().last_job().pages[0].text, "Name | Qty | Date\n | 42 | \n");
 }
 
 }  // namespace
@@ -401,7 +401,7 @@ TEST_F(PrintEngine, PrintSettingsTravelWithTheSyntaxAndTheCopyIsItsOwn) {
     EXPECT_EQ(d.describe("datawindow.print.preview"), "no");
     EXPECT_EQ(d.describe("datawindow.zoom"), "80");
     EXPECT_EQ(d.describe("datawindow.print.copies"), "2");
-    EXPECT_EQ(Spooler::instance().last_job().document, "库存 报表");
+    EXPECT_EQ(win32::spooler().last_job().document, "库存 报表");
 }
 
 }  // namespace

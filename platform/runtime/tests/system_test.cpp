@@ -114,4 +114,31 @@ TEST(Handles, SendReachesTheWindowAndNothingElse) {
     EXPECT_EQ(app.live_handles(), 0u);
 }
 
+// Services are per application; one made from an Application& knows its
+// own, and may ask for others while it is made.
+struct Counter {
+    int n = 0;
+};
+struct Owned {
+    explicit Owned(rt::Application& a) : app(&a), counter(&a.service<Counter>()) { ++counter->n; }
+    rt::Application* app;
+    Counter* counter;
+};
+
+TEST(Services, EachApplicationHasItsOwnAndAServiceKnowsItsApplication) {
+    rt::Application outer;
+    outer.service<Counter>().n = 5;
+    {
+        rt::Application inner;
+        EXPECT_EQ(inner.service<Counter>().n, 0);
+        Owned& o = inner.service<Owned>();
+        EXPECT_EQ(o.app, &inner);
+        EXPECT_EQ(o.counter, &inner.service<Counter>());
+        EXPECT_EQ(inner.service<Counter>().n, 1);
+        EXPECT_EQ(&inner.service<Owned>(), &o);  // made once
+        EXPECT_EQ(outer.find_service<Owned>(), nullptr);
+    }
+    EXPECT_EQ(outer.service<Counter>().n, 5);
+}
+
 }  // namespace

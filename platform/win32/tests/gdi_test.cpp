@@ -10,6 +10,8 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/window.h"
+#include "platform/win32/fixture.h"
+#include "platform/win32/spooler.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -97,9 +99,9 @@ TEST_F(Win32, MemoryDcsHoldAMonochromePixelUntilABitmapIsSelectedAndCopiesAreNea
     for (int x = 4; x < 8; ++x) EXPECT_EQ(at(r.left + x, r.top), (gfx::Rgb{0, 0, 255})) << x;
     EXPECT_EQ(BitBlt(dc, 10, 0, 2, 2, mem, 2, 0, SRCCOPY), 1);
     EXPECT_EQ(at(r.left + 11, r.top), (gfx::Rgb{255, 255, 0}));
-    auto blits = journal().calls_of("StretchBlt");
+    auto blits = calls().calls_of("StretchBlt");
     ASSERT_EQ(blits.size(), 1u);
-    EXPECT_EQ(blits[0].args, (std::vector<std::int64_t>{dc, 0, 0, 8, 2, mem, 1, 0, 2, 1, SRCCOPY}));
+    EXPECT_EQ(blits[0].numbers, (std::vector<std::int64_t>{dc, 0, 0, 8, 2, mem, 1, 0, 2, 1, SRCCOPY}));
     EXPECT_EQ(RestoreDC(mem, saved), 1);
     EXPECT_EQ(gdi().selected_bitmap(mem), kStockBitmap);
     EXPECT_EQ(RestoreDC(mem, saved), 0);  // used up
@@ -108,6 +110,25 @@ TEST_F(Win32, MemoryDcsHoldAMonochromePixelUntilABitmapIsSelectedAndCopiesAreNea
     ReleaseDC(w->st_1->handle(), dc);
     EXPECT_EQ(app.live_handles(rt::HandleKind::DC), 0u);
     EXPECT_EQ(app.live_handles(rt::HandleKind::Bitmap), 0u);
+}
+
+TEST_F(Win32, DeleteDcEndsPrinterDcsToo) {
+    install_office_machine();
+    std::int32_t printer = printer_dc::CreateDCA(0, rt::String(kOfficeLaser), 0, 0);
+    ASSERT_NE(printer, 0);
+    std::int32_t dcs = static_cast<std::int32_t>(app.live_handles(rt::HandleKind::DC));
+    calls().clear_journal();
+    EXPECT_EQ(DeleteDC(printer), 1);
+    EXPECT_EQ(DeleteDC(printer), 0);
+    EXPECT_EQ(spooler().open_dcs(), 0u);
+    EXPECT_EQ(static_cast<std::int32_t>(app.live_handles(rt::HandleKind::DC)), dcs - 1);
+    // One journal: each DeleteDC once, as the printer's and then as no DC.
+    EXPECT_EQ(calls().text(), "DeleteDC(" + std::to_string(printer) + ") = 1\nDeleteDC(" + std::to_string(printer) +
+                                  ") = 0\n");
+    // A window's DC is released, not deleted.
+    std::int32_t dc = GetDC(w->st_1->handle());
+    EXPECT_EQ(DeleteDC(dc), 0);
+    EXPECT_EQ(ReleaseDC(w->st_1->handle(), dc), 1);
 }
 
 TEST_F(Win32, DrawTextLaysOutGbkWithTheFlagsAndTheSelectedFont) {
@@ -122,9 +143,9 @@ TEST_F(Win32, DrawTextLaysOutGbkWithTheFlagsAndTheSelectedFont) {
     EXPECT_GE(calc.right, 20);
     RECT r{0, 0, 80, 25};
     DrawTextA(dc, "确定&X", 4, r, 37);  // the count: the first four bytes only
-    auto calls = journal().calls_of("DrawTextA");
-    EXPECT_EQ(calls.back().text, "确定");
-    EXPECT_EQ(calls.back().args[6], 37);
+    auto drawn = calls().calls_of("DrawTextA");
+    EXPECT_EQ(drawn.back().text, "确定");
+    EXPECT_EQ(drawn.back().numbers[6], 37);
     gfx::Rect sr = w->st_1->surface_rect();
     int ink = 0;
     for (int y = sr.top; y < sr.bottom; ++y)
@@ -315,7 +336,8 @@ TEST_F(Win32, TrackingToolsShowAtTheTrackPositionAndTextsAreCutOnACharacter) {
     std::int32_t tt = CreateWindowExA(8, "TOOLTIPS_CLASS32", 0, 2, 0, 0, 0, 0, 0, 0, 0, 0);
     std::int32_t block = LocalAlloc(0, 6);
     lstrcpy(block, "ab提示");  // 6 bytes do not fit with the zero: "ab提"
-    EXPECT_EQ(memory().text_at(block), "ab提");
+    EXPECT_EQ(memory().read_text(static_cast<Address>(block), "test"), "ab提");
+    EXPECT_TRUE(memory().violations().empty());
     TOOLINFOA ti;
     ti.cbSize = 40;
     ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
@@ -344,7 +366,7 @@ TEST_F(Win32, EveryFaultableCallFailsCleanlyUnderItsFault) {
     std::int32_t dc = GetDC(w->st_1->handle());
     std::int32_t mem = CreateCompatibleDC(dc);
     for (const std::string& fn : faultable_calls()) {
-        journal().inject(fn, 0);
+        calls().inject(fn, {win32::Fault::Value, 0, win32::FaultSpec::kEvery, });
         RECT r{0, 0, 10, 10};
         TOOLINFOA ti;
         ti.cbSize = 40;
@@ -370,15 +392,15 @@ TEST_F(Win32, EveryFaultableCallFailsCleanlyUnderItsFault) {
         SendMessageA(tt, TTM_ADDTOOLA, 0, ti);
         LocalFree(block);
         DestroyWindow(tt);
-        journal().clear_faults();
+        calls().clear_faults();
         // Clean up what a call made while another one failed.
-        for (const Call& c : journal().calls_of("GetDC"))
-            if (c.result != 0 && c.result != dc) ReleaseDC(static_cast<std::int32_t>(c.args[0]), static_cast<std::int32_t>(c.result));
-        for (const Call& c : journal().calls_of("CreateCompatibleDC"))
-            if (c.result != 0 && c.result != mem) DeleteDC(static_cast<std::int32_t>(c.result));
-        for (const Call& c : journal().calls_of("LoadImageA"))
-            if (c.result != 0) DeleteObject(static_cast<std::int32_t>(c.result));
-        journal().clear();
+        for (const Call& c : calls().calls_of("GetDC"))
+            if (c.number != 0 && c.number != dc) ReleaseDC(static_cast<std::int32_t>(c.numbers[0]), static_cast<std::int32_t>(c.number));
+        for (const Call& c : calls().calls_of("CreateCompatibleDC"))
+            if (c.number != 0 && c.number != mem) DeleteDC(static_cast<std::int32_t>(c.number));
+        for (const Call& c : calls().calls_of("LoadImageA"))
+            if (c.number != 0) DeleteObject(static_cast<std::int32_t>(c.number));
+        calls().clear_journal();
     }
     DeleteDC(mem);
     ReleaseDC(w->st_1->handle(), dc);

@@ -1,3 +1,5 @@
+// The spooler's printers, default printer and print jobs, each test on a
+// machine of its own.
 #include "platform/win32/spooler.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +11,24 @@ using win32::Spooler;
 
 class SpoolerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Spooler::instance().reset(); }
-    void TearDown() override { Spooler::instance().reset(); }
-    Spooler& sp = Spooler::instance();
+    rt::Application app;
+    Spooler& sp = win32::spooler(app);
 };
+
+TEST(Spooler, EachApplicationHasAMachineOfItsOwn) {
+    rt::Application outer;
+    win32::spooler(outer).add_printer({"财务打印机", "Generic", "LPT2:"});
+    {
+        rt::Application inner;
+        EXPECT_FALSE(win32::spooler(inner).has_printer("财务打印机"));
+        EXPECT_EQ(win32::spooler().default_printer(), Spooler::kDefaultPrinter);
+    }
+    EXPECT_TRUE(win32::spooler(outer).has_printer("财务打印机"));
+    // reset: the machine as new.
+    win32::spooler(outer).reset();
+    EXPECT_FALSE(win32::spooler(outer).has_printer("财务打印机"));
+    EXPECT_EQ(win32::spooler(outer).printers().size(), 1u);
+}
 
 TEST_F(SpoolerTest, PrintersAndTheDefault) {
     EXPECT_EQ(sp.default_printer(), Spooler::kDefaultPrinter);
