@@ -2,8 +2,10 @@
 // database (a fresh one in memory unless a file is named) for one operator
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
-// window with its sorting, per-user grid; tools.cpp: the tools menu;
-// printers.cpp: the printer services).
+// window with its sorting, per-user grid; entry.cpp: the goods entry window
+// with the common data-entry DataWindow; tools.cpp: the tools menu;
+// printers.cpp: the printer services; datepicker_sample.cpp: the date
+// picker's sample window).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <string>
 
 #include "apps/warehouse/buttons.h"
+#include "apps/warehouse/datepicker_sample.h"
+#include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
 #include "apps/warehouse/printers.h"
 #include "apps/warehouse/session.h"
@@ -115,9 +119,11 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         warehouse::goods_demo(session);
+        warehouse::entry_demo(session);
         warehouse::tools_demo(session);
         warehouse::buttons_demo(session);
         warehouse::printers_demo(session);
+        warehouse::datepicker_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
         status = 1;

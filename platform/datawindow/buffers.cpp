@@ -6,10 +6,10 @@
 
 namespace dw {
 
-std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) {
+DataWindow::Rows& DataWindow::buffer(Buffer b) {
     return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
 }
-const std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) const {
+const DataWindow::Rows& DataWindow::buffer(Buffer b) const {
     return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
 }
 

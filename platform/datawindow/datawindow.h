@@ -379,6 +379,13 @@ public:
         primary_[static_cast<std::size_t>(row - 1)].cur.cell(static_cast<std::size_t>(slot)).load(out);
         return true;
     }
+    bool slot_text(int slot, long row, std::string_view& out) const override {
+        if (row < 1 || row > RowCount()) return false;
+        const Cell& c = primary_[static_cast<std::size_t>(row - 1)].cur.cell(static_cast<std::size_t>(slot));
+        if (c.kind() != Kind::String) return false;
+        out = c.text();
+        return true;
+    }
     // Print preview: page() answers the page shown; ScrollNextPage and
     // ScrollPriorPage turn the pages.
     bool preview() const;
@@ -404,6 +411,7 @@ private:
         bool selected = false;
         Row() = default;
         explicit Row(std::size_t columns) : cur(columns) {}
+        explicit Row(Cells items) : cur(std::move(items)) {}
         bool modified(std::size_t c) const {
             auto* ch = cur.changes();
             return ch && c < ch->mod.size() && ch->mod[c];
@@ -437,6 +445,8 @@ private:
         }
         void settle() { cur.drop_changes(); }
     };
+    // A buffer of rows (a million rows' handles take 16 MB: see big_alloc).
+    using Rows = std::vector<Row, BigAllocator<Row>>;
     friend class ObjectRef;
     friend struct Layout;
     std::string apply_property(const std::string& target, const std::string& prop, const std::string& value, bool quoted);
@@ -444,8 +454,8 @@ private:
     std::string describe_object(const DwObject& o, const std::string& prop);
     std::string describe_column_def(int col, const std::string& prop);
     std::string describe_dw(const std::string& prop);
-    std::vector<Row>& buffer(Buffer b);
-    const std::vector<Row>& buffer(Buffer b) const;
+    Rows& buffer(Buffer b);
+    const Rows& buffer(Buffer b) const;
     Row new_row() const;
     RowStatus status_of(const Row& r) const;
     void after_definition_change();
@@ -500,7 +510,7 @@ private:
     std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
     std::vector<std::unique_ptr<const CodeTable>> code_tables_;      // by column - 1
 
-    std::vector<Row> primary_, filter_, delete_;
+    Rows primary_, filter_, delete_;
     Transaction* trans_ = nullptr;
     std::unique_ptr<Transaction> owned_trans_;
     long current_row_ = 0;
