@@ -4,15 +4,10 @@
 // either stores every change or leaves the table exactly as it was, as
 // another connection sees it, tells the operator, and keeps every change
 // in the grid so that the next save stores them all.
-#include <sqlite3.h>
-
-#include <functional>
-#include <utility>
-
 #include "common_dw/tests/fixture.h"
 #include "platform/db/sampledb.h"
 #include "platform/db/test_database.h"
-#include "platform/db/tests/faulty_disk.h"
+#include "platform/db/tests/fault_injector.h"
 #include "platform/runtime/builtins.h"
 
 namespace cdwtest {
@@ -38,7 +33,7 @@ protected:
     }
     ~SaveFaultTest() override {
         sqlca().set_fault_hook({});
-        dbtest::FaultyDisk::install().disarm();
+        if (!db::testdb::on_server()) dbtest::FaultyDisk::install().disarm();
     }
 
     // Table goods as the observer sees it (committed rows only).
@@ -70,37 +65,10 @@ protected:
     // What the grid shows: id and name of every row.
     static std::string shown(uo_common_dw& dw) { return column(dw, "p_id") + " / " + column(dw, "p_name"); }
 
-    // Where a fault is put: at the nth statement the transaction object
-    // runs (its fault hook) or at the nth write or sync of the disk under
-    // SQLite.  arm(0, ...) only counts; count() is what was counted since.
-    struct Injector {
-        std::function<void(int n, long code)> arm;
-        std::function<void()> disarm;
-        std::function<int()> count;
-        std::vector<std::pair<const char*, long>> faults;  // name, code
-    };
-    Injector statements() {
-        return {[this](int n, long code) {
-                    seen_ = 0;
-                    sqlca().set_fault_hook([this, n, code](const rt::String&, int k) {
-                        seen_ = k;
-                        return k == n ? code : 0L;
-                    });
-                },
-                [this] { sqlca().set_fault_hook({}); },
-                [this] { return seen_; },
-                {{"busy", SQLITE_BUSY}, {"I/O error", SQLITE_IOERR}, {"disk full", SQLITE_FULL}}};
-    }
-    static Injector disk() {
-        dbtest::FaultyDisk& d = dbtest::FaultyDisk::install();
-        return {[&d](int n, long code) { d.arm(n, static_cast<int>(code)); }, [&d] { d.disarm(); },
-                [&d] { return d.count(); },
-                {{"write error", SQLITE_IOERR_WRITE}, {"sync error", SQLITE_IOERR_FSYNC}, {"disk full", SQLITE_FULL}}};
-    }
+    using Injector = dbtest::FaultInjector;
 
     void check_save(const Injector& at);
 
-    int seen_ = 0;
     db::testdb::Scratch shared{db::testdb::Scratch::Kind::File, "entry"};
     db::Transaction observer;  // reads what is committed
 };
@@ -124,52 +92,48 @@ void SaveFaultTest::check_save(const Injector& at) {
     ASSERT_GE(points, 4);
     ui::Close(window.get());
 
-    int failed = 0;
-    for (const auto& [name, code] : at.faults)
-        for (int n = 1; n <= points; ++n) {
-            SCOPED_TRACE(std::string(name) + " at " + std::to_string(n) + " of " + std::to_string(points));
-            // The table as it was before the edits.
-            ASSERT_EQ(sqlca().ExecuteImmediate("DELETE FROM goods"), 0) << sqlca().SQLErrText();
-            ASSERT_EQ(sqlca().ExecuteImmediate("INSERT INTO goods SELECT * FROM goods_before"), 0)
-                << sqlca().SQLErrText();
-            ASSERT_EQ(sqlca().Commit(), 0);
-            ASSERT_EQ(table(), before);
+    const int failed = at.each(points, [&](int n, long code) {
+        // The table as it was before the edits.
+        EXPECT_EQ(sqlca().ExecuteImmediate("DELETE FROM goods"), 0) << sqlca().SQLErrText();
+        EXPECT_EQ(sqlca().ExecuteImmediate("INSERT INTO goods SELECT * FROM goods_before"), 0) << sqlca().SQLErrText();
+        EXPECT_EQ(sqlca().Commit(), 0);
+        EXPECT_EQ(table(), before);
 
-            dw = open("d_entry");
-            ASSERT_EQ(dw->Retrieve().get(), 20);
-            edit(*dw);
-            at.arm(n, code);
-            const bool saved = dw->uf_dwsave().get();
-            at.disarm();
-            EXPECT_FALSE(sqlca().InTransaction());  // committed or rolled back, nothing left pending
-            if (saved) {
-                EXPECT_EQ(table(), after);
-                EXPECT_EQ(boxes(), Lines{});
-            } else {
-                ++failed;
-                EXPECT_EQ(table(), before);
-                // Told, after the DataWindow's own error box when the fault
-                // hit one of its statements.
-                const Lines b = boxes();
-                EXPECT_LE(b.size(), 2u);
-                EXPECT_EQ(b.empty() ? "" : b.back(), "错误:|对不起，数据存储失败！\n\n");
-                // Nothing lost: the grid still holds every edit, and the
-                // next save stores them all.
-                EXPECT_EQ(shown(*dw), edited);
-                EXPECT_TRUE(dw->uf_dwsave().get());
-                EXPECT_EQ(table(), after);
-                EXPECT_EQ(boxes(), Lines{});
-            }
-            ui::Close(window.get());
+        dw = open("d_entry");
+        EXPECT_EQ(dw->Retrieve().get(), 20);
+        edit(*dw);
+        at.arm(n, code);
+        const bool saved = dw->uf_dwsave().get();
+        at.disarm();
+        EXPECT_FALSE(sqlca().InTransaction());  // committed or rolled back, nothing left pending
+        if (saved) {
+            EXPECT_EQ(table(), after);
+            EXPECT_EQ(boxes(), Lines{});
+        } else {
+            EXPECT_EQ(table(), before);
+            // Told, after the DataWindow's own error box when the fault hit
+            // one of its statements.
+            const Lines b = boxes();
+            EXPECT_LE(b.size(), 2u);
+            EXPECT_EQ(b.empty() ? "" : b.back(), "错误:|对不起，数据存储失败！\n\n");
+            // Nothing lost: the grid still holds every edit, and the next
+            // save stores them all.
+            EXPECT_EQ(shown(*dw), edited);
+            EXPECT_TRUE(dw->uf_dwsave().get());
+            EXPECT_EQ(table(), after);
+            EXPECT_EQ(boxes(), Lines{});
         }
+        ui::Close(window.get());
+        return saved;
+    });
     EXPECT_GT(failed, 0);
 }
 
-TEST_F(SaveFaultTest, AFaultAtAnyStatementOfASaveStoresEveryChangeOrNoneAndKeepsThem) { check_save(statements()); }
+TEST_F(SaveFaultTest, AFaultAtAnyStatementOfASaveStoresEveryChangeOrNoneAndKeepsThem) { check_save(Injector::statements(sqlca())); }
 
 TEST_F(SaveFaultTest, AFailingDiskUnderASaveStoresEveryChangeOrNoneAndKeepsThem) {
     if (db::testdb::on_server()) GTEST_SKIP() << "fails SQLite's own writes";
-    check_save(disk());
+    check_save(Injector::disk());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "grid/tests/settings_fixture.h"
 #include "platform/datawindow/registry.h"
 #include "platform/db/sampledb.h"
-#include "platform/db/tests/faulty_disk.h"
+#include "platform/db/tests/fault_injector.h"
 
 namespace gridtest {
 namespace {
@@ -73,33 +73,9 @@ protected:
             s.dw_1->SetItem(r, "coltext", rt::String(label + std::to_string(r)));
         s.dw_1->SetItem(1, "colwidth", width);
     }
-    // Where a fault is put: at the nth statement the transaction object
-    // runs (its fault hook) or at the nth write or sync of the disk under
-    // SQLite.  arm(0, ...) only counts; count() is what was counted since.
-    struct Injector {
-        std::function<void(int n, long code)> arm;
-        std::function<void()> disarm;
-        std::function<int()> count;
-        std::vector<std::pair<const char*, long>> faults;  // name, code
-    };
-    Injector statements() {
-        return {[this](int n, long code) {
-                    seen_ = 0;
-                    sqlca.set_fault_hook([this, n, code](const rt::String&, int k) {
-                        seen_ = k;
-                        return k == n ? code : 0L;
-                    });
-                },
-                [this] { sqlca.set_fault_hook({}); },
-                [this] { return seen_; },
-                {{"busy", SQLITE_BUSY}, {"I/O error", SQLITE_IOERR}, {"disk full", SQLITE_FULL}}};
-    }
-    static Injector disk() {
-        dbtest::FaultyDisk& d = dbtest::FaultyDisk::install();
-        return {[&d](int n, long code) { d.arm(n, static_cast<int>(code)); }, [&d] { d.disarm(); },
-                [&d] { return d.count(); },
-                {{"write error", SQLITE_IOERR_WRITE}, {"sync error", SQLITE_IOERR_FSYNC}, {"disk full", SQLITE_FULL}}};
-    }
+    using Injector = dbtest::FaultInjector;
+    Injector statements() { return Injector::statements(sqlca); }
+    static Injector disk() { return Injector::disk(); }
 
     // zhangsan has a layout; in the window he relabels every column, widens
     // the first and saves, with a fault at every point in turn: each save
@@ -111,20 +87,6 @@ protected:
     // the error shown.
     void check_copy(const Injector& at);
 
-    // Runs `one` with each fault of `at` at each of the `points` in turn;
-    // the number of runs that failed (`one` answers whether it went
-    // through).
-    static int each_fault(const Injector& at, int points, const std::function<bool(int n, long code)>& one) {
-        int failed = 0;
-        for (const auto& [name, code] : at.faults)
-            for (int n = 1; n <= points; ++n) {
-                SCOPED_TRACE(std::string(name) + " at " + std::to_string(n) + " of " + std::to_string(points));
-                if (!one(n, code)) ++failed;
-            }
-        return failed;
-    }
-
-    int seen_ = 0;
     db::testdb::Scratch shared{db::testdb::Scratch::Kind::File, "layouts"};
     db::Transaction observer;  // reads what is committed
 };
@@ -167,7 +129,7 @@ void LayoutSaveTest::check_save(const Injector& at) {
     ASSERT_EQ(layout_of("zhangsan"), (Lines{"zhangsan:d_fix:1:name:列1:20:480:1", "zhangsan:d_fix:2:qty:列2:500:200:1"}));
     ASSERT_GE(points, 2);
 
-    const int failed = each_fault(at, points, [&](int n, long code) {
+    const int failed = at.each(points, [&](int n, long code) {
         start();
         if (save(n, code)) {
             EXPECT_EQ(table(), after);
@@ -225,7 +187,7 @@ void LayoutSaveTest::check_copy(const Injector& at) {
     EXPECT_EQ(layout_of("lisi"), (Lines{"lisi:d_fix:1:qty:数量:20:210:1", "lisi:d_fix:2:name:品名:230:380:0"}));
     ASSERT_GE(points, 2);
 
-    const int failed = each_fault(at, points, [&](int n, long code) {
+    const int failed = at.each(points, [&](int n, long code) {
         start();
         copy(n, code);
         // A fault in reading the list again after the copy shows as the
