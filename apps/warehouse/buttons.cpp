@@ -54,14 +54,8 @@ ButtonLog add_buttons(w_goods& w) {
     return log;
 }
 
-void play_buttons(ui::TestDriver& user, w_goods& w, const ButtonLog& log, const std::string& dir, std::ostream& out) {
-    std::filesystem::create_directories(dir);
-    auto png = [&](const gfx::Surface& s, const std::string& name) {
-        std::string path = (std::filesystem::path(dir) / name).string();
-        std::string err;
-        if (s.write_png(path, &err)) out << "   " << path << "\n";
-        else out << "   " << err << "\n";
-    };
+void play_buttons(Session& s, w_goods& w, const ButtonLog& log, std::ostream& out) {
+    ui::TestDriver& user = s.user;
     auto* find = w.control_as<controls::uo_xpbutton>("cb_find");
     auto* ok = w.control_as<controls::uo_xpbutton>("cb_ok");
     auto* sle = w.control_as<controls::uo_sle>("sle_code");
@@ -70,20 +64,20 @@ void play_buttons(ui::TestDriver& user, w_goods& w, const ButtonLog& log, const 
         auto t = win32::tooltips().visible_tip();
         return t ? utf8(t->text) : std::string("(none)");
     };
-    auto at = [](ui::Control& c, int px, int py) { return std::pair{ui::px_to_lu_x(px), ui::px_to_lu_y(py)}; };
+    auto at = [](ui::Control&, int px, int py) { return std::pair{ui::px_to_lu_x(px), ui::px_to_lu_y(py)}; };
 
-    png(ui::render_window(w), "goods.png");
+    s.shot(w, "buttons", "商品窗口的按钮和编号框");
     auto [fx, fy] = at(*find, 20, 10);
     user.move_to(*find, fx, fy);
     out << utf8("悬停“查找”：提示 ") << tip() << "\n";
-    png(ui::render_screen(), "goods_hover_find.png");
+    s.shot("buttons-hover-find", "悬停“查找”：按钮亮起，显示提示");
 
     auto [ox, oy] = at(*ok, 30, 12);
     user.move_to(*ok, ox, oy);
     user.move_to(*ok, ox, oy);
     user.mouse_down(*ok, ox, oy);
     out << utf8("按下“确定”：") << (ok->pushed() ? "pressed" : "not pressed") << "\n";
-    png(ui::render_window(w), "goods_pressed_ok.png");
+    s.shot(w, "buttons-pressed-ok", "按下“确定”");
     user.mouse_up(ok->screen_x() + ox, ok->screen_y() + oy);
     for (const std::string& l : *log) out << "   " << utf8(l) << "\n";
 
@@ -91,7 +85,7 @@ void play_buttons(ui::TestDriver& user, w_goods& w, const ButtonLog& log, const 
     user.move_to(*sle, sx, sy);
     user.move_to(*sle, sx, sy);
     out << utf8("悬停编号框：提示 ") << tip() << "\n";
-    png(ui::render_screen(), "goods_hover_code.png");
+    s.shot("buttons-hover-code", "悬停编号框：应用的提示对象显示提示");
 }
 
 }  // namespace warehouse
@@ -103,8 +97,8 @@ void buttons_demo(Session& s) {
     w_goods* w = w_goods_var.get();
     ButtonLog log = add_buttons(*w);
     std::ostringstream out;
-    play_buttons(s.user, *w, log, "build/pictures", out);
-    s.print("按钮与提示：悬停、按下、单击（图片在 build/pictures）", rt::utf8_to_gbk(out.str()));
+    play_buttons(s, *w, log, out);
+    s.print("按钮与提示：悬停、按下、单击", rt::utf8_to_gbk(out.str()));
     ui::Close(w);
 }
 

@@ -19,12 +19,11 @@ using ButtonLog = std::shared_ptr<std::vector<std::string>>;
 
 // Adds the buttons and the search field to an open goods window.
 ButtonLog add_buttons(w_goods& w);
-// Hovers, presses and clicks them as a user would, printing what happens
-// and writing PNGs (the window, the screen with the visible tip) into `dir`
-// (made when missing).
-void play_buttons(ui::TestDriver& user, w_goods& w, const ButtonLog& log, const std::string& dir, std::ostream& out);
-// The demo: opens the goods window, adds the buttons, plays them (pictures
-// in build/pictures under the working directory), closes the window.
+// Hovers, presses and clicks them as a user would, printing what happens;
+// on a tour, pictures of the window and of the screen with the visible tip.
+void play_buttons(Session& s, w_goods& w, const ButtonLog& log, std::ostream& out);
+// The demo: opens the goods window, adds the buttons, plays them, closes
+// the window.
 void buttons_demo(Session& s);
 
 }  // namespace warehouse

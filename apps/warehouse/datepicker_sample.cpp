@@ -1,14 +1,11 @@
 #include "apps/warehouse/datepicker_sample.h"
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "datepicker/d_calendar.h"
 #include "datepicker/w_calendar.h"
 #include "datepicker/w_example.h"
 #include "platform/datawindow/registry.h"
-#include "platform/runtime/encoding.h"
-#include "platform/ui/paint.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
 
@@ -26,13 +23,13 @@ table(column=(type=date name=rq dbname="rq" )
  column=(type=time name=sj dbname="sj" )
  column=(type=char(20) name=bz dbname="bz" ) )
 text(band=header alignment="2" text="日期" border="0" color="33554432" x="9" y="8" height="60" width="320" name=rq_t )
-text(band=header alignment="2" text="日期时间" border="0" color="33554432" x="338" y="8" height="60" width="560" name=rq_time_t )
-text(band=header alignment="2" text="时间" border="0" color="33554432" x="907" y="8" height="60" width="260" name=sj_t )
-text(band=header alignment="2" text="备注" border="0" color="33554432" x="1176" y="8" height="60" width="420" name=bz_t )
+text(band=header alignment="2" text="日期时间" border="0" color="33554432" x="338" y="8" height="60" width="640" name=rq_time_t )
+text(band=header alignment="2" text="时间" border="0" color="33554432" x="987" y="8" height="60" width="260" name=sj_t )
+text(band=header alignment="2" text="备注" border="0" color="33554432" x="1256" y="8" height="60" width="340" name=bz_t )
 column(band=detail id=1 alignment="0" tabsequence=10 border="0" color="33554432" x="9" y="4" height="68" width="320" format="yyyy-mm-dd" name=rq )
-column(band=detail id=2 alignment="0" tabsequence=20 border="0" color="33554432" x="338" y="4" height="68" width="560" format="yyyy-mm-dd hh:mm:ss" name=rq_time )
-column(band=detail id=3 alignment="0" tabsequence=30 border="0" color="33554432" x="907" y="4" height="68" width="260" format="hh:mm:ss" name=sj )
-column(band=detail id=4 alignment="0" tabsequence=40 border="0" color="33554432" x="1176" y="4" height="68" width="420" format="[general]" name=bz )
+column(band=detail id=2 alignment="0" tabsequence=20 border="0" color="33554432" x="338" y="4" height="68" width="640" format="yyyy-mm-dd hh:mm:ss" name=rq_time )
+column(band=detail id=3 alignment="0" tabsequence=30 border="0" color="33554432" x="987" y="4" height="68" width="260" format="hh:mm:ss" name=sj )
+column(band=detail id=4 alignment="0" tabsequence=40 border="0" color="33554432" x="1256" y="4" height="68" width="340" format="[general]" name=bz )
 data("2024-05-07", "2024-05-07 08:30:00", "08:30:00", "入库", "2004-02-10", "2004-02-10 17:45:00", "17:45:00", "盘点")
 )SYN";
 
@@ -73,20 +70,18 @@ void datepicker_demo(Session& s) {
     ui::Open(datepicker::w_example_var);
     datepicker::w_example& w = *datepicker::w_example_var.get();
     s.print("日期选择示例窗口", fields(w));
+    s.shot(w, "datepicker-example", "日期选择示例窗口");
 
-    // Row 1 holds 2024-05-07: the picker opens on May 2024; its picture is
-    // taken while it is open, over the example window.
-    const std::string picture = "build/pictures/datepicker_2024_05.png";
-    std::string written;
+    // Row 1 holds 2024-05-07: the picker opens on May 2024, over the
+    // example window.
     user.when_opens("w_calendar", [&](ui::Window& p) {
-        std::filesystem::create_directories(std::filesystem::path(picture).parent_path());
-        std::string err;
-        written = ui::render_screen().write_png(picture, &err) ? picture : err;
+        s.shot("datepicker-may-2024", "日历打开在 2024 年 5 月，7 日选中");
         pick_day(user, static_cast<datepicker::w_calendar&>(p), 20);
     });
     user.click(*w.dw_1, 100, 76 + 30);
     double_click_item(user, w, "rq", 1);
-    s.print("双击第 1 行“日期”，在日历中双击 20 日（打开时的图片：" + rt::utf8_to_gbk(written) + "）", fields(w));
+    s.returned("w_calendar");
+    s.print("双击第 1 行“日期”，在日历中双击 20 日", fields(w));
 
     user.when_opens("w_calendar", [&](ui::Window& p) {
         auto& picker = static_cast<datepicker::w_calendar&>(p);
@@ -95,6 +90,7 @@ void datepicker_demo(Session& s) {
     });
     user.click(*w.dw_1, 400, 2 * 76 + 30);
     double_click_item(user, w, "rq_time", 2);
+    s.returned("w_calendar");
     s.print("双击第 2 行“日期时间”，双击 29 日（时间不变）", fields(w));
 
     user.when_opens("w_calendar", [&](ui::Window&) {
@@ -102,11 +98,16 @@ void datepicker_demo(Session& s) {
         user.press(13);                 // Enter
     });
     user.click(*w.pb_2);
+    s.returned("w_calendar");
     s.print("em_2 旁的按钮：Ctrl+右箭头，回车", fields(w));
 
-    user.when_opens("w_calendar", [&](ui::Window& p) { user.click(*static_cast<datepicker::w_calendar&>(p).cb_2); });
+    user.when_opens("w_calendar", [&](ui::Window& p) {
+        user.click(*static_cast<datepicker::w_calendar&>(p).cb_2);
+    });
     user.click(*w.pb_3);
+    s.returned("w_calendar");
     s.print("sle_1 旁的按钮：取消（不变）", fields(w));
+    s.shot(w, "datepicker-filled", "经日历填好的日期字段");
 
     ui::Close(&w);
 }

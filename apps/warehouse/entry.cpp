@@ -74,6 +74,7 @@ void entry_demo(Session& s) {
     const long shown = dw.uf_retrieve(kShown).get();
     s.print("打开商品录入窗口，按条件检索出 " + std::to_string(shown) + " 行（编号、品名、数量、单价的表头取自 UserUi）",
             picture(dw, s.rows));
+    s.shot(*w, "entry", "商品录入窗口");
 
     // Down on the last row appends an empty row; a second Down moves into it.
     dw.uf_setfocus(dw.RowCount(), "p_id");
@@ -90,6 +91,7 @@ void entry_demo(Session& s) {
     }
     dw.AcceptText();
     s.print("输入新商品 " + id + "：每项后按回车跳到下一项", picture(dw, s.rows));
+    s.shot(*w, "entry-typed", "新商品 " + id + " 已输入，尚未保存");
 
     const bool saved = dw.uf_dwsave().get();
     rt::String stored;
@@ -110,10 +112,13 @@ void entry_demo(Session& s) {
                 d.dw_1->SetItem(r, "colvisible", rt::String("0"));
                 did = "隐藏“单位”";
             }
+        s.shot("entry-settings", "表格设置窗口：" + did);
         s.press(*d.cb_6);
     });
     dw.TriggerEvent("ue_dwset");
+    s.returned("w_dw_set");
     s.print("表格设置：" + did + "，保存", picture(dw, s.rows));
+    s.shot(*w, "entry-layout-saved", "按保存的布局，按数量排序");
     ui::Close(w);
 }
 

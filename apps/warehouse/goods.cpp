@@ -133,6 +133,7 @@ void goods_demo(Session& s) {
     grid::uo_dwtitlesort& g = *w->dw_goods;
     s.print("打开商品窗口（操作员 " + who.str() + "）：" + (had_layout ? "按保存的布局" : "没有保存的布局，按设计的布局"),
             w->picture());
+    s.shot(*w, "goods", "商品窗口");
 
     click_header(s.user, g, "p_name");
     s.print("点击“品名”表头：按品名升序", w->picture());
@@ -140,6 +141,7 @@ void goods_demo(Session& s) {
     s.print("再点“品名”表头：按品名降序", w->picture());
     click_header(s.user, g, "p_qty");
     s.print("点击“数量”表头：按数量升序", w->picture());
+    s.shot(*w, "goods-sorted", "按数量升序：“数量”表头上的箭头");
 
     // The settings window from the grid's menu: 内码 hidden, 数量 in the
     // second place, 规格 called 规格型号, then saved.  What is already so
@@ -171,11 +173,14 @@ void goods_demo(Session& s) {
         } else {
             did.push_back("“规格”已叫“规格型号”");
         }
+        s.shot("layout-settings", "表格设置窗口：" + joined(did));
         s.press(*d.cb_6);
     });
     s.user.choose_menu_item("表格设置");
     s.user.right_click(g, 200, 200);
+    s.returned("w_dw_set");
     s.print("表格设置：" + joined(did) + "，保存", w->picture());
+    s.shot(*w, "goods-layout-saved", "按保存的布局");
 
     s.print("表 dwset 中保存的布局（操作员 " + who.str() + "）", stored_layout(s.sqlca, who));
 

@@ -7,13 +7,16 @@
 // printers.cpp: the printer services; datepicker_sample.cpp: the date
 // picker's sample window).
 //
-//   warehouse [--db FILE|CONNECTSTRING] [--user ID] [--rows N]
+//   warehouse [--db FILE|CONNECTSTRING] [--user ID] [--rows N] [--tour [DIR]]
 //
+// --tour writes a picture of each window's states to DIR (default "out") as
+// NN-name.png with the transcript tour.txt (tour.h).
 // --db with an ODBC connection string ("DSN=...", "Driver=...;Server=...")
 // runs on that database server (database.cpp).
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "apps/warehouse/buttons.h"
@@ -24,6 +27,7 @@
 #include "apps/warehouse/printers.h"
 #include "apps/warehouse/session.h"
 #include "apps/warehouse/tools.h"
+#include "apps/warehouse/tour.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
 #include "platform/runtime/application.h"
@@ -35,12 +39,13 @@ struct Options {
     std::string db;  // UTF-8 file name; "" for a fresh database in memory
     std::string user = "zhangsan";
     int rows = 6;
+    std::string tour;  // UTF-8 folder for the tour's pictures; "" for none
 };
 
 constexpr int kMaxRows = 100000;
 constexpr std::size_t kMaxUserBytes = 50;  // dwset.userid holds 50 bytes
 
-const char* const kUsage = "usage: warehouse [--db FILE|CONNECTSTRING] [--user ID] [--rows N]\n";
+const char* const kUsage = "usage: warehouse [--db FILE|CONNECTSTRING] [--user ID] [--rows N] [--tour [DIR]]\n";
 
 int bad_arguments(const std::string& why) {
     std::cerr << "warehouse: " << why << "\n" << kUsage;
@@ -54,6 +59,11 @@ int parse(int argc, char** argv, Options& o) {
         if (a == "-h" || a == "--help") {
             std::cout << kUsage;
             return 0;
+        }
+        if (a == "--tour") {  // the folder is optional
+            o.tour = i + 1 < argc && argv[i + 1][0] != '-' ? argv[++i] : "out";
+            if (o.tour.empty()) return bad_arguments("--tour needs a folder name");
+            continue;
         }
         if (a != "--db" && a != "--user" && a != "--rows") return bad_arguments("unknown argument \"" + a + "\"");
         if (i + 1 >= argc) return bad_arguments(a + " needs a value");
@@ -121,8 +131,10 @@ int main(int argc, char** argv) {
     host::current().gs_userid = rt::String::from_utf8(o.user);
 
     warehouse::Session session{app, user, sqlca, o.rows};
+    std::unique_ptr<warehouse::Tour> tour;
     int status = 0;
     try {
+        if (!o.tour.empty()) session.tour = (tour = std::make_unique<warehouse::Tour>(o.tour)).get();
         warehouse::goods_demo(session);
         warehouse::entry_demo(session);
         warehouse::tools_demo(session);
@@ -134,6 +146,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (!user.verify()) status = 1;
+    if (tour) std::cout << "tour: " << tour->pictures() << " pictures and tour.txt in " << o.tour << "\n";
     host::current().sqlca = nullptr;
     return status;
 }

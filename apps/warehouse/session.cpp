@@ -3,13 +3,61 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "apps/warehouse/tour.h"
 #include "platform/datawindow/registry.h"
 #include "platform/runtime/string.h"
+#include "platform/runtime/system.h"
+#include "platform/ui/paint.h"
 
 namespace warehouse {
 
+namespace {
+
+// The dialogs of the user's journal not yet in the transcript: what each
+// asked and what the user answered.
+void copy_dialogs(Tour& tour, ui::TestDriver& user) {
+    const auto& j = user.journal();
+    if (tour.journal_seen > j.size()) tour.journal_seen = 0;  // the journal was cleared
+    for (; tour.journal_seen < j.size(); ++tour.journal_seen) {
+        const ui::JournalEntry& e = j[tour.journal_seen];
+        if (e.kind == ui::JournalEntry::Kind::WindowOpened || e.kind == ui::JournalEntry::Kind::WindowClosed) continue;
+        tour.write("   对话框 " + e.line().str());
+    }
+}
+
+}  // namespace
+
 void Session::print(const std::string& caption, const std::string& shown) const {
     std::cout << "== " << rt::String(caption).to_utf8() << "\n" << rt::String(shown).to_utf8() << std::flush;
+    if (!tour) return;
+    tour->write("== " + caption);
+    tour->write(shown);
+    copy_dialogs(*tour, user);
+}
+
+void Session::shot(const std::string& name, const std::string& what) const {
+    if (!tour) return;
+    copy_dialogs(*tour, user);
+    const std::string file = tour->picture(ui::render_screen(), name);
+    tour->write("   图片 " + file + (what.empty() ? "" : "：" + what));
+}
+
+void Session::shot(ui::Window& w, const std::string& name, const std::string& what) const {
+    if (!tour) return;
+    copy_dialogs(*tour, user);
+    const std::string file = tour->picture(ui::render_window(w), name);
+    tour->write("   图片 " + file + (what.empty() ? "" : "：" + what));
+}
+
+void Session::note(const std::string& what) const {
+    if (!tour) return;
+    copy_dialogs(*tour, user);
+    tour->write("   " + what);
+}
+
+void Session::returned(const std::string& name) const {
+    const rt::String value = rt::message().StringParm;
+    note(name + " 返回“" + (value.is_null() ? std::string() : value.str()) + "”");
 }
 
 void Session::press(ui::Control& button) const {

@@ -11,8 +11,11 @@
 #include "platform/runtime/application.h"
 #include "platform/ui/control.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/window.h"
 
 namespace warehouse {
+
+class Tour;
 
 struct Session {
     rt::Application& app;
@@ -20,10 +23,25 @@ struct Session {
     db::Transaction& sqlca;
     // Data rows shown in each printed picture of a grid.
     int rows = 6;
+    // Where pictures and the transcript go (--tour); null: nowhere.
+    Tour* tour = nullptr;
 
     // Prints one step: its caption, then what it shows (both GBK; the
-    // terminal gets UTF-8).
+    // terminal gets UTF-8).  On a tour the transcript gets it too, followed
+    // by the dialogs the scripted user answered since the last step.
     void print(const std::string& caption, const std::string& shown) const;
+    // On a tour: a picture of the screen (every open window, the visible
+    // tip), or of one window with its frame, as the next numbered PNG; `what`
+    // (GBK) says in the transcript what it shows.  `name`: lower-case
+    // letters, digits and "-" ("goods-sorted").
+    void shot(const std::string& name, const std::string& what = {}) const;
+    void shot(ui::Window& w, const std::string& name, const std::string& what = {}) const;
+    // On a tour: a line of the transcript (GBK): what the user did.
+    void note(const std::string& what) const;
+    // On a tour: notes what the dialog `name` closed with (the message
+    // object's StringParm, "" for none); call it right after the user's
+    // action that closed it.
+    void returned(const std::string& name) const;
     // Clicks a button of a modal dialog and runs the work the click posted
     // (inside the dialog's loop nobody else does).
     void press(ui::Control& button) const;

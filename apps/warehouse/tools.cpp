@@ -83,11 +83,14 @@ void tools_demo(Session& s) {
         const long name = available_row(d, "p_name");
         user.double_click(*d.dw_1, 300, static_cast<int>((name - 1) * 84 + 42));
         user.click(*d.dw_2, 960, 40);  // 数量's check box: descending
+        s.shot("sort-dialog", "综合排序对话框：“数量”拖入排序列表并选降序，双击“品名”");
         user.click(*d.cb_sort);
     });
     choose("综合排序…");
+    s.returned("w_super_dw_sort");
     s.print("工具菜单“综合排序”：数量降序，品名升序",
             "排序条件：" + w->dw_goods->Describe("DataWindow.Table.Sort").str() + "\n" + w->picture());
+    s.shot(*w, "goods-composite-sort", "按数量降序、品名升序");
 
     // The console: a SELECT into its grid, a change that is committed, a
     // statement it refuses.
@@ -96,6 +99,7 @@ void tools_demo(Session& s) {
     if (query::w_sql* c = query::w_sql_var.get()) {
         console_run(user, *c, "select p_id, p_name, p_qty from goods where p_qty > 4500");
         s.print("SQL 查询分析器：SELECT（键入的小写字母成为大写）", boxes_since(user, mark) + c->dw_1->core().render_text());
+        s.shot("sql-console", "SQL 查询分析器：SELECT 的结果");
         mark = user.journal().size();
         console_run(user, *c, "update goods set p_qty = p_qty where p_qty > 4500");
         s.print("SQL 查询分析器：UPDATE，关闭提示后提交", boxes_since(user, mark));
