@@ -39,8 +39,9 @@ struct Session {
     // On a tour: a line of the transcript (GBK): what the user did.
     void note(const std::string& what) const;
     // On a tour: notes what the dialog `name` closed with (the message
-    // object's StringParm, "" for none); call it right after the user's
-    // action that closed it.
+    // object's StringParm, "" for none); call it when the action that opened
+    // it has returned (a modal window has closed by then; a window closed
+    // by work it posted is not closed yet inside its own handler).
     void returned(const std::string& name) const;
     // Clicks a button of a modal dialog and runs the work the click posted
     // (inside the dialog's loop nobody else does).
