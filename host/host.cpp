@@ -5,6 +5,7 @@
 
 #include "platform/db/sampledb.h"
 #include "platform/ui/control.h"
+#include "platform/win32/sound.h"
 
 namespace host {
 
@@ -53,11 +54,12 @@ void Host::keybd_event(int vk, int, std::uint32_t flags, std::uint32_t) {
     ui::post_key(vk, release);
 }
 
-rt::UInt Host::waveoutgetnumdevs() { return rt::UInt(1); }
+rt::UInt Host::waveoutgetnumdevs() { return rt::UInt(win32::waveOutGetNumDevs()); }
 
-rt::Long Host::sndplaysounda(const rt::String& file, const rt::UInt&) {
+rt::Long Host::sndplaysounda(const rt::String& file, const rt::UInt& flags) {
     sounds_played.push_back(file);
-    return rt::Long(1);
+    // A null flag word reaches winmm as 0.
+    return rt::Long(win32::sndPlaySoundA(file, flags.is_null() ? 0u : flags.get()));
 }
 
 void Host::system_error(const rt::SystemError& e) { rt::Application::default_system_error(e); }

@@ -66,7 +66,8 @@ public:
     // The user32 keybd_event: a key press (flags 0) or release (flags 2) is
     // posted to the focused control, to arrive after the current script.
     virtual void keybd_event(int vk, int scan, std::uint32_t flags, std::uint32_t extra);
-    // The winmm sound functions the application declares.
+    // The winmm sound functions the application declares; by default the
+    // application's simulated wave output (platform/win32/sound.h).
     virtual rt::UInt waveoutgetnumdevs();
     virtual rt::Long sndplaysounda(const rt::String& file, const rt::UInt& flags);
 

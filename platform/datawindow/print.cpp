@@ -172,7 +172,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
         return true;
     }
     if (p == "print.copies") {
-        auto n = whole(value, 0, 9999);
+        auto n = whole(value, 0, 32767);
         if (!n) error = "invalid number of copies \"" + value + "\"";
         else set(std::to_string(*n));
         return true;
@@ -369,7 +369,7 @@ PrintJob DataWindow::print_job() {
     job.printer = def_.dw.get("printer");
     job.filename = def_.dw.get("print.filename");
     if (job.filename == "!") job.filename.clear();
-    job.copies = std::max(1, leading_int(def_.dw.get("print.copies", "0"), 0, 0, 9999));
+    job.copies = std::max(1, leading_int(def_.dw.get("print.copies", "0"), 0, 0, 32767));
     job.collate = lower_ascii(def_.dw.get("print.collate", "yes")) == "yes";
     auto pages = print_pages();
     long count = static_cast<long>(pages.size());

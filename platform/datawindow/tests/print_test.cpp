@@ -103,8 +103,9 @@ TEST_F(PrintEngine, ModifyValidatesEachPrintProperty) {
         {"datawindow.print.copies = 1.5",
          "Line 1  Column 1: invalid number of copies \"1.5\" in \"datawindow.print.copies = 1.5\"",
          "datawindow.print.copies", "0"},
-        {"datawindow.print.copies = 10000",
-         "Line 1  Column 1: invalid number of copies \"10000\" in \"datawindow.print.copies = 10000\"",
+        {"datawindow.print.copies = 32767", "", "datawindow.print.copies", "32767"},
+        {"datawindow.print.copies = 32768",
+         "Line 1  Column 1: invalid number of copies \"32768\" in \"datawindow.print.copies = 32768\"",
          "datawindow.print.copies", "0"},
         {"datawindow.print.copies = !", "Line 1  Column 1: invalid value \"!\" in \"datawindow.print.copies = !\"",
          "datawindow.print.copies", "0"},
@@ -335,6 +336,28 @@ TEST_F(PrintEngine, JobsCarryTheChosenPagesCopiesAndCollation) {
     ASSERT_EQ(d.Print(), 1);
     EXPECT_EQ(sp.last_job().pages[0].text, "Name | Qty | Date\n | 1 | \n | 2 | \n");
     EXPECT_EQ(sp.last_job().printer, Spooler::kDefaultPrinter);
+}
+
+TEST_F(PrintEngine, APageListOfTwelvePagesWithEvenOddCopiesAndCollation) {
+    rows(24);
+    ASSERT_EQ(d.modify(paper_for(2)), "");
+    ASSERT_EQ(d.describe("evaluate('pagecount()',1)"), "12");
+    struct Case {
+        const char* request;
+        std::vector<long> sequence;
+    } cases[] = {
+        {"datawindow.print.page.range = '2,5,8-10' datawindow.print.page.rangeinclude = 0", {2, 5, 8, 9, 10}},
+        {"datawindow.print.page.rangeinclude = 1", {2, 8, 10}},  // even pages of the list
+        {"datawindow.print.page.rangeinclude = 2", {5, 9}},      // odd pages of the list
+        {"datawindow.print.copies = 2 datawindow.print.collate = yes", {5, 9, 5, 9}},
+        {"datawindow.print.collate = no", {5, 5, 9, 9}},
+        {"datawindow.print.page.range = ' 11 - 14 , 1' datawindow.print.copies = 1", {11, 1}},  // 12 is even, 13+ past
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(d.modify(c.request), "") << c.request;
+        ASSERT_EQ(d.Print(), 1) << c.request;
+        EXPECT_EQ(win32::spooler().last_job().sequence(), c.sequence) << c.request;
+    }
 }
 
 TEST_F(PrintEngine, JobsThatDoNotPrint) {
