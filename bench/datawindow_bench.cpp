@@ -1,8 +1,9 @@
-// DataWindow engine speed: the header hot-track path of one mouse move, and
-// Retrieve / Sort / Filter on a million rows, each against its baseline
-// measured in the same run.  At the end every target's ratio (median engine
-// time over median baseline time) is printed against its goal, and the
-// program exits 1 when a goal is missed.
+// DataWindow engine speed: the header hot-track path of one mouse move,
+// Retrieve / Sort / Filter on a million rows, the like operator on long texts
+// and a long chain of text concatenations, each against its baseline measured
+// in the same run.  At the end every target's ratio (median engine time over
+// median baseline time) is printed against its goal with the lowest and
+// highest ratio of its pairs, and the program exits 1 when a goal is missed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/datawindow/datawindow.h"
@@ -135,8 +137,9 @@ const char* kBig =
 // ---- targets ------------------------------------------------------------------
 
 // Each timed pair (engine, baseline) is one sample; a target compares the
-// medians of its samples.  Runs of engine and baseline alternate, so neither
-// profits more from the other's freed memory or warm caches.
+// medians of its samples, and shows the spread of the pairs' own ratios.
+// Within a pair, which of the two runs first alternates from one pair to the
+// next, so neither profits more from the other's freed memory or warm caches.
 struct Target {
     std::string what;
     double goal;
@@ -163,12 +166,38 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// The ratio of each pair, lowest and highest.
+std::pair<double, double> pair_spread(const Target& t) {
+    double lo = 0, hi = 0;
+    for (std::size_t i = 0; i < t.engine.size() && i < t.base.size(); ++i) {
+        double r = t.base[i] > 0 ? t.engine[i] / t.base[i] : 0;
+        lo = i == 0 ? r : std::min(lo, r);
+        hi = i == 0 ? r : std::max(hi, r);
+    }
+    return {lo, hi};
+}
+
 void report(benchmark::State& state, const Target& t) {
     double e = median(t.engine), b = median(t.base);
+    auto [lo, hi] = pair_spread(t);
     state.counters["engine_s"] = e;
     state.counters["base_s"] = b;
     state.counters["ratio"] = b > 0 ? e / b : 0;
+    state.counters["ratio_lo"] = lo;
+    state.counters["ratio_hi"] = hi;
     state.counters["goal"] = t.goal;
+}
+
+// Runs the two in the order the sample's number asks (even: baseline first).
+template <class Engine, class Base>
+void in_turn(int sample, Engine engine, Base base) {
+    if (sample % 2) {
+        engine();
+        base();
+    } else {
+        base();
+        engine();
+    }
 }
 
 constexpr int kSamples = 7;
@@ -186,6 +215,7 @@ double bare_retrieve(std::vector<Plain>& out) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(database().t.native_handle(), "SELECT id, name, qty, price, code FROM big", -1, &st, nullptr);
     out.clear();
+    out.reserve(kRows);  // room for every row up front: no row is ever moved
     while (sqlite3_step(st) == SQLITE_ROW) {
         Plain p;
         p.id = sqlite3_column_int64(st, 0);
@@ -201,10 +231,13 @@ double bare_retrieve(std::vector<Plain>& out) {
 
 // Engine: Retrieve into a fresh DataWindow.  Baseline: the bare
 // sqlite3_step loop copying the same five values of every row into a plain
-// struct appended to a vector.
+// struct appended to a vector that has room for all the rows beforehand (the
+// engine does not know the count and grows its buffer of row handles).  The
+// engine carves its rows out of slabs in huge pages where the system offers
+// them; the baseline's rows sit in the heap's ordinary pages.
 void BM_Retrieve(benchmark::State& state) {
     database();
-    Target& t = target("Retrieve 1000000 rows x 5 columns vs bare sqlite3_step loop", 1.5);
+    Target& t = target("Retrieve 1000000 rows x 5 columns vs bare sqlite3_step loop", 1.3);
     int n = 0;
     for (auto _ : state) {
         double ours = 0, base = 0;
@@ -223,13 +256,7 @@ void BM_Retrieve(benchmark::State& state) {
             ours = seconds(a, Clock::now());
             if (rows != kRows) t.failed = true;
         };
-        if (n % 2) {
-            engine();
-            bare();
-        } else {
-            bare();
-            engine();
-        }
+        in_turn(n, engine, bare);
         if (plain_rows != static_cast<std::size_t>(kRows)) t.failed = true;
         if (t.failed) state.SkipWithError("retrieve returned the wrong number of rows");
         t.engine.push_back(ours);
@@ -258,20 +285,29 @@ dw::DataWindow& loaded() {
 void sort_on(benchmark::State& state, const std::string& column) {
     dw::DataWindow& d = loaded();
     Target& t = target("Sort 1000000 rows on text column " + column + " vs std::stable_sort of the keys", 2.0);
+    int n = 0;
     for (auto _ : state) {
         d.SetSort("id A");
         d.Sort();
         std::vector<std::pair<std::string, long>> keys;
         keys.reserve(static_cast<std::size_t>(d.RowCount()));
         for (long r = 1; r <= d.RowCount(); ++r) keys.emplace_back(d.GetItem(r, column)->str(), r);
-        auto a = Clock::now();
-        std::stable_sort(keys.begin(), keys.end(), [](auto& x, auto& y) { return x.first < y.first; });
-        double base = seconds(a, Clock::now());
-        benchmark::DoNotOptimize(keys);
-        d.SetSort(column + " A");
-        a = Clock::now();
-        int rc = d.Sort();
-        double ours = seconds(a, Clock::now());
+        double base = 0, ours = 0;
+        int rc = 0;
+        in_turn(
+            n++,
+            [&] {
+                d.SetSort(column + " A");
+                auto a = Clock::now();
+                rc = d.Sort();
+                ours = seconds(a, Clock::now());
+            },
+            [&] {
+                auto a = Clock::now();
+                std::stable_sort(keys.begin(), keys.end(), [](auto& x, auto& y) { return x.first < y.first; });
+                base = seconds(a, Clock::now());
+                benchmark::DoNotOptimize(keys);
+            });
         // Same order, and equal keys kept in their retrieval order.
         bool same = rc == 1 && d.RowCount() == static_cast<long>(keys.size());
         for (long r = 1; same && r <= d.RowCount(); ++r) {
@@ -294,33 +330,50 @@ void BM_SortCode(benchmark::State& state) { sort_on(state, "code"); }
 BENCHMARK(BM_SortCode)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
 // Engine: Filter() with "name like '%ab%'".  Baseline: the same rows' names
-// as plain strings, matched by hand with the same like test and split into
-// the kept and the filtered-out ones (as Filter moves rows between its
-// buffers).
+// as plain strings, matched by hand with the same like test (the pattern read
+// once, as the engine reads it once per Filter) and split as Filter splits
+// its rows: the kept ones close up in order, the others move to a second
+// vector.
 void BM_Filter(benchmark::State& state) {
     dw::DataWindow& d = loaded();
-    Target& t = target("Filter \"name like '%ab%'\" on 1000000 rows vs hand-written loop", 2.0);
+    Target& t = target("Filter \"name like '%ab%'\" on 1000000 rows vs hand-written loop", 1.5);
+    int n = 0;
     for (auto _ : state) {
         d.SetFilter("");
         d.Filter();
         std::vector<std::string> names;
         names.reserve(static_cast<std::size_t>(d.RowCount()));
         for (long r = 1; r <= d.RowCount(); ++r) names.push_back(d.GetItem(r, 2)->str());
-        auto a = Clock::now();
-        std::vector<std::string> kept, out;
-        kept.reserve(names.size());
-        out.reserve(names.size());
-        for (std::size_t r = 0; r < names.size(); ++r) {
-            if (dw::like_match(names[r], "%ab%")) kept.push_back(std::move(names[r]));
-            else out.push_back(std::move(names[r]));
-        }
-        long hits = static_cast<long>(kept.size());
-        double base = seconds(a, Clock::now());
-        benchmark::DoNotOptimize(out);
-        d.SetFilter("name like '%ab%'");
-        a = Clock::now();
-        int rc = d.Filter();
-        double ours = seconds(a, Clock::now());
+        double base = 0, ours = 0;
+        int rc = 0;
+        std::vector<std::string> out;
+        in_turn(
+            n++,
+            [&] {
+                d.SetFilter("name like '%ab%'");
+                auto a = Clock::now();
+                rc = d.Filter();
+                ours = seconds(a, Clock::now());
+            },
+            [&] {
+                auto a = Clock::now();
+                const dw::LikePattern like("%ab%");
+                out.reserve(names.size());
+                std::size_t w = 0;
+                for (std::size_t r = 0; r < names.size(); ++r) {
+                    if (like.match(names[r])) {
+                        if (w != r) names[w] = std::move(names[r]);
+                        ++w;
+                    } else {
+                        out.push_back(std::move(names[r]));
+                    }
+                }
+                names.resize(w);
+                base = seconds(a, Clock::now());
+                benchmark::DoNotOptimize(names);
+                benchmark::DoNotOptimize(out);
+            });
+        long hits = static_cast<long>(names.size());
         if (rc != 1 || d.RowCount() != hits || d.FilteredCount() != static_cast<long>(out.size())) {
             t.failed = true;
             state.SkipWithError("filter disagrees with the loop");
@@ -333,6 +386,78 @@ void BM_Filter(benchmark::State& state) {
     report(state, t);
 }
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+
+// ---- like on long texts ------------------------------------------------------------
+
+// Engine: like_match of a pattern '%run%' over a text of about a million
+// bytes, which must find the run.  Baseline: std::string_view::find of the
+// same run over the same text.  Each sample repeats both kRepeat times.
+void like_against_find(benchmark::State& state, const std::string& what, const std::string& text, const std::string& run) {
+    constexpr int kRepeat = 50;
+    Target& t = target(what, 2.0);
+    const std::string pattern = "%" + run + "%";
+    const bool found = std::string_view(text).find(run) != std::string_view::npos;
+    int n = 0;
+    for (auto _ : state) {
+        double base = 0, ours = 0;
+        bool same = true;
+        in_turn(
+            n++,
+            [&] {
+                auto a = Clock::now();
+                for (int k = 0; k < kRepeat; ++k) {
+                    bool m = dw::like_match(text, pattern);
+                    benchmark::DoNotOptimize(m);
+                    same = same && m == found;
+                }
+                ours = seconds(a, Clock::now());
+            },
+            [&] {
+                auto a = Clock::now();
+                for (int k = 0; k < kRepeat; ++k) {
+                    std::size_t at = std::string_view(text).find(run);
+                    benchmark::DoNotOptimize(at);
+                }
+                base = seconds(a, Clock::now());
+            });
+        if (!same) {
+            t.failed = true;
+            state.SkipWithError("like disagrees with find");
+        }
+        t.engine.push_back(ours);
+        t.base.push_back(base);
+    }
+    report(state, t);
+}
+
+// About a million bytes of warehouse-like text, GBK and ASCII mixed, with
+// `tail` at its very end.
+std::string goods_text(const std::string& tail) {
+    std::string s;
+    for (int i = 0; s.size() < 1000000; ++i) s += "货位 A" + std::to_string(i % 997) + " 螺栓 M8x" + std::to_string(i % 61) + "; ";
+    return s + tail;
+}
+
+void BM_LikeShortRun(benchmark::State& state) {
+    like_against_find(state, "like '%M8x60 end%' over 1 MB of goods text vs string_view::find", goods_text("M8x60 end"),
+                      "M8x60 end");
+}
+BENCHMARK(BM_LikeShortRun)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+
+void BM_LikeLongRun(benchmark::State& state) {
+    std::string run;
+    while (run.size() < 3000) run += "货位 B17 螺母 ";
+    like_against_find(state, "like '%<3000-byte run>%' over 1 MB of goods text vs string_view::find", goods_text(run), run);
+}
+BENCHMARK(BM_LikeLongRun)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+
+// The case that used to cost the text's length times the run's: a million
+// 'a' against 3000 'a' and a 'b' (string_view::find is the slow one here).
+void BM_LikeRepeats(benchmark::State& state) {
+    like_against_find(state, "like '%' + 3000 x 'a' + 'b%' over 1000000 x 'a' vs string_view::find",
+                      std::string(1000000, 'a'), std::string(3000, 'a') + "b");
+}
+BENCHMARK(BM_LikeRepeats)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
 // ---- joining long texts ---------------------------------------------------------
 
@@ -348,21 +473,29 @@ void BM_JoinLongTexts(benchmark::State& state) {
     for (int i = 1; i < terms; ++i) expr += " + fill('ab', 1000000)";
     expr += ")";
     const std::string want = std::to_string(terms * piece);
+    int n = 0;
     for (auto _ : state) {
-        auto a = Clock::now();
-        std::string joined;
-        for (int i = 0; i < terms; ++i) {
-            std::string p;
-            while (p.size() < piece) p += "ab";
-            p.resize(piece);
-            joined += p;
-        }
-        benchmark::DoNotOptimize(joined.size());
-        double base = seconds(a, Clock::now());
-        joined = std::string();
-        a = Clock::now();
-        std::string len = d.evaluate(expr, 0);
-        double ours = seconds(a, Clock::now());
+        double base = 0, ours = 0;
+        std::string len;
+        in_turn(
+            n++,
+            [&] {
+                auto a = Clock::now();
+                len = d.evaluate(expr, 0);
+                ours = seconds(a, Clock::now());
+            },
+            [&] {
+                auto a = Clock::now();
+                std::string joined;
+                for (int i = 0; i < terms; ++i) {
+                    std::string p;
+                    while (p.size() < piece) p += "ab";
+                    p.resize(piece);
+                    joined += p;
+                }
+                benchmark::DoNotOptimize(joined.size());
+                base = seconds(a, Clock::now());
+            });
         if (len != want) {
             t.failed = true;
             state.SkipWithError("the joined text has the wrong length");
@@ -377,7 +510,8 @@ BENCHMARK(BM_JoinLongTexts)->Unit(benchmark::kMillisecond)->Iterations(kSamples)
 }  // namespace
 
 // Runs the benchmarks, then prints every target's ratio (median engine time
-// over median baseline time) against its goal; exits 1 when one is missed.
+// over median baseline time, and the lowest and highest ratio of its pairs)
+// against its goal; exits 1 when one is missed.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
@@ -388,10 +522,11 @@ int main(int argc, char** argv) {
     for (const auto& t : targets()) {
         double e = median(t.engine), b = median(t.base);
         double ratio = b > 0 ? e / b : 0;
+        auto [lo, hi] = pair_spread(t);
         bool ok = !t.failed && b > 0 && ratio <= t.goal;
         missed += !ok;
-        std::printf("%-4s %s: engine %.3f s, baseline %.3f s (medians of %zu), ratio %.2f, target <= %.1f%s\n",
-                    ok ? "ok" : "MISS", t.what.c_str(), e, b, t.engine.size(), ratio, t.goal,
+        std::printf("%-4s %s: engine %.4f s, baseline %.4f s (medians of %zu), ratio %.2f (pairs %.2f-%.2f), target <= %.1f%s\n",
+                    ok ? "ok" : "MISS", t.what.c_str(), e, b, t.engine.size(), ratio, lo, hi, t.goal,
                     t.failed ? " (results differ)" : "");
     }
     if (missed) std::printf("%d target(s) missed\n", missed);

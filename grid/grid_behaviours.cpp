@@ -46,6 +46,9 @@ rt::String S(const std::string& s) { return rt::String(s); }
 // ---------------------------------------------------------------------------
 // Header-click sort
 
+HeaderSort::HeaderSort(DataWindowControl& dw, const Options& options)
+    : is_sorttype(options.first_sorttype), dw_(dw), options_(options) {}
+
 rt::EventResult HeaderSort::sort_on_header_click(long row, DwObject* dwo) {
     const std::string ls_curobj = dwo ? dwo->Name().str() : std::string();
     // Both properties are asked on every click.
@@ -56,9 +59,9 @@ rt::EventResult HeaderSort::sort_on_header_click(long row, DwObject* dwo) {
     const std::string ls_curcol = ls_curobj.size() >= 2 ? ls_curobj.substr(0, ls_curobj.size() - 2) : std::string();
     std::string ls_picture;
     if (is_ordercol.str() != ls_curcol) {
-        dw_.Modify(rt::String("DESTROY p_") + is_ordercol);
+        if (is_ordercol.empty() || may_name_arrow()) dw_.Modify(rt::String("DESTROY p_") + is_ordercol);
         is_ordercol = S(ls_curcol);
-        ls_picture = ascending_;
+        ls_picture = options_.ascending_file;
         is_sorttype = "A";
         // X is asked before Width: two statements, so that the order holds.
         const std::int32_t x = long_of(dw_.Describe(S(ls_curobj + ".X")));
@@ -69,16 +72,20 @@ rt::EventResult HeaderSort::sort_on_header_click(long row, DwObject* dwo) {
                                  std::to_string(li_pictpos) + "\tInteger(describe('" + col + ".X')) + (Integer(describe('" +
                                  col + ".Width')) - 70)\" y=\"24\"  height=\"33\" width=\"51\" border=\"0\" name=p_" + col +
                                  " visible=\"1\")";
-        dw_.Modify(S(ls_addpict));
+        // The engine's definition is looked at directly: no request names
+        // an object that may belong to the DataWindow object.
+        arrow_made_ = !(options_.spare_own_objects && dw_.core().definition().object("p_" + col));
+        if (arrow_made_) dw_.Modify(S(ls_addpict));
     } else {
         if (is_sorttype == rt::String("A")) {
             ls_picture = "ico/down.gif";
             is_sorttype = "D";
         } else {
-            ls_picture = ascending_;
+            ls_picture = options_.ascending_file;
             is_sorttype = "A";
         }
-        dw_.Modify(rt::String("p_") + is_ordercol + rt::String(".filename = \"" + ls_picture + "\""));
+        if (may_name_arrow())
+            dw_.Modify(rt::String("p_") + is_ordercol + rt::String(".filename = \"" + ls_picture + "\""));
     }
     dw_.SetSort(is_ordercol + rt::String(" ") + is_sorttype);
     dw_.Sort();
@@ -138,7 +145,7 @@ void SavedLayout::of_setdw() {
             // some (the header look's, read back from a grid) shows the label
             // alone, and the next save stores it so.
             if (auto ls_coltext = item(i, "coltext")) {
-                const std::string label = header_text_lead() + rt::LeftTrim(S(*ls_coltext)).str();
+                const std::string label = header_text_lead(c + "_t") + rt::LeftTrim(S(*ls_coltext)).str();
                 ls_modify2 += c + "_t.text='" + dw::escape_literal(label, '\'') + "' ";
             }
             if (what_ == Apply::Everything) {
@@ -284,8 +291,12 @@ rt::Integer HeaderStyle::of_adjustseparators() {
     return 1;
 }
 
-std::string HeaderStyle::header_text_lead() const {
-    return is_style.is_null() || is_style.empty() ? std::string() : std::string("  ");
+std::string HeaderStyle::header_text_lead(const std::string& header_text) const {
+    if (is_style.is_null() || is_style.empty()) return {};
+    const std::string name = lower(header_text);
+    for (const rt::String& listed : is_objectarray)
+        if (lower(listed.str()) == name) return "  ";
+    return {};
 }
 
 rt::Integer HeaderStyle::of_setstyleclassic() {
@@ -312,7 +323,12 @@ void HeaderStyle::build_header() {
         inv_gridheader_hottrck.reset();
     }
     rt::String ls_objects = dw_.Describe("Datawindow.Objects");
-    of_parsetoarray(ls_objects, "\t", is_objectarray);
+    if (list_ == HeaderList::Kept) {
+        of_parsetoarray(ls_objects, "\t", is_objectarray);
+    } else {
+        rt::Array<rt::String> copy = is_objectarray;
+        of_parsetoarray(ls_objects, "\t", copy);
+    }
     of_setstylexp();
 }
 

@@ -37,14 +37,31 @@ public:
     rt::String is_ordercol = "";
     rt::String is_sorttype = "D";
 
+    // What a class that carries the sort chooses.
+    struct Options {
+        const char* ascending_file = "ico/UP.gif";
+        // is_sorttype before the first click.
+        const char* first_sorttype = "D";
+        // Objects of the DataWindow object are safe from the arrow: where an
+        // object p_<column> exists that the click did not make, no arrow is
+        // made and no later request names that object (the sort runs all the
+        // same).  Off: the arrow is created, switched and destroyed by name.
+        bool spare_own_objects = false;
+    };
+
 protected:
-    HeaderSort(DataWindowControl& dw, const char* ascending_file) : dw_(dw), ascending_(ascending_file) {}
+    HeaderSort(DataWindowControl& dw, const char* ascending_file) : HeaderSort(dw, Options{ascending_file}) {}
+    HeaderSort(DataWindowControl& dw, const Options& options);
     // The clicked event: 1 after a header click has sorted, else no value.
     rt::EventResult sort_on_header_click(long row, DwObject* dwo);
 
 private:
+    // Whether a request may name the arrow p_<is_ordercol>.
+    bool may_name_arrow() const { return !options_.spare_own_objects || arrow_made_; }
+
     DataWindowControl& dw_;
-    const char* ascending_;
+    Options options_;
+    bool arrow_made_ = false;  // the arrow of is_ordercol was made by a click
 };
 
 // ---------------------------------------------------------------------------
@@ -62,9 +79,10 @@ protected:
     SavedLayout(DataWindowControl& dw, Apply what);
     // ue_dwset: opens w_dw_set for the control and waits, then of_setdw.
     void open_settings();
-    // What the control's header look shows in front of a header text; a
-    // saved label is shown behind it (the label itself is stored without it).
-    virtual std::string header_text_lead() const { return {}; }
+    // What the control's header look shows in front of the header text
+    // `header_text`; a saved label is shown behind it (the label itself is
+    // stored without it).
+    virtual std::string header_text_lead(const std::string& header_text) const { return {}; }
 
 private:
     DataWindowControl& dw_;
@@ -96,7 +114,11 @@ public:
     n_cst_gridheader_hottrck* hottrack() const noexcept { return inv_gridheader_hottrck.get(); }
 
 protected:
-    explicit HeaderStyle(DataWindowControl& dw) : dw_(dw) {}
+    // How the constructor's header text list is kept: in is_objectarray
+    // (the looks then dress every header text), or only counted, the names
+    // going to a copy (is_objectarray stays as the host fills it).
+    enum class HeaderList { Kept, Counted };
+    explicit HeaderStyle(DataWindowControl& dw, HeaderList list = HeaderList::Kept) : dw_(dw), list_(list) {}
     // Constructor steps: the hot-track object (kept only for a grid), the
     // header text list, the "XP" look.
     void build_header();
@@ -108,16 +130,17 @@ protected:
 
     rt::Ref<n_cst_gridheader_hottrck> inv_gridheader_hottrck;
 
-    // What a header look has put in front of every header text: the XP
-    // look's two blanks once a look is drawn (the classic look keeps them),
-    // nothing before.
-    std::string header_text_lead() const;
+    // What a header look has put in front of a header text: the XP look's
+    // two blanks once a look is drawn (the classic look keeps them) on the
+    // texts it dresses (those listed in is_objectarray), nothing else.
+    std::string header_text_lead(const std::string& header_text) const;
 
 private:
     // x + width of a header text, width asked first.
     std::int32_t right_edge(const std::string& header_text);
 
     DataWindowControl& dw_;
+    HeaderList list_;
 };
 
 // ---------------------------------------------------------------------------

@@ -31,7 +31,9 @@ protected:
     rt::EventResult rbuttondown(int xpos, int ypos, long row, DwObject* dwo) override;
     rt::EventResult dwmousemove(int xpos, int ypos, long row, DwObject* dwo) override;
     rt::EventResult timer() override;
-    std::string header_text_lead() const override { return HeaderStyle::header_text_lead(); }
+    std::string header_text_lead(const std::string& header_text) const override {
+        return HeaderStyle::header_text_lead(header_text);
+    }
 };
 
 class u_dw : public DataWindowControl, public HeaderSort, public HeaderStyle {

@@ -1,10 +1,7 @@
 #include "apps/warehouse/goods.h"
 
-#include <stdexcept>
-
 #include "grid/w_dw_set.h"
 #include "host/host.h"
-#include "platform/datawindow/registry.h"
 #include "platform/runtime/builtins.h"
 
 namespace warehouse {
@@ -59,12 +56,7 @@ std::string goods_syntax() {
 
 }  // namespace
 
-void register_goods() {
-    auto& r = dw::registry();
-    if (r.contains("d_goods")) return;
-    std::string err = r.add("d_goods", goods_syntax());
-    if (!err.empty()) throw std::logic_error("d_goods: " + err);
-}
+void register_goods() { register_object("d_goods", goods_syntax()); }
 
 w_goods::w_goods() {
     register_goods();
@@ -84,18 +76,7 @@ rt::EventResult w_goods::open() {
     return rt::no_value;
 }
 
-std::string w_goods::picture() const {
-    std::string all = dw_goods->core().render_text();
-    std::string out;
-    std::size_t at = 0;
-    for (int line = 0; line <= shown_rows && at < all.size(); ++line) {
-        std::size_t nl = all.find('\n', at);
-        if (nl == std::string::npos) nl = all.size();
-        out += all.substr(at, nl - at) + "\n";
-        at = nl + 1;
-    }
-    return out;
-}
+std::string w_goods::picture() const { return warehouse::picture(*dw_goods, shown_rows); }
 
 // ---------------------------------------------------------------------------
 // The demo

@@ -2,7 +2,8 @@
 // database (a fresh one in memory unless a file is named) for one operator
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
-// window with its sorting, per-user grid; tools.cpp: the tools menu;
+// window with its sorting, per-user grid; entry.cpp: the goods entry window
+// with the common data-entry DataWindow; tools.cpp: the tools menu;
 // printers.cpp: the printer services).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
 #include "apps/warehouse/printers.h"
 #include "apps/warehouse/session.h"
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         warehouse::goods_demo(session);
+        warehouse::entry_demo(session);
         warehouse::tools_demo(session);
         warehouse::printers_demo(session);
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/datawindow/control.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/control.h"
@@ -27,6 +28,13 @@ struct Session {
     // (inside the dialog's loop nobody else does).
     void press(ui::Control& button) const;
 };
+
+// Registers a DataWindow object with the current application unless it is
+// there already; a syntax error is a fault of the program (thrown).
+void register_object(const char* name, const std::string& syntax);
+
+// A DataWindow as text: its header line and its first `rows` rows.
+std::string picture(ui::DataWindowControl& dw, int rows);
 
 // Pads GBK text with blanks to `width` bytes; a Chinese character is two
 // bytes and two columns wide on a terminal, so the columns line up.

@@ -6,10 +6,10 @@
 
 namespace dw {
 
-std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) {
+DataWindow::Rows& DataWindow::buffer(Buffer b) {
     return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
 }
-const std::vector<DataWindow::Row>& DataWindow::buffer(Buffer b) const {
+const DataWindow::Rows& DataWindow::buffer(Buffer b) const {
     return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
 }
 
@@ -39,10 +39,7 @@ long DataWindow::InsertRow(long before) {
     long at = before == 0 ? n + 1 : before;
     primary_.insert(primary_.begin() + (at - 1), new_row());
     if (current_row_ >= at) ++current_row_;
-    if (current_row_ == 0) {
-        current_row_ = 1;
-        if (events_.rowfocuschanged) events_.rowfocuschanged(1);
-    }
+    if (current_row_ == 0) row_focus_moved(1);
     return at;
 }
 
@@ -53,7 +50,9 @@ int DataWindow::DeleteRow(long row) {
     primary_.erase(primary_.begin() + (row - 1));
     if (!r.is_new) delete_.push_back(std::move(r));
     if (current_row_ > RowCount()) current_row_ = RowCount();
+    ScrollSpot before = scroll_spot();
     if (first_row_ > std::max(1L, RowCount())) first_row_ = std::max(1L, RowCount());
+    scrolled_from(before);
     return 1;
 }
 
@@ -62,9 +61,12 @@ int DataWindow::Reset() {
     filter_.clear();
     delete_.clear();
     current_row_ = 0;
+    ScrollSpot before = scroll_spot();
     first_row_ = 1;
-    edit_text_.clear();
+    edit_ = ui::EditText();
     edit_dirty_ = false;
+    close_drop_down();
+    scrolled_from(before);
     return 1;
 }
 
@@ -115,7 +117,7 @@ int DataWindow::set_item_checked(long row, int col, const Value& v) {
     r.keep_original();
     r.cur.set(static_cast<std::size_t>(col - 1), v);
     r.mark(static_cast<std::size_t>(col - 1), true);
-    if (row == current_row_ && col == current_col_ && !edit_dirty_) edit_text_ = display_text(col, row);
+    if (row == current_row_ && col == current_col_ && !edit_dirty_) load_edit();
     return 1;
 }
 

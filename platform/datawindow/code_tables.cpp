@@ -20,6 +20,7 @@ CodeTable::CodeTable(std::string_view values) {
         std::size_t tab = item.find('\t');
         std::string_view display = tab == std::string_view::npos ? item : item.substr(0, tab);
         std::string_view data = tab == std::string_view::npos ? item : item.substr(tab + 1);
+        entries_.push_back({std::string(display), std::string(data)});
         display_.emplace(std::string(data), std::string(display));
         data_.emplace(std::string(display), std::string(data));
         if (slash == std::string_view::npos) break;
@@ -62,7 +63,7 @@ std::string DataWindow::lookup_display(std::string_view column, long row) {
     std::string data = v.text();
     const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(c - 1)].name);
     if (!o) return data;
-    if (auto* dddw = o->props.find("dddw.name"); dddw && !dddw->empty()) {
+    if (auto* dddw = o->props.find("dddw.name"); dddw && !dddw->empty() && edit_style(c) == "dddw") {
         DataWindow* child = GetChild(column);
         std::string dcol = o->props.get("dddw.datacolumn"), scol = o->props.get("dddw.displaycolumn");
         if (child && child->def_.column_index(dcol) && child->def_.column_index(scol)) {
@@ -73,7 +74,7 @@ std::string DataWindow::lookup_display(std::string_view column, long row) {
         }
         return data;
     }
-    if (o->props.get("edit.style") == "editmask") return data;
+    if (edit_style(c) == "editmask") return data;
     if (const CodeTable* t = code_table(c))
         if (const std::string* display = t->display_of(data)) return *display;
     return data;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/runtime/application.h"
 #include "platform/runtime/messagebox.h"
 #include "platform/ui/desktop.h"
 
@@ -44,6 +45,34 @@ DataWindowControl::DataWindowControl() {
         Control* s = arg_control(a, 0);
         return s ? dragleave(*s) : rt::no_value;
     });
+    on("scrollvertical", [this](const rt::Args& a) { return scrollvertical(arg_int(a, 0)); });
+    core_.events().scrollvertical = [this](long pos) {
+        rt::EventResult r = raise("scrollvertical", {rt::Arg(static_cast<long>(lu_to_px_y(static_cast<int>(pos))))});
+        return r ? static_cast<long>(*r) : 0L;
+    };
+}
+
+void DataWindowControl::bind_notification(std::string_view notification, std::string event) {
+    bound_.emplace_back(std::string(notification), std::move(event));
+}
+
+rt::EventResult DataWindowControl::notify(const std::string& name, const rt::Args& args) {
+    rt::Ref<Control> self(this);
+    rt::EventResult r = raise(name, args);
+    for (std::size_t i = 0; i < bound_.size() && self.valid(); ++i) {
+        if (bound_[i].first != name) continue;
+        rt::EventResult b = raise(bound_[i].second, args);
+        if (!r) r = b;
+    }
+    return r;
+}
+
+bool DataWindowControl::choose_list_item(const rt::String& text) {
+    if (text.is_null()) return false;
+    long i = core_.find_item(text.str());
+    if (i == 0) return false;
+    core_.choose(i);
+    return true;
 }
 
 void DataWindowControl::on_geometry_changed() { core_.set_size(width_, height_); }
@@ -61,7 +90,7 @@ std::pair<long, dw::DWObject*> DataWindowControl::under(int x, int y) {
 
 rt::EventResult DataWindowControl::pointer_event(const char* name, int x, int y) {
     auto [row, dwo] = under(x, y);
-    return raise(name, {rt::Arg(x), rt::Arg(y), rt::Arg(row), rt::Arg(static_cast<rt::PowerObject*>(dwo))});
+    return notify(name, {rt::Arg(x), rt::Arg(y), rt::Arg(row), rt::Arg(static_cast<rt::PowerObject*>(dwo))});
 }
 
 rt::String DataWindowControl::GetObjectAtPointer() {
@@ -85,6 +114,20 @@ void DataWindowControl::on_mouse_move(int x, int y, std::uint32_t) {
 
 void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
     if (!Enabled()) return;
+    core_.set_size(width_, height_);
+    long closed_row = 0;  // the item whose list this press closed
+    int closed_col = 0;
+    if (const dw::DropDownList* list = core_.drop_down()) {
+        // The open list lies over the rows: a press on it chooses, one
+        // elsewhere closes it first (on its own item, only that).
+        if (long item = list->item_at(x, y)) {
+            core_.choose(item);
+            return;
+        }
+        closed_row = list->row;
+        closed_col = list->column;
+        core_.close_drop_down();
+    }
     pressed_ = true;
     auto [row, dwo] = under(x, y);
     rt::Ref<Control> self(this);
@@ -93,30 +136,20 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
     if (!self.valid()) return;
     if (r && *r == 1) return;  // the script keeps the focus where it is
     SetFocus();
-    if (row > 0) {
-        if (core_.SetRow(row) < 0) return;
-        if (dwo && dwo->Type().str() == "column") {
-            const dw::DwObject* o = core_.definition().object(dwo->Name().str());
-            if (o && dw::leading_int(o->props.get("tabsequence", "0")) > 0) {
-                core_.SetColumn(o->column);
-                // A press on a check box toggles it, unless the press began
-                // a drag or the DataWindow is read-only.
-                if (o->props.find("checkbox.on") && core_.GetColumn() == o->column && !read_only() &&
-                    desktop().dragged() != this)
-                    toggle_check_box(*o, row);
-            }
-        }
-    }
-}
-
-bool DataWindowControl::read_only() { return core_.describe_path("DataWindow.ReadOnly") == "yes"; }
-
-void DataWindowControl::toggle_check_box(const dw::DwObject& o, long row) {
-    std::string on = o.props.get("checkbox.on"), off = o.props.get("checkbox.off");
-    auto v = core_.GetItem(row, o.column);
-    bool is_on = v && !v->is_null() && v->text() == on;
-    core_.SetText(is_on ? off : on);
-    core_.AcceptText();
+    if (!self.valid() || row < 1) return;
+    if (core_.SetRow(row) < 0 || !self.valid()) return;
+    if (!dwo || dwo->Type().str() != "column") return;
+    const dw::DwObject* o = core_.definition().object(dwo->Name().str());
+    if (!o || core_.GetRow() != row) return;
+    const int col = o->column;
+    auto tabs = core_.tab_columns(row);  // protected columns take no focus
+    if (std::find(tabs.begin(), tabs.end(), col) == tabs.end()) return;
+    if (core_.GetColumn() != col && core_.SetColumn(col) < 0) return;
+    // The item acts on the press (a check box toggles, a list opens) unless
+    // the press began a drag.
+    if (self.valid() && core_.GetRow() == row && core_.GetColumn() == col && desktop().dragged() != this &&
+        !(row == closed_row && col == closed_col))
+        core_.press_item(x, y);
 }
 
 void DataWindowControl::on_lbutton_up(int, int, std::uint32_t) { pressed_ = false; }
@@ -132,9 +165,14 @@ void DataWindowControl::on_rbutton_down(int x, int y, std::uint32_t) {
 }
 
 void DataWindowControl::on_key_down(int vk, int keyflags) {
+    const bool alt = rt::Application::current().key_down(18);
+    core_.set_size(width_, height_);
+    // An open list takes its keys first, as the list window has them.
+    if (core_.list_key(vk, alt)) return;
     rt::Ref<Control> self(this);
-    rt::EventResult r = raise("dwnkey", {rt::Arg(vk), rt::Arg(keyflags)});
+    rt::EventResult r = notify("dwnkey", {rt::Arg(vk), rt::Arg(keyflags)});
     if (!self.valid() || (r && *r == 1)) return;
+    if (core_.edit_key(vk, keyflags, alt)) return;
     long row = core_.GetRow();
     switch (vk) {
         case 38:  // Up
@@ -150,23 +188,16 @@ void DataWindowControl::on_key_down(int vk, int keyflags) {
             core_.ScrollToRow(core_.RowCount());
             return;
         case 9: {  // Tab: the next column in tab order, else the next control
-            std::vector<std::pair<int, int>> order;  // tabsequence, column
-            for (auto& o : core_.definition().objects)
-                if (o.kind == "column") {
-                    int t = dw::leading_int(o.props.get("tabsequence", "0"));
-                    if (t > 0) order.emplace_back(t, o.column);
-                }
-            std::sort(order.begin(), order.end());
+            const std::vector<int> order = core_.tab_columns(row);
             bool back = (keyflags & 1) != 0;
-            int cur = core_.GetColumn();
-            auto it = std::find_if(order.begin(), order.end(), [&](auto& p) { return p.second == cur; });
+            auto it = std::find(order.begin(), order.end(), core_.GetColumn());
             if (it != order.end()) {
                 if (!back && it + 1 != order.end()) {
-                    core_.SetColumn((it + 1)->second);
+                    core_.SetColumn(*(it + 1));
                     return;
                 }
                 if (back && it != order.begin()) {
-                    core_.SetColumn((it - 1)->second);
+                    core_.SetColumn(*(it - 1));
                     return;
                 }
             }
@@ -178,8 +209,9 @@ void DataWindowControl::on_key_down(int vk, int keyflags) {
 }
 
 void DataWindowControl::on_text(const rt::String& text) {
-    if (core_.GetRow() < 1 || core_.GetColumn() < 1 || read_only()) return;
-    core_.SetText(core_.GetText() + text.str());
+    if (text.is_null()) return;
+    core_.set_size(width_, height_);
+    core_.type(text.str());
 }
 
 void DataWindowControl::drag_within(Control& source, int x, int y) {

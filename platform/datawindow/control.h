@@ -8,13 +8,28 @@
 //   rbuttondown(xpos, ypos, row, dwo)
 //   dwmousemove(xpos, ypos, row, dwo)    on every mouse move (event id 200)
 //   dwnkey(key, keyflags)                key down; 1 = the DataWindow does not
-//                                        act on the key (enteranykey / ue_dwnkey)
+//                                        act on the key
 //   dragwithin/dragdrop(source, row, dwo), dragleave(source)
+//   scrollvertical(scrollpos)            the first row shown changed
 // row is 0 in the header and where there is no row.  The same events are
 // also raised by name ("clicked", "dwmousemove", ...) for handlers defined
-// with on(): arguments xpos, ypos, row, dwo.  Engine messages (itemerror,
+// with on(): arguments xpos, ypos, row, dwo.  A user event bound to a
+// notification with bind_notification ("enteranykey" or "ue_dwnkey" to
+// "dwnkey") runs with the same arguments.  Engine messages (itemerror,
 // dberror defaults) are shown in a message box titled DataWindow.Message.Title.
+//
+// The user's input on the current item follows the column's edit style (see
+// dw::DataWindow::type, edit_key, press_item): typing, Backspace and Delete
+// edit it (under its edit mask), a click or Space toggles a check box, a
+// click, F4 or Alt+Down opens a drop-down list, whose items a click, or
+// Up/Down and Enter, choose.  An item that takes no input (ReadOnly,
+// Protect, DisplayOnly) changes on none of them.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/datawindow/api.h"
 #include "platform/ui/control.h"
@@ -46,6 +61,18 @@ public:
     rt::String GetObjectAtPointer() override;
     rt::String GetBandAtPointer() override;
 
+    // Binds a user event to one of the control's notifications: "dwnkey"
+    // (key, keyflags) or "dwmousemove" (xpos, ypos, row, dwo).  Each time
+    // the notification is raised the event runs with its arguments, after
+    // the control's own event of that name; the first value returned by
+    // them is the notification's result.
+    void bind_notification(std::string_view notification, std::string event);
+
+    // The user chooses an item of the open drop-down list by its display
+    // text (the scripted user's choose_item): false when no list is open or
+    // it has no such item.
+    bool choose_list_item(const rt::String& text) override;
+
     // Standard actions.
     void on_mouse_move(int x, int y, std::uint32_t flags) override;
     void on_lbutton_down(int x, int y, std::uint32_t flags) override;
@@ -72,15 +99,16 @@ protected:
     virtual rt::EventResult dragwithin(Control& source, long row, dw::DWObject* dwo) { return rt::no_value; }
     virtual rt::EventResult dragdrop(Control& source, long row, dw::DWObject* dwo) { return rt::no_value; }
     virtual rt::EventResult dragleave(Control& source) { return rt::no_value; }
+    virtual rt::EventResult scrollvertical(long scrollpos) { return rt::no_value; }
     void engine_message(const rt::String& title, const rt::String& text) override;
     void on_geometry_changed() override;
 
 private:
-    // DataWindow.ReadOnly: the user cannot change items.
-    bool read_only();
-    void toggle_check_box(const dw::DwObject& o, long row);
-    // Raises a pointer event by name and through its virtual function.
+    // Raises a notification by name (its virtual function and the user
+    // events bound to it).
+    rt::EventResult notify(const std::string& name, const rt::Args& args);
     rt::EventResult pointer_event(const char* name, int x, int y);
+    std::vector<std::pair<std::string, std::string>> bound_;  // notification, user event
     std::pair<long, dw::DWObject*> under(int x, int y);
     int drag_x_ = 0, drag_y_ = 0;
 };

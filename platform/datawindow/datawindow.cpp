@@ -63,8 +63,9 @@ void DataWindow::after_definition_change() {
     current_row_ = 0;
     first_row_ = 1;
     hscroll_ = 0;
-    edit_text_.clear();
+    edit_ = ui::EditText();
     edit_dirty_ = false;
+    close_drop_down();
     current_col_ = 0;
     // The first column with a tab order takes the focus.
     int best = 0, best_tab = 0;
@@ -236,44 +237,92 @@ int DataWindow::scroll_to(long row) {
     else if (row >= first_row_ + per) first_row_ = row - per + 1;
     if (row != current_row_) {
         AcceptText();
-        current_row_ = row;
-        edit_text_ = display_text(current_col_, row);
-        edit_dirty_ = false;
         // The preview shows the page of the current row.
         if (preview()) preview_page_ = print_page_of(row);
-        if (events_.rowfocuschanged) events_.rowfocuschanged(row);
+        row_focus_moved(row);
     }
     return 1;
 }
 
-int DataWindow::SetRow(long row) {
-    if (row < 1 || row > RowCount()) return -1;
-    return scroll_to(row);
+void DataWindow::row_focus_moved(long row) {
+    current_row_ = row;
+    load_edit();
+    if (events_.rowfocuschanged) events_.rowfocuschanged(row);
+    if (current_row_ == row && current_col_ > 0) item_focus_moved();
 }
 
-int DataWindow::ScrollToRow(long row) { return scroll_to(row); }
+void DataWindow::item_focus_moved() {
+    long row = current_row_;
+    int col = current_col_;
+    if (events_.itemfocuschanged) events_.itemfocuschanged(row, GetColumnName());
+    // A list shown whenever its item has the focus opens now.
+    if (current_row_ != row || current_col_ != col) return;
+    std::string style = edit_style(col);
+    if ((style == "ddlb" || style == "dddw") && lower_ascii(column_prop(col, style + ".showlist")) == "yes")
+        open_drop_down();
+}
+
+int DataWindow::SetRow(long row) {
+    if (row < 1 || row > RowCount()) return -1;
+    ScrollSpot before = scroll_spot();
+    int r = scroll_to(row);
+    scrolled_from(before);
+    return r;
+}
+
+int DataWindow::ScrollToRow(long row) {
+    ScrollSpot before = scroll_spot();
+    int r = scroll_to(row);
+    scrolled_from(before);
+    return r;
+}
 
 int DataWindow::ScrollNextPage() {
-    if (preview()) return preview_scroll(1);
-    long per = rows_per_page();
-    long n = RowCount();
-    if (n == 0) return 0;
-    long first = first_row_ + per;
-    if (first > n) return first_row_;
-    first_row_ = first;
-    scroll_to(first);
-    return static_cast<int>(first_row_);
+    ScrollSpot before = scroll_spot();
+    int r;
+    if (preview()) {
+        r = preview_scroll(1);
+    } else {
+        long per = rows_per_page();
+        long n = RowCount();
+        if (n == 0) return 0;
+        long first = first_row_ + per;
+        if (first > n) return first_row_;
+        first_row_ = first;
+        scroll_to(first);
+        r = static_cast<int>(first_row_);
+    }
+    scrolled_from(before);
+    return r;
 }
 
 int DataWindow::ScrollPriorPage() {
-    if (preview()) return preview_scroll(-1);
-    long per = rows_per_page();
-    if (RowCount() == 0) return 0;
-    long first = first_row_ - per;
-    if (first < 1) first = 1;
-    first_row_ = first;
-    scroll_to(first);
-    return static_cast<int>(first_row_);
+    ScrollSpot before = scroll_spot();
+    int r;
+    if (preview()) {
+        r = preview_scroll(-1);
+    } else {
+        long per = rows_per_page();
+        if (RowCount() == 0) return 0;
+        long first = first_row_ - per;
+        if (first < 1) first = 1;
+        first_row_ = first;
+        scroll_to(first);
+        r = static_cast<int>(first_row_);
+    }
+    scrolled_from(before);
+    return r;
+}
+
+long DataWindow::vertical_position() const {
+    const Band* d = def_.band("detail");
+    return (first_row_ - 1) * (d ? d->height() : 0);
+}
+
+void DataWindow::scrolled_from(ScrollSpot before) {
+    ScrollSpot now = scroll_spot();
+    if (now.first == before.first && now.page == before.page) return;
+    if (events_.scrollvertical) events_.scrollvertical(vertical_position());
 }
 
 std::string DataWindow::GetColumnName() const {
@@ -286,11 +335,8 @@ int DataWindow::SetColumn(int col) {
     if (col == current_col_) return 1;
     if (AcceptText() < 0) return -1;
     current_col_ = col;
-    edit_text_ = current_row_ > 0 ? display_text(col, current_row_) : "";
-    edit_dirty_ = false;
-    sel_start_ = 1;
-    sel_len_ = 0;
-    if (events_.itemfocuschanged) events_.itemfocuschanged(current_row_, GetColumnName());
+    load_edit();
+    item_focus_moved();
     return 1;
 }
 
@@ -321,20 +367,21 @@ long DataWindow::GetSelectedRow(long after) const {
 
 int DataWindow::SetText(std::string_view text) {
     if (current_row_ < 1 || current_col_ < 1) return -1;
-    edit_text_ = std::string(text);
+    edit_.text = std::string(text);
+    edit_.caret = edit_.text.size();
+    edit_.sel_start = edit_.sel_len = 0;
     edit_dirty_ = true;
-    sel_start_ = static_cast<long>(edit_text_.size()) + 1;
-    sel_len_ = 0;
     return 1;
 }
 
 int DataWindow::SelectText(long start, long length) {
     if (start < 1 || length < 0) return -1;
-    long n = static_cast<long>(edit_text_.size());
+    long n = static_cast<long>(edit_.text.size());
     if (start > n + 1) start = n + 1;
     if (start - 1 + length > n) length = n - (start - 1);
-    sel_start_ = start;
-    sel_len_ = length;
+    edit_.sel_start = static_cast<std::size_t>(start - 1);
+    edit_.sel_len = static_cast<std::size_t>(length);
+    edit_.caret = edit_.sel_start + edit_.sel_len;
     return static_cast<int>(length);
 }
 
@@ -343,39 +390,40 @@ void DataWindow::message(const std::string& text) {
 }
 
 int DataWindow::AcceptText() {
+    close_drop_down();
     if (!edit_dirty_ || current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return 1;
-    const ColumnDef& c = def_.columns[static_cast<std::size_t>(current_col_ - 1)];
-    std::string data = edit_text_;
-    // An edit mask on a text column stores the digits only.
-    if (const DwObject* o = def_.object(c.name)) {
-        if (lower_ascii(o->props.get("edit.style")) == "editmask" && c.type.is_text()) {
-            std::string mask = o->props.get("editmask.mask");
-            std::string digits;
-            for (std::size_t i = 0; i < data.size() && i < mask.size(); ++i)
-                if (mask[i] == '#' || mask[i] == '!' || mask[i] == 'a' || mask[i] == 'x') digits += data[i];
-            if (!mask.empty()) data = digits;
-        }
-    }
+    const long row = current_row_;
+    const int col = current_col_;
+    // Not dirty while the events run: a script that moves the focus does
+    // not accept the same text again.
+    edit_dirty_ = false;
+    int r = settle(row, col, edit_data(col));
+    if (r < 0 && current_row_ == row && current_col_ == col) edit_dirty_ = true;  // the text stays to be mended
+    return r;
+}
+
+int DataWindow::settle(long row, int col, const std::string& data) {
+    const ColumnDef& c = def_.columns[static_cast<std::size_t>(col - 1)];
+    const std::string name = c.name;
     auto v = coerce(Value::string(data), c.type);
     if (data.empty() && !c.type.is_text()) v = Value();
     if (!v) {
-        long r = events_.itemerror ? events_.itemerror(current_row_, c.name, data) : 0;
+        long r = events_.itemerror ? events_.itemerror(row, name, data) : 0;
         if (r == 0) message("Item '" + data + "' does not pass validation test.");
         if (r == 2) {  // accept the bad value back: restore the item
-            edit_text_ = display_text(current_col_, current_row_);
-            edit_dirty_ = false;
+            if (current_row_ == row && current_col_ == col) load_edit();
             return 1;
         }
         return -1;
     }
-    long r = events_.itemchanged ? events_.itemchanged(current_row_, c.name, data) : 0;
+    long r = events_.itemchanged ? events_.itemchanged(row, name, data) : 0;
     if (r == 1) {
-        long e = events_.itemerror ? events_.itemerror(current_row_, c.name, data) : 0;
+        long e = events_.itemerror ? events_.itemerror(row, name, data) : 0;
         if (e == 0) message("Item '" + data + "' does not pass validation test.");
         return -1;
     }
-    if (r == 0) set_item_checked(current_row_, current_col_, *v);
-    edit_dirty_ = false;
+    // The script may have removed rows or columns meanwhile.
+    if (r == 0 && row <= RowCount() && col <= static_cast<int>(def_.columns.size())) set_item_checked(row, col, *v);
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/datawindow/rowstore.h"
 #include "platform/datawindow/transaction.h"
 #include "platform/datawindow/value.h"
+#include "platform/ui/editing.h"
 
 namespace db {
 class Transaction;
@@ -46,6 +47,9 @@ struct Events {
     std::function<long(long row, const std::string& column, const std::string& data)> itemerror;
     std::function<long(long row, const std::string& column)> itemfocuschanged;
     std::function<long(long row)> rowfocuschanged;
+    // The first row shown changed (scrolling, paging, preview paging); the
+    // position is the height of the detail bands above it, in layout units.
+    std::function<long(long scrollpos)> scrollvertical;
     // An engine message for the user (title, text); the control shows a box,
     // a DataStore shows nothing.
     std::function<void(const std::string& title, const std::string& text)> message;
@@ -53,6 +57,22 @@ struct Events {
 
 struct Point {
     int x = 0, y = 0;
+};
+
+// The open list of a drop-down list box or drop-down DataWindow column, as
+// the control shows it: below the item, one line per item, in layout units
+// of the control.
+struct DropDownList {
+    long row = 0;   // the item whose list it is
+    int column = 0;
+    std::vector<std::string> items;  // display texts, in list order
+    std::vector<std::string> data;   // the data value of each
+    long highlighted = 0;            // 1-based; 0 none
+    long top = 1;                    // the first item shown
+    int x = 0, y = 0, width = 0, item_height = 0, lines = 0;
+    int height() const { return item_height * lines; }
+    // The item at a point of the control (1-based), 0 outside the list.
+    long item_at(int px, int py) const;
 };
 
 class DataWindow;
@@ -64,6 +84,11 @@ public:
     explicit CodeTable(std::string_view values);
     // The items as written, in order.
     const std::vector<std::string>& items() const { return items_; }
+    // The display and data value of each item, in order.
+    struct Entry {
+        std::string display, data;
+    };
+    const std::vector<Entry>& entries() const { return entries_; }
     // The display value of the first item with this data value; nullptr when
     // none has it.
     const std::string* display_of(std::string_view data) const;
@@ -72,6 +97,7 @@ public:
 
 private:
     std::vector<std::string> items_;
+    std::vector<Entry> entries_;
     std::unordered_map<std::string, std::string> display_, data_;
 };
 
@@ -151,13 +177,69 @@ public:
     int hscroll() const { return hscroll_; }
     void set_hscroll(int lu) { hscroll_ = lu < 0 ? 0 : lu; }
     // The edit control over the current item.
-    const std::string& GetText() const { return edit_text_; }
+    const std::string& GetText() const { return edit_.text; }
     int SetText(std::string_view text);
-    long SelectedStart() const { return sel_start_; }
-    long SelectedLength() const { return sel_len_; }
+    // The start of the selection, else the caret, counted from 1.
+    long SelectedStart() const {
+        return static_cast<long>(edit_.sel_len > 0 ? edit_.sel_start : edit_.caret) + 1;
+    }
+    long SelectedLength() const { return static_cast<long>(edit_.sel_len); }
     int SelectText(long start, long length);
-    // Moves the edit's text into the buffer: 1, or -1 when rejected.
+    const ui::EditText& edit() const { return edit_; }
+    // Moves the edit's text into the buffer: 1, or -1 when rejected.  A
+    // display value of the column's code table (or of its drop-down
+    // DataWindow) is stored as its data value.
     int AcceptText();
+
+    // ---- the user's input on the current item ---------------------------
+    // What typing, keys and clicks do follows the column's edit style.  An
+    // item takes no input in a ReadOnly DataWindow, in a Protect'ed column,
+    // under DisplayOnly of its edit or edit mask, or without a tab order.
+    bool item_editable(long row, int col);
+    // The column's edit style ("edit", "editmask", "ddlb", "dddw",
+    // "checkbox", "radiobuttons"); "" for no column.
+    std::string edit_style(int col) const;
+    // The columns a Tab reaches in the row, in tab order: tab order above
+    // 0 and not protected there.
+    std::vector<int> tab_columns(long row);
+    // Typed characters (GBK): the plain edit's typing (Limit, Case), the
+    // column's edit mask, or, in a drop-down list that takes no typing, the
+    // next item whose display text starts with them.  false when nothing
+    // changed.
+    bool type(std::string_view typed);
+    // A key for the current item: Backspace and Delete, Left and Right
+    // (caret), Up and Down (spin of an edit mask with Spin; the highlight
+    // of an open list), F4 and Alt+Down (open or close the list), Enter
+    // (choose the highlighted item), Escape (close the list), Space (check
+    // box).  false when the key is not the item's.
+    bool edit_key(int vk, int keyflags, bool alt = false);
+    // The keys of the open list alone (Up, Down, Enter, Escape, F4,
+    // Alt+Up/Down): they reach the list before the DataWindow hears of
+    // them.  false when no list is open or the key is not the list's.
+    bool list_key(int vk, bool alt = false);
+    // The left button pressed on the current item at a point of the
+    // control: toggles a check box, opens (or closes) a drop-down list.
+    void press_item(int x, int y);
+    // Toggles the current check box item between its on and off values, as
+    // a click or Space does (itemchanged with the new value): 1, -1 when
+    // refused.
+    int toggle_check();
+    // The open drop-down list, or nullptr.
+    const DropDownList* drop_down() const { return drop_.row > 0 ? &drop_ : nullptr; }
+    // Opens the list of the current item: 1, or -1 when it has none or
+    // takes no input.
+    int open_drop_down();
+    void close_drop_down() { drop_ = DropDownList(); }
+    // Chooses item `index` (1-based) of the open list: the list closes and
+    // the item's data value is stored (itemchanged with it).  1, or -1 when
+    // no list is open, the index is outside it or the value is refused.
+    int choose(long index);
+    // The 1-based index of the open list's item with this display text, 0
+    // when none.
+    long find_item(std::string_view display) const;
+    // The box of an object in a row, in layout units of the control (x
+    // after the horizontal scroll); false when the row is not shown.
+    bool object_box(std::string_view object, long row, int& x, int& y, int& width, int& height) const;
     void SetRedraw(bool on);
     bool redraw() const { return redraw_; }
 
@@ -285,6 +367,13 @@ public:
         primary_[static_cast<std::size_t>(row - 1)].cur.cell(static_cast<std::size_t>(slot)).load(out);
         return true;
     }
+    bool slot_text(int slot, long row, std::string_view& out) const override {
+        if (row < 1 || row > RowCount()) return false;
+        const Cell& c = primary_[static_cast<std::size_t>(row - 1)].cur.cell(static_cast<std::size_t>(slot));
+        if (c.kind() != Kind::String) return false;
+        out = c.text();
+        return true;
+    }
     // Print preview: page() answers the page shown; ScrollNextPage and
     // ScrollPriorPage turn the pages.
     bool preview() const;
@@ -310,6 +399,7 @@ private:
         bool selected = false;
         Row() = default;
         explicit Row(std::size_t columns) : cur(columns) {}
+        explicit Row(Cells items) : cur(std::move(items)) {}
         bool modified(std::size_t c) const {
             auto* ch = cur.changes();
             return ch && c < ch->mod.size() && ch->mod[c];
@@ -343,6 +433,8 @@ private:
         }
         void settle() { cur.drop_changes(); }
     };
+    // A buffer of rows (a million rows' handles take 16 MB: see big_alloc).
+    using Rows = std::vector<Row, BigAllocator<Row>>;
     friend class ObjectRef;
     friend struct Layout;
     std::string apply_property(const std::string& target, const std::string& prop, const std::string& value, bool quoted);
@@ -350,8 +442,8 @@ private:
     std::string describe_object(const DwObject& o, const std::string& prop);
     std::string describe_column_def(int col, const std::string& prop);
     std::string describe_dw(const std::string& prop);
-    std::vector<Row>& buffer(Buffer b);
-    const std::vector<Row>& buffer(Buffer b) const;
+    Rows& buffer(Buffer b);
+    const Rows& buffer(Buffer b) const;
     Row new_row() const;
     RowStatus status_of(const Row& r) const;
     void after_definition_change();
@@ -367,6 +459,30 @@ private:
     void record(LogEntry::What what, std::string text, std::string answer);
     int set_item_checked(long row, int col, const Value& v);
     int scroll_to(long row);
+    // The current row became `row`: the edit shows the new item, then
+    // rowfocuschanged and, with a current column, itemfocuschanged.
+    void row_focus_moved(long row);
+    // The edit takes the current item's display text, all of it selected;
+    // a list with ShowList opens.
+    void load_edit();
+    void item_focus_moved();
+    // The data value the edit's text stands for.
+    std::string edit_data(int col);
+    // Validates a new data value of an item, raises itemchanged (itemerror
+    // and the engine message when refused) and stores it: 1, or -1.
+    int settle(long row, int col, const std::string& data);
+    bool column_protected(int col, long row);
+    // A property of a column's object as set ("" when not set).
+    std::string column_prop(int col, std::string_view prop) const;
+    ui::InputMask input_mask(int col) const;
+    // Scrolling: where the first row shown stands, and scrollvertical when
+    // it has moved since `before`.
+    struct ScrollSpot {
+        long first, page;
+    };
+    ScrollSpot scroll_spot() const { return {first_row_, preview() ? preview_page_ : 0}; }
+    void scrolled_from(ScrollSpot before);
+    long vertical_position() const;
     bool pointer_inside() const;
 
     std::shared_ptr<DataWindow*> self_;
@@ -382,16 +498,16 @@ private:
     std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
     std::vector<std::unique_ptr<const CodeTable>> code_tables_;      // by column - 1
 
-    std::vector<Row> primary_, filter_, delete_;
+    Rows primary_, filter_, delete_;
     Transaction* trans_ = nullptr;
     std::unique_ptr<Transaction> owned_trans_;
     long current_row_ = 0;
     long first_row_ = 1;
     int current_col_ = 0;
     int hscroll_ = 0;
-    std::string edit_text_;
+    ui::EditText edit_;
     bool edit_dirty_ = false;
-    long sel_start_ = 1, sel_len_ = 0;
+    DropDownList drop_;
     bool redraw_ = true;
     int width_ = 3000, height_ = 1200;
     Point pointer_;

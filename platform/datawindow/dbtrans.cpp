@@ -71,35 +71,37 @@ SqlResult DbTransaction::query(std::string_view sql, const std::vector<Value>& p
     if (!st) return failure();
     if (!st.bind_all(to_params(params))) return failure();
     SqlResult r;
-    int nc = st.column_count();
+    std::size_t nc = static_cast<std::size_t>(st.column_count());
     for (auto& c : st.columns()) r.columns.push_back({c.name.str(), c.decl_type.str()});
-    std::vector<Value> row;
+    std::vector<db::Statement::Raw> raw(nc);
+    std::vector<Field> items(nc);
+    std::vector<std::string> converted(nc);  // texts that are not plain ASCII, in GBK
     for (;;) {
         db::Statement::Step s = st.step();
         if (s == db::Statement::Step::Error) return failure();
         if (s == db::Statement::Step::Done) break;
-        row.assign(static_cast<std::size_t>(nc), Value());
-        for (int i = 0; i < nc; ++i) {
-            switch (st.value_type(i)) {
-                case 1: row[static_cast<std::size_t>(i)] = Value::number(static_cast<double>(st.get_int64(i))); break;
-                case 2: row[static_cast<std::size_t>(i)] = Value::number(st.get_double(i)); break;
-                case 3: {
-                    std::string_view u = st.get_utf8(i);
-                    bool ascii = true;
-                    for (char ch : u)
-                        if (static_cast<unsigned char>(ch) >= 0x80) {
-                            ascii = false;
-                            break;
-                        }
-                    row[static_cast<std::size_t>(i)] = Value::string(ascii ? std::string(u) : rt::utf8_to_gbk(u));
+        st.get_raw_row(raw.data(), static_cast<int>(nc));
+        for (std::size_t i = 0; i < nc; ++i) {
+            const db::Statement::Raw& v = raw[i];
+            Field& f = items[i];
+            switch (v.type) {
+                case SQLITE_INTEGER: f = {Kind::Number, static_cast<double>(v.i), {}}; break;
+                case SQLITE_FLOAT: f = {Kind::Number, v.d, {}}; break;
+                case SQLITE_TEXT:
+                    // UTF-8 from the database; ASCII is the same in GBK.
+                    f = {Kind::String, 0, rt::is_ascii(v.text) ? v.text : std::string_view(converted[i] = rt::utf8_to_gbk(v.text))};
                     break;
-                }
-                case 4: row[static_cast<std::size_t>(i)] = Value::string(st.get_string(i).str()); break;
-                default: break;
+                case SQLITE_BLOB: f = {Kind::String, 0, converted[i].assign(v.text)}; break;
+                default: f = {}; break;
             }
         }
-        if (sink) sink(row);
-        else r.rows.push_back(row);
+        if (sink) {
+            sink(items.data(), nc);
+        } else {
+            std::vector<Value>& row = r.rows.emplace_back();
+            row.reserve(nc);
+            for (auto& f : items) row.push_back(f.value());
+        }
     }
     r.code = 0;
     return r;

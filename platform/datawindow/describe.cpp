@@ -63,10 +63,6 @@ const char* find_default(const Default (&a)[N], const std::string& p) {
     return find_default(a, a + N, p);
 }
 
-std::string edit_style_of(const DwObject& o) {
-    if (auto* s = o.props.find("edit.style")) return *s;
-    return "edit";
-}
 }  // namespace
 
 std::string DataWindow::describe(std::string_view request) {
@@ -93,7 +89,7 @@ std::string DataWindow::describe_object(const DwObject& o, const std::string& p)
         if (p == "coltype") return c.type.text();
         if (p == "dbname") return c.dbname.empty() ? "?" : c.dbname;
         if (p == "id") return std::to_string(o.column);
-        if (p == "edit.style") return edit_style_of(o);
+        if (p == "edit.style") return edit_style(o.column);
         if (p == "key") return c.key ? "yes" : "no";
         if (p == "update") return c.update ? "yes" : "no";
         if (auto* v = c.extra.find(p)) return *v;
@@ -152,6 +148,7 @@ std::string DataWindow::describe_dw(const std::string& p) {
     if (p == "column.count") return std::to_string(def_.columns.size());
     if (p == "syntax") return def_.write();
     if (p == "horizontalscrollposition") return std::to_string(hscroll_);
+    if (p == "verticalscrollposition") return std::to_string(vertical_position());
     if (p == "firstrowonpage") return std::to_string(RowCount() ? first_row_ : 0);
     if (p == "lastrowonpage") {
         long last = first_row_ + rows_per_page() - 1;
@@ -217,7 +214,6 @@ std::string DataWindow::describe_dw(const std::string& p) {
                                   {"print.margin.right", "110"},
                                   {"print.margin.top", "96"},
                                   {"print.margin.bottom", "96"},
-                                  {"verticalscrollposition", "0"},
                                   {"selected.mouse", "no"},
                                   {"bands", "header\tdetail\tsummary\tfooter"},
                                   {"type", "datawindow"},

@@ -40,6 +40,9 @@ struct Expr::Node {
     // Name: the context's slot, resolved on first use in that context.
     mutable const ExprContext* slot_ctx = nullptr;
     mutable int slot = -1;
+    // Like / NotLike with a literal text on the right: that pattern, read
+    // on first use.
+    mutable std::unique_ptr<const LikePattern> like;
     int slot_in(const ExprContext& ctx) const {
         if (slot_ctx != &ctx) {
             slot = ctx.slot_of(name);
@@ -416,37 +419,6 @@ void argc(const std::vector<Value>& a, std::size_t lo, std::size_t hi, const std
 
 }  // namespace
 
-bool like_match(std::string_view s, std::string_view p) {
-    // Iterative matcher with backtracking on the last %.
-    std::size_t si = 0, pi = 0, star_p = std::string_view::npos, star_s = 0;
-    while (si < s.size()) {
-        if (pi < p.size() && p[pi] == '%') {
-            star_p = ++pi;
-            star_s = si;
-            continue;
-        }
-        if (pi < p.size()) {
-            std::size_t pl = char_size(p, pi), sl = char_size(s, si);
-            if (p[pi] == '_' && pl == 1) {
-                pi += 1;
-                si += sl;
-                continue;
-            }
-            if (pl == sl && (pl == 1 ? s[si] == p[pi] : (s[si] == p[pi] && s[si + 1] == p[pi + 1]))) {
-                pi += pl;
-                si += sl;
-                continue;
-            }
-        }
-        if (star_p == std::string_view::npos) return false;
-        pi = star_p;
-        star_s += char_size(s, star_s);
-        si = star_s;
-    }
-    while (pi < p.size() && p[pi] == '%') ++pi;
-    return pi == p.size();
-}
-
 std::shared_ptr<const Expr> Expr::parse(std::string_view text, std::string& error) {
     error.clear();
     Parser p(text, error);
@@ -737,6 +709,28 @@ Value arith(Op op, const Value& a, const Value& b) {
 
 const Value kNull{};
 
+// The pattern of a like node whose right side is a literal text, else
+// nullptr.
+const LikePattern* literal_pattern(const Expr::Node& n) {
+    const Expr::Node& r = *n.kids[1];
+    if (r.op != Op::Lit || r.lit.kind() != Kind::String) return nullptr;
+    if (!n.like) n.like = std::make_unique<const LikePattern>(r.lit.str());
+    return n.like.get();
+}
+
+// A like or not like of a text column against a literal pattern (the usual
+// filter), matched where the text lies: 1 or 0; -1 when the node is not of
+// that form or the item is no text.
+int like_in_place(const Expr::Node& n, ExprContext& ctx, long row) {
+    const Expr::Node& item = *n.kids[0];
+    if (item.op != Op::Name) return -1;
+    const LikePattern* p = literal_pattern(n);
+    int s = item.slot_in(ctx);
+    std::string_view text;
+    if (!p || s < 0 || !ctx.slot_text(s, row, text)) return -1;
+    return p->match(text) == (n.op == Op::Like);
+}
+
 // The value of a node without copying it when it is a literal or a plain
 // column; otherwise evaluated into `tmp`.
 const Value& eval_ref(const Expr::Node& n, ExprContext& ctx, long row, Value& tmp) {
@@ -794,12 +788,18 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
         }
         case Op::Like:
         case Op::NotLike: {
+            if (int m = like_in_place(n, ctx, row); m >= 0) return Value::boolean(m);
             Value lt, rt;
             const Value& l = eval_ref(*n.kids[0], ctx, row, lt);
             const Value& r = eval_ref(*n.kids[1], ctx, row, rt);
             if (l.is_null() || r.is_null()) return Value();
-            bool m = l.kind() == Kind::String && r.kind() == Kind::String ? like_match(l.str(), r.str())
-                                                                            : like_match(l.text(), r.text());
+            // Texts as they are, other values in their text form.
+            std::string lt_text = l.kind() == Kind::String ? std::string() : l.text();
+            std::string rt_text = r.kind() == Kind::String ? std::string() : r.text();
+            std::string_view ls = l.kind() == Kind::String ? std::string_view(l.str()) : lt_text;
+            std::string_view rs = r.kind() == Kind::String ? std::string_view(r.str()) : rt_text;
+            const LikePattern* p = literal_pattern(n);
+            bool m = p ? p->match(ls) : like_match(ls, rs);
             return Value::boolean(n.op == Op::Like ? m : !m);
         }
         case Op::Eq:
@@ -834,10 +834,39 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
 
 Value Expr::eval(ExprContext& ctx, long row) const { return eval_node(*root_, ctx, row); }
 
+bool Expr::test(ExprContext& ctx, long row) const {
+    if (root_->op == Op::Like || root_->op == Op::NotLike)
+        if (int m = like_in_place(*root_, ctx, row); m >= 0) return m;
+    return eval_node(*root_, ctx, row).truth();
+}
+
 std::string Expr::check(const ExprContext& ctx) const { return check_node(*root_, ctx); }
 
 int Expr::height() const { return root_->height; }
 
 int Expr::plain_slot(const ExprContext& ctx) const { return root_->op == Op::Name ? root_->slot_in(ctx) : -1; }
+
+Expr::ColumnLike Expr::column_like(const ExprContext& ctx) const {
+    ColumnLike c;
+    if ((root_->op == Op::Like || root_->op == Op::NotLike) && root_->kids[0]->op == Op::Name) {
+        c.pattern = literal_pattern(*root_);
+        c.slot = c.pattern ? root_->kids[0]->slot_in(ctx) : -1;
+        c.negated = root_->op == Op::NotLike;
+    }
+    return c;
+}
+
+std::vector<int> Expr::slots(const ExprContext& ctx) const {
+    std::vector<int> out;
+    std::vector<const Node*> todo{root_.get()};
+    while (!todo.empty()) {
+        const Node* n = todo.back();
+        todo.pop_back();
+        int s = n->op == Op::Name ? n->slot_in(ctx) : -1;
+        if (s >= 0 && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+        for (auto& k : n->kids) todo.push_back(k.get());
+    }
+    return out;
+}
 
 }  // namespace dw

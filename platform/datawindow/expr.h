@@ -56,6 +56,9 @@ public:
     // columns do not change.
     virtual int slot_of(std::string_view name) const { return -1; }
     virtual bool slot_value(int slot, long row, Value& out) const { return false; }
+    // The text held there, without a copy: false when the item is no text
+    // (null, or of another kind) or the row does not exist.
+    virtual bool slot_text(int slot, long row, std::string_view& out) const { return false; }
 };
 
 using GlobalFunction = std::function<Value(const std::vector<Value>&)>;
@@ -64,12 +67,40 @@ using GlobalFunction = std::function<Value(const std::vector<Value>&)>;
 void register_function(std::string_view name, GlobalFunction fn);
 void unregister_function(std::string_view name);
 
+// SQL-style pattern test: % any run, _ one character (a double-byte
+// character counts as one); byte-exact, no escape character.  Time about
+// linear in the text (see like.cpp).
+bool like_match(std::string_view s, std::string_view pattern);
+
+// A pattern read once for matching many texts: match(s) answers
+// like_match(s, pattern).
+class LikePattern {
+public:
+    explicit LikePattern(std::string pattern);
+    bool match(std::string_view s) const;
+    const std::string& text() const { return p_; }
+
+    // A stretch of the pattern without %: [b, e), its leading _ up to
+    // `run`, then its first run of literal characters up to `run_end`.
+    struct Piece {
+        std::size_t b = 0, run = 0, run_end = 0, e = 0;
+    };
+
+private:
+    std::string p_;
+    bool percent_ = false;  // any % at all
+    Piece first_, last_;    // before the first %, after the last
+    std::vector<Piece> middle_;
+};
+
 class Expr {
 public:
     struct Node;
     // nullptr and `error` set when the text is not an expression.
     static std::shared_ptr<const Expr> parse(std::string_view text, std::string& error);
     Value eval(ExprContext& ctx, long row) const;
+    // Whether the value is true (a null is not): what a filter or Find asks.
+    bool test(ExprContext& ctx, long row) const;
     // Checks every name and function against `ctx`; "" or the fault.
     std::string check(const ExprContext& ctx) const;
     const std::string& text() const { return text_; }
@@ -77,6 +108,17 @@ public:
     int height() const;
     // The slot of a bare column name (the whole expression), else -1.
     int plain_slot(const ExprContext& ctx) const;
+    // The slots of the plain columns the expression reads (each once).
+    std::vector<int> slots(const ExprContext& ctx) const;
+    // The parts of `column like 'pattern'` or `column not like 'pattern'`
+    // on a plain column (slot -1 for any other expression): a filter bar's
+    // test, which Filter runs without the evaluator on text items.
+    struct ColumnLike {
+        int slot = -1;
+        const LikePattern* pattern = nullptr;
+        bool negated = false;
+    };
+    ColumnLike column_like(const ExprContext& ctx) const;
     ~Expr();
     Expr();
 
@@ -84,9 +126,5 @@ private:
     std::string text_;
     std::unique_ptr<Node> root_;
 };
-
-// SQL-style pattern test: % any run, _ one character (a double-byte
-// character counts as one); byte-exact.
-bool like_match(std::string_view s, std::string_view pattern);
 
 }  // namespace dw

@@ -97,7 +97,7 @@ int DataWindow::SetFullState(std::string_view state) {
     std::string err;
     if (!Definition::parse(syntax, d, err)) return -1;
     std::size_t nc = d.columns.size();
-    std::vector<Row> bufs[3];
+    Rows bufs[3];
     for (auto& rows : bufs) {
         std::string count;
         if (!get(state, i, count)) return -1;

@@ -154,6 +154,22 @@ std::string DataWindow::GetBandAtPointer() const {
     return band + "\t" + std::to_string(row);
 }
 
+bool DataWindow::object_box(std::string_view object, long row, int& x, int& y, int& width, int& height) const {
+    const DwObject* o = def_.object(object);
+    if (!o) return false;
+    auto* self = const_cast<DataWindow*>(this);
+    for (auto& s : Layout::spans(*this)) {
+        if (s.band != o->props.get("band", "detail") || (s.band == "detail" && s.row != row)) continue;
+        Layout::Rect r = Layout::rect_of(*self, *o, row, s.top);
+        x = r.x0 - hscroll_;
+        y = r.y0;
+        width = r.x1 - r.x0;
+        height = r.y1 - r.y0;
+        return true;
+    }
+    return false;
+}
+
 std::string DataWindow::display_text(int col, long row) {
     if (col < 1 || col > static_cast<int>(def_.columns.size()) || row < 1 || row > RowCount()) return "";
     const ColumnDef& c = def_.columns[static_cast<std::size_t>(col - 1)];
@@ -164,17 +180,7 @@ std::string DataWindow::display_text(int col, long row) {
     std::string style = o->props.get("edit.style", "edit");
     if (style == "editmask") {
         std::string mask = o->props.get("editmask.mask");
-        if (c.type.is_text() && !mask.empty()) {
-            std::string r, s = v.text();
-            std::size_t k = 0;
-            for (char m : mask) {
-                if (m == '#' || m == '!' || m == 'a' || m == 'x') {
-                    if (k < s.size()) r += s[k++];
-                } else
-                    r += m;
-            }
-            return r;
-        }
+        if (c.type.is_text() && !mask.empty()) return input_mask(col).format(v.text());
         if (!mask.empty()) return format_value(v, mask);
     } else if (style == "dddw" || o->props.find("values")) {
         return lookup_display(c.name, row);

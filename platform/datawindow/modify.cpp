@@ -23,17 +23,26 @@ std::string yes_no(const std::string& v, bool& ok) {
     return v;
 }
 
+const char* const kStyles[] = {"edit", "editmask", "ddlb", "dddw", "checkbox", "radiobuttons"};
+
+bool is_style_name(const std::string& s) {
+    for (auto* k : kStyles)
+        if (s == k) return true;
+    return false;
+}
+
 bool style_prop(const std::string& p, std::string& style) {
-    static const char* const styles[] = {"edit", "editmask", "ddlb", "dddw", "checkbox", "radiobuttons"};
     auto dot = p.find('.');
     if (dot == std::string::npos) return false;
     std::string head = p.substr(0, dot);
-    for (auto* s : styles)
-        if (head == s) {
-            style = head;
-            return true;
-        }
-    return false;
+    if (!is_style_name(head)) return false;
+    style = head;
+    return true;
+}
+
+// The switches of the editor a column has (see docs/edit-styles.md).
+bool gates_editor(const std::string& sub) {
+    return sub == "displayonly" || sub == "readonly" || sub == "required" || sub == "nilisnull";
 }
 
 }  // namespace
@@ -172,9 +181,24 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
         return "";
     }
     if (is_style && o->kind != "column") return "object " + o->name + " has no edit style";
+    if (prop == "edit.style") {
+        // Naming the style switches to it; the other properties stay.
+        std::string v = lower_ascii(value);
+        if (!is_style_name(v)) return "unknown edit style \"" + value + "\"";
+        value = v;
+    } else if (is_style) {
+        // A property of a family describes that editor and makes it the
+        // column's; a switch of an editor applies only to the one the column
+        // has.  The other families' properties stay for a switch back.
+        const std::string current = edit_style(o->column);
+        const bool gate = gates_editor(prop.substr(style.size() + 1));
+        if (gate && style != current)
+            return "column " + o->name + " has edit style " + current + ", not " + style;
+        if (!gate) o->props.set("edit.style", style);
+    }
     o->props.set(prop, value);
-    if (is_style && style != "edit" && prop != style + ".style") o->props.set("edit.style", style);
-    else if (is_style && style == "edit" && prop != "edit.style" && !o->props.find("edit.style")) o->props.set("edit.style", "edit");
+    if (o->kind == "column" && drop_.column == o->column && (is_style || prop == "values" || prop == "protect"))
+        close_drop_down();
     if (prop == "dddw.name") children_.erase(lower_ascii(o->name));
     if (prop == "values") {
         value_items_.erase(lower_ascii(o->name));

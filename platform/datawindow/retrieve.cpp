@@ -61,25 +61,35 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
         params.push_back(k < args.size() ? args[k] : Value());
     }
     std::size_t nc = def_.columns.size();
-    std::vector<Row> rows;
+    Rows rows;
     rows.reserve(std::max<std::size_t>(primary_.size() + filter_.size(), 64));
-    auto sink = [&](std::vector<Value>& src) {
-        Row r(nc);
-        for (std::size_t i = 0; i < nc && i < src.size(); ++i) {
-            const Value& v = src[i];
-            if (v.is_null()) continue;
-            const ColType& t = def_.columns[i].type;
-            if ((v.kind() == Kind::String && (t.base == ColType::Char || t.base == ColType::Blob)) ||
-                (v.kind() == Kind::Number && (t.base == ColType::Number || t.base == ColType::Real ||
-                                              ((t.base == ColType::Long || t.base == ColType::Int || t.base == ColType::ULong) &&
-                                               std::trunc(v.num()) == v.num())))) {
-                r.cur.set(i, v);
-                continue;
+    // What each column takes as it comes: a text into a text column, a
+    // number into a number column (a whole one into a whole-number column);
+    // anything else is converted to the column's type.
+    enum class Take : unsigned char { Text, Number, Whole, Convert };
+    std::vector<Take> take(nc);
+    for (std::size_t i = 0; i < nc; ++i) {
+        const ColType& t = def_.columns[i].type;
+        take[i] = t.base == ColType::Char || t.base == ColType::Blob                ? Take::Text
+                  : t.base == ColType::Number || t.base == ColType::Real            ? Take::Number
+                  : t.base == ColType::Long || t.base == ColType::Int || t.base == ColType::ULong ? Take::Whole
+                                                                                    : Take::Convert;
+    }
+    RowArena arena(nc);
+    auto sink = [&rows, &arena, &take, this](const Field* items, std::size_t count) {
+        Row& r = rows.emplace_back(arena.make());
+        const Take* t = take.data();
+        for (std::size_t i = 0, n = std::min(count, take.size()); i < n; ++i) {
+            const Field& f = items[i];
+            if (f.kind == Kind::String && t[i] == Take::Text) {
+                r.cur.cell(i).set_text(f.text);
+            } else if (f.kind == Kind::Number &&
+                       (t[i] == Take::Number || (t[i] == Take::Whole && std::trunc(f.num) == f.num))) {
+                r.cur.cell(i).set_number(f.num);
+            } else if (f.kind != Kind::Null) {
+                if (auto c = coerce(f.value(), def_.columns[i].type)) r.cur.cell(i).set(*c);
             }
-            auto c = coerce(v, t);
-            if (c) r.cur.set(i, *c);
         }
-        rows.push_back(std::move(r));
     };
     SqlResult res = trans_->query(sql, params, sink);
     record(LogEntry::Retrieve, sql, std::to_string(res.code));
@@ -99,11 +109,7 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     if (f.find_first_not_of(" \t") != std::string::npos) Filter();
     long n = RowCount();
     current_row_ = 0;
-    if (n > 0) {
-        current_row_ = 1;
-        edit_text_ = display_text(current_col_, 1);
-        if (events_.rowfocuschanged) events_.rowfocuschanged(1);
-    }
+    if (n > 0) row_focus_moved(1);
     if (events_.retrieveend) events_.retrieveend(n);
     return n;
 }

@@ -1,10 +1,41 @@
 // How rows hold their items: 16-byte cells in one block per row (see rowstore.h).
 #include "platform/datawindow/rowstore.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
 namespace dw {
+
+namespace {
+std::size_t mapped_size(std::size_t bytes) { return (bytes + kBigBlock - 1) / kBigBlock * kBigBlock; }
+}  // namespace
+
+void* big_alloc(std::size_t bytes) {
+    if (bytes < kBigBlock) return ::operator new(bytes);
+    // Map one block more than needed and cut off what lies outside the
+    // aligned part.
+    std::size_t size = mapped_size(bytes);
+    if (size + kBigBlock < size) throw std::bad_alloc();
+    void* m = mmap(nullptr, size + kBigBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    auto* raw = static_cast<char*>(m);
+    auto* p = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kBigBlock - 1) & ~(kBigBlock - 1));
+    if (p > raw) munmap(raw, static_cast<std::size_t>(p - raw));
+    if (std::size_t tail = kBigBlock - static_cast<std::size_t>(p - raw)) munmap(p + size, tail);
+#ifdef MADV_HUGEPAGE
+    madvise(p, size, MADV_HUGEPAGE);  // advice only: without huge pages the block works the same
+#endif
+    return p;
+}
+
+void big_free(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    if (bytes < kBigBlock) ::operator delete(p);
+    else munmap(p, mapped_size(bytes));
+}
 
 void Cell::release() {
     if (b_[15] & 8) {
@@ -62,6 +93,7 @@ Cells::Cells(std::size_t n) {
     b_ = static_cast<Header*>(m);
     b_->ch = nullptr;
     b_->n = static_cast<std::uint32_t>(n);
+    b_->slab = 0;
     Cell* c = cells();
     for (std::size_t i = 0; i < n; ++i) new (c + i) Cell();
 }
@@ -71,10 +103,39 @@ void Cells::destroy() {
     Cell* c = cells();
     for (std::size_t i = 0; i < b_->n; ++i) c[i].~Cell();
     delete b_->ch;
-    ::operator delete(b_);
+    if (b_->slab) {
+        auto* slab = reinterpret_cast<RowArena::Slab*>(reinterpret_cast<char*>(b_) - b_->slab);
+        if (slab->owed.fetch_sub(1, std::memory_order_acq_rel) == 1) big_free(slab, slab->bytes);
+    } else {
+        ::operator delete(b_);
+    }
     b_ = nullptr;
 }
 
+RowArena::RowArena(std::size_t columns) : n_(columns), block_(sizeof(Cells::Header) + columns * sizeof(Cell)) {}
+
+void RowArena::next_slab() {
+    let_go();
+    // Slabs double from a few rows up to kBigBlock bytes (at least one row).
+    std::size_t room = (kBigBlock - sizeof(Slab)) / block_;
+    std::size_t rows = std::max<std::size_t>(1, std::min(rows_next_, room));
+    rows_next_ = std::min(rows_next_ * 2, std::max<std::size_t>(room, 1));
+    std::size_t bytes = sizeof(Slab) + rows * block_;
+    if (rows == room) bytes = kBigBlock;  // a whole huge page
+    void* m = big_alloc(bytes);
+    slab_ = new (m) Slab{{rows + 1}, bytes};
+    next_ = static_cast<char*>(m) + sizeof(Slab);
+    free_ = rows;
+}
+
+void RowArena::let_go() noexcept {
+    if (!slab_) return;
+    // The blocks never handed out and the arena's own hold.
+    std::size_t unused = free_ + 1;
+    if (slab_->owed.fetch_sub(unused, std::memory_order_acq_rel) == unused) big_free(slab_, slab_->bytes);
+    slab_ = nullptr;
+    free_ = 0;
+}
 std::vector<Value> Cells::values() const {
     std::vector<Value> out;
     out.reserve(size());
@@ -83,7 +144,7 @@ std::vector<Value> Cells::values() const {
 }
 
 RowChanges& Cells::make_changes() {
-    if (!b_) *this = Cells(0);
+    if (!b_) *this = Cells(std::size_t{0});
     if (!b_->ch) b_->ch = new RowChanges();
     return *b_->ch;
 }

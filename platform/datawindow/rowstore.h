@@ -3,19 +3,49 @@
 // A row keeps its items in one block: a small header (the row's change
 // record, if any) followed by one 16-byte cell per column.  A cell holds a
 // number, a date/time or a text of up to 15 bytes in place; only longer
-// texts take a separate allocation.  A retrieved row thus costs one
-// allocation and a few bytes more than its values, and sorting or filtering
-// moves only the rows' handles.
+// texts take a separate allocation.  Sorting or filtering moves only the
+// rows' handles.  The rows of a retrieval are carved out of shared slabs
+// (RowArena), so a retrieved row costs no allocation of its own; the
+// buffers of row handles and the largest slabs sit in huge pages where the
+// system offers them (big_alloc).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "platform/datawindow/value.h"
 
 namespace dw {
+
+// Memory for large blocks of rows.  From kBigBlock bytes on, a block is
+// mapped straight from the system on a kBigBlock boundary and marked for
+// huge pages: a million rows then fill a few dozen pages instead of tens of
+// thousands, which makes filling them, and visiting them in sorted order,
+// much cheaper.  Smaller blocks come from the heap.  big_free takes the size
+// given to big_alloc.
+constexpr std::size_t kBigBlock = std::size_t{2} << 20;
+void* big_alloc(std::size_t bytes);
+void big_free(void* p, std::size_t bytes) noexcept;
+
+// A standard allocator over big_alloc (for the buffers of row handles).
+template <class T>
+struct BigAllocator {
+    using value_type = T;
+    BigAllocator() = default;
+    template <class U>
+    BigAllocator(const BigAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(big_alloc(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { big_free(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const BigAllocator<U>&) const noexcept { return true; }
+};
 
 class Cell {
 public:
@@ -81,6 +111,8 @@ struct RowChanges {
     std::vector<char> mod;
 };
 
+class RowArena;
+
 // A row's block of cells (move-only handle).
 class Cells {
 public:
@@ -98,9 +130,12 @@ public:
     ~Cells() { destroy(); }
 
     std::size_t size() const { return b_ ? b_->n : 0; }
-    // Asks the processor to start loading the items (a loop over rows calls
-    // it a few rows ahead).
+    // Asks the processor to start loading the block's first line, or the
+    // cell of column i (a loop over rows calls it some rows ahead).
     void prefetch() const { __builtin_prefetch(b_); }
+    void prefetch(std::size_t i) const {
+        if (b_) __builtin_prefetch(cells() + i);
+    }
     // The value of item i (a copy).
     Value operator[](std::size_t i) const { return cell(i).get(); }
     const Cell& cell(std::size_t i) const { return cells()[i]; }
@@ -113,14 +148,58 @@ public:
     void drop_changes();
 
 private:
+    friend class RowArena;
     struct Header {
         RowChanges* ch;
         std::uint32_t n;
+        std::uint32_t slab;  // offset of the block in its arena slab; 0: a block of its own
     };
     static_assert(sizeof(Header) == 16);
+    explicit Cells(Header* h) noexcept : b_(h) {}
     Cell* cells() const { return reinterpret_cast<Cell*>(b_ + 1); }
     void destroy();
     Header* b_ = nullptr;
+};
+
+// Makes the rows of one retrieval: their blocks are carved one after the
+// other out of slabs that grow from a few rows to kBigBlock bytes, instead
+// of one allocation per row.  A slab goes back when its last row is
+// destroyed and the arena has let it go, whichever comes last; rows may
+// outlive the arena and move between buffers and DataWindows like any other.
+class RowArena {
+public:
+    explicit RowArena(std::size_t columns);
+    RowArena(const RowArena&) = delete;
+    RowArena& operator=(const RowArena&) = delete;
+    ~RowArena() { let_go(); }
+    // A row of `columns` null items.
+    Cells make() {
+        if (free_ == 0) next_slab();
+        auto* h = reinterpret_cast<Cells::Header*>(next_);
+        h->ch = nullptr;
+        h->n = static_cast<std::uint32_t>(n_);
+        h->slab = static_cast<std::uint32_t>(next_ - reinterpret_cast<char*>(slab_));
+        std::memset(static_cast<void*>(h + 1), 0, n_ * sizeof(Cell));
+        next_ += block_;
+        --free_;
+        return Cells(h);
+    }
+
+    // The start of every slab: how many of its blocks are still to be given
+    // back (rows alive, blocks not yet handed out, and one for the arena).
+    struct Slab {
+        std::atomic<std::size_t> owed;
+        std::size_t bytes;
+    };
+
+private:
+    void next_slab();
+    void let_go() noexcept;
+    std::size_t n_, block_;
+    std::size_t rows_next_ = 8;  // blocks in the next slab
+    Slab* slab_ = nullptr;
+    char* next_ = nullptr;
+    std::size_t free_ = 0;  // blocks left in the current slab
 };
 
 }  // namespace dw

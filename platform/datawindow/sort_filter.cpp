@@ -207,11 +207,23 @@ int DataWindow::Filter() {
         if (!e || !e->check(*this).empty()) return -1;
         std::size_t n = primary_.size(), fails = 0;
         std::vector<char> pass(n);
+        // A text column against a literal pattern is matched without the
+        // evaluator; other items and other tests go through it.
+        Expr::ColumnLike like = e->column_like(*this);
+        // After a sort the rows' items lie anywhere in memory: the items the
+        // filter reads are fetched some rows ahead.
+        constexpr std::size_t kAhead = 16;
+        std::vector<int> used = e->slots(*this);
         try {
             for (std::size_t r = 0; r < n; ++r) {
-                if (r + 8 < n) primary_[r + 8].cur.prefetch();
-                pass[r] = e->eval(*this, static_cast<long>(r + 1)).truth();
-                fails += !pass[r];
+                if (r + kAhead < n)
+                    for (int s : used) primary_[r + kAhead].cur.prefetch(static_cast<std::size_t>(s));
+                bool p;
+                const Cell* c = like.slot >= 0 ? &primary_[r].cur.cell(static_cast<std::size_t>(like.slot)) : nullptr;
+                if (c && c->kind() == Kind::String) p = like.pattern->match(c->text()) != like.negated;
+                else p = e->test(*this, static_cast<long>(r + 1));
+                pass[r] = p;
+                fails += !p;
             }
         } catch (const EvalError&) {
             return -1;
@@ -230,7 +242,9 @@ int DataWindow::Filter() {
         primary_.resize(w);
     }
     current_row_ = RowCount() ? std::min(std::max(current_row_, 1L), RowCount()) : 0;
+    ScrollSpot before = scroll_spot();
     first_row_ = 1;
+    scrolled_from(before);
     return 1;
 }
 
@@ -244,11 +258,11 @@ long DataWindow::Find(std::string_view expression, long start, long end) {
     try {
         if (start <= end) {
             for (long r = start; r <= end; ++r)
-                if (e->eval(*this, r).truth()) return r;
+                if (e->test(*this, r)) return r;
         } else {
             if (start > n) start = n;
             for (long r = start; r >= std::max(1L, end); --r)
-                if (e->eval(*this, r).truth()) return r;
+                if (e->test(*this, r)) return r;
         }
     } catch (const EvalError&) {
         return -5;

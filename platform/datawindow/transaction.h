@@ -26,14 +26,26 @@ struct SqlResult {
     std::vector<std::vector<Value>> rows;
 };
 
+// One item of a result row as the database gives it: null, a number or a
+// text (GBK bytes that stay valid until the sink returns).  The engine turns
+// it into its column's type.
+struct Field {
+    Kind kind = Kind::Null;  // Null, Number or String
+    double num = 0;
+    std::string_view text;
+    Value value() const {
+        return kind == Kind::Number ? Value::number(num) : kind == Kind::String ? Value::string(std::string(text)) : Value();
+    }
+};
+
 class Transaction {
 public:
     virtual ~Transaction() = default;
     virtual bool connected() const = 0;
-    // Runs one SELECT with `?` placeholders bound to `params`.  Each row is
-    // handed to `sink` (which may take the values); with no sink the rows are
-    // collected in the result.
-    using RowSink = std::function<void(std::vector<Value>& row)>;
+    // Runs one SELECT with `?` placeholders bound to `params`.  Each row's
+    // items are handed to `sink` as they are read (nothing is copied on the
+    // way); with no sink the rows are collected in the result as values.
+    using RowSink = std::function<void(const Field* items, std::size_t count)>;
     virtual SqlResult query(std::string_view sql, const std::vector<Value>& params, const RowSink& sink = {}) = 0;
     // Runs one INSERT/UPDATE/DELETE with bound parameters.
     virtual SqlResult execute(std::string_view sql, const std::vector<Value>& params) = 0;

@@ -244,6 +244,10 @@ std::string_view Statement::get_utf8(int col) const noexcept {
     return std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
 }
 
+Statement::Raw Statement::get_raw(int col) const noexcept { return read_cell(stmt_, col); }
+void Statement::get_raw_row(Raw* out, int count) const noexcept {
+    for (int i = 0; i < count; ++i) out[i] = read_cell(stmt_, i);
+}
 rt::String Statement::get_string(int col) const { return cell_string(read_cell(stmt_, col)); }
 rt::Any Statement::get_any(int col) const { return cell_any(read_cell(stmt_, col)); }
 

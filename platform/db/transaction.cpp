@@ -154,7 +154,10 @@ int Transaction::Connect() {
         }
     }
     auto conn = std::make_shared<Connection>();
-    int rc = sqlite3_open_v2(path.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A transaction object belongs to one thread at a time, so its connection
+    // goes without SQLite's own lock (which every call would take).
+    int rc = sqlite3_open_v2(path.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = conn->db ? sqlite3_errmsg(conn->db) : sqlite3_errstr(rc);
         set_error(rc, gbk_of(msg).str() + ": " + Database.str());

@@ -183,6 +183,17 @@ public:
     double get_double(int col) const noexcept;
     // Text as stored (UTF-8), valid until the next step/reset.
     std::string_view get_utf8(int col) const noexcept;
+    // The value as stored, read with one access to the statement: what a
+    // loop over many rows should use.
+    struct Raw {
+        int type = 5;  // the storage class, as value_type
+        std::int64_t i = 0;
+        double d = 0;
+        std::string_view text;  // TEXT (UTF-8) or BLOB bytes, valid until the next step/reset
+    };
+    Raw get_raw(int col) const noexcept;
+    // The first `count` columns of the current row at once, into `out`.
+    void get_raw_row(Raw* out, int count) const noexcept;
     // Text converted to GBK; null for SQL NULL; numbers as their text.
     rt::String get_string(int col) const;
     // The natural runtime value: NULL -> null Any, INTEGER -> Long (Decimal

@@ -331,27 +331,6 @@ void assign(const Converted& v, const Target& target) {
         target);
 }
 
-Cell read_cell(sqlite3_stmt* st, int col) {
-    Cell c;
-    c.type = sqlite3_column_type(st, col);
-    switch (c.type) {
-        case SQLITE_INTEGER: c.i = sqlite3_column_int64(st, col); break;
-        case SQLITE_FLOAT: c.d = sqlite3_column_double(st, col); break;
-        case SQLITE_TEXT: {
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            c.text = std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const char* b = static_cast<const char*>(sqlite3_column_blob(st, col));
-            c.text = std::string_view(b ? b : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
-            break;
-        }
-        default: break;
-    }
-    return c;
-}
-
 // Reads the current row into every target (all or none).
 bool fetch_row(sqlite3_stmt* st, const std::vector<Target>& into, std::vector<Converted>& values, std::string& err) {
     values.resize(into.size());

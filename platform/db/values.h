@@ -24,12 +24,7 @@ std::string iso_date(const rt::Date& d);
 std::string iso_time(const rt::Time& t);
 
 // The value of one result column, read once, for conversion into a target.
-struct Cell {
-    int type;
-    std::int64_t i = 0;
-    double d = 0;
-    std::string_view text;  // UTF-8 text / blob bytes
-};
+using Cell = Statement::Raw;
 
 struct Converted {
     // One slot per possible target type; only the one matching the target is used.
@@ -48,7 +43,31 @@ rt::Any cell_any(const Cell& c);
 bool convert(const Cell& c, const Target& target, Converted& out, std::string* err);
 // Stores a converted value into its target.
 void assign(const Converted& v, const Target& target);
-Cell read_cell(sqlite3_stmt* st, int col);
+inline Cell read_cell(sqlite3_stmt* st, int col) {
+    // One access to the statement; the value's own accessors read the rest.
+    // (Those are not safe against another thread using the connection at the
+    // same time, which a transaction object never allows.)
+    sqlite3_value* v = sqlite3_column_value(st, col);
+    Cell c;
+    c.type = sqlite3_value_type(v);
+    switch (c.type) {
+        case SQLITE_INTEGER: c.i = sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: c.d = sqlite3_value_double(v); break;
+        case SQLITE_TEXT: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            c.text = std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char* b = static_cast<const char*>(sqlite3_value_blob(v));
+            c.text = std::string_view(b ? b : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+            break;
+        }
+        default: break;
+    }
+    return c;
+}
+
 // Reads the current row into every target (all or none).
 bool fetch_row(sqlite3_stmt* st, const std::vector<Target>& into, std::vector<Converted>& values, std::string& err);
 std::string count_mismatch(std::size_t targets, int columns);

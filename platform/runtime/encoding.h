@@ -4,8 +4,11 @@
 // system and the database driver see UTF-8; they convert here.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/runtime/string.h"
 
@@ -28,8 +31,16 @@ std::string utf8_to_gbk(std::string_view utf8, bool* ok = nullptr);
 bool gbk_to_utf8_strict(std::string_view gbk, std::string& out);
 
 constexpr bool is_ascii(std::string_view s) noexcept {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    std::size_t i = 0;
+    if (!std::is_constant_evaluated()) {
+        // Eight bytes at a time.
+        for (std::uint64_t w; i + 8 <= s.size(); i += 8) {
+            std::memcpy(&w, s.data() + i, 8);
+            if (w & 0x8080808080808080u) return false;
+        }
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
     return true;
 }
 // GBK -> UTF-16LE bytes (for binary blocks that need wide text).

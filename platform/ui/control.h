@@ -240,6 +240,10 @@ public:
     virtual void on_key_up(int vk, int keyflags);
     // Typed characters (GBK bytes); edits take them.
     virtual void on_text(const rt::String& text) {}
+    // The user chooses the item with this text in the control's list (a
+    // drop-down list box, or the open list of a DataWindow column); false
+    // when the control shows no such item.
+    virtual bool choose_list_item(const rt::String& text) { return false; }
     // Drag hooks on a possible drop target.
     virtual void drag_enter(Control& source);
     virtual void drag_within(Control& source, int x, int y);

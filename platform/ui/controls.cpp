@@ -16,49 +16,6 @@ namespace ui {
 namespace {
 bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
 
-// Upper- or lower-cases ASCII letters, never a byte of a double-byte
-// character.
-std::string change_case(const std::string& s, TextCase tc) {
-    if (tc == TextCase::AnyCase) return s;
-    std::string out = s;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (lead(c) && i + 1 < out.size()) {
-            ++i;
-            continue;
-        }
-        if (tc == TextCase::Upper && c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
-        if (tc == TextCase::Lower && c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
-    }
-    return out;
-}
-
-// The longest head of s of at most n bytes that ends on a character boundary.
-std::string cut(const std::string& s, std::size_t n) {
-    if (s.size() <= n) return s;
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t w = lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-        if (i + w > n) break;
-        i += w;
-    }
-    return s.substr(0, i);
-}
-
-// Start of the character that ends at byte offset `end` (end > 0).
-std::size_t char_before(const std::string& s, std::size_t end) {
-    std::size_t i = 0, last = 0;
-    while (i < end) {
-        last = i;
-        i += lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-    }
-    return last;
-}
-
-std::size_t char_width_at(const std::string& s, std::size_t i) {
-    return lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-}
-
 bool ascii_ieq_prefix(const std::string& item, const std::string& prefix) {
     if (prefix.size() > item.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -108,90 +65,52 @@ void SingleLineEdit::set_text(const rt::String& t) {
     sel_start_ = sel_len_ = 0;
 }
 
-rt::String SingleLineEdit::transform(const rt::String& typed) const {
-    return rt::String(change_case(typed.str(), textcase));
+void SingleLineEdit::set_edit_state(const EditText& e) {
+    Text = rt::String(e.text);
+    caret_ = e.caret;
+    sel_start_ = e.sel_start;
+    sel_len_ = e.sel_len;
 }
 
 void SingleLineEdit::on_text(const rt::String& typed) {
     if (DisplayOnly || !Enabled() || typed.is_null()) return;
-    std::string s = Text.str();
     undo_text_ = Text;
-    if (sel_len_ > 0 && sel_start_ + sel_len_ <= s.size()) {
-        s.erase(sel_start_, sel_len_);
-        caret_ = sel_start_;
-    }
-    caret_ = std::min(caret_, s.size());
-    std::string add = transform(typed).str();
-    if (Limit > 0) {
-        std::size_t room = s.size() >= static_cast<std::size_t>(Limit) ? 0 : static_cast<std::size_t>(Limit) - s.size();
-        add = cut(add, room);
-    }
-    s.insert(caret_, add);
-    caret_ += add.size();
-    sel_start_ = sel_len_ = 0;
-    Text = rt::String(s);
+    EditText e = edit_state();
+    type_text(e, typed.str(), Limit > 0 ? static_cast<std::size_t>(Limit) : 0, textcase);
+    set_edit_state(e);
     modified_flag = true;
     TriggerEvent("editchanged");
 }
 
 void SingleLineEdit::on_key_down(int vk, int keyflags) {
-    std::string s = Text.str();
-    caret_ = std::min(caret_, s.size());
+    EditText e = edit_state();
     switch (vk) {
         case 8:  // Backspace
-            if (DisplayOnly) return;
-            if (sel_len_ > 0) {
-                on_text("");
-                return;
-            }
-            if (caret_ > 0) {
-                std::size_t from = char_before(s, caret_);
-                undo_text_ = Text;
-                s.erase(from, caret_ - from);
-                caret_ = from;
-                Text = rt::String(s);
-                modified_flag = true;
-                TriggerEvent("editchanged");
-            }
-            return;
         case 46:  // Delete
             if (DisplayOnly) return;
-            if (sel_len_ > 0) {
+            if (sel_len_ > 0) {  // both remove the selection
                 on_text("");
                 return;
             }
-            if (caret_ < s.size()) {
+            if (erase_text(e, vk == 8)) {
                 undo_text_ = Text;
-                s.erase(caret_, char_width_at(s, caret_));
-                Text = rt::String(s);
+                set_edit_state(e);
                 modified_flag = true;
                 TriggerEvent("editchanged");
             }
             return;
-        case 36:  // Home, End, Left, Right: the caret moves; with Shift
-        case 35:  // the selection runs from where it began to the caret,
-        case 37:  // without Shift it goes
-        case 39: {
-            std::size_t anchor = caret_;
-            if (sel_len_ > 0 && sel_start_ + sel_len_ <= s.size())
-                anchor = caret_ == sel_start_ ? sel_start_ + sel_len_ : sel_start_;
-            if (vk == 36) caret_ = 0;
-            else if (vk == 35) caret_ = s.size();
-            else if (vk == 37 && caret_ > 0) caret_ = char_before(s, caret_);
-            else if (vk == 39 && caret_ < s.size()) caret_ += char_width_at(s, caret_);
-            if (keyflags & 1) {
-                sel_start_ = std::min(anchor, caret_);
-                sel_len_ = std::max(anchor, caret_) - sel_start_;
-            } else {
-                sel_start_ = sel_len_ = 0;
-            }
-            return;
-        }
         case 13:
             commit_modified();
             if (is_valid()) Control::on_key_down(vk, keyflags);
             return;
-        default: Control::on_key_down(vk, keyflags);
+        default:
+            // Home, End, Left, Right: the caret moves; with Shift the
+            // selection runs from where it began to the caret.
+            if (move_caret(e, vk, (keyflags & 1) != 0)) {
+                set_edit_state(e);
+                return;
+            }
+            Control::on_key_down(vk, keyflags);
     }
 }
 
@@ -356,6 +275,16 @@ void DropDownListBox::choose(int pos) {
     if (!changed) return;
     TriggerEvent("selectionchanged", {rt::Arg(pos)});
     if (is_valid()) TriggerEvent("modified");
+}
+
+bool DropDownListBox::choose_list_item(const rt::String& text) {
+    if (text.is_null() || !Enabled()) return false;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].str() == text.str()) {
+            choose(static_cast<int>(i + 1));
+            return true;
+        }
+    return false;
 }
 
 void DropDownListBox::on_text(const rt::String& typed) {

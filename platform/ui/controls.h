@@ -11,6 +11,7 @@
 #include "platform/runtime/any.h"
 #include "platform/runtime/array.h"
 #include "platform/ui/control.h"
+#include "platform/ui/editing.h"
 #include "platform/ui/units.h"
 
 namespace ui {
@@ -52,9 +53,7 @@ public:
     int Alignment = 0;  // 0 left, 1 right, 2 centre
 };
 
-// Single- and multi-line edits.
-enum class TextCase { AnyCase, Upper, Lower };
-
+// Single- and multi-line edits (TextCase and the typing rules: editing.h).
 class SingleLineEdit : public TextControl {
 public:
     SingleLineEdit();
@@ -85,7 +84,9 @@ protected:
     virtual rt::EventResult editchanged() { return rt::no_value; }
     // Runs `modified` when the text changed since the last time.
     void commit_modified();
-    rt::String transform(const rt::String& typed) const;
+    // The text with its caret and selection, and back.
+    EditText edit_state() const { return {Text.str(), caret_, sel_start_, sel_len_}; }
+    void set_edit_state(const EditText& e);
 
     std::size_t caret_ = 0;  // byte offset
     std::size_t sel_start_ = 0, sel_len_ = 0;
@@ -102,26 +103,10 @@ public:
     void on_key_down(int vk, int keyflags) override;
 };
 
-enum class MaskDataType { String, Numeric, Decimal, Date, Time, DateTime };
-
-// An edit whose typing the mask limits.
-//
-//   Numeric and Decimal masks ("##", "####", "###,##0.00"): digits up to the
-//   mask's number of '#' and '0' before and after its point, a leading '-',
-//   one point when the mask has decimals.  The text is formatted by the mask
-//   when the edit loses the focus or Enter is pressed.
-//   String masks ("###-###", "!!!!"): '#' a digit, 'a' a letter or digit,
-//   'x' any character, '!' upper-cased, '^' lower-cased; other characters of
-//   the mask stand fixed in the text and the caret passes over them.
-//   Date, Time and DateTime masks ("yyyy/mm/dd", "hh:mm:ss", "[date]",
-//   "[time]"): digits only, each field within its range (years 1000 to 3000,
-//   months 1 to 12, days of the month, hours 0 to 23, minutes and seconds 0
-//   to 59); a month or year that leaves the day past the month's end brings
-//   the day back to the last day, a day past the end is refused.
-//   Characters are typed over the positions of a String or date mask; while
-//   some are filled the text shows the mask with blanks in the open
-//   positions, and "" when none is filled.  A character the mask does not
-//   take changes nothing and raises no event.
+// An edit whose typing the mask limits, by the rules of ui::InputMask
+// (editing.h).  A number is formatted by the mask when the edit loses the
+// focus or Enter is pressed.  A character the mask does not take changes
+// nothing and raises no event.
 //
 // Gaining the focus selects the whole text, so typing replaces it.  AutoSkip
 // moves the focus to the next control in tab order once typing has filled
@@ -162,11 +147,9 @@ public:
     void focus_lost() override;
 
 private:
-    bool numeric() const noexcept {
-        return MaskDataType_ == MaskDataType::Numeric || MaskDataType_ == MaskDataType::Decimal;
-    }
-    bool typed_over() const noexcept;  // String and date masks: positions typed over
-    void change_text(const std::string& t, std::size_t caret);
+    InputMask input_mask() const;
+    bool typed_over() const { return input_mask().typed_over(); }
+    void change_text(const EditText& e);
     void normalize_number();
     void erase_positions(bool backwards);
     void auto_skip();
@@ -201,6 +184,7 @@ public:
 
     // The user picks an item: selectionchanged(index) runs.
     void choose(int pos);
+    bool choose_list_item(const rt::String& text) override;
     void on_text(const rt::String& text) override;
 
 protected:

@@ -287,6 +287,18 @@ void TestDriver::type(const rt::String& text) {
 
 void TestDriver::set_key_state(int vk, bool down) { app().set_key(vk, down); }
 
+// --- lists -----------------------------------------------------------------------------
+
+void TestDriver::choose_item(Control& c, const rt::String& text) {
+    rt::Ref<Control> ref(c);
+    const std::string who = c.ClassName().str() + " " + c.name().str();
+    bool chosen = false;
+    act([&] {
+        if (Control* t = ref.get()) chosen = t->choose_list_item(text);
+    });
+    if (!chosen) g_failure_handler("choose_item: " + who + " shows no item \"" + text.str() + "\"");
+}
+
 // --- dialogs ------------------------------------------------------------------------
 
 void TestDriver::answer_message_box(int button) { desktop().answers().message_boxes.push_back(button); }

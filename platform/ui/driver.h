@@ -81,6 +81,13 @@ public:
     // Sets the key-state table directly (KeyDown).
     void set_key_state(int vk, bool down);
 
+    // --- lists -------------------------------------------------------------------
+    // Chooses the item with this display text in the control's list (a
+    // drop-down list box; the list a DataWindow column has opened) as a
+    // click on it does.  A list without such an item is a fault of the
+    // test, reported to the failure handler.
+    void choose_item(Control& c, const rt::String& text);
+
     // --- dialogs ---------------------------------------------------------------
     void answer_message_box(int button);
     void answer_file_dialog(int result, const rt::String& path = {}, const rt::String& file = {});

@@ -1,5 +1,5 @@
 # cmake -DAPP=<warehouse> -DDB=<file> -P run_twice.cmake
-# Runs the sample twice on a new database file.  The first run starts from
+# Runs the sample twice on a new database file.  The goods demo: the first run starts from
 # the designed layout and saves one; from its save on, every grid the
 # program prints (the rest of the first run and the whole second run) shows
 # the same header line, and both runs list the same stored layout.  Then bad
@@ -20,7 +20,15 @@ function(run_app prefix)
   set(stored "")
   set(after_title FALSE)
   set(in_stored FALSE)
+  set(entry "")
   foreach(line IN LISTS lines)
+    # The entry demo comes after the goods demo: its captions are kept apart.
+    if(line MATCHES "^== 打开商品录入窗口" OR NOT entry STREQUAL "")
+      if(line MATCHES "^== ")
+        string(APPEND entry "${line}\n")
+      endif()
+      continue()
+    endif()
     if(line MATCHES "^== ")
       set(after_title TRUE)
       set(in_stored FALSE)
@@ -39,6 +47,7 @@ function(run_app prefix)
   set(${prefix}_headers "${headers}" PARENT_SCOPE)
   set(${prefix}_stored "${stored}" PARENT_SCOPE)
   set(${prefix}_out "${out}" PARENT_SCOPE)
+  set(${prefix}_entry "${entry}" PARENT_SCOPE)
 endfunction()
 
 run_app(first)
@@ -64,6 +73,17 @@ foreach(h IN LISTS first_saved second_headers)
 endforeach()
 if(NOT first_stored STREQUAL second_stored OR first_stored STREQUAL "")
   message(FATAL_ERROR "the stored layout changed:\n${first_stored}\n---\n${second_stored}")
+endif()
+
+# The entry demo saves a new article on each run (N0001, then N0002); the
+# second run finds the column it hides already hidden.
+foreach(run first second)
+  if(NOT ${run}_entry MATCHES "保存成功")
+    message(FATAL_ERROR "${run} run: the entry demo did not save:\n${${run}_entry}")
+  endif()
+endforeach()
+if(NOT first_entry MATCHES "N0001" OR NOT second_entry MATCHES "N0002" OR NOT second_entry MATCHES "“单位”已隐藏")
+  message(FATAL_ERROR "entry demo:\n${first_entry}\n---\n${second_entry}")
 endif()
 
 # Bad arguments.

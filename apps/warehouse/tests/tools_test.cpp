@@ -9,6 +9,7 @@
 
 #include "apps/warehouse/goods.h"
 #include "apps/warehouse/session.h"
+#include "apps/warehouse/tests/sample_session.h"
 #include "apps/warehouse/tools.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
@@ -21,21 +22,14 @@
 namespace {
 
 TEST(WarehouseTools, TheThreeToolsInOneSession) {
-    rt::Application app;
-    ui::TestDriver user;
-    host::Install<host::Host> host;
-    db::Transaction sqlca;
-    sqlca.Database = ":memory:";
-    ASSERT_EQ(sqlca.Connect(), 0);
-    ASSERT_EQ(db::sample::create_schema(sqlca), 0);
-    ASSERT_EQ(db::sample::fill(sqlca, 40), 0);
-    ASSERT_EQ(sqlca.Commit(), 0);
-    host->sqlca = &sqlca;
+    warehouse::test_support::SampleSession sample;
+    ASSERT_FALSE(HasFailure());
+    ui::TestDriver& user = sample.user;
     const auto& driver = odbctest::Driver::instance();
     driver.clear();
     driver.script({"99 * SERVER:Server={WH-MAIN,WH-BACKUP\\SQL2};UID:Login ID=?"});
 
-    warehouse::Session session{app, user, sqlca, 5};
+    warehouse::Session session = sample.session(5);
     testing::internal::CaptureStdout();
     warehouse::tools_demo(session);
     const std::string printed = rt::String::from_utf8(testing::internal::GetCapturedStdout()).str();
@@ -71,7 +65,6 @@ TEST(WarehouseTools, TheThreeToolsInOneSession) {
     EXPECT_NE(printed.find("WH-MAIN,WH-BACKUP\\SQL2\n"), std::string::npos) << rt::String(printed);
     EXPECT_TRUE(driver.holds_no_handle());
     EXPECT_FALSE(warehouse::w_goods_var);
-    host->sqlca = nullptr;
 }
 
 }  // namespace

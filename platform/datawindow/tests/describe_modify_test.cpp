@@ -77,8 +77,8 @@ TEST_F(Goods, QuotedRequestsTakeEffect) {
           {"name.dddw.allowedit", "yes"}, {"name.edit.style", "dddw"}}},
         {"name.ddlb.limit=40 name.ddlb.allowedit=yes  name.ddlb.vscrollbar=yes ", {{"name.ddlb.limit", "40"}, {"name.edit.style", "ddlb"}}},
         {"name.editmask.mask= \"####/##/##\"", {{"name.editmask.mask", "####/##/##"}, {"name.edit.style", "editmask"}}},
-        {"datawindow.header.height = 0 name.tabsequence = 0 qty.tabsequence = 0 rq.edit.displayonly = 'yes'",
-         {{"datawindow.header.height", "0"}, {"name.tabsequence", "0"}, {"rq.edit.displayonly", "yes"}}},
+        {"datawindow.header.height = 0 name.tabsequence = 0 rq.tabsequence = 0 qty.edit.displayonly = 'yes'",
+         {{"datawindow.header.height", "0"}, {"name.tabsequence", "0"}, {"qty.edit.displayonly", "yes"}}},
         // printing
         {"datawindow.print.page.rangeinclude = 2 datawindow.print.collate = no datawindow.print.page.range = '2,5,8-10' datawindow.print.copies = 3 datawindow.print.filename = '' ",
          {{"datawindow.print.page.rangeinclude", "2"}, {"datawindow.print.collate", "no"},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/expr.h"
+#include "platform/datawindow/scan.h"
 #include "platform/datawindow/tests/fixtures.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/builtins.h"
@@ -164,6 +166,34 @@ TEST_F(Rows, ComputedFieldAndTodayOnTheCalendar) {
     EXPECT_EQ(lay.GetItem(2, "c_xh")->text(), "2");
 }
 
+// Chains of + on texts, numbers and nulls; each expression is evaluated
+// twice, so a chain that grew its literal in place would show.
+TEST_F(Rows, PlusChains) {
+    ASSERT_EQ(d.SetItem(2, "name", Value()), 1);
+    struct Case {
+        const char* expr;
+        long row;
+        const char* want;  // nullptr: null
+    } cases[] = {{"'a' + 'b' + 'c'", 1, "abc"},
+                 {"name + '-' + name + 'x'", 3, "ABC价-ABC价x"},
+                 {"'<' + string(qty) + '>' + name", 1, "<5>A"},
+                 {"1 + 2 + qty", 1, "8"},
+                 {"'a' + name + 'b'", 2, nullptr},
+                 {"name + ('x' + 'y') + name", 1, "AxyA"}};
+    for (auto& c : cases) {
+        std::string err;
+        auto e = dw::Expr::parse(c.expr, err);
+        ASSERT_TRUE(e) << c.expr << ": " << err;
+        for (int twice = 0; twice < 2; ++twice) {
+            Value v = e->eval(d, c.row);
+            if (!c.want) EXPECT_TRUE(v.is_null()) << c.expr;
+            else EXPECT_EQ(v.text(), c.want) << c.expr;
+        }
+    }
+    std::string err;
+    EXPECT_THROW(dw::Expr::parse("'a' + 'b' + 1", err)->eval(d, 1), dw::EvalError);
+}
+
 TEST(Like, Patterns) {
     struct Case {
         const char* s;
@@ -174,6 +204,98 @@ TEST(Like, Patterns) {
                  {"a%b", "a%b", true}, {"aXXbYYb", "a%b", true}, {"价格", "_格", true}, {"价格", "__", true},
                  {"ABC", "abc", false}};
     for (auto& c : cases) EXPECT_EQ(dw::like_match(c.s, c.p), c.m) << c.s << " like " << c.p;
+}
+
+// The characters of a GBK text as the matcher reads them.
+std::vector<std::string> chars_of(std::string_view s) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = dw::char_size(s, i);
+        out.emplace_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// A plain table-filling matcher over characters: what like must answer.
+bool like_reference(std::string_view text, std::string_view pattern) {
+    auto s = chars_of(text), p = chars_of(pattern);
+    // m[j]: the first i characters of s match the first j of p.
+    std::vector<char> m(p.size() + 1), next(p.size() + 1);
+    m[0] = 1;
+    for (std::size_t j = 1; j <= p.size(); ++j) m[j] = m[j - 1] && p[j - 1] == "%";
+    for (std::size_t i = 1; i <= s.size(); ++i) {
+        next[0] = 0;
+        for (std::size_t j = 1; j <= p.size(); ++j) {
+            const std::string& c = p[j - 1];
+            next[j] = c == "%" ? (next[j - 1] || m[j]) : (m[j - 1] && (c == "_" || c == s[i - 1]));
+        }
+        m.swap(next);
+    }
+    return m[p.size()];
+}
+
+void expect_like(const std::string& s, const std::string& p) {
+    bool want = like_reference(s, p);
+    ASSERT_EQ(dw::like_match(s, p), want) << '"' << s << "\" like \"" << p << '"';
+    ASSERT_EQ(dw::LikePattern(p).match(s), want) << '"' << s << "\" like \"" << p << "\" (read once)";
+}
+
+// Every text of up to five characters against every pattern of up to four,
+// over characters chosen to trip a byte-wise search: "\x81a" is one
+// character whose trail byte is an 'a', "价" a plain double-byte one.
+TEST(Like, AgreesWithTheReferenceOnEveryShortCase) {
+    const std::vector<std::string> text_chars{"a", "b", "\x81" "a", "价"};
+    const std::vector<std::string> pattern_chars{"a", "b", "%", "_", "\x81" "a"};
+    auto all = [](const std::vector<std::string>& alphabet, std::size_t longest) {
+        std::vector<std::string> out{""};
+        for (std::size_t from = 0, len = 0; len < longest; ++len) {
+            std::size_t to = out.size();
+            for (std::size_t k = from; k < to; ++k)
+                for (auto& c : alphabet) out.push_back(out[k] + c);
+            from = to;
+        }
+        return out;
+    };
+    auto texts = all(text_chars, 5), patterns = all(pattern_chars, 4);
+    // A lone lead byte at the end of a text or pattern is a character too.
+    texts.push_back("ab\x81");
+    patterns.push_back("%\x81");
+    for (auto& p : patterns)
+        for (auto& s : texts) expect_like(s, p);
+}
+
+// Long literal runs (the search for a run longer than a few bytes takes
+// another path) among texts with trail bytes that look like the run.
+TEST(Like, LongRunsAgreeWithTheReference) {
+    const std::vector<std::string> units{"a", "a", "b", "\x81" "a", "价"};
+    unsigned seed = 7;
+    auto rnd = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) & 0x7fff) % n;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        std::vector<std::string> s;
+        for (unsigned n = 20 + rnd(60); n-- > 0;) s.push_back(units[rnd(static_cast<unsigned>(units.size()))]);
+        // A pattern cut out of the text (so it often matches), with some
+        // characters turned into _ or changed, between % signs.
+        std::size_t from = rnd(static_cast<unsigned>(s.size())), len = 17 + rnd(20);
+        std::string p = rnd(4) ? "%" : "";
+        for (std::size_t i = from; i < from + len && i < s.size(); ++i) {
+            unsigned r = rnd(40);
+            p += r == 0 ? "_" : r == 1 ? "b" : r == 2 ? "%" : s[i];
+        }
+        if (rnd(4)) p += "%";
+        std::string text;
+        for (auto& c : s) text += c;
+        expect_like(text, p);
+    }
+    // The case that used to take the text's length times the pattern's.
+    std::string text(200000, 'a');
+    EXPECT_FALSE(dw::like_match(text, "%" + std::string(3000, 'a') + "b%"));
+    EXPECT_FALSE(dw::like_match(text, "%" + std::string(3000, 'a') + "b"));
+    EXPECT_TRUE(dw::like_match(text + "b", "%" + std::string(3000, 'a') + "b"));
+    EXPECT_TRUE(dw::like_match(text + "b" + text, "%" + std::string(3000, 'a') + "b%"));
 }
 
 }  // namespace

@@ -304,4 +304,40 @@ TEST(UnusedAnswers, AWindowThatClosedBeforeItsActionRanIsReported) {
     EXPECT_EQ(reported(), std::vector<std::string>{"the window w_stock closed before its when_opens action ran"});
 }
 
+// --- lists ---------------------------------------------------------------------------
+
+class w_list : public ui::Window {
+public:
+    class List : public ui::DropDownListBox {
+    public:
+        std::vector<int> chosen;
+
+    protected:
+        rt::EventResult selectionchanged(int index) override {
+            chosen.push_back(index);
+            return rt::no_value;
+        }
+    };
+    List* ddlb_1 = add<List>("ddlb_1");
+    w_list() {
+        set_size(800, 600);
+        ddlb_1->Resize(400, 300);
+        for (const char* s : {"仓库", "门店", "总部"}) ddlb_1->AddItem(s);
+    }
+};
+
+TEST(ChooseItem, PicksByTextAndAMissingItemFailsTheTest) {
+    Reports reports;
+    rt::Application app;
+    ui::TestDriver user;
+    auto w = ui::OpenNew<w_list>();
+    user.choose_item(*w->ddlb_1, "门店");
+    EXPECT_EQ(w->ddlb_1->Text.str(), "门店");
+    EXPECT_EQ(w->ddlb_1->chosen, std::vector<int>{2});
+    EXPECT_TRUE(reported().empty());
+    user.choose_item(*w->ddlb_1, "门");  // a prefix is not the item
+    EXPECT_EQ(w->ddlb_1->chosen, std::vector<int>{2});
+    EXPECT_EQ(reported(), std::vector<std::string>{"choose_item: List ddlb_1 shows no item \"门\""});
+}
+
 }  // namespace

@@ -1,0 +1,38 @@
+// What a test of one of the warehouse sample's demos plays it on: an
+// application, the scripted user, the default host, and a fresh sample
+// database in memory with 40 goods as the host's sqlca.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "apps/warehouse/session.h"
+#include "host/host.h"
+#include "platform/db/sampledb.h"
+#include "platform/runtime/application.h"
+#include "platform/ui/driver.h"
+
+namespace warehouse::test_support {
+
+struct SampleSession {
+    rt::Application app;
+    ui::TestDriver user;
+    host::Install<host::Host> host;
+    db::Transaction sqlca;
+
+    SampleSession() {
+        sqlca.Database = ":memory:";
+        EXPECT_EQ(sqlca.Connect(), 0);
+        EXPECT_EQ(db::sample::create_schema(sqlca), 0);
+        EXPECT_EQ(db::sample::fill(sqlca, 40), 0);
+        EXPECT_EQ(sqlca.Commit(), 0);
+        host->sqlca = &sqlca;
+    }
+    ~SampleSession() { host->sqlca = nullptr; }
+    SampleSession(const SampleSession&) = delete;
+    SampleSession& operator=(const SampleSession&) = delete;
+
+    // The demo's session, printing `rows` rows of each grid.
+    Session session(int rows) { return Session{app, user, sqlca, rows}; }
+};
+
+}  // namespace warehouse::test_support

@@ -1,0 +1,219 @@
+// Keyboard navigation between fields and the field focus.
+#include <algorithm>
+
+#include "common_dw/tests/fixture.h"
+#include "platform/runtime/system.h"
+
+namespace cdwtest {
+namespace {
+
+constexpr int Tab = 9, Enter = 13, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40;
+constexpr int Shift = rt::kShiftFlag, Ctrl = rt::kCtrlFlag;
+
+class KeysTest : public CommonDwTest {
+protected:
+    // Opens `dataobject` with `n` rows, row `row` and column `col` current,
+    // the caret at `caret`, and the control focused.
+    uo_common_dw* start(const char* dataobject, int n, long row, const char* col, long caret = 1) {
+        uo_common_dw* dw = open(dataobject);
+        rows(*dw, n);
+        dw->ScrollToRow(row);
+        dw->SetColumn(rt::String(col));
+        dw->SetFocus();
+        dw->SetText("123");
+        dw->SelectText(caret, 0);
+        return dw;
+    }
+};
+
+struct KeyCase {
+    const char* what;
+    const char* dataobject;
+    long row;
+    const char* col;
+    long caret;
+    int key, mods;
+    long to_row;
+    const char* to_col;
+    long rows_after = 3;
+};
+
+TEST_F(KeysTest, EachKeyMovesAsTheTableSays) {
+    const KeyCase cases[] = {
+        {"Enter goes to the next field, never to the next row", "d_entry", 2, "p_name", 1, Enter, 0, 2, "p_qty"},
+        {"Enter in the last field stays in its row", "d_entry", 2, "updated", 1, Enter, 0, 2, "updated"},
+        {"Right with the caret inside the text goes to the next field", "d_entry", 2, "p_name", 2, Right, 0, 2, "p_qty"},
+        {"Tab goes to the next field", "d_entry", 2, "p_qty", 1, Tab, 0, 2, "p_price"},
+        {"Left with the caret after the first character stays", "d_entry", 2, "p_qty", 2, Left, 0, 2, "p_qty"},
+        {"Left at the start goes back one field", "d_entry", 2, "p_qty", 1, Left, 0, 2, "p_name"},
+        {"Left in the first field goes to the last", "d_entry", 2, "p_id", 1, Left, 0, 2, "updated"},
+        {"Shift+Tab is swallowed", "d_entry", 2, "p_qty", 1, Tab, Shift, 2, "p_qty"},
+        {"Shift+Enter is swallowed", "d_entry", 2, "p_qty", 1, Enter, Shift, 2, "p_qty"},
+        {"Ctrl+Left is swallowed", "d_entry", 2, "p_qty", 1, Left, Ctrl, 2, "p_qty"},
+        {"Shift+Down is swallowed", "d_entry", 2, "p_qty", 1, Down, Shift, 2, "p_qty"},
+        {"Down in a grid goes to the next row, same field", "d_entry", 2, "p_qty", 1, Down, 0, 3, "p_qty"},
+        {"Up in a grid goes to the row before, same field", "d_entry", 2, "p_qty", 1, Up, 0, 1, "p_qty"},
+        {"Up in the first row stays", "d_entry", 1, "p_qty", 1, Up, 0, 1, "p_qty"},
+        {"Down on the last row appends a row and stays", "d_entry", 3, "p_qty", 1, Down, 0, 3, "p_qty", 4},
+        {"Ctrl+Home in a grid is the DataWindow's", "d_entry", 3, "p_qty", 1, Home, Ctrl, 1, "p_qty"},
+        {"Home in a grid is the DataWindow's", "d_entry", 3, "p_qty", 1, Home, 0, 1, "p_qty"},
+        {"End in a grid is the DataWindow's", "d_entry", 1, "p_qty", 1, End, 0, 3, "p_qty"},
+        {"Ctrl+Home in a form is swallowed", "d_card", 3, "b", 1, Home, Ctrl, 3, "b"},
+        {"Ctrl+End in a form is swallowed", "d_card", 1, "b", 1, End, Ctrl, 1, "b"},
+        {"Home in a form is the DataWindow's", "d_card", 3, "b", 1, Home, 0, 1, "b"},
+        {"Page Down in a form is swallowed", "d_card", 1, "b", 1, PageDown, 0, 1, "b"},
+        {"Down in a form goes to the next field", "d_card", 1, "b", 1, Down, 0, 1, "c"},
+        {"Down in the last field of a form goes to the first, same row", "d_card", 2, "d", 1, Down, 0, 2, "a"},
+        {"Up in a form goes to the field before", "d_card", 2, "c", 1, Up, 0, 2, "b"},
+        {"Up in the first field of a form goes to the last", "d_card", 2, "a", 1, Up, 0, 2, "d"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        uo_common_dw* dw = start(c.dataobject, 3, c.row, c.col, c.caret);
+        std::vector<std::string> hooks;
+        for (const char* h : {"ue_key", "ue_beforecolchange"})
+            dw->on(h, [&hooks, h](const rt::Args& a) -> rt::EventResult {
+                hooks.push_back(std::string(h) + (a.empty() ? "" : " " + a[0].to_string().str()));
+                return rt::no_value;
+            });
+        user.press(c.key, c.mods);
+        EXPECT_EQ(dw->GetRow().get(), c.to_row);
+        EXPECT_EQ(dw->GetColumnName().str(), c.to_col);
+        EXPECT_EQ(dw->RowCount().get(), c.rows_after);
+        // Every key reaches the hook, after it has been dealt with.
+        EXPECT_NE(std::find(hooks.begin(), hooks.end(), "ue_key " + std::to_string(c.key)), hooks.end());
+        ui::Close(window.get());
+    }
+}
+
+TEST_F(KeysTest, EnterPutsATabIntoTheInputAndTabAsksTheHookFirst) {
+    uo_common_dw* dw = start("d_entry", 3, 2, "p_name");
+    std::vector<std::string> seen;
+    dw->on("ue_beforecolchange", [&] { seen.push_back("before " + dw->GetColumnName().str()); });
+    dw->on("ue_key", [&](const rt::Args& a) -> rt::EventResult {
+        seen.push_back("key " + a[0].to_string().str());
+        return rt::no_value;
+    });
+    user.press(Enter);
+    EXPECT_EQ(host_->keys_posted, (std::vector<std::string>{"9 down", "9 up"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"key 13", "before p_name", "key 9"}));
+    EXPECT_EQ(dw->GetColumnName().str(), "p_qty");
+}
+
+TEST_F(KeysTest, DownOnTheLastRowAppendsOnlyWhenAllowed) {
+    uo_common_dw* dw = start("d_entry", 3, 3, "p_qty");
+    user.press(Down);
+    EXPECT_EQ(dw->RowCount().get(), 4);
+    EXPECT_EQ(dw->GetRow().get(), 3);
+    EXPECT_EQ(dw->il_rowcount.get(), 0);  // ue_addnewrow leaves it alone
+    user.press(Down);
+    EXPECT_EQ(dw->GetRow().get(), 4);
+    dw->ib_autoaddrow = false;
+    user.press(Down);
+    EXPECT_EQ(dw->RowCount().get(), 4);
+    EXPECT_EQ(dw->GetRow().get(), 4);
+}
+
+TEST_F(KeysTest, TheNavigationWindowNarrowsTheCycle) {
+    uo_common_dw* dw = start("d_entry", 3, 2, "p_qty");  // tab position 3
+    dw->ii_mincolnum = 3;
+    dw->ii_maxcolnum = 5;
+    user.press(Left);
+    EXPECT_EQ(dw->GetColumnName().str(), "indate");  // position 5
+
+    uo_common_dw* card = start("d_card", 2, 1, "c");
+    card->ii_mincolnum = 2;
+    card->ii_maxcolnum = 3;
+    user.press(Down);
+    EXPECT_EQ(card->GetColumnName().str(), "b");
+}
+
+TEST_F(KeysTest, ARejectedValueStopsTheMove) {
+    uo_common_dw* dw = start("d_entry", 3, 2, "p_qty");
+    dw->SetText("not a number");
+    user.press(Down);
+    EXPECT_EQ(dw->GetRow().get(), 2);
+    EXPECT_EQ(dw->GetColumnName().str(), "p_qty");
+    user.journal().clear();
+}
+
+// ---------------------------------------------------------------------------
+// Field focus
+
+class FocusTest : public CommonDwTest {
+protected:
+    uo_common_dw* grid(int x, int width) {
+        uo_common_dw* dw = open("d_entry", x, width);
+        rows(*dw, 3);
+        dw->ScrollToRow(1);
+        // p_price spans 900 to 1200, p_name 300 to 400.
+        dw->Modify("p_price.x='900' p_price.width='300' p_name.x='300' p_name.width='100'");
+        return dw;
+    }
+    static std::string scroll(uo_common_dw& dw) { return dw.Describe("DataWindow.HorizontalScrollPosition").str(); }
+};
+
+TEST_F(FocusTest, AFieldBeyondTheRightEdgeIsScrolledInto74UnitsFromIt) {
+    for (int x : {0, 500}) {  // the control's own place does not count
+        SCOPED_TRACE(x);
+        uo_common_dw* dw = grid(x, 1000);
+        dw->Modify("DataWindow.HorizontalScrollPosition=0");
+        dw->SetColumn("p_price");
+        EXPECT_EQ(scroll(*dw), "274");
+        ui::Close(window.get());
+    }
+}
+
+TEST_F(FocusTest, AFieldLeftOfTheViewIsScrolledTo4UnitsInside) {
+    uo_common_dw* dw = grid(0, 1000);
+    dw->Modify("DataWindow.HorizontalScrollPosition=500");
+    dw->SetColumn("p_name");
+    EXPECT_EQ(scroll(*dw), "296");
+}
+
+TEST_F(FocusTest, ARowChangeBringsTheCurrentFieldIntoViewToo) {
+    uo_common_dw* dw = grid(0, 1000);
+    dw->SetColumn("p_price");
+    dw->Modify("DataWindow.HorizontalScrollPosition=0");
+    dw->ScrollToRow(2);
+    EXPECT_EQ(scroll(*dw), "274");
+}
+
+TEST_F(FocusTest, AnEditMaskFieldIsSelectedWholeAnEditFieldIsNot) {
+    uo_common_dw* dw = grid(0, 2400);
+    dw->SetItem(1, "p_name", rt::String("widget"));
+    dw->SetItem(1, "p_id", rt::String("G1"));
+    ASSERT_EQ(dw->Modify("p_name.EditMask.Mask='xxxxxxxx'").str(), "");
+    dw->SetColumn("p_name");
+    EXPECT_EQ(dw->SelectedStart().get(), 1);
+    EXPECT_EQ(dw->SelectedLength().get(), 6);
+    dw->SetColumn("p_id");
+    EXPECT_EQ(dw->SelectedLength().get(), 0);
+    dw->ib_autoselect = false;
+    dw->SetColumn("p_name");
+    EXPECT_EQ(dw->SelectedLength().get(), 0);
+}
+
+TEST_F(FocusTest, SetFocusKeepsTheRowAndTakesTheKeyboard) {
+    uo_common_dw* dw = grid(0, 2400);
+    dw->ScrollToRow(2);
+    dw->uf_setfocus(0, "p_qty");
+    EXPECT_EQ(dw->GetRow().get(), 2);
+    EXPECT_EQ(dw->GetColumnName().str(), "p_qty");
+    EXPECT_TRUE(dw->has_focus());
+    dw->uf_setfocus(3, "p_name");
+    EXPECT_EQ(dw->GetRow().get(), 3);
+}
+
+TEST_F(FocusTest, SelectAllTextSelectsTheLengthOfTheItemsDisplayText) {
+    uo_common_dw* dw = grid(0, 2400);
+    dw->SetItem(2, "p_name", rt::String("螺栓M8"));
+    dw->SetColumn("p_id");
+    dw->SetText("0123456789");
+    dw->uf_selalltext(2, "p_name");
+    EXPECT_EQ(dw->SelectedStart().get(), 1);
+    EXPECT_EQ(dw->SelectedLength().get(), 6);  // bytes
+}
+
+}  // namespace
+}  // namespace cdwtest

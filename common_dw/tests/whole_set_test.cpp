@@ -1,0 +1,251 @@
+// Save, retrieval with a condition, filter, find, restore and the
+// text-arrow sort, on the sample database.
+#include <algorithm>
+
+#include "common_dw/tests/fixture.h"
+#include "platform/datawindow/registry.h"
+
+namespace cdwtest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class WholeSetTest : public CommonDwTest {
+protected:
+    uo_common_dw* goods() {
+        uo_common_dw* dw = open("d_entry");
+        EXPECT_EQ(dw->Retrieve().get(), 20);
+        return dw;
+    }
+    Lines statements() {
+        Lines out;
+        for (const rt::String& s : journal_) out.push_back(s.str());
+        journal_.clear();
+        return out;
+    }
+    static bool has(const Lines& l, const std::string& s) { return std::find(l.begin(), l.end(), s) != l.end(); }
+    std::string name_of(const char* id) {
+        rt::String v;
+        sqlca().SelectInto("SELECT p_name FROM goods WHERE p_id = ?", {rt::String(id)}, {&v});
+        return v.str();
+    }
+    std::vector<rt::String> journal_;
+};
+
+TEST_F(WholeSetTest, SaveCommitsOrNotAsAsked) {
+    uo_common_dw* dw = goods();
+    const std::string id = dw->GetItemString(1, "p_id").str();
+    sqlca().set_journal(&journal_);
+    dw->SetItem(1, "p_name", rt::String("改过"));
+    EXPECT_TRUE(dw->uf_dwsave().get());
+    EXPECT_TRUE(has(statements(), "COMMIT"));
+    EXPECT_EQ(name_of(id.c_str()), "改过");
+
+    dw->SetItem(1, "p_name", rt::String("再改"));
+    EXPECT_TRUE(dw->uf_dwsave(false).get());
+    EXPECT_FALSE(has(statements(), "COMMIT"));
+    EXPECT_TRUE(sqlca().InTransaction());
+    sqlca().Rollback();
+    EXPECT_EQ(name_of(id.c_str()), "改过");
+    sqlca().set_journal(nullptr);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(WholeSetTest, AFailedSaveRollsBackAndSaysSo) {
+    uo_common_dw* dw = goods();
+    dw->Tag = " 订单 ";
+    sqlca().set_journal(&journal_);
+    dw->SetItem(2, "p_id", rt::String(dw->GetItemString(1, "p_id")));  // a duplicate key
+    EXPECT_FALSE(dw->uf_dwsave(false).get());
+    EXPECT_TRUE(has(statements(), "ROLLBACK"));
+    EXPECT_EQ(boxes(), Lines{"错误:|对不起，订单存储失败！\n\n"});
+    dw->Tag = "  ";
+    dw->is_lasterror = "主键重复";
+    EXPECT_FALSE(dw->uf_dwsave().get());
+    EXPECT_EQ(boxes(), Lines{"错误:|对不起，数据存储失败！\n\n主键重复"});
+    sqlca().set_journal(nullptr);
+}
+
+TEST_F(WholeSetTest, ARejectedPendingValueSavesNothing) {
+    uo_common_dw* dw = goods();
+    dw->ScrollToRow(1);
+    dw->SetColumn("p_qty");
+    dw->SetText("many");
+    sqlca().set_journal(&journal_);
+    EXPECT_FALSE(dw->uf_dwsave().get());
+    const Lines sent = statements();
+    EXPECT_FALSE(has(sent, "COMMIT"));
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const std::string& s) { return s.rfind("UPDATE", 0) == 0; }));
+    // Only the DataWindow's own message on the value, none about saving.
+    for (const std::string& b : boxes()) EXPECT_EQ(b.find("存储失败"), std::string::npos) << b;
+    sqlca().set_journal(nullptr);
+}
+
+TEST_F(WholeSetTest, AFailedCommitRollsBackAndSaysSo) {
+    exec("CREATE TABLE parent (id integer PRIMARY KEY)");
+    exec("CREATE TABLE child (id integer PRIMARY KEY, pid integer REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
+    ASSERT_EQ(sqlca().ExecuteImmediate("PRAGMA foreign_keys = ON"), 0);
+    ASSERT_EQ(dw::registry().add("d_child", R"SYN(release 9;
+datawindow(style=grid )
+header(height=76 )
+detail(height=76 )
+table(column=(type=long key=yes update=yes name=id dbname="child.id" )
+ column=(type=long update=yes name=pid dbname="child.pid" )
+ retrieve="SELECT child.id, child.pid FROM child" update="child" )
+column(band=detail id=1 x="0" y="4" height="68" width="200" name=id )
+column(band=detail id=2 x="200" y="4" height="68" width="200" name=pid )
+)SYN"),
+              "");
+    uo_common_dw* dw = open("d_child");
+    dw->Tag = "明细";
+    dw->InsertRow(0);
+    dw->SetItem(1, "id", rt::Long(1));
+    dw->SetItem(1, "pid", rt::Long(99));  // no such parent: the commit refuses
+    sqlca().set_journal(&journal_);
+    EXPECT_FALSE(dw->uf_dwsave().get());
+    const Lines sent = statements();
+    EXPECT_TRUE(has(sent, "COMMIT"));
+    EXPECT_TRUE(has(sent, "ROLLBACK"));
+    EXPECT_EQ(boxes(), Lines{"错误:|对不起，明细存储失败！\n\n"});
+    EXPECT_FALSE(sqlca().InTransaction());
+    rt::Long n;
+    sqlca().SelectInto("SELECT count(*) FROM child", {}, {&n});
+    EXPECT_EQ(n.get(), 0);
+    sqlca().set_journal(nullptr);
+}
+
+TEST_F(WholeSetTest, GenSelectReplacesTheWhereClause) {
+    uo_common_dw* dw = open("d_entry");
+    struct Case {
+        const char* select;
+        const char* where;
+        const char* result;
+    } cases[] = {
+        {"SELECT a FROM t WHERE x = 1 ORDER BY a", "y = 2", "SELECT a FROM t  WHERE y = 2  ORDER BY a"},
+        {"SELECT a FROM t WHERE x = 1 ORDER BY a", "", "SELECT a FROM t   ORDER BY a"},
+        {"SELECT a FROM t ORDER BY a", "y = 2", "SELECT a FROM t WHERE y = 2 ORDER BY a"},
+        {"SELECT a FROM t", "x = 1", "SELECT a FROM t WHERE x = 1"},
+        {"SELECT a FROM t", "", "SELECT a FROM t"},
+        {"SELECT a FROM t WHERE x = 1", "", "SELECT a FROM t "},
+        {"select a from t where x = 1 order by a", "y = 2", "select a from t  WHERE y = 2  order by a"},
+        {"SELECT a FROM t WHERE x = 1 GROUP BY a ORDER BY a", "y = 2", "SELECT a FROM t  WHERE y = 2  GROUP BY a ORDER BY a"},
+        // Whole words of the statement itself only.
+        {"SELECT a FROM orders WHERE x = 1", "y = 2", "SELECT a FROM orders  WHERE y = 2"},
+        {"SELECT whereabouts, t.order FROM t", "y = 2", "SELECT whereabouts, t.order FROM t WHERE y = 2"},
+        {"SELECT a FROM t WHERE b = 'ORDER' AND c IN (SELECT c FROM u WHERE d = 1 ORDER BY c)", "y = 2",
+         "SELECT a FROM t  WHERE y = 2"},
+        {"SELECT ~\"order~\".a FROM ~\"order~\" WHERE x = 1", "y = 2", "SELECT ~\"order~\".a FROM ~\"order~\"  WHERE y = 2"},
+        {"SELECT [group] FROM t ORDER BY 1", "y = 2", "SELECT [group] FROM t WHERE y = 2 ORDER BY 1"},
+        {"SELECT a FROM t -- where\n", "y = 2", "SELECT a FROM t -- where\n WHERE y = 2"},
+        {"SELECT 名称 FROM 订单 WHERE 数量 > 1 ORDER BY 名称", "y = 2", "SELECT 名称 FROM 订单  WHERE y = 2  ORDER BY 名称"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dw->uf_genselect(c.select, c.where).str(), c.result) << c.select << " + " << c.where;
+    EXPECT_EQ(dw->uf_genselect("SELECT a FROM t", rt::String::null()).str(), "SELECT a FROM t");
+    EXPECT_TRUE(dw->uf_genselect(rt::String::null(), "x = 1").is_null());
+}
+
+TEST_F(WholeSetTest, RetrieveWithACondition) {
+    uo_common_dw* dw = goods();
+    const std::string select = dw->Describe("DataWindow.Table.Select").str();
+    const std::string head = select.substr(0, select.find(" ORDER BY"));
+
+    dw->core().clear_log();
+    dw->uf_retrieve("p_name = \"x\"");
+    const Lines mods = only(requests(*dw), "Modify");
+    ASSERT_FALSE(mods.empty());
+    EXPECT_EQ(mods[0], "DataWindow.Table.Select=\"" + head + " WHERE p_name = ~\"x~\" ORDER BY goods.p_id\"");
+
+    EXPECT_EQ(dw->uf_retrieve("goods.p_qty < 0").get(), 0);
+    EXPECT_EQ(dw->il_rowcount.get(), 0);
+    EXPECT_EQ(dw->uf_retrieve("goods.p_id = 'G000003'").get(), 1);
+    EXPECT_EQ(dw->Describe("DataWindow.Table.Select").str().find("p_qty <"), std::string::npos);  // replaced
+    EXPECT_EQ(dw->uf_retrieve("").get(), 20);
+    EXPECT_EQ(dw->Describe("DataWindow.Table.Select").str().find("WHERE"), std::string::npos);
+
+    // Without redraw calls of its own; the retrieval events still switch it.
+    dw->core().clear_log();
+    EXPECT_EQ(dw->uf_retrieve("", false).get(), 20);
+    EXPECT_EQ(only(requests(*dw), "SetRedraw"), (Lines{"false", "true"}));
+    EXPECT_TRUE(dw->redraw());
+    dw->core().clear_log();
+    dw->uf_retrieve("");
+    EXPECT_EQ(only(requests(*dw), "SetRedraw"), (Lines{"false", "false", "true", "true"}));
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(WholeSetTest, ARefusedSelectIsShownAndNothingIsRetrieved) {
+    uo_common_dw* dw = goods();
+    const std::string before = dw->Describe("DataWindow.Table.Select").str();
+    EXPECT_EQ(dw->uf_retrieve("no_such_column = 1").get(), -1);
+    const Lines shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string expected_head = "错误:|不能设置检索语句: ";
+    EXPECT_EQ(shown[0].substr(0, expected_head.size()), expected_head);
+    const std::string sel = dw->uf_genselect(rt::String(before), "no_such_column = 1").str();
+    EXPECT_EQ(shown[0].substr(shown[0].size() - sel.size() - 2), "\n\n" + sel);
+    EXPECT_NE(shown[0].find("no_such_column"), std::string::npos);
+    EXPECT_EQ(dw->RowCount().get(), 20);
+    EXPECT_EQ(dw->Describe("DataWindow.Table.Select").str(), before);
+}
+
+TEST_F(WholeSetTest, FilterAndFind) {
+    uo_common_dw* dw = goods();
+    const long big = dw->uf_count("p_qty > 2500").get();
+    dw->core().clear_log();
+    EXPECT_EQ(dw->uf_filter("p_qty > 2500").get(), big);
+    EXPECT_EQ(dw->il_rowcount.get(), big);
+    EXPECT_EQ(only(requests(*dw), "SetRedraw"), (Lines{"false", "true"}));
+    dw->core().clear_log();
+    EXPECT_EQ(dw->uf_filter("", false).get(), 20);
+    EXPECT_TRUE(only(requests(*dw), "SetRedraw").empty());
+    dw->ScrollToRow(5);
+    const std::string last = dw->GetItemString(20, "p_id").str();
+    EXPECT_EQ(dw->uf_find(rt::String("p_id = '" + last + "'")).get(), 20);
+    EXPECT_EQ(dw->uf_find("p_qty < 0").get(), 0);
+    EXPECT_LT(dw->uf_find("no_such = 1").get(), 0);
+    EXPECT_EQ(dw->GetRow().get(), 5);
+}
+
+TEST_F(WholeSetTest, RollbackPutsEveryItemBackInItsType) {
+    uo_common_dw* dw = goods();
+    dw->ScrollToRow(3);
+    const Lines before = {dw->GetItemString(3, "p_name").str(), dw->GetItemString(3, "p_qty").str(),
+                          dw->GetItemString(3, "p_price").str(), dw->GetItemString(3, "indate").str(),
+                          dw->GetItemString(3, "updated").str()};
+    dw->SetItem(3, "p_name", rt::String("x"));
+    dw->SetItem(3, "p_qty", rt::Long(123456));
+    dw->SetItem(3, "p_price", rt::Decimal::from_parts(1, 2));
+    dw->SetItem(3, "indate", rt::Date(2000, 1, 1));
+    dw->SetItem(3, "updated", rt::DateTime(rt::Date(2000, 1, 1), rt::Time(1, 2, 3)));
+    dw->uf_rollbackdata();
+    const Lines after = {dw->GetItemString(3, "p_name").str(), dw->GetItemString(3, "p_qty").str(),
+                         dw->GetItemString(3, "p_price").str(), dw->GetItemString(3, "indate").str(),
+                         dw->GetItemString(3, "updated").str()};
+    EXPECT_EQ(after, before);
+    for (const char* c : {"p_name", "p_qty", "p_price", "indate", "updated"}) EXPECT_FALSE(dw->uf_ischanged(3, c).get()) << c;
+}
+
+TEST_F(WholeSetTest, TheTextArrowSort) {
+    uo_common_dw* dw = goods();
+    dw->Modify("DataWindow.HorizontalScrollPosition=120");
+    dw->uf_sortdw(" p_qty_t ");
+    EXPECT_EQ(dw->Describe("p_qty_t.text").str(), "数量 ↑");
+    EXPECT_EQ(dw->Describe("DataWindow.HorizontalScrollPosition").str(), "120");
+    auto qty = [&](long r) { return dw->GetItemNumber(r, "p_qty").get(); };
+    EXPECT_LE(qty(1), qty(20));
+    dw->uf_sortdw("p_qty_t");
+    EXPECT_EQ(dw->Describe("p_qty_t.text").str(), "数量 ↓");
+    EXPECT_GE(qty(1), qty(20));
+    dw->uf_sortdw("p_name_t");
+    EXPECT_EQ(dw->Describe("p_qty_t.text").str(), "数量");
+    EXPECT_EQ(dw->Describe("p_name_t.text").str(), "品名 ↑");
+    // Not a header text: nothing.
+    dw->core().clear_log();
+    dw->uf_sortdw("p_name");
+    dw->uf_sortdw("no_such_t");
+    EXPECT_TRUE(only(requests(*dw), "Modify").empty());
+}
+
+}  // namespace
+}  // namespace cdwtest

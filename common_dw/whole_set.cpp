@@ -1,0 +1,157 @@
+// uo_common_dw: save, retrieval with a condition, filter, find, restoring
+// the current row and the text-arrow sort.
+#include <string>
+
+#include "common_dw/uo_common_dw.h"
+#include "host/host.h"
+#include "platform/db/sql_scan.h"
+#include "platform/datawindow/scan.h"
+#include "platform/runtime/builtins.h"
+
+namespace common_dw {
+namespace {
+
+const rt::String kUp = "↑";
+const rt::String kDown = "↓";
+
+// A header text without the arrow a sort put behind it: cut before the
+// first up arrow, else before the first down arrow, and trimmed.
+rt::String without_arrow(const rt::String& text) {
+    for (const rt::String* arrow : {&kUp, &kDown}) {
+        const rt::Long p = rt::Pos(text, *arrow);
+        if (p > rt::Long(0)) return rt::Trim(rt::Left(text, p - rt::Long(1)));
+    }
+    return text;
+}
+
+}  // namespace
+
+rt::Boolean uo_common_dw::uf_dwsave() { return uf_dwsave(true); }
+
+rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
+    // A pending value the column refuses: the DataWindow has said why, and
+    // nothing is saved.
+    if (AcceptText() < rt::Integer(0)) return false;
+    db::Transaction* sqlca = host::current().sqlca;
+    bool saved = Update() != rt::Integer(-1);
+    // COMMIT and ROLLBACK go to sqlca, whatever the control is bound to.
+    if (saved && rt::truth(ab_autocommit) && sqlca && sqlca->Commit() != 0) saved = false;
+    if (saved) return true;
+    if (sqlca) sqlca->Rollback();
+    rt::String label = rt::Trim(Tag);
+    if (label.is_null() || label.empty()) label = "数据";
+    const rt::String detail = is_lasterror.is_null() ? rt::String("") : is_lasterror;
+    error_box(rt::String("对不起，") + label + rt::String("存储失败！\n\n") + detail);
+    return false;
+}
+
+rt::Long uo_common_dw::uf_filter(const rt::String& as_express) { return uf_filter(as_express, true); }
+
+rt::Long uo_common_dw::uf_filter(const rt::String& as_express, const rt::Boolean& ab_redraw) {
+    const bool redraw = rt::truth(ab_redraw);
+    if (redraw) SetRedraw(false);
+    SetFilter(as_express);
+    Filter();
+    il_rowcount = RowCount();
+    if (redraw) SetRedraw(true);
+    return il_rowcount;
+}
+
+rt::Long uo_common_dw::uf_find(const rt::String& as_express) { return Find(as_express, 1, RowCount()); }
+
+rt::String uo_common_dw::uf_genselect(const rt::String& as_sql_select, const rt::String& as_where) {
+    if (as_sql_select.is_null()) return rt::String::null();
+    const rt::String where = as_where.is_null() ? rt::String("") : as_where;
+    const rt::String clause = where.empty() ? rt::String("") : rt::String(" WHERE ") + where;
+    // WHERE, GROUP and ORDER count as whole words of the statement itself,
+    // not inside names, quoted texts, brackets or subqueries.  Positions are
+    // 1-based below.
+    const std::string& sql = as_sql_select.str();
+    auto find = [&](const char* word) -> std::int64_t {
+        std::size_t p = db::find_top_level_keyword(sql, word);
+        return p == std::string::npos ? 0 : static_cast<std::int64_t>(p) + 1;
+    };
+    const std::int64_t start = find("WHERE");
+    std::int64_t end = find("GROUP");
+    if (end == 0) end = find("ORDER");
+    auto left = [&](std::int64_t n) { return n <= 0 ? std::string() : sql.substr(0, static_cast<std::size_t>(n)); };
+    auto from = [&](std::int64_t p) { return sql.substr(static_cast<std::size_t>(p < 1 ? 0 : p - 1)); };
+    std::string out;
+    if (start == 0 && end == 0) out = sql + clause.str();
+    else if (start == 0) out = left(end - 2) + clause.str() + from(end - 1);
+    else if (end == 0) out = left(start - 1) + clause.str();
+    else out = left(start - 1) + clause.str() + " " + from(end - 1);
+    return rt::String(out);
+}
+
+rt::Long uo_common_dw::uf_retrieve(const rt::String& as_where) { return uf_retrieve(as_where, true); }
+
+rt::Long uo_common_dw::uf_retrieve(const rt::String& as_where, const rt::Boolean& ab_autoredraw) {
+    // The condition joins a text written between double quotes.
+    const rt::String where =
+        as_where.is_null() ? rt::String("") : rt::String(dw::escape_literal(as_where.str(), '"'));
+    const rt::String select = uf_genselect(Describe("DataWindow.Table.Select"), where);
+    const rt::String error = Modify(rt::String("DataWindow.Table.Select=\"") + select + rt::String("\""));
+    if (!error.is_null() && !error.empty()) {
+        error_box(rt::String("不能设置检索语句: ") + error + rt::String("\n\n") + select);
+        return -1;
+    }
+    const bool redraw = rt::truth(ab_autoredraw);
+    if (redraw) SetRedraw(false);
+    il_rowcount = Retrieve();
+    if (redraw) SetRedraw(true);
+    return il_rowcount;
+}
+
+void uo_common_dw::uf_rollbackdata() {
+    const rt::Long row = GetRow();
+    if (!(row > rt::Long(0))) return;
+    // Each item goes back to the value it was retrieved with, in its own type.
+    for (std::int16_t c = 1; c <= ii_colcount.get(); ++c) {
+        SetItem(row.get(), c, typed_item(row.get(), c, true));
+        if (c == INT16_MAX) break;
+    }
+}
+
+void uo_common_dw::uf_sortdw(const rt::String& as_headername) {
+    if (as_headername.is_null()) return;
+    const rt::String name = rt::Trim(as_headername);
+    const rt::String text = Describe(name + rt::String(".Text"));
+    const rt::String band = Describe(name + rt::String(".Band"));
+    if (text == rt::String("!") || band != rt::String("header")) return;
+    const rt::String column = rt::Left(name, rt::Len(name) - rt::Long(2));
+
+    rt::String label, arrow;
+    if (column != is_oldcol) {
+        // The previous header gets its text back.
+        const rt::String previous = without_arrow(is_oldtext);
+        Modify(is_oldobj + rt::String(".Text = '") + rt::String(dw::escape_literal(previous.str(), '\'')) +
+               rt::String("'"));
+        is_oldcol = column;
+        is_oldobj = name;
+        is_oldtext = text;
+        is_sorttype = "A";
+        arrow = kUp;
+        label = text;
+    } else {
+        if (is_sorttype == rt::String("A")) {
+            arrow = kDown;
+            is_sorttype = "D";
+        } else {
+            arrow = kUp;
+            is_sorttype = "A";
+        }
+        label = without_arrow(text);
+    }
+    Modify(name + rt::String(".Text = '") + rt::String(dw::escape_literal(label.str(), '\'')) + rt::String(" ") +
+           arrow + rt::String("'"));
+
+    const rt::String scroll = Describe("DataWindow.HorizontalScrollPosition");
+    SetRedraw(false);
+    SetSort(column + rt::String(" ") + is_sorttype);
+    Sort();
+    Modify(rt::String("DataWindow.HorizontalScrollPosition=") + scroll);
+    SetRedraw(true);
+}
+
+}  // namespace common_dw

@@ -1,0 +1,385 @@
+// The edit over the current item as the user works it: typing by the
+// column's edit style (plain edit, edit mask, drop-down list box, drop-down
+// DataWindow, check box), the drop-down lists, and what an item that takes
+// no input refuses.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/ui/units.h"
+
+namespace dw {
+
+namespace {
+bool yes(const std::string& v) {
+    std::string l = lower_ascii(v);
+    return l == "yes" || l == "1" || l == "true";
+}
+
+bool is_list(const std::string& style) { return style == "ddlb" || style == "dddw"; }
+
+// ASCII letters compare without case; a double-byte character exactly.
+bool starts_with_blind(std::string_view s, std::string_view head) {
+    if (head.size() > s.size()) return false;
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        char a = s[i], b = head[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+}  // namespace
+
+long DropDownList::item_at(int px, int py) const {
+    if (px < x || px >= x + width || py < y || py >= y + height() || item_height <= 0) return 0;
+    long i = top + (py - y) / item_height;
+    return i >= 1 && i <= static_cast<long>(items.size()) ? i : 0;
+}
+
+std::string DataWindow::column_prop(int col, std::string_view prop) const {
+    if (col < 1 || col > static_cast<int>(def_.columns.size())) return "";
+    const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(col - 1)].name);
+    return o && o->kind == "column" ? o->props.get(prop) : "";
+}
+
+std::string DataWindow::edit_style(int col) const {
+    if (col < 1 || col > static_cast<int>(def_.columns.size())) return "";
+    std::string s = column_prop(col, "edit.style");
+    return s.empty() ? "edit" : s;
+}
+
+bool DataWindow::column_protected(int col, long row) {
+    std::string p = property_for_row(def_.columns[static_cast<std::size_t>(col - 1)].name, "protect", row);
+    return yes(p);
+}
+
+bool DataWindow::item_editable(long row, int col) {
+    if (!loaded_ || row < 1 || row > RowCount() || col < 1 || col > static_cast<int>(def_.columns.size())) return false;
+    if (yes(def_.dw.get("readonly"))) return false;
+    if (leading_int(column_prop(col, "tabsequence")) <= 0) return false;
+    if (column_protected(col, row)) return false;
+    const std::string style = edit_style(col);
+    if (style == "edit" && yes(column_prop(col, "edit.displayonly"))) return false;
+    if (style == "editmask" && (yes(column_prop(col, "editmask.displayonly")) || yes(column_prop(col, "editmask.readonly"))))
+        return false;
+    return true;
+}
+
+std::vector<int> DataWindow::tab_columns(long row) {
+    std::vector<std::pair<int, int>> order;  // tab sequence, column
+    for (auto& o : def_.objects)
+        if (o.kind == "column") {
+            int t = leading_int(o.props.get("tabsequence", "0"));
+            if (t > 0 && !(row >= 1 && row <= RowCount() && column_protected(o.column, row))) order.emplace_back(t, o.column);
+        }
+    std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<int> out;
+    for (auto& p : order) out.push_back(p.second);
+    return out;
+}
+
+ui::InputMask DataWindow::input_mask(int col) const {
+    const ColType& t = def_.columns[static_cast<std::size_t>(col - 1)].type;
+    const std::string mask = column_prop(col, "editmask.mask");
+    ui::MaskDataType type = ui::MaskDataType::String;
+    switch (t.base) {
+        case ColType::Char:
+        case ColType::Blob: type = ui::MaskDataType::String; break;
+        case ColType::Date: type = ui::MaskDataType::Date; break;
+        case ColType::Time: type = ui::MaskDataType::Time; break;
+        case ColType::DateTime:
+        case ColType::Timestamp: type = ui::MaskDataType::DateTime; break;
+        default:
+            type = mask.find('.') != std::string::npos ? ui::MaskDataType::Decimal : ui::MaskDataType::Numeric;
+    }
+    return ui::InputMask(type, mask);
+}
+
+void DataWindow::load_edit() {
+    edit_ = ui::EditText();
+    edit_dirty_ = false;
+    if (drop_.row != current_row_ || drop_.column != current_col_) close_drop_down();
+    if (current_row_ < 1 || current_col_ < 1) return;
+    edit_.text = display_text(current_col_, current_row_);
+    edit_.sel_len = edit_.caret = edit_.text.size();
+}
+
+std::string DataWindow::edit_data(int col) {
+    const std::string& text = edit_.text;
+    const std::string style = edit_style(col);
+    if (style == "editmask") {
+        const ui::InputMask m = input_mask(col);
+        if (m.type() == ui::MaskDataType::String) return m.typed_chars(text);
+        if (m.numeric()) {
+            std::string digits;
+            for (char c : text)
+                if (c != ',') digits += c;
+            return digits;
+        }
+        return text;
+    }
+    if (style == "dddw") {
+        // The data value of the first child row that shows this text.
+        const std::string name = def_.columns[static_cast<std::size_t>(col - 1)].name;
+        DataWindow* child = GetChild(name);
+        if (!child) return text;
+        int scol = child->def_.column_index(column_prop(col, "dddw.displaycolumn"));
+        int dcol = child->def_.column_index(column_prop(col, "dddw.datacolumn"));
+        if (!scol || !dcol) return text;
+        for (long r = 1; r <= child->RowCount(); ++r)
+            if (child->display_text(scol, r) == text) return child->GetItem(r, dcol)->text();
+        return text;
+    }
+    if (const CodeTable* t = code_table(col))
+        if (const std::string* data = t->data_of(text)) return *data;
+    return text;
+}
+
+bool DataWindow::type(std::string_view typed) {
+    if (typed.empty() || !item_editable(current_row_, current_col_)) return false;
+    const int col = current_col_;
+    const std::string style = edit_style(col);
+    if (style == "checkbox" || style == "radiobuttons") return false;
+    if (is_list(style) && !yes(column_prop(col, style + ".allowedit"))) {
+        // A list that takes no typing: the next item that starts with it.
+        bool was_open = drop_down() != nullptr;
+        if (!was_open && open_drop_down() < 0) return false;
+        const long n = static_cast<long>(drop_.items.size());
+        for (long k = 1; k <= n; ++k) {
+            long i = (drop_.highlighted + k - 1) % n + 1;
+            if (!starts_with_blind(drop_.items[static_cast<std::size_t>(i - 1)], typed)) continue;
+            if (was_open) {
+                drop_.highlighted = i;
+                if (i < drop_.top) drop_.top = i;
+                if (i >= drop_.top + drop_.lines) drop_.top = i - drop_.lines + 1;
+                return true;
+            }
+            return choose(i) == 1;
+        }
+        if (!was_open) close_drop_down();
+        return false;
+    }
+    if (style == "editmask") {
+        const ui::InputMask m = input_mask(col);
+        if (m.limits_typing()) {
+            ui::EditText e = edit_;
+            if (!m.type(e, typed)) return false;
+            edit_ = e;
+            edit_dirty_ = true;
+            if (yes(column_prop(col, "editmask.autoskip")) && m.full(edit_.text) && m.at_end(edit_)) {
+                // The mask is full: on to the next column in tab order.
+                auto cols = tab_columns(current_row_);
+                auto it = std::find(cols.begin(), cols.end(), col);
+                if (it != cols.end() && it + 1 != cols.end()) SetColumn(*(it + 1));
+            }
+            return true;
+        }
+    }
+    const std::string limit = column_prop(col, style + ".limit");
+    const std::string tc = lower_ascii(column_prop(col, style + ".case"));
+    const std::string before = edit_.text;
+    ui::type_text(edit_, typed, static_cast<std::size_t>(std::max(0, leading_int(limit))),
+                  tc == "upper" ? ui::TextCase::Upper : tc == "lower" ? ui::TextCase::Lower : ui::TextCase::AnyCase);
+    if (edit_.text == before) return false;
+    edit_dirty_ = true;
+    return true;
+}
+
+bool DataWindow::list_key(int vk, bool alt) {
+    if (!drop_down()) return false;
+    const long n = static_cast<long>(drop_.items.size());
+    switch (vk) {
+        case 38:  // Up
+        case 40:  // Down
+            if (alt) {
+                close_drop_down();
+                return true;
+            }
+            if (n > 0) {
+                long h = drop_.highlighted + (vk == 40 ? 1 : -1);
+                drop_.highlighted = std::clamp(h, 1L, n);
+                if (drop_.highlighted < drop_.top) drop_.top = drop_.highlighted;
+                if (drop_.highlighted >= drop_.top + drop_.lines) drop_.top = drop_.highlighted - drop_.lines + 1;
+            }
+            return true;
+        case 13:  // Enter
+            if (drop_.highlighted > 0) choose(drop_.highlighted);
+            else close_drop_down();
+            return true;
+        case 27:   // Escape
+        case 115:  // F4
+            close_drop_down();
+            return true;
+        default: return false;
+    }
+}
+
+bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
+    if (current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return false;
+    if (list_key(vk, alt)) return true;
+    const int col = current_col_;
+    const std::string style = edit_style(col);
+    const bool editable = item_editable(current_row_, col);
+    if (is_list(style) && (vk == 115 || (alt && vk == 40))) {
+        if (editable) open_drop_down();
+        return true;
+    }
+    if (style == "checkbox" && vk == 32) {
+        if (editable) toggle_check();
+        return true;
+    }
+    if (style == "editmask" && (vk == 38 || vk == 40) && yes(column_prop(col, "editmask.spin"))) {
+        if (!editable) return true;
+        const std::string incr = column_prop(col, "editmask.spinincr");
+        ui::EditText e = edit_;
+        if (input_mask(col).spin(e, vk == 38 ? 1 : -1, incr.empty() ? 1.0 : std::atof(incr.c_str()),
+                                 column_prop(col, "editmask.spinrange"))) {
+            edit_ = e;
+            edit_dirty_ = true;
+        } else {
+            edit_ = e;
+        }
+        return true;
+    }
+    if (vk == 8 || vk == 46) {  // Backspace, Delete
+        if (!editable || style == "checkbox" || style == "radiobuttons") return true;
+        if (is_list(style) && !yes(column_prop(col, style + ".allowedit"))) return true;
+        ui::EditText e = edit_;
+        bool changed;
+        if (style == "editmask" && input_mask(col).typed_over()) changed = input_mask(col).erase(e, vk == 8);
+        else changed = ui::erase_text(e, vk == 8);
+        edit_ = e;
+        if (changed) edit_dirty_ = true;
+        return true;
+    }
+    if (vk == 37 || vk == 39) return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
+    return false;
+}
+
+void DataWindow::press_item(int x, int y) {
+    (void)y;
+    const int col = current_col_;
+    if (!item_editable(current_row_, col)) return;
+    const std::string style = edit_style(col);
+    if (style == "checkbox") {
+        toggle_check();
+        return;
+    }
+    if (!is_list(style)) return;
+    if (drop_down()) {
+        close_drop_down();
+        return;
+    }
+    // An editable list opens from its arrow at the right; one that takes no
+    // typing from anywhere on it.
+    if (yes(column_prop(col, style + ".allowedit"))) {
+        int bx, by, bw, bh;
+        if (!object_box(def_.columns[static_cast<std::size_t>(col - 1)].name, current_row_, bx, by, bw, bh)) return;
+        if (x < bx + bw - ui::px_to_lu_x(16)) return;
+    }
+    open_drop_down();
+}
+
+int DataWindow::toggle_check() {
+    const long row = current_row_;
+    const int col = current_col_;
+    if (!item_editable(row, col) || edit_style(col) != "checkbox") return -1;
+    const ColType& type = def_.columns[static_cast<std::size_t>(col - 1)].type;
+    const std::string on = column_prop(col, "checkbox.on"), off = column_prop(col, "checkbox.off");
+    const Value& cur = primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(col - 1)];
+    auto is = [&](const std::string& v) {
+        auto c = coerce(Value::string(v), type);
+        return c && !cur.is_null() && c->same(cur);
+    };
+    // Two states: on and off; with ThreeStates off, on, other in turn.
+    std::string next = on;
+    if (yes(column_prop(col, "checkbox.threestates"))) {
+        if (is(on)) next = column_prop(col, "checkbox.other");
+        else if (!is(off)) next = off;
+    } else if (is(on)) {
+        next = off;
+    }
+    close_drop_down();
+    edit_.text = next;
+    edit_dirty_ = false;
+    int r = settle(row, col, next);
+    if (current_row_ == row && current_col_ == col) load_edit();  // the stored value, whatever the script decided
+    return r;
+}
+
+int DataWindow::open_drop_down() {
+    const long row = current_row_;
+    const int col = current_col_;
+    if (!item_editable(row, col)) return -1;
+    const std::string style = edit_style(col);
+    const std::string name = def_.columns[static_cast<std::size_t>(col - 1)].name;
+    DropDownList d;
+    d.row = row;
+    d.column = col;
+    if (style == "ddlb") {
+        if (const CodeTable* t = code_table(col))
+            for (const auto& e : t->entries()) {
+                if (e.display.empty() && e.data.empty()) continue;
+                d.items.push_back(e.display);
+                d.data.push_back(e.data);
+            }
+    } else if (style == "dddw") {
+        DataWindow* child = GetChild(name);
+        if (!child) return -1;
+        int scol = child->def_.column_index(column_prop(col, "dddw.displaycolumn"));
+        int dcol = child->def_.column_index(column_prop(col, "dddw.datacolumn"));
+        if (!scol || !dcol) return -1;
+        for (long r = 1; r <= child->RowCount(); ++r) {
+            d.items.push_back(child->display_text(scol, r));
+            d.data.push_back(child->GetItem(r, dcol)->text());
+        }
+    } else {
+        return -1;
+    }
+    // The item that holds the current value is highlighted.
+    const Value& cur = primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(col - 1)];
+    if (!cur.is_null()) {
+        auto it = std::find(d.data.begin(), d.data.end(), cur.text());
+        if (it != d.data.end()) d.highlighted = static_cast<long>(it - d.data.begin()) + 1;
+    }
+    int bx = 0, by = 0, bw = 0, bh = 0;
+    object_box(name, row, bx, by, bw, bh);
+    d.x = bx;
+    d.y = by + bh;
+    d.width = bw;
+    if (style == "dddw") {
+        int pct = leading_int(column_prop(col, "dddw.percentwidth"));
+        if (pct > 0) d.width = static_cast<int>(static_cast<long long>(bw) * pct / 100);
+    }
+    d.item_height = std::max(1, bh);
+    d.lines = static_cast<int>(std::min<std::size_t>(d.items.size(), 8));
+    if (d.highlighted > d.lines) d.top = d.highlighted - d.lines + 1;
+    drop_ = std::move(d);
+    return 1;
+}
+
+long DataWindow::find_item(std::string_view display) const {
+    if (!drop_down()) return 0;
+    for (std::size_t i = 0; i < drop_.items.size(); ++i)
+        if (drop_.items[i] == display) return static_cast<long>(i) + 1;
+    return 0;
+}
+
+int DataWindow::choose(long index) {
+    if (!drop_down() || index < 1 || index > static_cast<long>(drop_.items.size())) return -1;
+    DropDownList d = std::move(drop_);
+    close_drop_down();
+    if (d.row != current_row_ || d.column != current_col_ || !item_editable(d.row, d.column)) return -1;
+    const std::size_t i = static_cast<std::size_t>(index - 1);
+    if (edit_style(d.column) == "dddw")
+        if (DataWindow* child = GetChild(def_.columns[static_cast<std::size_t>(d.column - 1)].name))
+            child->ScrollToRow(index);  // the child's current row is the chosen one
+    edit_.text = d.items[i];
+    edit_dirty_ = false;
+    int r = settle(d.row, d.column, d.data[i]);
+    if (current_row_ == d.row && current_col_ == d.column) load_edit();
+    return r;
+}
+
+}  // namespace dw

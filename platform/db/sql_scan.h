@@ -1,0 +1,34 @@
+// The top-level scanner the library uses on SELECT texts (GBK): keywords as
+// whole words and commas, outside quoted texts, names, parentheses and
+// comments.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+// The top level of a SQL text: what lies outside quoted texts ('...' with ''
+// inside, "..." and `...` names, [...] names), outside parentheses and
+// outside comments (-- to the end of the line, /* ... */).  A double-byte GBK
+// character is one unit, so its trail byte is never taken for a quote or a
+// bracket.  The escaped form of a DataWindow text (what
+// Describe("DataWindow.Table.Select") answers, ~" for each double quote)
+// scans the same: the tilde is an ordinary byte and the quote after it still
+// opens or closes its name.  A parenthesis without its partner closes
+// nothing.  Nothing recurses: any depth of parentheses is fine.
+
+// Byte position (0-based) of the first top-level occurrence of `keyword` at or
+// after `from`, as whole words in any letter case, or npos.  A blank in
+// `keyword` stands for one or more white-space bytes ("ORDER BY" finds
+// "order\tby").  `end`, when given, gets the position just past the match.
+std::size_t find_top_level_keyword(std::string_view sql, std::string_view keyword, std::size_t from = 0,
+                                   std::size_t* end = nullptr);
+
+// The pieces of `sql` between its top-level commas (n commas give n + 1
+// pieces; an empty text gives one empty piece).
+std::vector<std::string_view> split_top_level(std::string_view sql);
+
+}  // namespace db

@@ -1,0 +1,73 @@
+// The top-level scanner of SQL texts: keywords as whole words and commas
+// outside quoted texts, names, brackets, parentheses and comments.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/db/sql_scan.h"
+
+namespace {
+
+std::size_t find(const std::string& sql, const char* word) { return db::find_top_level_keyword(sql, word); }
+
+TEST(TopLevelScanner, KeywordsAreWholeWordsOfTheStatementItself) {
+    const std::size_t npos = std::string::npos;
+    struct Case {
+        std::string sql;
+        const char* word;
+        std::size_t at;
+    } cases[] = {
+        {"SELECT a FROM t WHERE x = 1", "WHERE", 16},
+        {"select a from t where x = 1", "WHERE", 16},
+        {"SELECT a FROM orders", "ORDER", npos},
+        {"SELECT whereabouts FROM t", "WHERE", npos},
+        {"SELECT t.order FROM t", "ORDER", npos},  // a qualified name
+        {"SELECT a FROM t WHERE b = 'x WHERE y'", "WHERE", 16},
+        {"SELECT a FROM t WHERE b = 'it''s ORDER'", "ORDER", npos},
+        {"SELECT \"where\" FROM t", "WHERE", npos},
+        {"SELECT [order] FROM t", "ORDER", npos},
+        {"SELECT `group` FROM t", "GROUP", npos},
+        {"SELECT a FROM t WHERE b IN (SELECT b FROM u WHERE c = 1 ORDER BY b)", "ORDER", npos},
+        {"SELECT a FROM t /* where */ -- where\nWHERE x", "WHERE", 37},
+        {"SELECT a FROM t ORDER\tBY a", "ORDER BY", 16},
+        {"SELECT a FROM t ORDER  \n BY a", "ORDER BY", 16},
+        {"SELECT a FROM t ORDERBY a", "ORDER BY", npos},
+        // The escaped form of a DataWindow text: ~" is a quote.
+        {"SELECT ~\"where~\" FROM t WHERE x", "WHERE", 24},
+        {"SELECT ~\"a WHERE~\" FROM t", "WHERE", npos},
+        // A GBK character whose trail byte is a tilde (0x7E) or a bracket
+        // (0x5B) does not open anything.
+        {"SELECT \x81\x7E\" FROM t WHERE x", "WHERE", npos},
+        {"SELECT \x81\x7E a FROM t WHERE x", "WHERE", 19},
+        {"SELECT \x81\x5B a FROM t WHERE x", "WHERE", 19},
+        {"SELECT 名称 FROM 订单 WHERE 数量 > 1", "WHERE", 22},
+        {"SELECT a FROM t WHERE", "WHERE", 16},
+        {"SELECT a)) FROM t WHERE x", "WHERE", 18},  // a stray ) closes nothing
+        {"SELECT 'unclosed WHERE", "WHERE", npos},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find(c.sql, c.word), c.at) << c.sql << " / " << c.word;
+}
+
+TEST(TopLevelScanner, FromAndEnd) {
+    const std::string sql = "SELECT a FROM t ORDER BY a, (SELECT 1 ORDER BY 1) ORDER BY b";
+    std::size_t end = 0;
+    EXPECT_EQ(db::find_top_level_keyword(sql, "ORDER BY", 0, &end), 16u);
+    EXPECT_EQ(end, 24u);
+    EXPECT_EQ(db::find_top_level_keyword(sql, "ORDER BY", 17), 50u);
+    EXPECT_EQ(db::find_top_level_keyword(sql, ""), std::string::npos);
+}
+
+TEST(TopLevelScanner, CommasOutsideEverythingSplit) {
+    auto pieces = db::split_top_level("a, isnull(b, ''), 'x,y', [c,d], ~\"e,f~\", g");
+    EXPECT_EQ(pieces, (std::vector<std::string_view>{"a", " isnull(b, '')", " 'x,y'", " [c,d]", " ~\"e,f~\"", " g"}));
+    EXPECT_EQ(db::split_top_level(""), (std::vector<std::string_view>{""}));
+    EXPECT_EQ(db::split_top_level("a,"), (std::vector<std::string_view>{"a", ""}));
+}
+
+TEST(TopLevelScanner, DeepNestingNeedsNoStack) {
+    const std::string deep = "SELECT " + std::string(200000, '(') + "1" + std::string(200000, ')') + " FROM t WHERE x";
+    EXPECT_EQ(find(deep, "WHERE"), deep.size() - 7);
+}
+
+}  // namespace

@@ -1,0 +1,865 @@
+// Typing into a one-line text: the plain edit's rules and the edit mask's
+// (see editing.h).
+#include "platform/ui/editing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/builtins.h"
+#include "platform/runtime/encoding.h"
+#include "platform/runtime/system.h"
+
+namespace ui {
+
+// --- the plain edit ---------------------------------------------------------------
+
+namespace {
+bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
+}  // namespace
+
+std::string change_case(std::string_view s, TextCase tc) {
+    std::string out(s);
+    if (tc == TextCase::AnyCase) return out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (lead(c) && i + 1 < out.size()) {
+            ++i;
+            continue;
+        }
+        if (tc == TextCase::Upper && c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
+        if (tc == TextCase::Lower && c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
+    }
+    return out;
+}
+
+std::string cut_text(std::string_view s, std::size_t n) {
+    if (s.size() <= n) return std::string(s);
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t w = char_width_at(s, i);
+        if (i + w > n) break;
+        i += w;
+    }
+    return std::string(s.substr(0, i));
+}
+
+std::size_t char_before(std::string_view s, std::size_t end) {
+    std::size_t i = 0, last = 0;
+    while (i < end) {
+        last = i;
+        i += char_width_at(s, i);
+    }
+    return last;
+}
+
+std::size_t char_width_at(std::string_view s, std::size_t i) {
+    return lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
+void type_text(EditText& e, std::string_view typed, std::size_t limit, TextCase tc) {
+    std::string& s = e.text;
+    if (e.sel_len > 0 && e.sel_start + e.sel_len <= s.size()) {
+        s.erase(e.sel_start, e.sel_len);
+        e.caret = e.sel_start;
+    }
+    e.caret = std::min(e.caret, s.size());
+    std::string add = change_case(typed, tc);
+    if (limit > 0) add = cut_text(add, s.size() >= limit ? 0 : limit - s.size());
+    s.insert(e.caret, add);
+    e.caret += add.size();
+    e.sel_start = e.sel_len = 0;
+}
+
+bool erase_text(EditText& e, bool backwards) {
+    std::string& s = e.text;
+    e.caret = std::min(e.caret, s.size());
+    if (e.sel_len > 0) {
+        type_text(e, "", 0, TextCase::AnyCase);
+        return true;
+    }
+    if (backwards) {
+        if (e.caret == 0) return false;
+        std::size_t from = char_before(s, e.caret);
+        s.erase(from, e.caret - from);
+        e.caret = from;
+        return true;
+    }
+    if (e.caret >= s.size()) return false;
+    s.erase(e.caret, char_width_at(s, e.caret));
+    return true;
+}
+
+bool move_caret(EditText& e, int vk, bool extend) {
+    const std::string& s = e.text;
+    e.caret = std::min(e.caret, s.size());
+    std::size_t anchor = e.caret;
+    if (e.sel_len > 0 && e.sel_start + e.sel_len <= s.size())
+        anchor = e.caret == e.sel_start ? e.sel_start + e.sel_len : e.sel_start;
+    switch (vk) {
+        case 36: e.caret = 0; break;
+        case 35: e.caret = s.size(); break;
+        case 37:
+            if (e.caret > 0) e.caret = char_before(s, e.caret);
+            break;
+        case 39:
+            if (e.caret < s.size()) e.caret += char_width_at(s, e.caret);
+            break;
+        default: return false;
+    }
+    if (extend) {
+        e.sel_start = std::min(anchor, e.caret);
+        e.sel_len = std::max(anchor, e.caret) - e.sel_start;
+    } else {
+        e.sel_start = e.sel_len = 0;
+    }
+    return true;
+}
+
+// --- the edit mask ------------------------------------------------------------------
+
+namespace {
+
+bool lead_at(const std::string& s, std::size_t i) {
+    return rt::is_gbk_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size();
+}
+
+// --- positions of a String or date mask -------------------------------------------
+
+enum class Slot { Literal, Digit, Alnum, Any, Upper, Lower };
+enum class Field { Year4, Year2, Month, Day, Hour, Minute, Second, Fraction };
+
+struct Item {
+    Slot slot = Slot::Literal;
+    char literal = 0;
+    int field = -1;  // the date or time field the position belongs to
+};
+
+struct Span {
+    Field kind;
+    std::size_t start;
+    std::size_t len;
+};
+
+struct Layout {
+    std::vector<Item> items;
+    std::vector<Span> fields;
+
+    std::size_t size() const noexcept { return items.size(); }
+    int find(Field f) const noexcept {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].kind == f) return static_cast<int>(i);
+        return -1;
+    }
+    bool has_date() const noexcept {
+        return find(Field::Year4) >= 0 || find(Field::Year2) >= 0 || find(Field::Month) >= 0 || find(Field::Day) >= 0;
+    }
+    bool has_time() const noexcept {
+        return find(Field::Hour) >= 0 || find(Field::Minute) >= 0 || find(Field::Second) >= 0;
+    }
+};
+
+void add_literal(Layout& l, char c) {
+    Item it;
+    it.literal = c;
+    l.items.push_back(it);
+}
+
+// A double-byte character of a mask stands fixed, both bytes (a trail byte
+// may look like a mask letter).
+bool add_double_byte(Layout& l, const std::string& mask, std::size_t& i) {
+    if (!lead_at(mask, i)) return false;
+    add_literal(l, mask[i]);
+    add_literal(l, mask[i + 1]);
+    i += 2;
+    return true;
+}
+
+Layout layout_of(MaskDataType type, const std::string& mask_text) {
+    Layout l;
+    if (type == MaskDataType::String) {
+        for (std::size_t i = 0; i < mask_text.size();) {
+            if (add_double_byte(l, mask_text, i)) continue;
+            Item it;
+            switch (mask_text[i]) {
+                case '#': it.slot = Slot::Digit; break;
+                case 'a': it.slot = Slot::Alnum; break;
+                case 'x': it.slot = Slot::Any; break;
+                case '!': it.slot = Slot::Upper; break;
+                case '^': it.slot = Slot::Lower; break;
+                default: it.literal = mask_text[i];
+            }
+            l.items.push_back(it);
+            ++i;
+        }
+        return l;
+    }
+    if (type != MaskDataType::Date && type != MaskDataType::Time && type != MaskDataType::DateTime) return l;
+    std::string mask = mask_text;
+    if (mask == "[date]") mask = "yyyy-mm-dd";
+    else if (mask == "[time]") mask = "hh:mm:ss";
+    // "mm" is the month, the minutes after an hour, and always the minutes
+    // in a time mask.
+    bool after_hour = type == MaskDataType::Time;
+    auto add_field = [&](Field f, std::size_t n) {
+        l.fields.push_back({f, l.items.size(), n});
+        for (std::size_t k = 0; k < n; ++k) {
+            Item it;
+            it.slot = Slot::Digit;
+            it.field = static_cast<int>(l.fields.size() - 1);
+            l.items.push_back(it);
+        }
+    };
+    for (std::size_t i = 0; i < mask.size();) {
+        if (add_double_byte(l, mask, i)) continue;
+        auto at = [&](const char* token) {
+            const std::size_t n = std::strlen(token);
+            if (i + n > mask.size()) return false;
+            for (std::size_t k = 0; k < n; ++k) {
+                char c = mask[i + k];
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+                if (c != token[k]) return false;
+            }
+            return true;
+        };
+        if (at("yyyy")) add_field(Field::Year4, 4), i += 4;
+        else if (at("yy")) add_field(Field::Year2, 2), i += 2;
+        else if (at("mm")) add_field(after_hour ? Field::Minute : Field::Month, 2), i += 2;
+        else if (at("dd")) add_field(Field::Day, 2), i += 2;
+        else if (at("hh")) add_field(Field::Hour, 2), i += 2, after_hour = true;
+        else if (at("ss")) add_field(Field::Second, 2), i += 2;
+        else if (at("f")) {
+            std::size_t n = 0;
+            while (i + n < mask.size() && n < 6 && (mask[i + n] == 'f' || mask[i + n] == 'F')) ++n;
+            add_field(Field::Fraction, n);
+            i += n;
+        } else {
+            add_literal(l, mask[i]);
+            ++i;
+        }
+    }
+    return l;
+}
+
+// Whether a position takes the typed character, and what it writes.
+bool accepts(Slot s, char c, char& put) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x80) return false;
+    put = c;
+    switch (s) {
+        case Slot::Digit: return c >= '0' && c <= '9';
+        case Slot::Alnum: return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        case Slot::Any: return true;
+        case Slot::Upper:
+            if (c >= 'a' && c <= 'z') put = static_cast<char>(c - 32);
+            return true;
+        case Slot::Lower:
+            if (c >= 'A' && c <= 'Z') put = static_cast<char>(c + 32);
+            return true;
+        case Slot::Literal: return false;
+    }
+    return false;
+}
+
+constexpr char kOpen = ' ';  // a position not typed yet
+
+void range_of(Field f, int& lo, int& hi) {
+    switch (f) {
+        case Field::Year4: lo = 1000, hi = 3000; return;
+        case Field::Year2: lo = 0, hi = 99; return;
+        case Field::Month: lo = 1, hi = 12; return;
+        case Field::Day: lo = 1, hi = 31; return;
+        case Field::Hour: lo = 0, hi = 23; return;
+        case Field::Minute:
+        case Field::Second: lo = 0, hi = 59; return;
+        case Field::Fraction: lo = 0, hi = 999999; return;
+    }
+}
+
+std::string digits_of(int v, std::size_t width) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%0*d", static_cast<int>(width), v);
+    return b;
+}
+
+// Whether the typed digits of a field can still become a value in its range.
+bool feasible(const Span& f, const std::string& t) {
+    if (f.kind == Field::Fraction) return true;
+    int lo = 0, hi = 0;
+    range_of(f.kind, lo, hi);
+    for (int v = lo; v <= hi; ++v) {
+        std::string d = digits_of(v, f.len);
+        if (d.size() != f.len) continue;
+        bool ok = true;
+        for (std::size_t k = 0; k < f.len && ok; ++k)
+            ok = t[f.start + k] == kOpen || t[f.start + k] == d[k];
+        if (ok) return true;
+    }
+    return false;
+}
+
+// The value of a field whose digits are all typed.
+bool value_of(const Span& f, const std::string& t, int& v) {
+    v = 0;
+    for (std::size_t k = 0; k < f.len; ++k) {
+        char c = t[f.start + k];
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    return true;
+}
+
+void write_field(const Span& f, std::string& t, int v) {
+    std::string d = digits_of(v, f.len);
+    if (d.size() > f.len) d = d.substr(d.size() - f.len);
+    t.replace(f.start, f.len, d);
+}
+
+int year_of_two_digits(int yy) { return yy < 50 ? 2000 + yy : 1900 + yy; }
+
+int days_in(int year, int month) {
+    int d = 31;
+    while (d > 28 && !rt::Date::valid(year, month, d)) --d;
+    return d;
+}
+
+// After a digit typed into field `edited`: a complete date past the month's
+// end is refused when the day was typed, and otherwise gets the month's last
+// day.
+bool fit_day(const Layout& l, std::string& t, int edited) {
+    const int fd = l.find(Field::Day), fm = l.find(Field::Month);
+    if (fd < 0 || fm < 0) return true;
+    int d, m;
+    if (!value_of(l.fields[fd], t, d) || !value_of(l.fields[fm], t, m)) return true;
+    int y = 2000;  // no year in the mask: a leap year, 29 February is a day
+    if (int fy = l.find(Field::Year4); fy >= 0) {
+        if (!value_of(l.fields[fy], t, y)) return true;
+    } else if (int f2 = l.find(Field::Year2); f2 >= 0) {
+        if (!value_of(l.fields[f2], t, y)) return true;
+        y = year_of_two_digits(y);
+    }
+    const int last = days_in(y, m);
+    if (d <= last) return true;
+    if (edited == fd) return false;
+    write_field(l.fields[fd], t, last);
+    return true;
+}
+
+std::string blank(const Layout& l) {
+    std::string t;
+    for (const Item& it : l.items) t += it.slot == Slot::Literal ? it.literal : kOpen;
+    return t;
+}
+
+// Whether a text reads as (the head of) the mask's positions.
+bool fits(const Layout& l, const std::string& t) {
+    if (t.size() > l.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const Item& it = l.items[i];
+        char put;
+        if (it.slot == Slot::Literal ? t[i] != it.literal : (t[i] != kOpen && !accepts(it.slot, t[i], put)))
+            return false;
+    }
+    return true;
+}
+
+std::string padded(const Layout& l, const std::string& t) {
+    std::string b = blank(l);
+    return t + b.substr(t.size());
+}
+
+bool any_typed(const Layout& l, const std::string& t) {
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (l.items[i].slot != Slot::Literal && t[i] != kOpen) return true;
+    return false;
+}
+
+bool all_typed(const Layout& l, const std::string& t) {
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (l.items[i].slot != Slot::Literal && t[i] == kOpen) return false;
+    return true;
+}
+
+// The text the control shows: "" while nothing is typed.
+std::string shown(const Layout& l, const std::string& t) { return any_typed(l, t) ? t : std::string(); }
+
+// Types one character at the caret; false when the mask does not take it.
+bool type_at(const Layout& l, std::string& t, std::size_t& caret, char c) {
+    const std::size_t n = l.size();
+    if (caret < n && l.items[caret].slot == Slot::Literal && l.items[caret].literal == c) {
+        ++caret;  // typing the fixed character passes over it
+        return true;
+    }
+    std::size_t p = caret;
+    while (p < n && l.items[p].slot == Slot::Literal) ++p;
+    if (p >= n) return false;  // full
+    char put;
+    if (!accepts(l.items[p].slot, c, put)) return false;
+    std::string next = t;
+    next[p] = put;
+    if (const int f = l.items[p].field; f >= 0) {
+        if (!feasible(l.fields[static_cast<std::size_t>(f)], next)) return false;
+        if (!fit_day(l, next, f)) return false;
+    }
+    t = std::move(next);
+    caret = p + 1;
+    while (caret < n && l.items[caret].slot == Slot::Literal) ++caret;
+    return true;
+}
+
+// --- date and time values -------------------------------------------------------------
+
+struct Moment {
+    int y = 1900, mo = 1, d = 1, h = 0, mi = 0, s = 0, frac = 0;
+};
+
+Moment now_moment() {
+    Moment m;
+    rt::Date today = rt::Today();
+    rt::Time now = rt::Now();
+    m.y = today.year(), m.mo = today.month(), m.d = today.day();
+    m.h = now.hour(), m.mi = now.minute(), m.s = now.second();
+    return m;
+}
+
+// The fields of a text; false unless every field is typed and makes a date
+// and time that exist.  Fields the mask lacks come from `base`.
+bool moment_of(const Layout& l, const std::string& t, const Moment& base, Moment& m) {
+    m = base;
+    m.frac = 0;
+    for (const Span& f : l.fields) {
+        int v;
+        if (!value_of(f, t, v)) return false;
+        switch (f.kind) {
+            case Field::Year4: m.y = v; break;
+            case Field::Year2: m.y = year_of_two_digits(v); break;
+            case Field::Month: m.mo = v; break;
+            case Field::Day: m.d = v; break;
+            case Field::Hour: m.h = v; break;
+            case Field::Minute: m.mi = v; break;
+            case Field::Second: m.s = v; break;
+            case Field::Fraction: m.frac = v; break;
+        }
+    }
+    return rt::Date::valid(m.y, m.mo, m.d) && rt::Time::valid(m.h, m.mi, m.s);
+}
+
+std::string text_of(const Layout& l, const Moment& m) {
+    std::string t = blank(l);
+    for (const Span& f : l.fields) {
+        int v = 0;
+        switch (f.kind) {
+            case Field::Year4: v = m.y; break;
+            case Field::Year2: v = m.y % 100; break;
+            case Field::Month: v = m.mo; break;
+            case Field::Day: v = m.d; break;
+            case Field::Hour: v = m.h; break;
+            case Field::Minute: v = m.mi; break;
+            case Field::Second: v = m.s; break;
+            case Field::Fraction: v = m.frac; break;
+        }
+        write_field(f, t, v);
+    }
+    return t;
+}
+
+// A key that orders moments (seconds; fractions are not compared).
+std::int64_t key_of(const Moment& m) {
+    return rt::days_from_civil(m.y, static_cast<unsigned>(m.mo), static_cast<unsigned>(m.d)) * 86400 +
+           (m.h * 60 + m.mi) * 60 + m.s;
+}
+
+// One bound of a SpinRange of a date or time mask.
+bool bound_of(MaskDataType type, const std::string& text, Moment& m) {
+    const std::string t = rt::Trim(rt::String(text)).str();
+    const rt::String s(t);
+    if (type == MaskDataType::Time) {
+        if (!rt::IsTime(s)) return false;
+        rt::Time v = rt::TimeOf(s);
+        m = Moment();
+        m.h = v.hour(), m.mi = v.minute(), m.s = v.second();
+        return true;
+    }
+    const std::size_t blank_at = t.find(' ');
+    const rt::String date_part(t.substr(0, blank_at));
+    if (!rt::IsDate(date_part)) return false;
+    rt::Date d = rt::DateOf(date_part);
+    m = Moment();
+    m.y = d.year(), m.mo = d.month(), m.d = d.day();
+    if (blank_at != std::string::npos) {
+        const rt::String time_part(t.substr(blank_at + 1));
+        if (!rt::IsTime(time_part)) return false;
+        rt::Time v = rt::TimeOf(time_part);
+        m.h = v.hour(), m.mi = v.minute(), m.s = v.second();
+    }
+    return true;
+}
+
+int wrap(int v, int lo, int hi) {
+    const int n = hi - lo + 1;
+    return lo + (((v - lo) % n) + n) % n;
+}
+
+// Reads "yyyy-mm-dd", "yyyy/mm/dd" and/or "hh:mm[:ss]" parts of a text.
+struct Parts {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    bool date = false, time = false;
+};
+Parts read_parts(const std::string& t) {
+    Parts p;
+    int a, b, c;
+    char s1, s2;
+    const char* str = t.c_str();
+    if (std::sscanf(str, "%4d%c%2d%c%2d", &a, &s1, &b, &s2, &c) == 5 && (s1 == '-' || s1 == '/') && s1 == s2) {
+        p.y = a, p.mo = b, p.d = c, p.date = true;
+        const char* sp = std::strchr(str, ' ');
+        str = sp ? sp + 1 : "";
+    }
+    if (std::sscanf(str, "%2d:%2d:%2d", &a, &b, &c) == 3) p.h = a, p.mi = b, p.s = c, p.time = true;
+    else if (std::sscanf(str, "%2d:%2d", &a, &b) == 2) p.h = a, p.mi = b, p.time = true;
+    return p;
+}
+
+// --- numbers ---------------------------------------------------------------------------
+
+struct Shape {
+    int whole = 0;     // digit positions before the point
+    int decimals = 0;  // after it
+};
+
+Shape shape_of(const std::string& mask) {
+    Shape sh;
+    bool after = false;
+    for (char c : mask) {
+        if (c == '.') after = true;
+        else if (c == '#' || c == '0') ++(after ? sh.decimals : sh.whole);
+    }
+    return sh;
+}
+
+void count_digits(const std::string& s, int& whole, int& decimals) {
+    whole = decimals = 0;
+    bool after = false;
+    for (char c : s) {
+        if (c == '.') after = true;
+        else if (c >= '0' && c <= '9') ++(after ? decimals : whole);
+    }
+}
+
+bool type_number(const Shape& sh, std::string& s, std::size_t& caret, char c) {
+    const std::size_t dot = s.find('.');
+    if (c >= '0' && c <= '9') {
+        if (caret == 0 && !s.empty() && s[0] == '-') return false;  // never before the sign
+        int whole, decimals;
+        count_digits(s, whole, decimals);
+        const bool in_fraction = dot != std::string::npos && caret > dot;
+        if (in_fraction ? decimals >= sh.decimals : whole >= sh.whole) return false;
+    } else if (c == '-') {
+        if (caret != 0 || (!s.empty() && s[0] == '-')) return false;
+    } else if (c == '.') {
+        if (sh.decimals == 0 || dot != std::string::npos) return false;
+        int after = 0;
+        for (std::size_t i = caret; i < s.size(); ++i) after += s[i] >= '0' && s[i] <= '9';
+        if (after > sh.decimals) return false;
+    } else {
+        return false;
+    }
+    s.insert(caret, 1, c);
+    ++caret;
+    return true;
+}
+
+std::string without_commas(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ',') out += c;
+    return out;
+}
+
+// The whole text is a decimal number (commas of grouping allowed).
+bool reads_as_number(const std::string& s, double& v) {
+    const std::string raw = without_commas(s);
+    if (raw.empty()) return false;
+    for (char c : raw)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) return false;
+    char* end = nullptr;
+    v = std::strtod(raw.c_str(), &end);
+    return end == raw.c_str() + raw.size() && std::isfinite(v);
+}
+
+
+}  // namespace
+
+InputMask::InputMask(MaskDataType type, std::string_view mask) : type_(type), mask_(mask) {}
+
+bool InputMask::limits_typing() const {
+    if (typed_over()) return true;
+    const Shape sh = shape_of(mask_);
+    return numeric() && (sh.whole > 0 || sh.decimals > 0);
+}
+
+std::string InputMask::format(const std::string& s) const {
+    const std::string& m = mask_;
+    switch (type_) {
+        case MaskDataType::Numeric:
+        case MaskDataType::Decimal: {
+            if (s.empty()) return "";
+            double v = std::strtod(without_commas(s).c_str(), nullptr);
+            if (!std::isfinite(v)) return "";
+            auto dot = m.find('.');
+            // A double has no more than 17 significant digits: 30 places
+            // are plenty, and the largest double then fits the buffer.
+            const int decimals = dot == std::string::npos ? 0 : static_cast<int>(std::min<std::size_t>(m.size() - dot - 1, 30));
+            char buf[400];
+            std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+            std::string num = buf;
+            if (m.find(',') != std::string::npos) {
+                bool neg = !num.empty() && num[0] == '-';
+                if (neg) num.erase(0, 1);
+                auto p = num.find('.');
+                std::string ip = num.substr(0, p), rest = p == std::string::npos ? "" : num.substr(p);
+                for (int i = static_cast<int>(ip.size()) - 3; i > 0; i -= 3)
+                    ip.insert(static_cast<std::size_t>(i), ",");
+                num = (neg ? "-" : "") + ip + rest;
+            }
+            return num;
+        }
+        case MaskDataType::Date:
+        case MaskDataType::Time:
+        case MaskDataType::DateTime: {
+            const Layout l = layout_of(type_, m);
+            Parts p = read_parts(s);
+            if (!p.date && !p.time) return "";
+            if (l.has_date() && !p.date) return "";
+            if (p.date && l.has_date() && !rt::Date::valid(p.y, p.mo, p.d)) return "";
+            if (p.time && !rt::Time::valid(p.h, p.mi, p.s)) return "";
+            Moment mo;
+            mo.y = p.y, mo.mo = p.mo, mo.d = p.d;
+            if (p.time) mo.h = p.h, mo.mi = p.mi, mo.s = p.s;
+            return text_of(l, mo);
+        }
+        case MaskDataType::String: {
+            std::string out;
+            std::size_t j = 0;
+            for (std::size_t i = 0; i < m.size() && j < s.size(); ++i) {
+                char k = m[i];
+                if (k == '#' || k == 'a' || k == 'x' || k == '!' || k == '^') {
+                    unsigned char c = static_cast<unsigned char>(s[j]);
+                    if (k == '#' && !(c >= '0' && c <= '9')) break;
+                    if (k == 'a' && !std::isalnum(c)) break;
+                    char put = static_cast<char>(c);
+                    if (k == '!' && c >= 'a' && c <= 'z') put = static_cast<char>(c - 32);
+                    if (k == '^' && c >= 'A' && c <= 'Z') put = static_cast<char>(c + 32);
+                    out += put;
+                    ++j;
+                } else {
+                    out += k;
+                    if (s[j] == k) ++j;
+                }
+            }
+            return out;
+        }
+    }
+    return s;
+}
+
+namespace {
+// The positions of a text under a mask (all open when the text does not
+// read as the mask).
+std::string positions_of(const InputMask& m, const Layout& l, const std::string& text) {
+    if (fits(l, text)) return padded(l, text);
+    const std::string f = m.format(text);
+    if (fits(l, f)) return padded(l, f);
+    return blank(l);
+}
+}  // namespace
+
+bool InputMask::full(const std::string& text) const {
+    if (numeric()) {
+        const Shape sh = shape_of(mask_);
+        if (sh.whole == 0 && sh.decimals == 0) return false;
+        int whole, decimals;
+        count_digits(text, whole, decimals);
+        return whole >= sh.whole && decimals >= sh.decimals;
+    }
+    if (!typed_over()) return false;
+    const Layout l = layout_of(type_, mask_);
+    if (l.size() == 0) return false;
+    return all_typed(l, positions_of(*this, l, text));
+}
+
+bool InputMask::at_end(const EditText& e) const {
+    return numeric() || e.caret >= layout_of(type_, mask_).size();
+}
+
+bool InputMask::type(EditText& e, std::string_view in) const {
+    const Shape sh = shape_of(mask_);
+    std::string work;
+    std::size_t caret = 0;
+    Layout l;
+    if (numeric()) {
+        work = e.text;
+        caret = std::min(e.caret, work.size());
+        if (e.sel_len > 0 && e.sel_start < work.size()) {
+            work.erase(e.sel_start, std::min(e.sel_len, work.size() - e.sel_start));
+            caret = e.sel_start;
+        }
+    } else {
+        l = layout_of(type_, mask_);
+        work = positions_of(*this, l, e.text);
+        caret = std::min(e.caret, l.size());
+        if (e.sel_len > 0) {
+            const std::size_t from = std::min(e.sel_start, l.size());
+            const std::size_t to = std::min(e.sel_start + e.sel_len, l.size());
+            for (std::size_t i = from; i < to; ++i)
+                if (l.items[i].slot != Slot::Literal) work[i] = kOpen;
+            caret = from;
+        }
+    }
+    const std::string typed(in);
+    int taken = 0;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        if (lead_at(typed, i)) {  // no mask position takes a double-byte character
+            ++i;
+            continue;
+        }
+        if (numeric() ? type_number(sh, work, caret, typed[i]) : type_at(l, work, caret, typed[i])) ++taken;
+    }
+    if (taken == 0) return false;  // refused: the selection stays as it was
+    e.text = numeric() ? work : shown(l, work);
+    e.caret = caret;
+    e.sel_start = e.sel_len = 0;
+    return true;
+}
+
+bool InputMask::erase(EditText& e, bool backwards) const {
+    const Layout l = layout_of(type_, mask_);
+    std::string work = positions_of(*this, l, e.text);
+    const std::size_t n = l.size();
+    std::size_t caret = std::min(e.caret, n);
+    if (e.sel_len > 0) {
+        const std::size_t from = std::min(e.sel_start, n), to = std::min(e.sel_start + e.sel_len, n);
+        for (std::size_t i = from; i < to; ++i)
+            if (l.items[i].slot != Slot::Literal) work[i] = kOpen;
+        caret = from;
+    } else if (backwards) {
+        std::size_t p = caret;
+        while (p > 0 && l.items[p - 1].slot == Slot::Literal) --p;
+        if (p == 0) return false;
+        work[p - 1] = kOpen;
+        caret = p - 1;
+    } else {
+        std::size_t p = caret;
+        while (p < n && l.items[p].slot == Slot::Literal) ++p;
+        if (p >= n) return false;
+        work[p] = kOpen;
+    }
+    const std::string next = shown(l, work);
+    const bool changed = next != e.text;
+    e.text = next;
+    e.caret = caret;
+    e.sel_start = e.sel_len = 0;
+    return changed;
+}
+
+bool InputMask::spin(EditText& e, int direction, double increment, const std::string& range) const {
+    if (direction == 0) return false;
+    std::string next;
+    std::size_t sel_from = 0, sel_n = 0;
+    if (numeric()) {
+        double v = 0;
+        if (!reads_as_number(e.text, v)) v = 0;
+        const double step = std::isfinite(increment) ? increment : 1;
+        v += direction > 0 ? step : -step;
+        if (auto tilde = range.find('~'); tilde != std::string::npos) {
+            double lo = std::strtod(range.substr(0, tilde).c_str(), nullptr);
+            double hi = std::strtod(range.substr(tilde + 1).c_str(), nullptr);
+            if (std::isfinite(lo) && std::isfinite(hi)) v = std::clamp(v, std::min(lo, hi), std::max(lo, hi));
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", v);
+        next = format(buf);
+        sel_from = next.size();
+    } else if (type_ == MaskDataType::Date || type_ == MaskDataType::Time || type_ == MaskDataType::DateTime) {
+        const Layout l = layout_of(type_, mask_);
+        if (l.fields.empty()) return false;
+        // The field under the caret, or where the selection starts; past a
+        // field's end, that field.
+        const std::size_t pos = e.sel_len > 0 ? e.sel_start : e.caret;
+        std::size_t fi = 0;
+        for (std::size_t i = 0; i < l.fields.size(); ++i)
+            if (l.fields[i].start <= pos) fi = i;
+        const Span& f = l.fields[fi];
+        const Moment base = now_moment();
+        Moment m;
+        if (!moment_of(l, positions_of(*this, l, e.text), base, m)) m = base;
+        const double inc = std::isfinite(increment) ? std::clamp(std::fabs(increment), 1.0, 10000.0) : 1.0;
+        const int k = (direction > 0 ? 1 : -1) * static_cast<int>(std::lround(inc));
+        switch (f.kind) {
+            case Field::Year4:
+            case Field::Year2: m.y = std::clamp(m.y + k, 1000, 3000); break;
+            case Field::Month: m.mo = wrap(m.mo + k, 1, 12); break;
+            case Field::Day: m.d = wrap(m.d + k, 1, days_in(m.y, m.mo)); break;
+            case Field::Hour: m.h = wrap(m.h + k, 0, 23); break;
+            case Field::Minute: m.mi = wrap(m.mi + k, 0, 59); break;
+            case Field::Second: m.s = wrap(m.s + k, 0, 59); break;
+            case Field::Fraction: {
+                int top = 1;
+                for (std::size_t i = 0; i < f.len; ++i) top *= 10;
+                m.frac = wrap(m.frac + k, 0, top - 1);
+                break;
+            }
+        }
+        m.d = std::min(m.d, days_in(m.y, m.mo));
+        if (auto tilde = range.find('~'); tilde != std::string::npos) {
+            Moment lo, hi;
+            if (bound_of(type_, range.substr(0, tilde), lo) && bound_of(type_, range.substr(tilde + 1), hi)) {
+                if (type_ == MaskDataType::Time) lo.y = hi.y = m.y, lo.mo = hi.mo = m.mo, lo.d = hi.d = m.d;
+                if (key_of(lo) > key_of(hi)) std::swap(lo, hi);
+                if (key_of(m) < key_of(lo)) m = lo;
+                if (key_of(m) > key_of(hi)) m = hi;
+            }
+        }
+        next = text_of(l, m);
+        sel_from = f.start;
+        sel_n = f.len;
+    } else {
+        return false;
+    }
+    const bool changed = next != e.text;
+    e.text = next;
+    e.sel_start = std::min(sel_from, e.text.size());
+    e.sel_len = std::min(sel_n, e.text.size() - e.sel_start);
+    e.caret = e.sel_start + e.sel_len;
+    return changed;
+}
+
+bool InputMask::normalize(EditText& e) const {
+    if (!numeric() || e.text.empty()) return false;
+    double v;
+    if (!reads_as_number(e.text, v)) return false;
+    std::string f = format(e.text);
+    if (f == e.text) return false;
+    e.text = f;
+    e.caret = std::min(e.caret, e.text.size());
+    e.sel_start = e.sel_len = 0;
+    return true;
+}
+
+std::string InputMask::typed_chars(const std::string& text) const {
+    if (type_ != MaskDataType::String || mask_.empty()) return text;
+    const Layout l = layout_of(type_, mask_);
+    const std::string work = positions_of(*this, l, text);
+    std::string out;
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (l.items[i].slot != Slot::Literal) out += work[i];
+    while (!out.empty() && out.back() == kOpen) out.pop_back();
+    return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,107 @@
+// Typing into a one-line text: the rules of the plain edit and of the edit
+// mask.  The edit controls (SingleLineEdit, EditMask) and the DataWindow's
+// edit over its current item use the same functions, so a column of edit
+// mask style takes what an EditMask with that mask takes.
+//
+// Offsets are bytes from 0; a double-byte character is never split.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+enum class TextCase { AnyCase, Upper, Lower };
+enum class MaskDataType { String, Numeric, Decimal, Date, Time, DateTime };
+
+// The text of an edit with its caret and its selection.
+struct EditText {
+    std::string text;
+    std::size_t caret = 0;
+    std::size_t sel_start = 0, sel_len = 0;
+};
+
+// --- the plain edit ---------------------------------------------------------------
+// Upper- or lower-cases ASCII letters, never a byte of a double-byte character.
+std::string change_case(std::string_view s, TextCase tc);
+// The longest head of s of at most n bytes that ends on a character boundary.
+std::string cut_text(std::string_view s, std::size_t n);
+// Start of the character that ends at byte offset `end` (end > 0).
+std::size_t char_before(std::string_view s, std::size_t end);
+// Bytes of the character at offset i (1 or 2).
+std::size_t char_width_at(std::string_view s, std::size_t i);
+
+// Inserts typed text at the caret over the selection, its letters in `tc`,
+// cut so that the text keeps at most `limit` bytes (0: no limit); the caret
+// ends after it, nothing selected.
+void type_text(EditText& e, std::string_view typed, std::size_t limit, TextCase tc);
+// Backspace and Delete: the selection, else the character before (after)
+// the caret.  false when there was nothing to erase.
+bool erase_text(EditText& e, bool backwards);
+// Home (36), End (35), Left (37) and Right (39) move the caret by characters;
+// with `extend` (Shift) the selection runs from where it began to the caret,
+// without it the selection goes.  false for any other key.
+bool move_caret(EditText& e, int vk, bool extend = false);
+
+// --- the edit mask ------------------------------------------------------------------
+//   Numeric and Decimal masks ("##", "####", "###,##0.00"): digits up to the
+//   mask's number of '#' and '0' before and after its point, a leading '-',
+//   one point when the mask has decimals.
+//   String masks ("###-###", "!!!!"): '#' a digit, 'a' a letter or digit,
+//   'x' any character, '!' upper-cased, '^' lower-cased; other characters of
+//   the mask stand fixed in the text and the caret passes over them.
+//   Date, Time and DateTime masks ("yyyy/mm/dd", "hh:mm:ss", "[date]",
+//   "[time]"): digits only, each field within its range (years 1000 to 3000,
+//   months 1 to 12, days of the month, hours 0 to 23, minutes and seconds 0
+//   to 59); a month or year that leaves the day past the month's end brings
+//   the day back to the last day, a day past the end is refused.
+//   Characters are typed over the positions of a String or date mask; while
+//   some are filled the text shows the mask with blanks in the open
+//   positions, and "" when none is filled.
+class InputMask {
+public:
+    InputMask(MaskDataType type, std::string_view mask);
+    MaskDataType type() const noexcept { return type_; }
+    const std::string& mask() const noexcept { return mask_; }
+    bool numeric() const noexcept { return type_ == MaskDataType::Numeric || type_ == MaskDataType::Decimal; }
+    // String and date masks: characters are typed over positions.
+    bool typed_over() const noexcept { return !numeric() && !mask_.empty(); }
+    // Whether typing goes through the mask at all (else it is plain typing).
+    bool limits_typing() const;
+
+    // Types what the mask takes at the caret (over the selection); false,
+    // and nothing changed, when it takes none of the characters.
+    bool type(EditText& e, std::string_view typed) const;
+    // Backspace or Delete over the positions of a typed-over mask: the
+    // selection or the position before (after) the caret opens again.
+    // false when nothing changed.
+    bool erase(EditText& e, bool backwards) const;
+    // Whether typing has nothing left to fill, and whether the caret stands
+    // where a full mask ends (AutoSkip moves on then).
+    bool full(const std::string& text) const;
+    bool at_end(const EditText& e) const;
+    // The text reformatted by the mask ("" for a date or time text that
+    // holds no valid value).
+    std::string format(const std::string& text) const;
+    // One spin step (+1 up, -1 down): a number by `increment` within `range`
+    // ("1~12"), the field of a date or time mask under the caret (or where
+    // the selection starts), wrapping within the field, within `range` when
+    // it holds two dates or times; an empty date or time steps from the
+    // application's today and now.  The stepped field ends selected.  false
+    // when the text did not change.
+    bool spin(EditText& e, int direction, double increment, const std::string& range) const;
+    // A number text formatted by the mask (after the field is left or Enter
+    // is pressed); false when it was no number or already formatted.
+    bool normalize(EditText& e) const;
+    // The characters typed at the positions of a String mask, without its
+    // fixed characters and without open positions at the end (what a text
+    // column under the mask stores).
+    std::string typed_chars(const std::string& text) const;
+
+private:
+    MaskDataType type_;
+    std::string mask_;
+};
+
+}  // namespace ui

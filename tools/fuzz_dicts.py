@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' dictionaries, fuzz/dict/<target>.dict.
+
+    python3 tools/fuzz_dicts.py            # from the repository root
+
+Tokens are written as the GBK bytes the library sees (a character below
+U+0100 stands for the byte of that value).
+"""
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+FUNCS = ["if", "describe", "integer", "int", "long", "real", "dec", "double", "number", "rgb", "getrow", "currentrow",
+         "rowcount", "mod", "isrownew", "lookupdisplay", "string", "today", "now", "date", "time", "datetime", "year",
+         "month", "day", "hour", "minute", "second", "page", "pagecount", "len", "upper", "lower", "trim", "lefttrim",
+         "righttrim", "left", "right", "mid", "pos", "abs", "round", "truncate", "isnull", "isnumber", "isdate", "fill",
+         "space", "asc", "char", "max", "min", "daynumber", "ceiling", "sqrt", "sign", "relativedate", "match", "case",
+         "sum", "avg", "count", "evaluate", "f_getbarlocation"]
+EXPR = FUNCS + ["(", ")", ",", "'", '"', "~", "~'", '~"', "+", "-", "*", "/", "^", "=", "<>", "<", ">", "<=", ">=",
+                " and ", " or ", "not ", " like ", " in ", " between ", "true", "false", "null", " for all",
+                " for group 1", " A", " D", "id", "name", "qty", "price", "rq", "seen", "at", "score", "c_total",
+                "c_sum", "#1", "#3", "name_t", "1e308", "-2147483648", "4294967296", "9999999999999.995", "yyyy/mm/dd",
+                "2004/05/01", "2004-05-01 08:00:00", "%", "[general]", "when", "then", "else", "苹果"]
+PROPS = ["band", "bands", "color", "coltype", "column.count", "dbname", "dddw.name", "dddw.displaycolumn",
+         "dddw.datacolumn", "edit.style", "expression", "filename", "firstrowonpage", "format", "height",
+         "horizontalscrollposition", "id", "identity", "key", "lastrowonpage", "name", "objects", "pointer",
+         "processing", "protect", "readonly", "rowcount", "selected.mouse", "syntax", "table.arguments",
+         "table.filter", "table.select", "table.sort", "table.sqlselect", "table.updatetable", "tag", "text", "type",
+         "update", "values", "visible", "width", "x", "x1", "x2", "y", "y1", "y2", "font.face", "font.height",
+         "background.color", "background.mode", "border", "alignment", "pen.width", "pen.color", "brush.color",
+         "tabsequence", "initial", "edit.limit", "editmask.mask", "checkbox.on", "checkbox.off", "ddlb.limit",
+         "print.orientation", "print.margin.top", "header.height", "detail.height", "summary.height",
+         "footer.height"]
+DW = ["DataWindow.", "datawindow.", "create ", "destroy ", "destroy column ", "column(", "text(", "compute(",
+      "bitmap(", "line(", "rectangle(", "ellipse(", "group(", "table(", "column=(", "retrieve=", "update=",
+      "arguments=(", "type=char(20)", "type=long", "type=decimal(2)", "type=date", "type=datetime", "type=time",
+      "type=number", "band=detail", "band=header", "band=footer", "band=summary", "band=foreground",
+      "band=background", "name=", "x=", "y=", "width=", "height=", "visible=", "expression=", "\t", "'", '"', "~t",
+      "~~", "~\"", "=", ".", "evaluate('", "', 1)", "release 9;", "datawindow(style=grid ",
+      "datawindow(style=freeform ", "header(height=76 )", "detail(height=76 )", "units=0", "units=1",
+      "processing=1", "key=yes", "identity=yes", "values=\"A\tA/B\tB/\"", "id=2", "tabsequence=10", "by=(\"name\")",
+      "header.height=0", "trailer.height=0", "sort=\"name A\"", "filter=\"qty > 1\"", "Syntax", "Objects",
+      "Column.Count", "Table.Filter", "Table.Sort", "Table.Select", "name_t", "qty_t", "c_total", "#2.",
+      "2147483648", "-1", "1e9", "yes", "no"] + FUNCS[:20]
+
+DICTS = {
+    'expression': EXPR,
+    'describe_modify': DW + PROPS + ["." + p + "=" for p in PROPS[:30]] + EXPR[:40],
+    'create': DW + [p + "=" for p in PROPS] + EXPR[:30],
+    'base64_decode': ["\n", "=", "+", "/", "ABCD", "AAAA", "////", "    ", "\x00", "甲乙"],
+    'radix': ["0", "1", "7", "8", "9", "A", "F", "a", "f", "G", "-", "+", " ", "2147483647", "4294967295",
+              "2147483648", "0000", "1111", "FFFFFFFF", "777777777777", "."],
+    'amount': ["0", "9", ".", "-", "+", " ", "e", "E", "9999999999999", "9999999999999.995", "0.005", "00000",
+               "1e28", ".5", "-0", "10000", "100000001"],
+    'gbk': ["\x81\x40", "\xfe\xfe", "\xa1\xa1", "\x80", "\xff", "苹果", "乗", "亊", "\\", "~", "'", "\xa3\xa0",
+            "\x81", "\xc0", "\xfe\x7f", "\x7f"],
+    'embedded_sql': ["SELECT ", "INSERT INTO t ", "UPDATE t SET ", "DELETE FROM t", " WHERE ", " FROM t", "VALUES (",
+                     "?", ":a", ":b", ":name", "'", "''", "\"", "--", "/*", "*/", ";", ",", "(", ")", "id", "name",
+                     "amount", "born", "seen", "score", "data", "'2004/05/01'", "'2004/05/01 08:00:00'",
+                     "'yyyy/mm/dd'", "[x]", "`x`", "CAST(", " AS ", "integer", "real", "text", "blob", "NULL",
+                     "count(*)", "max(", "substr(", "x'00ff'", "ORDER BY ", "LIMIT ", "UNION ", "WITH ",
+                     "CREATE TABLE ", "DROP TABLE t", "BEGIN", "COMMIT", "ROLLBACK", "PRAGMA ", "\x00l", "\x00s",
+                     "\x00d", "\x00f", "\x00D", "\x00T", "\x00b", "\x00n", "苹果"],
+}
+
+
+def to_bytes(token):
+    out = bytearray()
+    for ch in token:
+        out += bytes([ord(ch)]) if ord(ch) < 0x100 else ch.encode('gbk')
+    return bytes(out)
+
+
+def main():
+    folder = os.path.join(ROOT, 'fuzz', 'dict')
+    os.makedirs(folder, exist_ok=True)
+    for name, tokens in DICTS.items():
+        with open(os.path.join(folder, name + '.dict'), 'w') as f:
+            f.write('# Tokens of the %s input (written by tools/fuzz_dicts.py)\n' % name)
+            for i, token in enumerate(dict.fromkeys(tokens)):
+                text = ''.join(chr(b) if 32 <= b < 127 and chr(b) not in '"\\' else '\\x%02x' % b
+                               for b in to_bytes(token))
+                f.write('t%d="%s"\n' % (i, text))
+
+
+if __name__ == '__main__':
+    main()
