@@ -2,8 +2,6 @@
 
 #include "platform/runtime/files.h"
 
-#include <fstream>
-
 namespace controls {
 namespace {
 
@@ -16,9 +14,9 @@ std::string lower_ascii(std::string s) {
 // A picture file we can read: an icon (a name with ".ico", any case), else a
 // GIF or a BMP, recognised by its first bytes.
 bool readable_picture(const std::string& path, bool as_icon) {
-    std::ifstream in(path, std::ios::binary);
-    char head[6] = {};
-    if (!in.read(head, sizeof head)) return false;
+    std::string bytes;
+    if (!rt::files::read_path(path, bytes) || bytes.size() < 6) return false;
+    const char* head = bytes.data();
     if (as_icon) return head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0;
     return (head[0] == 'G' && head[1] == 'I' && head[2] == 'F') || (head[0] == 'B' && head[1] == 'M');
 }

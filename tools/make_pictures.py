@@ -5,6 +5,9 @@
     ico/down.gif             descending sort arrow
     ico/save.ico ico/delete.ico ico/copy.ico ico/up.ico ico/down.ico ico/close.ico
                              button pictures (16 and 32 pixels)
+    ico/ok.ico               the date picker's OK button
+    pic/selectedate.bmp      the date picker's selection frame (44 x 17 pixels:
+                             192 x 68 layout units around a day cell)
     row.ico                  the pointer while a row of the sort dialog's lists is
                              dragged (16 and 32 pixels; in the working directory)
 
@@ -81,6 +84,21 @@ def icon_close():
     return img
 
 
+def icon_ok():
+    img, d = canvas()
+    d.line([(5, 17), (13, 25), (27, 7)], fill=(30, 150, 60), width=5, joint="curve")
+    return img
+
+
+def selection_frame(path):
+    # A rounded frame around a day cell; the day's number is drawn over it.
+    w, h = 44, 17
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, w - 1, h - 1], radius=4, fill=(255, 238, 186), outline=(230, 120, 20), width=2)
+    img.save(path, format="BMP")
+
+
 def icon_row():
     # A list row carried by the pointer: an arrow over a small table row.
     img, d = canvas()
@@ -107,9 +125,13 @@ def main():
         "up.ico": icon_arrow(True),
         "down.ico": icon_arrow(False),
         "close.ico": icon_close(),
+        "ok.ico": icon_ok(),
     }
     for name, img in icons.items():
         img.save(os.path.join(out, name), format="ICO", sizes=[(16, 16), (32, 32)])
+    pic = os.path.join(root, "pic")
+    os.makedirs(pic, exist_ok=True)
+    selection_frame(os.path.join(pic, "selectedate.bmp"))
     icon_row().save(os.path.join(root, "row.ico"), format="ICO", sizes=[(16, 16), (32, 32)])
 
 

@@ -4,7 +4,8 @@
 // shows.  The demos live in their own source files (goods.cpp: the goods
 // window with its sorting, per-user grid; entry.cpp: the goods entry window
 // with the common data-entry DataWindow; tools.cpp: the tools menu;
-// printers.cpp: the printer services).
+// printers.cpp: the printer services; datepicker_sample.cpp: the date
+// picker's sample window).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
 #include "apps/warehouse/printers.h"
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
         warehouse::entry_demo(session);
         warehouse::tools_demo(session);
         warehouse::printers_demo(session);
+        warehouse::datepicker_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
         status = 1;

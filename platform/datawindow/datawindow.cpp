@@ -78,6 +78,15 @@ void DataWindow::after_definition_change() {
         }
     }
     current_col_ = best;
+    // The rows the object brings with it, as if retrieved.
+    std::size_t nc = def_.columns.size();
+    for (std::size_t at = 0; nc > 0 && at < def_.data.size(); at += nc) {
+        Row r(nc);
+        for (std::size_t c = 0; c < nc && at + c < def_.data.size(); ++c)
+            if (const auto& text = def_.data[at + c])
+                if (auto v = coerce(Value::string(*text), def_.columns[c].type)) r.cur.set(c, *v);
+        primary_.push_back(std::move(r));
+    }
 }
 
 std::shared_ptr<const Expr> DataWindow::compiled(std::string_view text, std::string* error) {

@@ -102,7 +102,10 @@ void DataWindow::load_edit() {
     if (drop_.row != current_row_ || drop_.column != current_col_) close_drop_down();
     if (current_row_ < 1 || current_col_ < 1) return;
     edit_.text = display_text(current_col_, current_row_);
-    edit_.sel_len = edit_.caret = edit_.text.size();
+    edit_.caret = edit_.text.size();
+    // Entering an item selects its whole text only where the column's edit
+    // style asks for it (AutoSelect, "no" unless set).
+    if (yes(column_prop(current_col_, edit_style(current_col_) + ".autoselect"))) edit_.sel_len = edit_.text.size();
 }
 
 std::string DataWindow::edit_data(int col) {

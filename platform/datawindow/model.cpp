@@ -324,6 +324,15 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
                     }
                 }
             }
+        } else if (st.kind == "data") {
+            for (auto& it : st.attrs) {
+                if (!it.name.empty() || it.value.form == SynValue::List) {
+                    error = "Bad value in data";
+                    return false;
+                }
+                bool null = it.value.form == SynValue::Bare && iequals(it.value.text, "null");
+                d.data.push_back(null ? std::nullopt : std::optional<std::string>(it.value.text));
+            }
         } else if (object_kind(st.kind)) {
             std::string err = d.add_object(st);
             if (!err.empty()) {
@@ -408,6 +417,11 @@ std::string Definition::write() const {
         }
         if (!o.name.empty()) r += (first ? "" : " ") + std::string("name=") + val(o.name);
         r += " )\n";
+    }
+    if (!data.empty()) {
+        r += "data(";
+        for (std::size_t i = 0; i < data.size(); ++i) r += (i ? ", " : "") + (data[i] ? quote(*data[i]) : "null");
+        r += ")\n";
     }
     return r;
 }

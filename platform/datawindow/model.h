@@ -86,6 +86,10 @@ public:
     std::vector<Argument> arguments;
     Props table;  // retrieve (the SELECT), update (table), sort, filter, updatewhere, ...
     std::vector<DwObject> objects;  // paint order
+    // Rows the object brings with it (a "data(...)" statement): the values
+    // of row 1's columns, then row 2's ..., each as written (nullopt for
+    // null).  They become the rows when the object is loaded.
+    std::vector<std::optional<std::string>> data;
 
     // Reads a definition; false and `error` set on malformed text.
     static bool parse(std::string_view syntax, Definition& out, std::string& error);

@@ -153,11 +153,18 @@ std::int32_t WindowObject::default_message(std::uint32_t m, std::uint32_t w, std
 }
 
 void WindowObject::create_children() {
+    // The controls created together stand front to back in the order of the
+    // control list (the first in front), above those created before them.
+    std::size_t fresh = 0;
+    for (const auto& c : children_)
+        if (!c->constructed()) ++fresh;
+    std::uint64_t front = g_z + fresh;
+    g_z = front;
     for (std::size_t i = 0; i < children_.size(); ++i) {
         Control* c = children_[i].get();
         if (c->constructed()) continue;
+        c->z_ = front--;
         c->acquire_handle();
-        c->z_ = ++g_z;
         c->create_children();
         c->begin_life();
     }

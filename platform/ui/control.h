@@ -129,6 +129,8 @@ public:
 
     // --- child controls (window, custom user object) -------------------------
     // Declares a child control in creation order; call from the constructor.
+    // Where controls overlap, the one declared first is in front (the order
+    // of the control list is front to back); SetPosition changes it.
     template <class T, class... A>
     T* add(const rt::String& name, A&&... a) {
         auto c = std::make_unique<T>(std::forward<A>(a)...);

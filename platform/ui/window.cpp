@@ -104,6 +104,7 @@ void collect_tab_stops(const WindowObject& o, std::vector<Control*>& out) {
     std::vector<Control*> kids = o.controls();
     std::stable_sort(kids.begin(), kids.end(), [](Control* a, Control* b) { return a->TabOrder < b->TabOrder; });
     for (Control* c : kids) {
+        if (!c->Visible()) continue;  // nor are the controls inside a hidden one
         if (!c->controls().empty()) {
             if (c->TabOrder > 0 || !c->focusable()) collect_tab_stops(*c, out);
         }
@@ -133,7 +134,9 @@ Control* Window::next_in_tab_order(const Control* from, bool backwards) const {
 
 rt::Integer Window::Timer(double seconds) {
     auto& app = rt::Application::current();
-    if (!is_open() || handle() == 0) return -1;
+    // Controls may start it from their constructor events, while the
+    // window is being opened.
+    if (!is_valid() || handle() == 0) return -1;
     if (!(seconds > 0)) {  // 0, negative or not a number: stop
         app.kill_timer(handle(), rt::kWindowTimerId);
         return 1;
@@ -204,9 +207,13 @@ bool Window::close_window() {
         closing_ = false;
         return false;
     }
-    // Windows this one owns close first.
+    // Windows this one owns close first (each with those it owns in turn,
+    // which may be released at once: hold them weakly).
+    std::vector<rt::Ref<Window>> owned;
     for (Window* w : desktop().windows())
-        if (w != this && w->ParentWindow() == this) w->close_window();
+        if (w != this && w->ParentWindow() == this) owned.emplace_back(w);
+    for (auto& w : owned)
+        if (w.valid()) w->close_window();
     TriggerEvent("close");
     open_ = false;
     end_life();

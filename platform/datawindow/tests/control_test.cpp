@@ -180,6 +180,28 @@ TEST_F(Control, KeysMoveUnlessTheScriptTakesThem) {
     EXPECT_EQ(g->GetRow().get(), 2);
 }
 
+TEST_F(Control, AUserEventBoundToTheKeyNotificationRunsOnEveryKeyDown) {
+    std::vector<std::string> keys;
+    long answer = 0;
+    g->on("ue_dwnkey", [&](const rt::Args& a) -> rt::EventResult {
+        keys.push_back(std::to_string(a[0].to_long().get()) + "/" + std::to_string(a[1].to_long().get()));
+        if (answer) return static_cast<std::int32_t>(answer);
+        return rt::no_value;
+    });
+    g->bind_notification("dwnkey", "ue_dwnkey");
+    g->SetFocus();
+    g->ScrollToRow(1);
+    user.press(40);             // Down: the event runs, then the row moves
+    user.press(39, rt::kCtrlFlag);  // keyflags 2 with Ctrl
+    EXPECT_EQ(keys, (std::vector<std::string>{"40/0", "39/2"}));
+    EXPECT_EQ(g->GetRow().get(), 2);
+    answer = 1;  // 1 keeps the DataWindow from acting on the key
+    user.press(40);
+    EXPECT_EQ(g->GetRow().get(), 2);
+    ASSERT_EQ(g->seen.size(), 4u);  // the standard dwnkey event still runs first
+    EXPECT_EQ(g->seen[0].event, "key");
+}
+
 TEST_F(Control, ItemErrorShowsAnEngineMessageOnAControlOnly) {
     rt::MessageBoxRecorder rec;
     ASSERT_EQ(g->Modify("DataWindow.Message.Title='错误：'").str(), "");

@@ -37,7 +37,7 @@ column(band=detail id=2 tabsequence=20 x="200" y="4" height="68" width="300" nam
 column(band=detail id=3 tabsequence=30 x="500" y="4" height="68" width="100" name=ok checkbox.on="Y" checkbox.off="N" checkbox.text="" )
 column(band=detail id=4 tabsequence=40 x="600" y="4" height="68" width="200" name=code protect="1" edit.limit=10 )
 column(band=detail id=5 tabsequence=50 x="800" y="4" height="68" width="200" name=note edit.displayonly=yes )
-column(band=detail id=6 tabsequence=60 x="1000" y="4" height="68" width="200" name=name edit.limit=5 edit.case=upper )
+column(band=detail id=6 tabsequence=60 x="1000" y="4" height="68" width="200" name=name edit.limit=5 edit.case=upper edit.autoselect=yes )
 column(band=detail id=7 tabsequence=70 x="1200" y="4" height="68" width="200" name=kind ddlb.allowedit=yes values=")SYN" +
                           "Active\tA/Stopped\tS/" + R"SYN(" )
 column(band=detail id=8 tabsequence=80 x="1400" y="4" height="68" width="300" name=boss dddw.name=d_dept dddw.displaycolumn=dname dddw.datacolumn=id dddw.allowedit=yes )

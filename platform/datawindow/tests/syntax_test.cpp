@@ -71,6 +71,43 @@ TEST(Syntax, DataWindowSyntaxRoundTripsThroughCreate) {
     }
 }
 
+TEST(Syntax, AnObjectBringsTheRowsOfItsDataStatement) {
+    const char* syntax = R"SYN(datawindow(style=grid )
+table(column=(type=date name=d ) column=(type=datetime name=t ) column=(type=char(10) name=s )
+ column=(type=long name=n ) )
+data("2004-02-10", "2004-02-10 08:30:00", "入库", 3, null, null, "x", "12", "2004-02-31", "", "no")
+)SYN";
+    ASSERT_EQ(dw::registry().add("d_with_rows", syntax), "");
+    DataWindow a;
+    ASSERT_TRUE(a.set_dataobject("d_with_rows"));
+    ASSERT_EQ(a.RowCount(), 3);
+    EXPECT_EQ(a.evaluate("string(d, 'yyyy-mm-dd')", 1), "2004-02-10");
+    EXPECT_EQ(a.evaluate("string(t, 'yyyy-mm-dd hh:mm:ss')", 1), "2004-02-10 08:30:00");
+    EXPECT_EQ(a.GetItemString(1, "s"), "入库");
+    EXPECT_EQ(a.evaluate("n + 1", 1), "4");
+    EXPECT_TRUE(a.GetItem(2, "d")->is_null());  // null
+    EXPECT_EQ(a.GetItemString(2, "s"), "x");
+    EXPECT_TRUE(a.GetItem(3, "d")->is_null());  // no such date: the item stays empty
+    EXPECT_TRUE(a.GetItem(3, "n")->is_null());  // the last row is cut short
+    for (long r = 1; r <= 3; ++r) EXPECT_EQ(a.GetItemStatus(r, 0), dw::RowStatus::NotModified);
+    // Written back with the object, and read again the same.
+    std::string s1 = a.describe("datawindow.syntax");
+    EXPECT_NE(s1.find("data(\"2004-02-10\", \"2004-02-10 08:30:00\", \"入库\", \"3\", null"), std::string::npos) << s1;
+    DataWindow b;
+    ASSERT_EQ(b.create(s1), 1);
+    EXPECT_EQ(b.describe("datawindow.syntax"), s1);
+    EXPECT_EQ(b.RowCount(), 3);
+    // Reset removes them; the object keeps them for the next load.
+    a.Reset();
+    EXPECT_EQ(a.RowCount(), 0);
+    ASSERT_TRUE(a.set_dataobject("d_with_rows"));
+    EXPECT_EQ(a.RowCount(), 3);
+    dw::Definition d;
+    std::string err;
+    EXPECT_FALSE(dw::Definition::parse("datawindow(style=grid ) table(column=(type=long name=a )) data(a=1)", d, err));
+    EXPECT_NE(err.find("data"), std::string::npos) << err;
+}
+
 TEST(Syntax, CreateRefusesBadSyntaxAndKeepsTheOldObject) {
     dwtest::register_fixtures();
     DataWindow d;

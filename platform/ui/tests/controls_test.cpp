@@ -32,7 +32,7 @@ public:
     ui::RadioButton* rb_2 = add<ui::RadioButton>("rb_2");
     ui::UserObject* uo_1 = add<ui::UserObject>("uo_1");
     ui::RadioButton* rb_inner = uo_1->add<ui::RadioButton>("rb_inner");
-    ui::StaticText* st_1 = add<ui::StaticText>("st_1");  // over the user object's corner
+    ui::StaticText* st_1 = add<ui::StaticText>("st_1");  // at the user object's corner, behind it
 
     w_host() {
         set_size(3000, 2000);
@@ -236,8 +236,11 @@ TEST_F(Controls, RadioButtonsAreExclusivePerParent) {
 TEST_F(Controls, HitTestFindsTheTopmostControlAndNestedOnes) {
     int sx = w->screen_x(), sy = w->screen_y();
     EXPECT_EQ(ui::desktop().control_at(sx + 1650, sy + 650), w->rb_inner);
-    EXPECT_EQ(ui::desktop().control_at(sx + 1550, sy + 550), w->st_1);  // the later control is above
-    w->uo_1->BringToTop();
+    // The earlier control is in front: the control list runs front to back.
+    EXPECT_EQ(ui::desktop().control_at(sx + 1550, sy + 550), w->uo_1);
+    w->st_1->BringToTop();
+    EXPECT_EQ(ui::desktop().control_at(sx + 1550, sy + 550), w->st_1);
+    w->st_1->SetPosition(ui::Position::ToBottom);
     EXPECT_EQ(ui::desktop().control_at(sx + 1550, sy + 550), w->uo_1);
     EXPECT_EQ(ui::desktop().control_at(sx + 2900, sy + 10), nullptr);
     user.set_pointer(*w->cb_1, 7, 9);

@@ -227,6 +227,10 @@ TEST_F(Windows, TabOrderSkipsZeroAndWraps) {
         rt::Send(rt::Handle(d.sle_1), 256, 9, 0);
         EXPECT_EQ(w.GetFocus(), d.cb_ok);
         EXPECT_FALSE(rt::KeyDown(rt::KeyCode::KeyShift));
+        // A hidden control is no tab stop.
+        d.cb_cancel->Hide();
+        user.press(9);
+        EXPECT_EQ(w.GetFocus(), d.sle_1);
         ui::Close(&w);
     });
     user.click(*main->cb_open);
@@ -266,6 +270,36 @@ TEST_F(Windows, ResizeReportsTheWorkSpaceAndTimerTicksEverySecond) {
     EXPECT_TRUE(app.timers().empty());
 }
 
+// A label that starts its window's timer when it is created, before the
+// window's open event.
+class StartsTimer : public ui::StaticText {
+protected:
+    rt::EventResult constructor() override {
+        started = ui::Timer(1, *this).get();
+        return rt::no_value;
+    }
+
+public:
+    int started = 0;
+};
+
+class w_clock : public w_sizes {
+public:
+    StartsTimer* st_clock = add<StartsTimer>("st_clock");
+};
+
+TEST_F(Windows, AControlStartsItsWindowsTimerFromItsConstructor) {
+    auto w = ui::OpenNew<w_clock>();
+    EXPECT_EQ(w->st_clock->started, 1);
+    user.advance(2000);
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"tick@1000", "tick@2000"}));
+    ui::Close(w.get());
+    EXPECT_TRUE(app.timers().empty());
+    // A window that is not open has no timer to start.
+    w_sizes never_opened;
+    EXPECT_EQ(never_opened.Timer(1).get(), -1);
+}
+
 TEST_F(Windows, SheetsOfAFrameAreWalkedInOpeningOrder) {
     auto frame = ui::OpenNew<ui::Window>();
     frame->type = ui::WindowType::MDIHelp;
@@ -276,9 +310,11 @@ TEST_F(Windows, SheetsOfAFrameAreWalkedInOpeningOrder) {
     EXPECT_EQ(frame->GetNextSheet(a.get()), b.get());
     EXPECT_EQ(frame->GetNextSheet(b.get()), nullptr);
     EXPECT_EQ(b->ParentWindow(), frame.get());
-    ui::Close(frame.get());  // the sheets close with their frame
+    auto child = ui::OpenNew<w_sizes>(a.get());  // owned by a sheet
+    ui::Close(frame.get());  // the sheets close with their frame, and what they own
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
+    EXPECT_FALSE(child.valid());
 }
 
 TEST_F(Windows, ControlsOpenedAndClosedWhileTheProgramRuns) {

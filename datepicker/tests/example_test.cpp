@@ -1,0 +1,210 @@
+// The sample window: its controls and the four ways of calling the picker,
+// end to end through the real picker.
+#include <string>
+
+#include "datepicker/tests/fixture.h"
+#include "datepicker/w_example.h"
+#include "platform/datawindow/registry.h"
+#include "platform/runtime/builtins.h"
+#include "platform/runtime/system.h"
+
+namespace pickertest {
+namespace {
+
+using datepicker::w_calendar;
+using datepicker::w_example;
+
+// A grid with a date, a datetime, a time and a text column, and two rows.
+const char* const kExample = R"SYN(release 9;
+datawindow(units=0 color=16777215 processing=1 )
+header(height=76 )
+detail(height=76 )
+table(column=(type=date name=d_date dbname="d_date" )
+ column=(type=datetime name=d_datetime dbname="d_datetime" )
+ column=(type=time name=d_time dbname="d_time" )
+ column=(type=char(20) name=d_text dbname="d_text" ) )
+text(band=header alignment="2" text="日期" x="9" y="8" height="60" width="300" name=d_date_t )
+text(band=header alignment="2" text="日期时间" x="318" y="8" height="60" width="500" name=d_datetime_t )
+text(band=header alignment="2" text="时间" x="827" y="8" height="60" width="250" name=d_time_t )
+text(band=header alignment="2" text="备注" x="1086" y="8" height="60" width="400" name=d_text_t )
+column(band=detail id=1 x="9" y="4" height="68" width="300" name=d_date tabsequence=10 )
+column(band=detail id=2 x="318" y="4" height="68" width="500" name=d_datetime tabsequence=20 )
+column(band=detail id=3 x="827" y="4" height="68" width="250" name=d_time tabsequence=30 )
+column(band=detail id=4 x="1086" y="4" height="68" width="400" name=d_text tabsequence=40 )
+data("2004-02-10", "2004-02-10 08:30:00", "08:30:00", "first", "2010-06-01", null, null, null)
+)SYN";
+
+// Where to double-click a column of a row.
+struct Spot {
+    int x, y;
+};
+Spot at(const char* column, long row) {
+    std::string c = column;
+    int x = c == "d_date" ? 100 : c == "d_datetime" ? 400 : c == "d_time" ? 900 : 1200;
+    return {x, 76 + static_cast<int>(row - 1) * 76 + 30};
+}
+
+class Example : public PickerTest {
+protected:
+    Example() {
+        EXPECT_EQ(dw::registry().add("d_example", kExample), "");
+        ui::Open(datepicker::w_example_var);
+        w = datepicker::w_example_var.get();
+        EXPECT_EQ(w->dw_1->RowCount().get(), 2);  // the object's own rows
+    }
+    // Double-clicks a column as the user does; `act` runs in the picker if it opens.
+    void double_click(const char* column, long row, const std::function<void(w_calendar&)>& act) {
+        if (act) user.when_opens("w_calendar", [act](ui::Window& p) { act(static_cast<w_calendar&>(p)); });
+        Spot s = at(column, row);
+        user.double_click(*w->dw_1, s.x, s.y);
+        EXPECT_EQ(user.pending_window_actions(), 0u);
+    }
+    // Raises doubleclicked as the control does and answers its value.
+    rt::EventResult raise_double_click(const char* object, long row, const std::function<void(w_calendar&)>& act) {
+        if (act) user.when_opens("w_calendar", [act](ui::Window& p) { act(static_cast<w_calendar&>(p)); });
+        rt::EventResult r;
+        app.dispatch([&] {
+            r = w->dw_1->raise("doubleclicked", {rt::Arg(0), rt::Arg(0), rt::Arg(static_cast<long>(row)),
+                                                 rt::Arg(static_cast<rt::PowerObject*>(w->dw_1->dwobject(object)))});
+        });
+        EXPECT_EQ(user.pending_window_actions(), 0u);
+        return r;
+    }
+    void pick_cell(w_calendar& p, int n) { user.double_click(*p.uo_1->dw_cal, cell_cx(n), cell_cy(n)); }
+    std::string item(const char* column, long row = 1) {
+        rt::String s = w->dw_1->Describe(rt::String(std::string("evaluate('string(") + column + ")', " +
+                                                    std::to_string(row) + ")"));
+        return s.str();
+    }
+    w_example* w = nullptr;
+};
+
+TEST_F(Example, TheWindowAndItsFieldsWhenItOpens) {
+    std::string names;
+    for (ui::Control* c : w->controls()) names += c->name().str() + " ";
+    EXPECT_EQ(names, "pb_3 sle_1 st_3 em_2 pb_2 pb_1 em_1 st_2 st_1 dw_1 ");
+    EXPECT_EQ(w->Title.str(), "Untitled");
+    EXPECT_EQ(w->Width(), 2533);
+    EXPECT_EQ(w->Height(), 1728);
+    EXPECT_EQ(w->st_2->Text.str(), "在字段值中双击打开日历");
+    EXPECT_EQ(w->st_3->Text.str(), "使用方法");
+    EXPECT_EQ(w->pb_1->PictureName.str(), "Custom023!");
+    EXPECT_EQ(w->dw_1->DataObject().str(), "d_example");
+    EXPECT_EQ(w->em_1->Text.str(), "2024-05-07");
+    EXPECT_EQ(w->sle_1->Text.str(), "2024-05-07");
+    // The time of day written with date parts shows today.
+    EXPECT_EQ(w->em_2->Text.str(), "2024-05-07 09:05:03");
+    // pb_3 lies over the right end of sle_1, in front of it.
+    int sx = w->sle_1->screen_x() + 700, sy = w->sle_1->screen_y() + 20;
+    EXPECT_EQ(user.screen().control_at(sx, sy), w->pb_3);
+}
+
+TEST_F(Example, ADoubleClickOnADateItemWritesTheDayPickedInTheRealPicker) {
+    double_click("d_date", 1, [&](w_calendar& p) {
+        EXPECT_EQ(state(*p.uo_1), "2004-2-10 cell10 2004-02-10");
+        EXPECT_FALSE(p.uo_1->em_time->Visible());
+        pick_cell(p, 29);
+    });
+    EXPECT_EQ(item("d_date"), "2004-02-29");
+    EXPECT_TRUE(w->dw_1->has_focus());
+    // The event answers 1 when it has written the item.
+    ASSERT_EQ(w->dw_1->SetItem(1, "d_date", rt::Any(rt::Date(2004, 2, 10))).get(), 1);
+    rt::EventResult r = raise_double_click("d_date", 1, [&](w_calendar& p) { pick_cell(p, 29); });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, 1);
+    EXPECT_EQ(item("d_date"), "2004-02-29");
+    r = raise_double_click("d_date", 1, [&](w_calendar& p) { pick_cell(p, 3); });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, 1);
+    EXPECT_EQ(item("d_date"), "2004-02-03");
+}
+
+TEST_F(Example, ADateTimeItemKeepsItsTime) {
+    double_click("d_datetime", 1, [&](w_calendar& p) {
+        EXPECT_TRUE(p.uo_1->em_time->Visible());
+        EXPECT_EQ(p.uo_1->em_time->Text.str(), "08:30:00");
+        pick_cell(p, 29);
+    });
+    EXPECT_EQ(item("d_datetime"), "2004-02-29 08:30:00");
+}
+
+TEST_F(Example, TheThreeButtonsFillTheirFields) {
+    // pb_2: Ctrl+Right then Enter, the time kept.
+    user.when_opens("w_calendar", [&](ui::Window&) {
+        user.press(39, rt::kCtrlFlag);
+        user.press(13);
+    });
+    user.click(*w->pb_2);
+    EXPECT_EQ(w->em_2->Text.str(), "2024-06-07 09:05:03");
+    // pb_3: blanks around the date are stripped; the result is written without them.
+    w->sle_1->set_text("  2004-02-10  ");
+    user.when_opens("w_calendar", [&](ui::Window& p) {
+        EXPECT_EQ(state(*static_cast<w_calendar&>(p).uo_1), "2004-2-10 cell10 2004-02-10");
+        pick_cell(static_cast<w_calendar&>(p), 29);
+    });
+    user.click(*w->pb_3);
+    EXPECT_EQ(w->sle_1->Text.str(), "2004-02-29");
+    // pb_1: the date edit mask.
+    user.when_opens("w_calendar", [&](ui::Window& p) { pick_cell(static_cast<w_calendar&>(p), 31); });
+    user.click(*w->pb_1);
+    EXPECT_EQ(w->em_1->Text.str(), "2024-05-28");
+    EXPECT_EQ(user.pending_window_actions(), 0u);
+}
+
+TEST_F(Example, NothingChosenLeavesEveryFieldAsItWas) {
+    auto cancel = [&](ui::Window& p) { user.click(*static_cast<w_calendar&>(p).cb_2); };
+    for (ui::Control* b : {static_cast<ui::Control*>(w->pb_1), static_cast<ui::Control*>(w->pb_2),
+                           static_cast<ui::Control*>(w->pb_3)}) {
+        user.when_opens("w_calendar", cancel);
+        user.click(*b);
+    }
+    EXPECT_EQ(w->em_1->Text.str(), "2024-05-07");
+    EXPECT_EQ(w->sle_1->Text.str(), "2024-05-07");
+    EXPECT_EQ(w->em_2->Text.str(), "2024-05-07 09:05:03");
+    w->sle_1->SetFocus();
+    rt::EventResult r = raise_double_click("d_date", 1, cancel);
+    EXPECT_FALSE(r.has_value());
+    EXPECT_EQ(item("d_date"), "2004-02-10");
+    EXPECT_TRUE(w->sle_1->has_focus());
+    // Decision: a null result counts as nothing chosen.
+    auto null_result = [&](ui::Window& p) {
+        p.close_window();
+        rt::message().StringParm = rt::String::null();
+    };
+    r = raise_double_click("d_datetime", 1, null_result);
+    EXPECT_FALSE(r.has_value());
+    EXPECT_EQ(item("d_datetime"), "2004-02-10 08:30:00");
+    user.when_opens("w_calendar", null_result);
+    user.click(*w->pb_3);
+    EXPECT_EQ(w->sle_1->Text.str(), "2024-05-07");
+}
+
+TEST_F(Example, OnlyDateAndDateTimeColumnsOfAnEditableDataWindowOpenThePicker) {
+    // No picker may open here: the scripted user has no action for one.
+    EXPECT_FALSE(raise_double_click("d_time", 1, nullptr).has_value());
+    EXPECT_FALSE(raise_double_click("d_text", 1, nullptr).has_value());
+    rt::EventResult r = raise_double_click("d_date_t", 1, nullptr);  // a header text
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, 0);
+    ASSERT_EQ(w->dw_1->Modify("datawindow.readonly=yes").str(), "");
+    r = raise_double_click("d_date", 1, nullptr);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, 0);
+    double_click("d_date", 1, nullptr);
+    EXPECT_EQ(item("d_date"), "2004-02-10");
+}
+
+TEST_F(Example, TheCurrentRowIsWrittenAndANullItemOpensToday) {
+    w->dw_1->SetRow(2);
+    w->dw_1->SetItem(2, "d_date", rt::Any(rt::Date::null()));
+    rt::EventResult r = raise_double_click("d_date", 1, [&](w_calendar& p) {
+        EXPECT_EQ(state(*p.uo_1), "2024-5-7 cell10 2024-05-07");  // decision: null opens today
+        user.click(*p.uo_1->cb_2);
+    });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(item("d_date", 2), "2024-05-07");
+    EXPECT_EQ(item("d_date", 1), "2004-02-10");
+}
+
+}  // namespace
+}  // namespace pickertest
