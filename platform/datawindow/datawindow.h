@@ -275,8 +275,20 @@ public:
     int Print(bool show_cancel = false);
     // The job Print would send (for tests and previews).
     PrintJob print_job();
-    // Paper, margins and zoom from the print properties.
+    // Paper, margins and zoom from the print properties.  The paper is
+    // DataWindow.Print.Paper.Size, or with 0 (the default) the paper of the
+    // printer's settings (the DataWindow's printer, else the default
+    // printer; A4 without one); the orientation DataWindow.Print.Orientation,
+    // or with 0 the printer's.  Margins default to 110 LU left and right,
+    // 96 LU top and bottom.
     PageSetup page_setup() const;
+    // The paper of the printer's settings in LU (portrait) and whether they
+    // ask for landscape.
+    struct PrinterPaper {
+        int width = 0, height = 0;
+        bool landscape = false;
+    };
+    PrinterPaper printer_paper() const;
     // The printed pages of the rows (none without rows).
     std::vector<PrintPage> print_pages() const;
     // The printed page of a row (a row outside the rows counts as the

@@ -109,6 +109,39 @@ bool parse_page_list(std::string_view s, std::vector<long>& pages) {
 
 // ---- print properties --------------------------------------------------------------
 
+DataWindow::PrinterPaper DataWindow::printer_paper() const {
+    PrinterPaper out;
+    paper_size(0, out.width, out.height);  // A4 portrait without a printer
+    auto& spooler = win32::spooler();
+    const std::string* own = def_.dw.find("printer");
+    std::string name = own && !own->empty() ? *own : spooler.default_printer();
+    const win32::Printer* printer = name.empty() ? nullptr : spooler.find(name);
+    if (!printer) return out;
+    win32::DevMode dm = spooler.effective_devmode(name);
+    out.landscape = (dm.fields & win32::DM_ORIENTATION) && dm.orientation == win32::DMORIENT_LANDSCAPE;
+    if (!(dm.fields & win32::DM_PAPERSIZE) || dm.paper_size == 0) return out;
+    // The paper the code names: the printer's own list first (tenths of a
+    // millimetre), then the sizes the settings carry, then the standard papers.
+    int mm_w = 0, mm_h = 0;
+    for (const auto& p : printer->papers)
+        if (p.code == dm.paper_size) {
+            mm_w = p.width;
+            mm_h = p.length;
+            break;
+        }
+    if ((mm_w <= 0 || mm_h <= 0) && (dm.fields & win32::DM_PAPERWIDTH) && (dm.fields & win32::DM_PAPERLENGTH)) {
+        mm_w = dm.paper_width;
+        mm_h = dm.paper_length;
+    }
+    if (mm_w > 0 && mm_h > 0) {
+        out.width = std::clamp(mm10_to_lu(mm_w, kLuPerInchAcross), 1, kMaxLayoutUnits);
+        out.height = std::clamp(mm10_to_lu(mm_h, kLuPerInchDown), 1, kMaxLayoutUnits);
+    } else {
+        paper_size(dm.paper_size, out.width, out.height);
+    }
+    return out;
+}
+
 PageSetup DataWindow::page_setup() const {
     auto num = [&](const char* key, long fallback, long lo, long hi) -> long {
         auto* v = def_.dw.find(key);
@@ -118,15 +151,25 @@ PageSetup DataWindow::page_setup() const {
     };
     PageSetup s;
     long code = num("print.paper.size", 0, 0, 32767);
+    long orientation = num("print.orientation", 0, 0, 2);
     int w = 0, h = 0;
     if (code == 256) {
         w = static_cast<int>(num("print.custompage.width", 0, 1, 32767));
         h = static_cast<int>(num("print.custompage.length", 0, 1, 32767));
+    } else if (code != 0) {
+        paper_size(static_cast<int>(code), w, h);
     }
-    if (w <= 0 || h <= 0) {
-        if (!paper_size(static_cast<int>(code), w, h)) paper_size(0, w, h);
+    if (w <= 0 || h <= 0 || orientation == 0) {
+        // The printer's own settings: its paper unless the DataWindow names
+        // one, and its orientation likewise.
+        PrinterPaper pp = printer_paper();
+        if (w <= 0 || h <= 0) {
+            w = pp.width;
+            h = pp.height;
+        }
+        if (orientation == 0 && pp.landscape) orientation = 1;
     }
-    if (num("print.orientation", 0, 0, 2) == 1) {
+    if (orientation == 1) {
         int lw = static_cast<int>(std::lround(h * double(kLuPerInchAcross) / kLuPerInchDown));
         int lh = static_cast<int>(std::lround(w * double(kLuPerInchDown) / kLuPerInchAcross));
         w = lw;

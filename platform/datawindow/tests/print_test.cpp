@@ -178,6 +178,7 @@ TEST_F(PrintEngine, TheOptionsDialogsCommandAppliesOrNamesItsBadClause) {
 
 TEST_F(PrintEngine, PagesFollowThePaperAndTheBands) {
     rows(120);
+    win32::spooler().remove_all_printers();  // no printer: A4 portrait unless the DataWindow names a paper
     struct Case {
         std::string setup;
         long per_page;
@@ -204,6 +205,70 @@ TEST_F(PrintEngine, PagesFollowThePaperAndTheBands) {
         EXPECT_EQ(p.describe("evaluate('page()'," + std::to_string(c.per_page + 1) + ")"), "2") << c.setup;
         EXPECT_EQ(p.describe("evaluate('page()',120)"), std::to_string(pages)) << c.setup;
     }
+}
+
+TEST_F(PrintEngine, WithoutAPaperOfItsOwnThePageIsThePrintersPaper) {
+    // The printer's settings choose paper and orientation when the
+    // DataWindow names none (paper size 0, orientation 0): the same pages
+    // as naming that paper and orientation on the DataWindow.
+    auto& sp = win32::spooler();
+    win32::Printer slips("票据打印机", "Slip", "LPT2:");
+    slips.papers = {{9, "A4", 2100, 2970}, {8, "A3", 2970, 4200}, {1, "Letter", 2159, 2794}, {256, "票据", 2410, 1400}};
+    ASSERT_TRUE(sp.add_printer(slips));
+    ASSERT_TRUE(sp.set_default_printer("票据打印机"));
+    auto pages_with = [&](const std::string& setup) {
+        DataWindow p;
+        EXPECT_TRUE(p.set_dataobject("d_goods"));
+        for (int i = 1; i <= 120; ++i) p.InsertRow(0);
+        EXPECT_EQ(p.modify(setup), "") << setup;
+        return p.describe("evaluate('pagecount()',1)");
+    };
+    struct Case {
+        std::int16_t paper, orientation;  // the user's settings (0: the driver's)
+        std::string same_as;              // the DataWindow's own choice giving the same pages
+    } cases[] = {
+        {0, 0, "datawindow.print.paper.size=9"},  // the printer's first paper
+        {8, 0, "datawindow.print.paper.size=8"},
+        {1, 0, "datawindow.print.paper.size=1"},
+        {1, win32::DMORIENT_LANDSCAPE, "datawindow.print.paper.size=1 datawindow.print.orientation=1"},
+        // The printer's own paper, 241 x 140 mm: 2117 LU high, 24 rows a page.
+        {256, 0, "datawindow.print.paper.size=256 datawindow.print.custompage.width=3985 "
+                 "datawindow.print.custompage.length=2117"},
+    };
+    for (auto& c : cases) {
+        win32::DevMode dm;
+        if (c.paper) {
+            dm.fields |= win32::DM_PAPERSIZE;
+            dm.paper_size = c.paper;
+        }
+        if (c.orientation) {
+            dm.fields |= win32::DM_ORIENTATION;
+            dm.orientation = c.orientation;
+        }
+        sp.set_user_devmode("票据打印机", dm);
+        EXPECT_EQ(pages_with(""), pages_with(c.same_as)) << c.same_as;
+    }
+    EXPECT_EQ(pages_with(""), "5");  // 120 rows of 24
+    // The DataWindow's own choice wins over the printer's: A3 across asked
+    // of the printer, the DataWindow names A4, or portrait.
+    win32::DevMode a3_across;
+    a3_across.fields = win32::DM_PAPERSIZE | win32::DM_ORIENTATION;
+    a3_across.paper_size = 8;
+    a3_across.orientation = win32::DMORIENT_LANDSCAPE;
+    sp.set_user_devmode("票据打印机", a3_across);
+    EXPECT_EQ(pages_with(""), pages_with("datawindow.print.paper.size=8 datawindow.print.orientation=1"));
+    EXPECT_EQ(pages_with("datawindow.print.paper.size=9"),
+              pages_with("datawindow.print.paper.size=9 datawindow.print.orientation=1"));
+    EXPECT_EQ(pages_with("datawindow.print.orientation=2"),
+              pages_with("datawindow.print.paper.size=8 datawindow.print.orientation=2"));
+    EXPECT_NE(pages_with(""), pages_with("datawindow.print.paper.size=8 datawindow.print.orientation=2"));
+    // The DataWindow's own printer is the one asked (the machine's first
+    // printer has Letter first).
+    EXPECT_EQ(pages_with("datawindow.printer='" + std::string(Spooler::kDefaultPrinter) + "'"),
+              pages_with("datawindow.print.paper.size=1 datawindow.print.orientation=2"));
+    // Without any printer: A4 portrait.
+    sp.remove_all_printers();
+    EXPECT_EQ(pages_with(""), "3");
 }
 
 TEST_F(PrintEngine, PageOfEveryRowAgreesWithThePagesLaidOut) {
