@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/warehouse/buttons.h"
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
         warehouse::goods_demo(session);
         warehouse::entry_demo(session);
         warehouse::tools_demo(session);
+        warehouse::buttons_demo(session);
         warehouse::printers_demo(session);
         warehouse::datepicker_demo(session);
     } catch (const std::exception& e) {

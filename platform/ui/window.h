@@ -108,6 +108,22 @@ public:
     // Timer(n): the window's timer event every n seconds; 0 stops it.
     rt::Integer Timer(double seconds);
 
+    // --- pixels ----------------------------------------------------------------
+    // The raster of the client area (pixels, the size of the work space);
+    // every control of the window draws into it, clipped to itself.
+    gfx::Surface& surface();
+    gfx::Rect surface_rect() const override;
+    // A part of the client area (pixels) to repaint: one WM_PAINT pass runs
+    // after the current script and the work posted before it.
+    void invalidate_region(gfx::Rect r);
+    // Repaints the pending region now (nothing when none).
+    void paint_pending();
+    // While a paint pass runs, showing or hiding a control schedules nothing.
+    bool painting() const noexcept { return painting_ > 0; }
+    // The part of the surface the running paint pass repaints (the whole
+    // client area outside a pass).
+    gfx::Rect paint_clip() const;
+
     // Opening and closing (the free functions below are the usual way).
     void open_window(Window* parent);
     // Runs closequery and close and destroys the window; false when
@@ -129,11 +145,17 @@ protected:
 private:
     friend class Control;
     friend class Desktop;
+    friend void paint_window(Window& w, gfx::Rect region);
     void maximize();
     rt::Ref<Window> parent_window_;
     rt::Ref<Control> focus_;
     bool open_ = false;
     bool closing_ = false;
+    gfx::Surface surface_;
+    gfx::Rect pending_;
+    gfx::Rect pass_region_;
+    bool paint_posted_ = false;
+    int painting_ = 0;
 };
 
 // The global variable of a window class, through which it is opened.
