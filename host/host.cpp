@@ -215,11 +215,13 @@ rt::EventResult uo_tooltip::destructor() {
 
 rt::Integer n_cst_dw2excel::of_settipswindow(const rt::String& window, const rt::String& text) {
     calls.push_back("of_settipswindow " + window + " " + text);
+    current().export_calls.push_back(calls.back());
     return 1;
 }
 
 rt::Integer n_cst_dw2excel::of_dw2excel(rt::PowerObject* dw, const rt::String& file) {
     calls.push_back("of_dw2excel " + name_of(dw) + " " + file);
+    current().export_calls.push_back(calls.back());
     return 1;
 }
 

@@ -86,6 +86,9 @@ public:
 
     // What the default functions did (the sounds asked for, the keys posted).
     std::vector<rt::String> sounds_played;
+    // Every call of an export object (n_cst_dw2excel), in order: the print
+    // preview's object is a local variable that is gone when a test looks.
+    std::vector<rt::String> export_calls;
     std::vector<std::string> keys_posted;
 
     // Makes this the host of the current application.
@@ -191,7 +194,9 @@ private:
     std::int32_t next_id_ = 1;
 };
 
-// The spreadsheet export service the print preview creates locally.
+// The spreadsheet export service the print preview creates locally: a
+// recording double (its calls go to `calls` and to the host's
+// export_calls; no file is written).
 class n_cst_dw2excel : public rt::NonVisualObject {
 public:
     rt::Integer of_settipswindow(const rt::String& window, const rt::String& text);

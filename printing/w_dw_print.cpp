@@ -46,24 +46,6 @@ w_dw_print::Button* button(w_dw_print::Button* b, int y, int tab, const char* te
 
 }  // namespace
 
-rt::EventResult w_dw_print::Button::clicked() {
-    controls::uo_xpbutton::clicked();  // the button class's own clicked (none)
-    if (action) action();
-    return rt::no_value;
-}
-rt::EventResult w_dw_print::FileButton::clicked() {
-    if (action) action();
-    return rt::no_value;
-}
-rt::EventResult w_dw_print::Check::clicked() {
-    if (action) action();
-    return rt::no_value;
-}
-rt::EventResult w_dw_print::Radio::clicked() {
-    if (action) action();
-    return rt::no_value;
-}
-
 rt::String quoted(const rt::String& value) {
     std::string out = "'";
     const std::string& s = value.str();

@@ -20,41 +20,18 @@
 #include "platform/runtime/object.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
+#include "printing/hooks.h"
 
 namespace printing {
 
 class w_dw_print : public ui::Window {
 public:
     // A main button: its clicked first runs the button class's own (none),
-    // then the window's action.
-    class Button : public controls::uo_xpbutton {
-    public:
-        std::function<void()> action;
-
-    protected:
-        rt::EventResult clicked() override;
-    };
-    class FileButton : public ui::CommandButton {
-    public:
-        std::function<void()> action;
-
-    protected:
-        rt::EventResult clicked() override;
-    };
-    class Check : public ui::CheckBox {
-    public:
-        std::function<void()> action;
-
-    protected:
-        rt::EventResult clicked() override;
-    };
-    class Radio : public ui::RadioButton {
-    public:
-        std::function<void()> action;
-
-    protected:
-        rt::EventResult clicked() override;
-    };
+    // then the window's action; the other controls run only the action.
+    using Button = Clicks<controls::uo_xpbutton>;
+    using FileButton = Clicks<ui::CommandButton>;
+    using Check = Clicks<ui::CheckBox>;
+    using Radio = Clicks<ui::RadioButton>;
 
     w_dw_print();
 

@@ -303,6 +303,13 @@ public:
     PrinterPaper printer_paper() const;
     // The printed pages of the rows (none without rows).
     std::vector<PrintPage> print_pages() const;
+    // One printed page (1-based; an empty page past the count): without
+    // group bands computed from the band heights alone, so the last page
+    // of a million rows costs what the first does.
+    PrintPage print_page(long number) const;
+    // While a page is drawn for printing, page() answers that page (0: as
+    // usual again).
+    void set_printing_page(long page) { printing_page_ = page; }
     // The printed page of a row (a row outside the rows counts as the
     // nearest row; 0 without rows) and the number of printed pages.
     long print_page_of(long row) const;

@@ -355,6 +355,37 @@ static bool plain_pages(const DataWindow& d, Arithmetic& a) {
     return true;
 }
 
+PrintPage DataWindow::print_page(long number) const {
+    Arithmetic a;
+    if (!plain_pages(*this, a)) {
+        auto pages = print_pages();
+        return number >= 1 && number <= static_cast<long>(pages.size()) ? pages[static_cast<std::size_t>(number - 1)]
+                                                                        : PrintPage();
+    }
+    PrintPage page;
+    if (number < 1 || number > a.pages) return page;
+    // The same bands print_pages lays out one by one, from the heights.
+    const Definition& def = definition();
+    PageSetup s = page_setup();
+    auto scaled = [&](int lu) { return static_cast<long long>(lu) * s.zoom; };
+    auto lu = [](long long v) { return static_cast<int>(v / 100); };
+    long long hh = scaled(band_height(def, "header")), dh = scaled(band_height(def, "detail"));
+    long long sh = scaled(band_height(def, "summary")), fh = scaled(band_height(def, "footer"));
+    long long body_end = static_cast<long long>(s.printable_height()) * 100 - fh;
+    long n = RowCount();
+    if (hh > 0) page.bands.push_back({"header", 0, 0, lu(hh)});
+    long first = (number - 1) * a.per + 1;
+    long long y = hh;
+    if (first <= n) {
+        page.first_row = first;
+        page.last_row = std::min(n, number * a.per);
+        for (long r = page.first_row; r <= page.last_row; ++r, y += dh) page.bands.push_back({"detail", r, lu(y), lu(dh)});
+    }
+    if (sh > 0 && number == a.pages) page.bands.push_back({"summary", n, lu(y), lu(sh)});
+    if (fh > 0) page.bands.push_back({"footer", 0, lu(body_end), lu(fh)});
+    return page;
+}
+
 long DataWindow::print_page_of(long row) const {
     long n = RowCount();
     if (n == 0) return 0;
@@ -394,8 +425,7 @@ int DataWindow::preview_scroll(long delta) {
         preview_page_ = shown;
         return static_cast<int>(first_row_);
     }
-    auto pages = print_pages();
-    long row = pages[static_cast<std::size_t>(target - 1)].first_row;
+    long row = print_page(target).first_row;
     if (row > 0) {
         scroll_to(row);
         first_row_ = row;
@@ -471,7 +501,6 @@ int DataWindow::Print(bool show_cancel) {
         if (spooler.write_page(id, p, job.pages[static_cast<std::size_t>(p - 1)]) != 1) return -1;
     if (!job.filename.empty()) {
         // One PDF page for each page sent, drawn from the bands placed on it.
-        auto pages = print_pages();
         PageSetup s = page_setup();
         std::vector<PdfPage> out;
         struct Restore {
@@ -480,7 +509,7 @@ int DataWindow::Print(bool show_cancel) {
         } restore{printing_page_};
         for (long p : job.sequence) {
             printing_page_ = p;
-            const PrintPage& pg = pages[static_cast<std::size_t>(p - 1)];
+            const PrintPage pg = print_page(p);
             PdfPage page;
             for (auto& b : pg.bands) {
                 long row = b.row > 0 ? b.row : (pg.first_row ? pg.first_row : 1);

@@ -320,6 +320,20 @@ TEST_F(PrintEngine, PageOfEveryRowAgreesWithThePagesLaidOut) {
                     if (r >= laid[i].first_row && r <= laid[i].last_row) page = static_cast<long>(i + 1);
                 EXPECT_EQ(p.print_page_of(r), page) << summary << " " << n << " row " << r;
             }
+            // One page computed alone is the page laid out.
+            for (std::size_t i = 0; i < laid.size(); ++i) {
+                auto one = p.print_page(static_cast<long>(i + 1));
+                EXPECT_EQ(one.first_row, laid[i].first_row);
+                EXPECT_EQ(one.last_row, laid[i].last_row);
+                ASSERT_EQ(one.bands.size(), laid[i].bands.size()) << summary << " " << n << " page " << i + 1;
+                for (std::size_t b = 0; b < one.bands.size(); ++b) {
+                    EXPECT_EQ(one.bands[b].band, laid[i].bands[b].band);
+                    EXPECT_EQ(one.bands[b].row, laid[i].bands[b].row);
+                    EXPECT_EQ(one.bands[b].top, laid[i].bands[b].top);
+                    EXPECT_EQ(one.bands[b].height, laid[i].bands[b].height);
+                }
+            }
+            EXPECT_TRUE(p.print_page(static_cast<long>(laid.size() + 1)).bands.empty());
         }
     }
 }
