@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "controls/m_tooltips.h"
 #include "host/host.h"
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/render.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/message.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
 #include "platform/win32/spooler.h"
@@ -290,6 +294,60 @@ TEST_F(PreviewWindow, ACopyWithoutRowsDisablesPagingAndPrinting) {
         EXPECT_FALSE(b->Enabled()) << b->name();
     for (auto* b : {w.cb_option, w.cb_5, w.cb_exit}) EXPECT_TRUE(b->Enabled()) << b->name();
     EXPECT_EQ(copy("datawindow.print.preview"), "yes");
+}
+
+// The preview, a printed page and the print dialog as pictures a person can
+// look at (build/pictures/), with their buttons' pictures found.
+TEST_F(PreviewWindow, PicturesOfThePreviewAPageAndTheDialog) {
+    rt::files::settings().working_dir = PARTSBIN_ROOT;
+    rt::files::settings().resource_dir = std::string(PARTSBIN_ROOT) + "/res";
+    struct Reset {
+        ~Reset() { rt::files::settings() = rt::FileSettings{}; }
+    } reset;
+    namespace fs = std::filesystem;
+    fs::create_directories(PARTSBIN_PICTURES);
+    const std::string dir = std::string(PARTSBIN_PICTURES) + "/";
+    auto ink = [](const gfx::Surface& s, gfx::Rect r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                gfx::Rgb c = s.pixel(x, y);
+                n += c.r < 80 && c.g < 80 && c.b < 80;
+            }
+        return n;
+    };
+    w_dw_print_preview& w = open();
+    click(w.cb_next);
+    click(w.cb_next);
+    for (auto* b : {w.cb_5, w.cb_exit, w.cb_option, w.cb_printer, w.cb_print, w.cb_last, w.cb_next, w.cb_prior,
+                    w.cb_first})
+        EXPECT_TRUE(b->has_picture()) << b->name().str() << " " << b->picname.str();
+    gfx::Surface pic = ui::render_window(w);
+    std::string err;
+    EXPECT_TRUE(pic.write_png(dir + "w_dw_print_preview.png", &err)) << err;
+    // The page shown lies on the grey ground: white paper inside the preview.
+    gfx::Rect r = w.dw_print->surface_rect();
+    int paper = 0;
+    for (int y = r.top; y < r.bottom; y += 4)
+        for (int x = r.left; x < r.right; x += 4) paper += pic.pixel(x, y) == gfx::Rgb{255, 255, 255};
+    EXPECT_GT(paper, 100);
+    // Page 3 alone: white margins, the header's Chinese text and rows 5 and 6 inked.
+    gfx::Surface page = dw::render_page(w.dw_print->core(), 3);
+    ASSERT_TRUE(page.valid());
+    EXPECT_TRUE(page.write_png(dir + "page3.png", &err)) << err;
+    EXPECT_EQ(page.pixel(2, 2), (gfx::Rgb{255, 255, 255}));
+    EXPECT_EQ(ink(page, {0, 0, page.width(), 96 / 4}), 0);                    // the top margin
+    EXPECT_GT(ink(page, {25, 24, 25 + 92, 24 + 19}), 20);                     // 编码
+    EXPECT_GT(ink(page, {25, 24 + 19, 25 + 92, 24 + 57}), 20);                // A5, A6
+    EXPECT_FALSE(dw::render_page(w.dw_print->core(), 13).valid());
+    // The dialog with its icons.
+    user.when_opens("w_dw_print", [&](ui::Window& d) {
+        auto& pd = static_cast<printing::w_dw_print&>(d);
+        for (auto* b : {pd.cb_ok, pd.cb_1, pd.cb_2}) EXPECT_TRUE(b->has_picture()) << b->name().str();
+        EXPECT_TRUE(ui::render_window(pd).write_png(dir + "w_dw_print.png", &err)) << err;
+        user.click(*pd.cb_1);
+    });
+    click(w.cb_option);
 }
 
 }  // namespace
