@@ -34,8 +34,29 @@ rt::Long f_getbarlocation(const rt::String& code, const rt::Integer& width, cons
     if (code.is_null() || code.str().empty()) return rt::Long(0);
     // Positions are kept in 32 bits: a long barcode at a wide module lies
     // past 32767 units, which a 16-bit result would wrap.
-    n_barcode128b luoprint;
-    return luoprint.of_getbar(code, width, num, sign);
+    if (width.is_null() || num.is_null() || sign.is_null()) return rt::Long::null();
+    // A page of barcodes asks for every bar of each row's code in turn: the
+    // bars of the last code are kept (the encoder holds only its constant
+    // pattern table, so one per thread serves every evaluation).
+    struct Last {
+        n_barcode128b encoder;
+        bool valid = false, encoded = false;
+        std::string code;
+        std::int16_t width = 0;
+        std::vector<std::pair<std::int32_t, std::int32_t>> bars;
+    };
+    thread_local Last last;
+    if (!last.valid || last.code != code.str() || last.width != width.get()) {
+        last.encoded = last.encoder.bars(code, width.get(), last.bars);
+        last.code = code.str();
+        last.width = width.get();
+        last.valid = true;
+    }
+    if (!last.encoded) return -1;
+    const long n = num.get();
+    if (n < 1 || n > static_cast<long>(last.bars.size()) || (sign.get() != 1 && sign.get() != 2)) return 1;
+    const auto& bar = last.bars[static_cast<std::size_t>(n - 1)];
+    return rt::Long(sign.get() == 1 ? bar.first : bar.second);
 }
 
 void register_f_getbarlocation() {

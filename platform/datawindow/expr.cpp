@@ -1,6 +1,7 @@
 #include "platform/datawindow/expr.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 #include <map>
 
@@ -441,12 +442,17 @@ const char* const kBuiltins[] = {
     "righttrim", "left", "right", "mid", "pos", "abs", "round", "truncate", "isnull", "isnumber", "isdate", "fill",
     "space", "asc", "char", "max", "min", "daynumber", "ceiling", "sqrt", "sign", "relativedate", "match", "case"};
 
+// Whether a function name is one of the engine's own (found by hash: pages
+// of expressions check and call thousands of them).
+bool is_builtin(std::string_view name) {
+    static const std::unordered_set<std::string_view> names(std::begin(kBuiltins), std::end(kBuiltins));
+    return names.count(name) > 0;
+}
+
 std::string check_node(const Expr::Node& n, const ExprContext& ctx) {
     if (n.op == Op::Name && !ctx.has_name(n.name)) return "unknown name \"" + n.name + "\"";
     if (n.op == Op::Call) {
-        bool known = globals().count(n.name) > 0;
-        for (auto* b : kBuiltins)
-            if (n.name == b) known = true;
+        bool known = is_builtin(n.name) || globals().count(n.name) > 0;
         if (!known) return "unknown function \"" + n.name + "\"";
         if (n.name == "lookupdisplay" && (n.kids.size() != 1 || n.kids[0]->op != Op::Name))
             return "lookupdisplay needs a column name";
@@ -475,6 +481,12 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     std::vector<Value> a;
     a.reserve(n.kids.size());
     for (auto& k : n.kids) a.push_back(eval_node(*k, ctx, row));
+    // A function of the library's (registered) straight away; the engine's
+    // own names come first, as in builtin().
+    if (!is_builtin(f)) {
+        auto g = globals().find(f);
+        if (g != globals().end()) return g->second(a);
+    }
     return builtin(f, a, ctx, row);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/datawindow/control.h"
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/expr.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/system.h"
@@ -30,7 +31,28 @@ std::string unquote(std::string v) {
 
 // A property of an object for a row ("" when it has none).
 std::string prop(DataWindow& d, const DwObject& o, std::string_view p, long row) {
-    std::string v = d.property_for_row(o.name, p, row);
+    // A plain value the object holds is what Describe answers: read it
+    // directly (a page of barcodes reads thousands); expressions and
+    // defaults go through the engine.
+    const std::string* held = o.props.find(p);
+    if (held && held->find('\t') == std::string::npos && !absent(*held)) return unquote(*held);
+    std::string v;
+    if (held) {
+        // "default<TAB>expression": the expression's value for the row, the
+        // default when it cannot be evaluated (as property_for_row).
+        std::size_t tab = held->find('\t');
+        v = unquote(held->substr(0, tab));
+        auto e = d.compiled(std::string_view(*held).substr(tab + 1));
+        if (e && e->check(d).empty()) {
+            try {
+                Value r = e->eval(d, row);
+                if (!r.is_null()) v = r.text();
+            } catch (const EvalError&) {
+            }
+        }
+    } else {
+        v = d.property_for_row(o.name, p, row);
+    }
     return absent(v) ? std::string() : unquote(v);
 }
 
@@ -172,14 +194,21 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, i
     else if (k == "column") text = d.column_display(o.column, row);
     else text = d.compute_display(o, row);
     bool selected = selected_row(d, row) && k != "text";
-    // Background: mode 1 (or a transparent colour) lets what lies beneath show.
+    // Background: mode 1 (or a transparent colour) lets what lies beneath
+    // show; 0 and 2 (as saved syntax writes it) are opaque.
     gfx::Rgb back;
-    if (num(prop(d, o, "background.mode", row), 1) == 0 && colour_of(prop(d, o, "background.color", row), back))
+    if (num(prop(d, o, "background.mode", row), 1) != 1 && colour_of(prop(d, o, "background.color", row), back))
         c.fill(r, back);
+    int border = num(prop(d, o, "border", row));
+    if (text.empty() && !(k == "column" && o.props.find("checkbox.on"))) {
+        // Nothing to write (a barcode's bar is such a text): the background
+        // and the border only.
+        draw_border(c, r, border);
+        return;
+    }
     gfx::Rgb ink;
     if (!colour_of(prop(d, o, "color", row), ink)) ink = gfx::Rgb{};
     if (selected) ink = ui::to_gfx(ui::sys_colour(14));
-    int border = num(prop(d, o, "border", row));
     int align = num(prop(d, o, "alignment", row));
     unsigned flags = gfx::text::NoPrefix | (align == 1 ? gfx::text::Right : align == 2 ? gfx::text::Center : 0u);
     gfx::FontSpec f = font_of(d, o, row);

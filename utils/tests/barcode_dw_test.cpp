@@ -1,6 +1,7 @@
 // Barcodes drawn in a DataWindow by f_setbar: the statements it sends, the
 // bar objects and where the engine places them row by row.
 #include "utils/barcode_dw.h"
+#include "utils/n_barcode128b.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,17 @@ TEST(BarcodeFunction, AnswersThroughTheEncoder) {
     EXPECT_EQ(f_getbarlocation("*", 2, 1, 1), -1);
     // Far positions of a long code at a wide module stay exact.
     EXPECT_GT(f_getbarlocation(std::string(30, 'W'), 200, 100, 1).get(), 32767);
+    // Every bar, asked in any order across codes and widths (the bars of the
+    // last code are kept), is what the encoder answers; null arguments give null.
+    partsbin::n_barcode128b encoder;
+    for (const char* code : {"WH0000007919", "A", "*", "Hello, World!", "A"})
+        for (int width : {1, 3, 2})
+            for (int num : {46, 1, 2, 13, 14, 0, -1})
+                for (int sign : {2, 1, 3})
+                    EXPECT_EQ(f_getbarlocation(code, width, num, sign), encoder.of_getbar(code, width, num, sign))
+                        << code << " " << width << " " << num << " " << sign;
+    EXPECT_TRUE(f_getbarlocation("A", rt::Integer::null(), 1, 1).is_null());
+    EXPECT_TRUE(f_getbarlocation("A", 2, 1, rt::Integer::null()).is_null());
 }
 
 TEST(BarcodeFunction, NullControlRaises) {
