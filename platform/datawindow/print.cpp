@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/render.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
 #include "platform/win32/spooler.h"
@@ -530,6 +531,12 @@ int DataWindow::Print(bool show_cancel) {
                     if (o.kind == "text") t.text = o.props.get("text");
                     else if (o.kind == "column") t.text = display_text(o.column, row);
                     else t.text = compute_text(o, row);
+                    // An opaque background (mode 0 or 2) in its colour.
+                    std::string mode = property_for_row(o.name, "background.mode", row);
+                    gfx::Rgb back;
+                    if ((mode == "0" || mode == "2") && t.width > 0 && t.height > 0 &&
+                        colour_of(property_for_row(o.name, "background.color", row), back))
+                        page.fills.push_back({t.x, t.y, t.width, t.height, back.r, back.g, back.b});
                     if (!t.text.empty()) page.texts.push_back(std::move(t));
                 }
             }

@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/datawindow/control.h"
 #include "platform/datawindow/datawindow.h"
+#include "platform/runtime/encoding.h"
+#include "platform/win32/spooler.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window.h"
@@ -175,6 +182,50 @@ TEST_F(Barcodes, ARefusedBatchIsReported) {
     EXPECT_EQ(shown.substr(prefix.size()), dw->core().log()[11].answer);
     EXPECT_EQ(dw->core().log().back().what, dw::LogEntry::SetRedraw);
     EXPECT_EQ(dw->core().log().back().text, "true");
+}
+
+// What a command prints on its standard output ("" when it cannot run).
+std::string output_of(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST_F(Barcodes, APrintedPageOfFiveRowsScansAsEachRowsValue) {
+    std::string tools = output_of("command -v pdftoppm; command -v zbarimg");
+    if (std::count(tools.begin(), tools.end(), '\n') != 2)
+        GTEST_SKIP() << "pdftoppm (poppler-utils) or zbarimg (zbar-tools) not installed";
+    win32::spooler().reset();
+    const std::vector<std::string> values = {"WH-0042", "A1234BC", "PB-2026", "Z9Y8X7W", "KX-7~31"};
+    for (const auto& v : values) dw->SetItem(dw->InsertRow(0).get(), rt::String("code"), rt::Any(rt::String(v)));
+    // A module of 14 layout units: 1/30 inch, 10 pixels at 300 dpi; a quiet
+    // zone of 300 units before the first bar.
+    ASSERT_EQ(f_setbar(dw, "code", 14, 300, 4, 100, 7, 0), 0);
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("partsbin_bars_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string pdf = (dir / "bars.pdf").string();
+    ASSERT_EQ(dw->Modify(rt::String("datawindow.print.filename='" + rt::utf8_to_gbk(pdf) + "'")).str(), "");
+    ASSERT_EQ(dw->Print().get(), 1);
+    output_of("pdftoppm -r 300 -png '" + pdf + "' '" + (dir / "page").string() + "'");
+    std::string scanned = output_of("zbarimg --raw -q '" + (dir / "page-1.png").string() + "'");
+    std::vector<std::string> found;
+    for (std::size_t i = 0, e; i < scanned.size(); i = e + 1) {
+        e = scanned.find('\n', i);
+        if (e == std::string::npos) e = scanned.size();
+        if (e > i) found.push_back(scanned.substr(i, e - i));
+    }
+    std::vector<std::string> expected = values;
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    win32::spooler().reset();
 }
 
 TEST(BarcodeFunction, AnswersThroughTheEncoder) {
