@@ -17,6 +17,7 @@
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/print_preview.h"
 #include "apps/warehouse/printers.h"
 #include "apps/warehouse/session.h"
 #include "apps/warehouse/tools.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
         warehouse::tools_demo(session);
         warehouse::buttons_demo(session);
         warehouse::printers_demo(session);
+        warehouse::print_preview_demo(session);
         warehouse::datepicker_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
