@@ -16,13 +16,6 @@ C* place(C* c, int x, int y, int w, int h, int tab) {
     return c;
 }
 
-void song_ti(ui::TextControl* c) {
-    c->font.FaceName = "宋体";
-    c->font.TextSize = -9;
-    c->font.Weight = 400;
-    c->font.CharSet = 134;
-}
-
 ui::StaticText* label(ui::StaticText* st, int x, int y, int w, int h, const char* text) {
     place(st, x, y, w, h, 0);
     st->Text = text;

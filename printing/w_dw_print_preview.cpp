@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::int32_t kBack = 33089231;
 
-void song_ti(ui::TextControl* c) {
-    c->font.FaceName = "宋体";
-    c->font.TextSize = -9;
-    c->font.Weight = 400;
-    c->font.CharSet = 134;
-}
-
 template <class C>
 C* place(C* c, int x, int y, int w, int h) {
     c->Move(x, y);
