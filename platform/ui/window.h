@@ -108,6 +108,10 @@ public:
     // Timer(n): the window's timer event every n seconds; 0 stops it.
     rt::Integer Timer(double seconds);
 
+    // The closing value a window class leaves when it is closed without one
+    // (Close, the close box); none keeps Close's "" and 0.
+    virtual std::optional<rt::String> value_on_plain_close() const { return std::nullopt; }
+
     // Opening and closing (the free functions below are the usual way).
     void open_window(Window* parent);
     // Runs closequery and close and destroys the window; false when
@@ -189,7 +193,8 @@ template <class W, class... A>
 rt::Ref<W> OpenNew(Window* parent = nullptr, A&&... a);
 
 // Closes a window without a value (the message object's StringParm becomes
-// "" and DoubleParm 0; LongParm keeps what closequery set).  1, or -1 when closequery kept it
+// "", or the window's value_on_plain_close, and DoubleParm 0; LongParm keeps
+// what closequery set).  1, or -1 when closequery kept it
 // open or it is not open.
 rt::Integer Close(Window* w);
 // Closes a window and leaves `value` in the message object.
