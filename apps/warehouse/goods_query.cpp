@@ -16,8 +16,12 @@ void click_editor(ui::TestDriver& user, ui::DataWindowControl& dw, const char* c
     user.click(dw, static_cast<int>(x + w / 2), 76 + 34);
 }
 
+// The text of a column's header as the grid shows it (the look puts blanks
+// in front), which is how the query window and the filter bar list it.
+rt::String header(w_goods& w, const char* column) { return w.dw_goods->Describe(rt::String(column) + "_t.text"); }
+
 // One condition line: item, operator, value, then 添加.
-void add_line(Session& s, query::w_kvr_query& w, const char* item, const char* op, const char* value) {
+void add_line(Session& s, query::w_kvr_query& w, const rt::String& item, const char* op, const char* value) {
     click_editor(s.user, *w.dw_2, "column_name");
     s.user.choose_item(*w.dw_2, item);
     click_editor(s.user, *w.dw_2, "column_compare");
@@ -35,19 +39,18 @@ void goods_query_demo(Session& s) {
     ui::OpenWithParm(w_goods_var, ui::Parm(""));
     w_goods& w = *w_goods_var.get();
     w.shown_rows = s.rows;
-    std::string condition;
     s.user.when_opens("w_kvr_query", [&](ui::Window& win) {
         auto& q = static_cast<query::w_kvr_query&>(win);
-        add_line(s, q, "数量", "大于", "2500");
-        add_line(s, q, "品名", "全包含", "螺");
-        for (long r = 1; r <= q.dw_3->RowCount().get(); ++r) condition += q.dw_3->GetItemString(r, "sql").str();
+        add_line(s, q, header(w, "p_qty"), "大于", "2500");
+        add_line(s, q, header(w, "p_name"), "全包含", "螺");
         s.press(*q.pb_ok);
     });
     s.user.click(*w.cb_query);
+    const std::string condition = rt::message().StringParm.str();  // what the window returned
     s.print("查询：数量 大于 2500，并且 品名 全包含 螺（" + condition + "，" + rows(w) + "）", w.picture());
 
     common_dw::uo_dw_cx& bar = *w.uo_cx;
-    s.user.choose_item(*bar.ddlb_column, "品名");
+    s.user.choose_item(*bar.ddlb_column, header(w, "p_name"));
     s.user.choose_item(*bar.ddlb_compare, "包含");
     s.user.click(*bar.sle_1);
     s.user.type("不锈钢");

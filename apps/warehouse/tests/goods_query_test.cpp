@@ -58,7 +58,7 @@ TEST(WarehouseGoodsQuery, QueryThenFilterThenAll) {
     const Grid& queried = shown[0].second;
     ASSERT_GT(expected.get(), 0);
     ASSERT_EQ(static_cast<long>(queried.size()) - 1, expected.get()) << rt::String(printed);
-    EXPECT_NE(shown[0].first.find("goods.p_qty > 2500 goods.p_name like '%螺%' "), std::string::npos)
+    EXPECT_NE(shown[0].first.find("（goods.p_qty > 2500 and goods.p_name like '%螺%'，"), std::string::npos)
         << rt::String(shown[0].first);
     const std::size_t qty = column_of(queried, "数量"), name = column_of(queried, "品名");
     ASSERT_LT(qty, queried[0].size());
