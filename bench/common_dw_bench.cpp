@@ -49,6 +49,16 @@ struct Run {
     std::string what, ours_name, base_name;
     std::vector<double> ours_s, base_s, ratios;
     bool wrong = false;
+    void record(double ours, double base) {
+        ours_s.push_back(ours);
+        base_s.push_back(base);
+        ratios.push_back(ours / base);
+    }
+    // Stops a benchmark whose result disagrees with its baseline.
+    void disagree(benchmark::State& state, const char* why) {
+        wrong = true;
+        state.SkipWithError(why);
+    }
 };
 
 std::vector<Run>& runs() {
@@ -92,13 +102,10 @@ void BM_CountAgainstFilter(benchmark::State& state) {
         const long counted = dw.uf_count(kExpression).get();
         const double count = now() - a;
         if (counted != kRows / 2 || kept != kRows / 2) {
-            out.wrong = true;
-            state.SkipWithError("uf_count and Filter disagree");
+            out.disagree(state, "uf_count and Filter disagree");
             break;
         }
-        out.ours_s.push_back(count);
-        out.base_s.push_back(filter);
-        out.ratios.push_back(count / filter);
+        out.record(count, filter);
     }
     ui::Close(w.get());
 }
@@ -179,13 +186,10 @@ void BM_FilterBarContains(benchmark::State& state) {
         }
         if (dw.Describe("DataWindow.Table.Filter").str() != "LookUpDisplay(name) like '%ABC%'" ||
             dw.RowCount().get() != static_cast<long>(values.size()) || values.size() != kRows / 8) {
-            out.wrong = true;
-            state.SkipWithError("the search and the loop disagree");
+            out.disagree(state, "the search and the loop disagree");
             break;
         }
-        out.ours_s.push_back(ours);
-        out.base_s.push_back(base);
-        out.ratios.push_back(ours / base);
+        out.record(ours, base);
     }
     ui::Close(w.get());
 }

@@ -11,9 +11,6 @@
 // even rows light green.
 #include "query/dw_kvr_query.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "platform/datawindow/registry.h"
 
 namespace query {
@@ -40,10 +37,7 @@ column(band=detail id=4 alignment="0" tabsequence=40 border="0" color="0" x="206
 )SYN";
 
 void register_dw_kvr_query() {
-    auto& r = dw::registry();
-    if (r.contains("dw_kvr_query")) return;
-    std::string err = r.add("dw_kvr_query", kDwKvrQuerySyntax);
-    if (!err.empty()) throw std::logic_error("dw_kvr_query: " + err);
+    dw::register_once("dw_kvr_query", kDwKvrQuerySyntax);
 }
 
 }  // namespace query

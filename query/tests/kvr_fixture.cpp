@@ -153,13 +153,4 @@ std::vector<std::string> KvrTest::take_boxes() {
     return out;
 }
 
-std::vector<std::string> KvrTest::column(const ui::DataWindowControl& dw, const char* col) {
-    std::vector<std::string> out;
-    for (long r = 1; r <= dw.RowCount().get(); ++r) {
-        auto v = dw.core().GetItem(r, col);
-        out.push_back(v && !v->is_null() ? v->text() : "");
-    }
-    return out;
-}
-
 }  // namespace querytest

@@ -69,8 +69,9 @@ protected:
     static std::vector<std::string> modifies(const ui::DataWindowControl& dw);
     // Message boxes since the last call, "title|text|icon".
     std::vector<std::string> take_boxes();
-    // Column `col` of every row of `dw`.
-    static std::vector<std::string> column(const ui::DataWindowControl& dw, const char* col);
+    static std::vector<std::string> column(const ui::DataWindowControl& dw, const char* col) {
+        return column_values(dw, col);
+    }
 
     rt::Application app;
     ui::TestDriver user;
