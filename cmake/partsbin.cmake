@@ -11,4 +11,14 @@ function(partsbin_tests name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  partsbin_test_environment(${name})
+endfunction()
+
+# partsbin_test_environment(<test>): what every test runs with.  Under the
+# sanitizers, the leak checker passes over the font and drawing libraries'
+# process-wide caches (cmake/lsan.supp).
+function(partsbin_test_environment name)
+  if(PARTSBIN_SANITIZE)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
 endfunction()

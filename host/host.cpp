@@ -3,8 +3,13 @@
 #include <iostream>
 #include <stdexcept>
 
+#include <algorithm>
+
 #include "platform/db/sampledb.h"
+#include "platform/runtime/encoding.h"
+#include "platform/runtime/system.h"
 #include "platform/ui/control.h"
+#include "platform/win32/win32.h"
 
 namespace host {
 
@@ -15,8 +20,16 @@ struct Slot {
 };
 }  // namespace
 
-Host::Host() = default;
+Host::Host() : own_tooltip_(std::make_unique<rt::Auto<controls::m_tooltips>>()) {
+    invo_tooltip = (*own_tooltip_).ref();
+}
 Host::~Host() = default;
+
+controls::m_tooltips& Host::tooltip_object() const {
+    auto* t = dynamic_cast<controls::m_tooltips*>(invo_tooltip.get());
+    if (!t) throw rt::RuntimeError(rt::ErrorCode::NullObject);
+    return *t;
+}
 
 void Host::activate() {
     auto& app = rt::Application::current();
@@ -117,9 +130,86 @@ rt::String name_of(rt::PowerObject* o) { return o ? o->name() : rt::String("(nul
 void uo_tooltip::controlregister(rt::PowerObject* control, const rt::String& tag, int flags) {
     calls.push_back("controlregister " + name_of(control) + " " + (tag.is_null() ? rt::String("") : tag) + " " +
                     rt::String(std::to_string(flags)));
+    auto* c = dynamic_cast<ui::Control*>(control);
+    if (!c || !c->is_valid() || c->handle() == 0) return;
+    std::string text = tag.is_null() ? std::string() : tag.str();
+    auto it = std::find_if(tools_.begin(), tools_.end(), [&](const Tool& t) { return t.hwnd == c->handle(); });
+    auto info = [&](std::int32_t id) {
+        win32::TOOLINFOA t;
+        t.cbSize = win32::kToolInfoSize;
+        t.uFlags = win32::TTF_SUBCLASS;
+        t.hwnd = c->handle();
+        t.uId = id;
+        gfx::Rect r = c->client_px();
+        t.rect = win32::RECT{0, 0, r.right, r.bottom};
+        return t;
+    };
+    auto with_text = [&](win32::TOOLINFOA& t, std::uint32_t msg) {
+        t.lpszText = win32::LocalAlloc(0, 255);
+        win32::lstrcpy(t.lpszText, rt::cut_on_char_boundary(rt::String(text), 254));
+        win32::SendMessageA(hwndtt, msg, 0, t);
+        win32::LocalFree(t.lpszText);
+    };
+    if (text.empty()) {  // no tip for an empty tag
+        if (it != tools_.end()) {
+            win32::TOOLINFOA t = info(it->id);
+            win32::SendMessageA(hwndtt, win32::TTM_DELTOOLA, 0, t);
+            tools_.erase(it);
+        }
+        return;
+    }
+    if (hwndtt == 0) {
+        win32::InitCommonControls();
+        std::uint32_t style = win32::TTS_NOPREFIX | (tipstyle == 0 ? win32::TTS_BALLOON : 0u);
+        hwndtt = win32::CreateWindowExA(win32::WS_EX_TOPMOST, win32::TOOLTIPS_CLASS, 0, style, win32::CW_USEDEFAULT,
+                                        win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, 0, 0,
+                                        rt::kApplicationInstance, 0);
+        if (hwndtt == 0) return;
+    }
+    if (it == tools_.end()) {
+        win32::TOOLINFOA t = info(next_id_);
+        with_text(t, win32::TTM_ADDTOOLA);
+        tools_.push_back(Tool{c->handle(), next_id_++, text, t.rect.right, t.rect.bottom});
+        return;
+    }
+    win32::TOOLINFOA t = info(it->id);
+    if (t.rect.right != it->right || t.rect.bottom != it->bottom) {
+        win32::SendMessageA(hwndtt, win32::TTM_NEWTOOLRECTA, 0, t);
+        it->right = t.rect.right;
+        it->bottom = t.rect.bottom;
+    }
+    if (it->text != text) {
+        with_text(t, win32::TTM_UPDATETIPTEXTA);
+        it->text = text;
+    }
 }
 
-void uo_tooltip::showtip(rt::PowerObject* control) { calls.push_back("showtip " + name_of(control)); }
+void uo_tooltip::showtip(rt::PowerObject* control) {
+    calls.push_back("showtip " + name_of(control));
+    auto* c = dynamic_cast<ui::Control*>(control);
+    if (!c || hwndtt == 0) return;
+    auto& m = rt::message();
+    if (m.Number.is_null() || m.Number.get() != static_cast<std::int32_t>(win32::WM_MOUSEMOVE)) return;
+    win32::MSG msg;
+    msg.hwnd = c->handle();
+    msg.message = static_cast<std::int32_t>(win32::WM_MOUSEMOVE);
+    msg.wParam = m.WordParm.is_null() ? 0 : static_cast<std::int32_t>(m.WordParm.get());
+    msg.lParam = m.LongParm.is_null() ? 0 : m.LongParm.get();
+    win32::SendMessageA(hwndtt, win32::TTM_RELAYEVENT, 0, msg);
+}
+
+std::string uo_tooltip::tip_of(const rt::PowerObject* control) const {
+    for (const Tool& t : tools_)
+        if (control && t.hwnd == control->handle()) return t.text;
+    return {};
+}
+
+rt::EventResult uo_tooltip::destructor() {
+    if (hwndtt) win32::DestroyWindow(hwndtt);
+    hwndtt = 0;
+    tools_.clear();
+    return rt::no_value;
+}
 
 rt::Integer n_cst_dw2excel::of_settipswindow(const rt::String& window, const rt::String& text) {
     calls.push_back("of_settipswindow " + window + " " + text);

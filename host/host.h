@@ -29,6 +29,7 @@
 
 #include <deque>
 
+#include "controls/m_tooltips.h"
 #include "platform/db/transaction.h"
 
 namespace host {
@@ -51,9 +52,13 @@ public:
     rt::String gs_totalnum = "###,###,##0.00";  // decimal mask of every uo_editmask
     rt::Integer gi_broderwidth = 20;            // margin of the SQL console's grid (layout units)
     rt::Ref<ui::Window> g_window_mdi;           // the frame window
-    // The application's one tooltip object (class m_tooltips); the library
-    // never creates, replaces or destroys it.
+    // The application's one tooltip object (class m_tooltips, made with the
+    // host and ended with it); the library never creates, replaces or
+    // destroys it.  A test may point it elsewhere.
     rt::Ref<rt::PowerObject> invo_tooltip;
+    // invo_tooltip as the library calls it: a null object reference (error
+    // 20502) when it holds no m_tooltips.
+    controls::m_tooltips& tooltip_object() const;
     // The runtime's message object.
     rt::Message& message() { return rt::message(); }
 
@@ -84,6 +89,9 @@ public:
 
     // Makes this the host of the current application.
     void activate();
+
+private:
+    std::unique_ptr<rt::Auto<controls::m_tooltips>> own_tooltip_;
 };
 
 // The current application's host (the default one unless replaced).
@@ -150,8 +158,12 @@ private:
 
 // --- classes of the application ------------------------------------------------------
 
-// The tooltip helper each skinned button holds (auto-instantiated): it
-// records what the button asks of it.
+// The tooltip helper each skinned button holds (auto-instantiated): one
+// tool per control in a tooltip window of its own, made at the first tip
+// (tipstyle 0 balloon, 1 rectangular: the first registration decides), each
+// tool watched by the window (no relaying needed), registered once and
+// retexted when the control's tag changes; an empty tag has no tip.
+// showtip shows the tip at once for the mouse move being processed.
 class uo_tooltip : public rt::NonVisualObject {
 public:
     int tipstyle = 0;
@@ -159,6 +171,23 @@ public:
     void showtip(rt::PowerObject* control);
     // "controlregister <name> <tag> <flags>", "showtip <name>" (GBK).
     std::vector<rt::String> calls;
+    // The tooltip window (0 until the first tip).
+    std::int32_t hwndtt = 0;
+    // The tip text registered for a control ("" when none).
+    std::string tip_of(const rt::PowerObject* control) const;
+
+protected:
+    rt::EventResult destructor() override;
+
+private:
+    struct Tool {
+        std::int32_t hwnd;
+        std::int32_t id;
+        std::string text;
+        std::int32_t right, bottom;
+    };
+    std::vector<Tool> tools_;
+    std::int32_t next_id_ = 1;
 };
 
 // The spreadsheet export service the print preview creates locally.

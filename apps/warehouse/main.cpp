@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/warehouse/buttons.h"
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
         warehouse::goods_query_demo(session);
         warehouse::entry_demo(session);
         warehouse::tools_demo(session);
+        warehouse::buttons_demo(session);
         warehouse::printers_demo(session);
         warehouse::datepicker_demo(session);
     } catch (const std::exception& e) {

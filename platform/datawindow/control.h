@@ -86,6 +86,8 @@ public:
     void drag_leave(Control& source) override;
     void focus_lost() override;
     void end_life() override;
+    // Draws the DataWindow (render.cpp).
+    void paint(gfx::Canvas& c) override;
 
 protected:
     using Control::clicked;

@@ -265,6 +265,18 @@ public:
     std::string render_text();
     // Rows per page (detail band height and control height).
     long rows_per_page() const;
+    // The bands as they stack in the control: header, the bands of the rows
+    // shown (group headers, detail, trailers), summary, footer; tops and
+    // heights in layout units (the renderer draws these).
+    struct BandSpan {
+        std::string band;
+        long row = 0;
+        int top = 0, height = 0;
+    };
+    std::vector<BandSpan> band_spans() const;
+    // What a column object or a computed field shows for a row.
+    std::string column_display(int col, long row) { return display_text(col, row); }
+    std::string compute_display(const DwObject& o, long row) { return compute_text(o, row); }
 
     // ---- printing ---------------------------------------------------------
     // Prints with the print properties (range, even/odd pages, copies,

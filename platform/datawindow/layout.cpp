@@ -89,6 +89,12 @@ struct Layout {
     }
 };
 
+std::vector<DataWindow::BandSpan> DataWindow::band_spans() const {
+    std::vector<BandSpan> out;
+    for (auto& s : Layout::spans(*this)) out.push_back(BandSpan{s.band, s.row, s.top, s.height});
+    return out;
+}
+
 std::pair<std::string, long> DataWindow::band_at(int x, int y) const {
     (void)x;
     for (auto& s : Layout::spans(*this))

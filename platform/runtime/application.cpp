@@ -41,7 +41,21 @@ Application::~Application() {
     heap_.clear();
     graveyard_.clear();
     timers_.clear();
-    services_.clear();
+    // Services end newest first, one at a time, so one that uses another
+    // while it ends finds it (or a fresh one, ended in a later round).
+    while (!services_.empty()) {
+        if (service_order_.empty()) {
+            services_.clear();
+            break;
+        }
+        std::type_index key = service_order_.back();
+        service_order_.pop_back();
+        auto it = services_.find(key);
+        if (it == services_.end()) continue;
+        std::shared_ptr<void> ending = std::move(it->second);
+        services_.erase(it);
+        ending.reset();
+    }
     if (owns_current_ && g_current == this) g_current = previous_;
 }
 

@@ -197,8 +197,13 @@ public:
         std::shared_ptr<T> made;
         if constexpr (std::is_constructible_v<T, Application&>) made = std::make_shared<T>(*this);
         else made = std::make_shared<T>();
+        // Services its constructor asked for come earlier in the order, so
+        // they are still there while this one ends (newest first).
         auto& slot = services_[key];
-        if (!slot) slot = std::move(made);
+        if (!slot) {
+            slot = std::move(made);
+            service_order_.push_back(key);
+        }
         return *static_cast<T*>(slot.get());
     }
     template <class T>
@@ -254,6 +259,7 @@ private:
     std::vector<SystemError> errors_;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> service_order_;  // oldest first
     Application* previous_ = nullptr;
     bool owns_current_ = false;
 };

@@ -163,6 +163,8 @@ void PowerObject::Post(std::function<void()> call) {
 
 std::int32_t PowerObject::deliver_message(std::uint32_t, std::uint32_t, std::int32_t) { return 0; }
 
+std::int32_t PowerObject::deliver_record(std::uint32_t, std::uint32_t, const RecordParam&) { return 0; }
+
 void PowerObject::deliver_timer(std::int32_t) { TriggerEvent("timer"); }
 
 void PowerObject::begin_life() {

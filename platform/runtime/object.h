@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/runtime/any.h"
@@ -143,6 +144,23 @@ private:
 };
 using Args = std::vector<Arg>;
 
+// The lParam of a message that passes a record or a text by reference
+// (SendMessage with a TOOLINFO, a MSG, a title string): the receiver reads
+// or fills the record through as<T>().
+class RecordParam {
+public:
+    template <class T>
+    explicit RecordParam(T& record) : type_(&typeid(T)), data_(&record) {}
+    template <class T>
+    T* as() const noexcept {
+        return *type_ == typeid(T) ? static_cast<T*>(data_) : nullptr;
+    }
+
+private:
+    const std::type_info* type_;
+    void* data_;
+};
+
 // The value of an event script.  `no_value` when the script sets none: the
 // caller then gets the message object's ReturnValue (0 unless set), and for an
 // event bound to a window message the standard processing follows.
@@ -206,6 +224,9 @@ public:
 
     // A message sent to the object's window (Send); returns the result.
     virtual std::int32_t deliver_message(std::uint32_t msg, std::uint32_t wparam, std::int32_t lparam);
+    // A message whose lParam is a record or a text (see RecordParam); an
+    // object that reads no records answers 0.
+    virtual std::int32_t deliver_record(std::uint32_t msg, std::uint32_t wparam, const RecordParam& lparam);
     // A tick of timer `id` on the object's window.
     virtual void deliver_timer(std::int32_t id);
 

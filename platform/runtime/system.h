@@ -74,6 +74,15 @@ Long ApplicationHandle();
 
 // Sends a message to a window synchronously; 0 when no window has the handle.
 Long Send(Long handle, ULong msg, ULong wparam, Long lparam);
+// The same with a record or a text passed by reference as lParam (the
+// receiver may fill it).
+template <class R>
+Long Send(Long handle, ULong msg, ULong wparam, R& record) {
+    if (handle.is_null() || msg.is_null()) return Long(0);
+    PowerObject* o = Application::current().object_of(handle.get());
+    if (!o) return Long(0);
+    return Long(o->deliver_record(msg.get(), wparam.is_null() ? 0 : wparam.get(), RecordParam(record)));
+}
 
 // Window timers keyed by window handle and id (the SetTimer/KillTimer
 // stand-ins).  SetTimer answers the id, 0 when the handle is no window's.

@@ -79,23 +79,23 @@ Control* WindowObject::control(std::string_view name) const {
     return nullptr;
 }
 
+std::vector<Control*> WindowObject::controls_back_to_front() const {
+    std::vector<Control*> v = controls();
+    std::stable_sort(v.begin(), v.end(), [](Control* a, Control* b) { return a->z_ < b->z_; });
+    return v;
+}
+
 Control* WindowObject::child_at(int x, int y) const {
-    Control* best = nullptr;
-    std::uint64_t best_z = 0;
-    bool any = false;
-    for (const auto& c : children_) {
-        if (!c->is_valid() || !c->Visible()) continue;
+    // Front to back: the first visible control under the point is the one seen there.
+    std::vector<Control*> v = controls_back_to_front();
+    for (auto it = v.rbegin(); it != v.rend(); ++it) {
+        Control* c = *it;
+        if (!c->Visible()) continue;
         if (x < c->X() || y < c->Y() || x >= c->X() + c->Width() || y >= c->Y() + c->Height()) continue;
-        if (!any || c->z_ >= best_z) {
-            best = c.get();
-            best_z = c->z_;
-            any = true;
-        }
+        if (Control* inner = c->child_at(x - c->X(), y - c->Y())) return inner;
+        return c;
     }
-    if (best) {
-        if (Control* inner = best->child_at(x - best->X(), y - best->Y())) return inner;
-    }
-    return best;
+    return nullptr;
 }
 
 void WindowObject::bind_message(std::uint32_t msg_id, std::string event) {
@@ -123,13 +123,17 @@ std::optional<std::int32_t> WindowObject::route_message(std::uint32_t m, std::ui
             args = {rt::Arg(static_cast<unsigned>(w)), rt::Arg(static_cast<long>(l))};
         }
         rt::EventResult r = raise(event, args);
-        if (r) return *r;
+        // A value other than 0 consumes the message; 0 or none lets the
+        // standard processing follow.
+        if (r && *r != 0) return *r;
         if (!is_valid()) return 0;
     }
     return std::nullopt;
 }
 
 std::int32_t WindowObject::deliver_message(std::uint32_t m, std::uint32_t w, std::int32_t l) {
+    if (!is_valid()) return 0;
+    desktop().run_message_hooks(*this, m, w, l);
     if (!is_valid()) return 0;
     if (auto r = route_message(m, w, l)) return *r;
     if (!is_valid()) return 0;
@@ -139,17 +143,58 @@ std::int32_t WindowObject::deliver_message(std::uint32_t m, std::uint32_t w, std
 std::int32_t WindowObject::default_message(std::uint32_t m, std::uint32_t w, std::int32_t l) {
     switch (m) {
         case msg::Timer: deliver_timer(static_cast<std::int32_t>(w)); return 0;
-        case msg::Paint:
-        case msg::Size:
-        case msg::Enable:
+        case msg::Paint: {
+            if (Window* win = window()) {
+                gfx::Rect r = surface_rect();
+                gfx::Canvas c(win->surface(), gfx::Point{r.left, r.top}, r.intersect(win->paint_clip()));
+                paint(c);
+            }
+            return 0;
+        }
         case msg::SetFont:
-        case msg::GetFont: return 0;
+            set_font_ = static_cast<std::int32_t>(w);
+            if (l) InvalidateRect();
+            return 0;
+        case msg::GetFont: return font_handle();
+        case msg::Size:
+        case msg::Enable: return 0;
         default: {
             if (!has_event("other")) return 0;
             rt::EventResult r = raise("other", {rt::Arg(static_cast<unsigned>(w)), rt::Arg(static_cast<long>(l))});
             return r ? *r : 0;
         }
     }
+}
+
+rt::Integer WindowObject::SetRedraw(bool on) {
+    bool was = redraw_;
+    redraw_ = on;
+    if (on && !was) InvalidateRect();
+    return 1;
+}
+
+gfx::Rect WindowObject::client_px() const {
+    gfx::Rect r = surface_rect();
+    return gfx::Rect{0, 0, r.width(), r.height()};
+}
+
+gfx::Rect WindowObject::surface_rect() const { return gfx::Rect{0, 0, lu_to_px_x(width_), lu_to_px_y(height_)}; }
+
+void WindowObject::InvalidateRect() {
+    if (!is_valid() || !redraw_ || !visible_) return;
+    if (Window* w = window()) w->invalidate_region(surface_rect());
+}
+
+void WindowObject::paint(gfx::Canvas& c) {
+    if (is_transparent(BackColor)) return;
+    c.fill(client_px(), pixel_colour(BackColor));
+}
+
+std::int32_t WindowObject::font_handle() { return set_font_; }
+
+void WindowObject::size_changed(int old_width, int old_height) {
+    if (handle() == 0 || !is_valid() || (old_width == width_ && old_height == height_)) return;
+    deliver_message(msg::Size, 0, make_lparam(lu_to_px_x(width_), lu_to_px_y(height_)));
 }
 
 void WindowObject::create_children() {
@@ -195,6 +240,50 @@ Control::Control() {
         std::int32_t l = a.size() > 1 && !a[1].to_long().is_null() ? a[1].to_long().get() : 0;
         return other(w, l);
     });
+}
+
+gfx::Rect Control::surface_rect() const {
+    Window* w = window();
+    if (!w) return gfx::Rect{0, 0, lu_to_px_x(width_), lu_to_px_y(height_)};
+    int x = lu_to_px_x(screen_x() - w->screen_x()), y = lu_to_px_y(screen_y() - w->screen_y());
+    return gfx::Rect{x, y, x + lu_to_px_x(width_), y + lu_to_px_y(height_)};
+}
+
+void Control::set_visible(bool v) {
+    if (v == visible_) return;
+    Window* w = window();
+    gfx::Rect r = surface_rect();
+    visible_ = v;
+    // What lies under the control (or the control itself) shows again.
+    if (w && handle() != 0 && is_valid() && !w->painting()) w->invalidate_region(r);
+}
+
+void Control::set_enabled(bool v) {
+    bool changed = v != enabled_;
+    WindowObject::set_enabled(v);
+    if (changed) InvalidateRect();
+}
+
+rt::Integer Control::Move(int x, int y) {
+    if (x == x_ && y == y_) return 1;
+    InvalidateRect();
+    WindowObject::Move(x, y);
+    InvalidateRect();
+    return 1;
+}
+
+rt::Integer Control::Resize(int width, int height) {
+    int ow = width_, oh = height_;
+    InvalidateRect();
+    WindowObject::Resize(width, height);
+    size_changed(ow, oh);
+    InvalidateRect();
+    return 1;
+}
+
+void Control::end_life() {
+    if (Window* w = window(); w && is_valid() && handle() != 0 && visible_) w->invalidate_region(surface_rect());
+    WindowObject::end_life();
 }
 
 Window* Control::window() const {
@@ -253,6 +342,20 @@ int Control::keyflags() {
 void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
     if (!is_valid()) return;
     std::int32_t l = make_lparam(lu_to_px_x(x), lu_to_px_y(y));
+    // The key-state table follows the left button, and the desktop records
+    // where a press went.
+    auto& app = rt::Application::current();
+    if (m == msg::LButtonDown) {
+        app.set_key(1, true);
+        desktop().set_lbutton_down_target(this);
+    } else if (m == msg::LButtonUp) {
+        app.set_key(1, false);
+    } else if (m == msg::MouseMove) {
+        app.set_key(1, (flags & kLeftButtonFlag) != 0);
+    }
+    rt::Ref<Control> ref(this);
+    desktop().run_message_hooks(*this, m, flags, l);
+    if (!ref.valid()) return;
     if (route_message(m, flags, l)) return;
     if (!is_valid()) return;
     switch (m) {
@@ -269,6 +372,9 @@ void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
 void Control::key_input(std::uint32_t m, int vk) {
     if (!is_valid()) return;
     std::int32_t l = m == msg::KeyUp ? static_cast<std::int32_t>(0xC0000001u) : 1;
+    rt::Ref<Control> ref(this);
+    desktop().run_message_hooks(*this, m, static_cast<std::uint32_t>(vk), l);
+    if (!ref.valid()) return;
     if (route_message(m, static_cast<std::uint32_t>(vk), l)) return;
     if (!is_valid()) return;
     if (m == msg::KeyDown) on_key_down(vk, keyflags());

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/gfx.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/string.h"
 #include "platform/ui/units.h"
@@ -120,12 +121,28 @@ public:
     std::int32_t BackColor = colour::ButtonFace;
     // Pointer shape over it: "Arrow!", "HyperLink!", a cursor file, ...
     rt::String Pointer = "Arrow!";
-    // Redraw switch (SetRedraw); nothing is drawn here, the state is kept.
-    rt::Integer SetRedraw(bool on) {
-        redraw_ = on;
-        return 1;
-    }
+    // Redraw switch (SetRedraw): while off, invalidating paints nothing;
+    // switching it on repaints the object once.
+    rt::Integer SetRedraw(bool on);
     bool redraw() const noexcept { return redraw_; }
+
+    // --- window style and pixels ------------------------------------------------
+    // The style word (GWL_STYLE): WS_CHILD | WS_VISIBLE and the control's
+    // own bits; a button's low four bits are its type (11 owner-drawn).
+    std::uint32_t Style = 0x50000000u;
+    // Client rectangle in pixels (left and top 0).
+    gfx::Rect client_px() const;
+    // The client area's place on its window's surface (pixels); a window's
+    // own is its whole client area.
+    virtual gfx::Rect surface_rect() const;
+    // Marks the object for repainting: a WM_PAINT reaches it (and whatever
+    // overlaps it) once the current script and the work posted before have
+    // run.  Nothing happens while its redraw switch is off or it is hidden.
+    void InvalidateRect();
+    // Drawing in the plain look of the control (the standard processing of
+    // WM_PAINT): `c` has its origin at the client area's top left corner
+    // and is clipped to it.
+    virtual void paint(gfx::Canvas& c);
 
     // --- child controls (window, custom user object) -------------------------
     // Declares a child control in creation order; call from the constructor.
@@ -146,6 +163,10 @@ public:
     T* control_as(std::string_view name) const {
         return dynamic_cast<T*>(control(name));
     }
+    // The valid children from the back to the front (the z-order: controls
+    // created together stand front to back in control-list order, SetPosition
+    // moves one). Painting goes this way; child_at looks the other way.
+    std::vector<Control*> controls_back_to_front() const;
     // Topmost visible child at a point in this object's client coordinates
     // (nested user objects searched), or nullptr.
     Control* child_at(int x, int y) const;
@@ -169,6 +190,10 @@ public:
     // pointer and key messages to its standard actions; a message without
     // one raises the `other` event with wparam and lparam).
     virtual std::int32_t default_message(std::uint32_t msg_id, std::uint32_t wparam, std::int32_t lparam);
+    // The font handle WM_GETFONT answers: the one WM_SETFONT gave, else the
+    // object's own font (a handle made once per font and released with the
+    // object), 0 for the system font.
+    virtual std::int32_t font_handle();
 
     // Creates the window ids and runs the constructor events of the
     // children (each after its own children), in creation order.
@@ -181,8 +206,11 @@ protected:
     void adopt_child(std::unique_ptr<Control> c, const rt::String& name);
     std::vector<std::unique_ptr<Control>>& children() noexcept { return children_; }
     virtual void on_geometry_changed() {}
+    // WM_SIZE with the new client size in pixels, when the size changed.
+    void size_changed(int old_width, int old_height);
 
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+    std::int32_t set_font_ = 0;   // from WM_SETFONT
     bool visible_ = true;
     bool enabled_ = true;
     bool redraw_ = true;
@@ -214,6 +242,8 @@ public:
     // --- z-order -------------------------------------------------------------
     rt::Integer SetPosition(Position p);
     rt::Integer BringToTop() { return SetPosition(Position::ToTop); }
+    // Place among its siblings: higher is drawn later, on top.
+    std::uint64_t z_order() const noexcept { return z_; }
 
     // --- drag and drop -------------------------------------------------------
     rt::Integer Drag(DragMode m);
@@ -258,6 +288,13 @@ public:
     // The mouse capture went to another control or was released: a press
     // in progress is over without a click.
     virtual void capture_lost() { pressed_ = false; }
+
+    gfx::Rect surface_rect() const override;
+    void set_visible(bool v) override;
+    void set_enabled(bool v) override;
+    rt::Integer Move(int x, int y) override;
+    rt::Integer Resize(int width, int height) override;
+    void end_life() override;
 
 protected:
     // Events of every control.

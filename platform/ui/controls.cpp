@@ -36,10 +36,18 @@ bool ascii_ieq_prefix(const std::string& item, const std::string& prefix) {
 
 // --- buttons -------------------------------------------------------------------
 
-CommandButton::CommandButton() = default;
+CommandButton::CommandButton() { Style = 0x50010000u; }  // WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON
 
 void CommandButton::press() {
-    if (is_valid() && Enabled()) TriggerEvent("clicked");
+    if (is_valid() && Enabled() && !owner_drawn()) TriggerEvent("clicked");
+}
+
+void CommandButton::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    if (owner_drawn()) {
+        pressed_ = false;
+        return;
+    }
+    Control::on_lbutton_up(x, y, flags);
 }
 
 void CommandButton::on_key_down(int vk, int keyflags) {
@@ -55,6 +63,7 @@ StaticText::StaticText() = default;
 // --- edits -----------------------------------------------------------------------
 
 SingleLineEdit::SingleLineEdit() {
+    BackColor = colour::WindowBackground;
     on("modified", [this](const rt::Args&) { return modified(); });
     on("editchanged", [this](const rt::Args&) { return editchanged(); });
 }

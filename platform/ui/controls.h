@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ public:
     rt::String Text;
     Font font;
     std::int32_t TextColor = colour::WindowText;
+
+    // WM_GETFONT: the font set by WM_SETFONT, else a handle of `font`.
+    std::int32_t font_handle() override;
+    // The font text is drawn in (WM_SETFONT's when set).
+    gfx::FontSpec text_font() const;
+    void end_life() override;
+
+private:
+    std::int32_t own_font_ = 0;
+    gfx::FontSpec own_spec_;
 };
 
 class CommandButton : public TextControl {
@@ -29,9 +40,15 @@ public:
     CommandButton();
     bool Default = false;  // Enter presses it
     bool Cancel = false;   // Esc presses it
-    // Presses the button: its clicked event runs.
+    // Presses the button: its clicked event runs (not for an owner-drawn
+    // button, which raises its own).
     void press();
     void on_key_down(int vk, int keyflags) override;
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    // The button type in the style word is BS_OWNERDRAW (11): the button
+    // draws nothing of itself and sends no click of its own.
+    bool owner_drawn() const noexcept { return (Style & 0xFu) == 11u; }
+    void paint(gfx::Canvas& c) override;
 
 protected:
     rt::EventResult clicked() override { return rt::no_value; }
@@ -51,6 +68,22 @@ public:
     BorderStyle Border = BorderStyle::None;
     bool FocusRectangle = false;
     int Alignment = 0;  // 0 left, 1 right, 2 centre
+    void paint(gfx::Canvas& c) override;
+};
+
+// A picture from a file (BMP, GIF, PNG, JPEG, ICO), scaled to the control
+// unless OriginalSize.
+class Picture : public Control {
+public:
+    rt::String PictureName;
+    bool OriginalSize = false;
+    BorderStyle Border = BorderStyle::None;
+    bool focusable() const override { return false; }
+    void paint(gfx::Canvas& c) override;
+
+private:
+    rt::String loaded_name_;
+    std::optional<gfx::Surface> image_;
 };
 
 // Single- and multi-line edits (TextCase and the typing rules: editing.h).
@@ -78,6 +111,7 @@ public:
 
     // Sets the text as a script does (no events).
     void set_text(const rt::String& t);
+    void paint(gfx::Canvas& c) override;
 
 protected:
     virtual rt::EventResult modified() { return rt::no_value; }
@@ -186,6 +220,7 @@ public:
     void choose(int pos);
     bool choose_list_item(const rt::String& text) override;
     void on_text(const rt::String& text) override;
+    void paint(gfx::Canvas& c) override;
 
 protected:
     virtual rt::EventResult selectionchanged(int index) { return rt::no_value; }
@@ -204,6 +239,7 @@ public:
     bool ThirdState = false;
     void on_lbutton_up(int x, int y, std::uint32_t flags) override;
     void on_key_down(int vk, int keyflags) override;
+    void paint(gfx::Canvas& c) override;
 };
 
 class RadioButton : public TextControl {
@@ -213,11 +249,13 @@ public:
     // Checks this one and unchecks the others of its parent.
     void check();
     void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    void paint(gfx::Canvas& c) override;
 };
 
 class GroupBox : public TextControl {
 public:
     bool focusable() const override { return false; }
+    void paint(gfx::Canvas& c) override;
 };
 
 // A tree view item as scripts read and write it.
@@ -265,6 +303,7 @@ public:
     rt::Integer ExpandItem(std::int32_t handle);
     rt::Integer SelectItem(std::int32_t handle);
     std::size_t item_count() const noexcept { return nodes_.size(); }
+    void paint(gfx::Canvas& c) override;
 
 protected:
     virtual rt::EventResult itempopulate(std::int32_t handle) { return rt::no_value; }

@@ -186,6 +186,43 @@ Control* Desktop::control_at(int sx, int sy, Window** hit) const {
     return nullptr;
 }
 
+int Desktop::add_message_hook(std::int32_t handle, MessageHook hook) {
+    hooks_.push_back(Hook{++hook_id_, handle, std::move(hook)});
+    return hook_id_;
+}
+
+void Desktop::remove_message_hook(int id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Desktop::run_message_hooks(WindowObject& target, std::uint32_t m, std::uint32_t w, std::int32_t l) {
+    if (hooks_.empty() || target.handle() == 0) return;
+    std::int32_t h = target.handle();
+    rt::Ref<WindowObject> ref(target);
+    // A hook may add or remove hooks: run a copy of those for this window.
+    std::vector<MessageHook> run;
+    for (const Hook& k : hooks_)
+        if (k.handle == h) run.push_back(k.hook);
+    for (auto& f : run) {
+        if (!ref.valid()) return;
+        f(target, m, w, l);
+    }
+}
+
+int Desktop::add_overlay(Overlay o) {
+    overlays_.emplace_back(++hook_id_, std::move(o));
+    return hook_id_;
+}
+
+void Desktop::remove_overlay(int id) {
+    std::erase_if(overlays_, [id](const auto& p) { return p.first == id; });
+}
+
+void Desktop::paint_overlays(gfx::Canvas& screen) {
+    auto run = overlays_;
+    for (auto& [id, f] : run) f(screen);
+}
+
 Control* Desktop::focus() const {
     Window* w = active_window();
     return w ? w->GetFocus() : nullptr;

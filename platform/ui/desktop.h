@@ -177,9 +177,33 @@ public:
     }
     Control* drag_over() const noexcept { return drag_over_.get(); }
     void set_drag_over(Control* c) { drag_over_ = rt::Ref<Control>(c); }
+    // Where the last left-button press went (user input), whatever holds the
+    // capture since: a control that shows a press only for presses that began
+    // on it asks this.
+    Control* lbutton_down_target() const noexcept { return lbutton_down_.get(); }
+    void set_lbutton_down_target(Control* c) { lbutton_down_ = rt::Ref<Control>(c); }
     // The control under a screen point (topmost window first), or nullptr;
     // `win` receives the window hit.
     Control* control_at(int sx, int sy, Window** win = nullptr) const;
+
+    // --- message hooks -----------------------------------------------------------
+    // A hook sees every message that reaches the window `handle` (user input
+    // and sent messages) before the window itself does; the tooltip window
+    // watches the mouse messages of its tools this way.
+    using MessageHook = std::function<void(WindowObject& target, std::uint32_t msg, std::uint32_t wparam,
+                                           std::int32_t lparam)>;
+    int add_message_hook(std::int32_t handle, MessageHook hook);
+    void remove_message_hook(int id);
+    void run_message_hooks(WindowObject& target, std::uint32_t msg, std::uint32_t wparam, std::int32_t lparam);
+    std::size_t message_hook_count() const noexcept { return hooks_.size(); }
+
+    // --- screen ------------------------------------------------------------------
+    // Painters run over the screen picture after the windows (the tooltip
+    // window draws its visible tip this way).  Ids as add_message_hook.
+    using Overlay = std::function<void(gfx::Canvas& screen)>;
+    int add_overlay(Overlay o);
+    void remove_overlay(int id);
+    void paint_overlays(gfx::Canvas& screen);
 
     // --- keyboard --------------------------------------------------------------
     // The control with the key focus (in the active window).
@@ -219,6 +243,15 @@ private:
     rt::Ref<Control> capture_;
     rt::Ref<Control> drag_source_;
     rt::Ref<Control> drag_over_;
+    rt::Ref<Control> lbutton_down_;
+    struct Hook {
+        int id;
+        std::int32_t handle;
+        MessageHook hook;
+    };
+    std::vector<Hook> hooks_;
+    std::vector<std::pair<int, Overlay>> overlays_;
+    int hook_id_ = 0;
     std::vector<std::pair<int, OpenObserver>> open_observers_;
     int observer_id_ = 0;
     ScriptedAnswers answers_;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/gfx/gfx.h"
 #include "platform/runtime/string.h"
 #include "platform/runtime/system.h"
 
@@ -35,11 +36,25 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
-// The colour a stored value stands for: system codes map to the fixed
-// palette below; any other value is read by its low three bytes (values
-// stored with a stray high byte, such as 33089231, included).
+// The system colours (GetSysColor's indexes: 5 window, 8 window text, 15
+// button face, 16 button shadow, 20 button highlight, 24 tooltip background
+// ...): one fixed table of the classic Windows values, read by the toolkit,
+// the Win32 stand-ins and the DataWindow renderer alike.  Black for an index
+// outside the table.
+Rgb sys_colour(int index) noexcept;
+inline constexpr int kSysColourCount = 31;
+// The colour a stored value stands for: the runtime's system codes
+// (33554432 window text, 67108864 button face, 268435456 application
+// workspace, 1073741824 window background, 134217728 + n system colour n)
+// read the table above; any other value is read by its low three bytes
+// (values stored with a stray high byte, such as 33089231, included).
+// Transparent values read as white (callers test is_transparent first).
 Rgb resolve_colour(std::int32_t value) noexcept;
 bool is_transparent(std::int32_t value) noexcept;
+inline gfx::Rgb to_gfx(Rgb c) noexcept {
+    return gfx::Rgb{static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g), static_cast<std::uint8_t>(c.b)};
+}
+inline gfx::Rgb pixel_colour(std::int32_t value) noexcept { return to_gfx(resolve_colour(value)); }
 
 struct Font {
     rt::String FaceName = "宋体";
@@ -51,6 +66,11 @@ struct Font {
     int FontFamily = 0;  // 0 any, 1 roman, 2 swiss, 3 modern, 4 script, 5 decorative
     int FontPitch = 0;   // 0 default, 1 fixed, 2 variable
 };
+
+// The font as the pixels layer takes it: face in UTF-8, a negative size in
+// points becomes a character height in pixels at 96 dpi (9 points: -12), a
+// positive size is pixels.
+gfx::FontSpec font_spec(const Font& f);
 
 // Border styles of controls.
 enum class BorderStyle { None, Box, ShadowBox, Lowered, Raised };

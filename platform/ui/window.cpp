@@ -5,6 +5,7 @@
 #include "platform/runtime/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/paint.h"
 
 namespace ui {
 
@@ -66,9 +67,48 @@ int Window::WorkSpaceHeight() const {
 }
 
 rt::Integer Window::Resize(int width, int height) {
+    int ow = width_, oh = height_;
     WindowObject::Resize(width, height);
+    size_changed(ow, oh);
     if (is_open()) TriggerEvent("resize", {rt::Arg(0), rt::Arg(WorkSpaceWidth()), rt::Arg(WorkSpaceHeight())});
+    if (is_valid()) InvalidateRect();
     return 1;
+}
+
+gfx::Rect Window::surface_rect() const {
+    return gfx::Rect{0, 0, lu_to_px_x(WorkSpaceWidth()), lu_to_px_y(WorkSpaceHeight())};
+}
+
+gfx::Surface& Window::surface() {
+    gfx::Rect r = surface_rect();
+    if (!surface_.valid() || surface_.width() != r.width() || surface_.height() != r.height()) {
+        surface_ = gfx::Surface(r.width(), r.height());
+        surface_.clear(pixel_colour(BackColor));
+    }
+    return surface_;
+}
+
+gfx::Rect Window::paint_clip() const { return painting_ > 0 ? pass_region_ : surface_rect(); }
+
+void Window::invalidate_region(gfx::Rect r) {
+    if (!is_valid() || handle() == 0) return;
+    r = r.intersect(surface_rect());
+    if (r.empty()) return;
+    pending_ = pending_.empty() ? r
+                                : gfx::Rect{std::min(pending_.left, r.left), std::min(pending_.top, r.top),
+                                            std::max(pending_.right, r.right), std::max(pending_.bottom, r.bottom)};
+    if (paint_posted_) return;
+    paint_posted_ = true;
+    Post([this] {
+        paint_posted_ = false;
+        paint_pending();
+    });
+}
+
+void Window::paint_pending() {
+    gfx::Rect r = pending_;
+    pending_ = gfx::Rect{};
+    if (!r.empty() && is_valid()) paint_window(*this, r);
 }
 
 rt::Integer Window::BringToTop() {

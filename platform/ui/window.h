@@ -112,6 +112,22 @@ public:
     // (Close, the close box); none keeps Close's "" and 0.
     virtual std::optional<rt::String> value_on_plain_close() const { return std::nullopt; }
 
+    // --- pixels ----------------------------------------------------------------
+    // The raster of the client area (pixels, the size of the work space);
+    // every control of the window draws into it, clipped to itself.
+    gfx::Surface& surface();
+    gfx::Rect surface_rect() const override;
+    // A part of the client area (pixels) to repaint: one WM_PAINT pass runs
+    // after the current script and the work posted before it.
+    void invalidate_region(gfx::Rect r);
+    // Repaints the pending region now (nothing when none).
+    void paint_pending();
+    // While a paint pass runs, showing or hiding a control schedules nothing.
+    bool painting() const noexcept { return painting_ > 0; }
+    // The part of the surface the running paint pass repaints (the whole
+    // client area outside a pass).
+    gfx::Rect paint_clip() const;
+
     // Opening and closing (the free functions below are the usual way).
     void open_window(Window* parent);
     // Runs closequery and close and destroys the window; false when
@@ -133,11 +149,17 @@ protected:
 private:
     friend class Control;
     friend class Desktop;
+    friend void paint_window(Window& w, gfx::Rect region);
     void maximize();
     rt::Ref<Window> parent_window_;
     rt::Ref<Control> focus_;
     bool open_ = false;
     bool closing_ = false;
+    gfx::Surface surface_;
+    gfx::Rect pending_;
+    gfx::Rect pass_region_;
+    bool paint_posted_ = false;
+    int painting_ = 0;
 };
 
 // The global variable of a window class, through which it is opened.

@@ -71,7 +71,43 @@ std::optional<FaultSpec> Calls::take(std::string_view call, std::initializer_lis
     return std::nullopt;
 }
 
+void Calls::record(std::string_view name, std::initializer_list<std::int64_t> args, std::int64_t result,
+                   std::string_view text) {
+    if (!enabled) return;
+    record(name, std::vector<std::int64_t>(args), result, text);
+}
+
+void Calls::record(std::string_view name, std::vector<std::int64_t> args, std::int64_t result, std::string_view text) {
+    if (!enabled) return;
+    Call c{std::string(name), {}, arg(result)};
+    c.args.reserve(args.size() + 1);
+    for (std::int64_t a : args) c.args.push_back(arg(a));
+    if (!text.empty()) c.args.push_back(arg_text(text));
+    c.numbers = std::move(args);
+    c.text = std::string(text);
+    c.number = result;
+    record(std::move(c));
+}
+
+std::size_t Calls::count_of(std::string_view name) const {
+    std::size_t n = 0;
+    for (const auto& c : journal_) n += c.name == name;
+    return n;
+}
+
+const std::vector<std::string>& faultable_calls() {
+    static const std::vector<std::string> names = {
+        "GetDC",        "CreateCompatibleDC", "CreateDCA",     "SaveDC",         "RestoreDC",
+        "SelectObject", "DeleteObject",       "DeleteDC",      "BitBlt",         "StretchBlt",
+        "GetPixel",     "DrawTextA",          "DrawIconEx",    "DrawStateA",     "DrawFocusRect",
+        "LoadLibraryA", "LoadImageA",         "LoadBitmapA",   "ImageList_Create", "ImageList_AddMasked",
+        "ImageList_GetIcon", "ExtractIconA",  "CreateWindowExA", "SendMessageA", "LocalAlloc",
+        "GetClientRect", "SetCapture",        "CreateFontA"};
+    return names;
+}
+
 void Calls::record(Call c) {
+    if (!enabled) return;
     ++recorded_;
     journal_.push_back(std::move(c));
     if (journal_.size() > kJournalLimit) journal_.erase(journal_.begin(), journal_.begin() + kJournalLimit / 2);

@@ -36,6 +36,12 @@ struct Call {
     std::string name;               // "GetPrinterA"
     std::vector<std::string> args;  // each argument as text (see the arg helpers below)
     std::string result;             // "1", "0", "-1", a handle ...
+    // The drawing and window calls also keep their numbers as values (the
+    // handles, coordinates and flags of `args`, in order), their text
+    // argument (GBK; also the last of `args`, quoted) and their result.
+    std::vector<std::int64_t> numbers{};
+    std::string text{};
+    std::int64_t number = 0;
     // name(arg, arg, ...) = result
     std::string line() const;
 };
@@ -80,9 +86,22 @@ public:
     // peek() and spend() for a fault of one of the kinds a call knows.
     std::optional<FaultSpec> take(std::string_view call, std::initializer_list<Fault> kinds,
                                   std::int64_t selector = FaultSpec::kEvery);
+    // The drawing and window calls know one kind, Value: the answer they
+    // give instead of doing their work.
+    std::optional<std::int64_t> take_value(std::string_view call) {
+        if (faults_.empty()) return std::nullopt;
+        auto f = take(call, {Fault::Value});
+        return f ? std::optional<std::int64_t>(f->value) : std::nullopt;
+    }
 
     // --- journal ---------------------------------------------------------------------
     void record(Call c);
+    // A call of numbers and at most one text (the drawing and window calls).
+    void record(std::string_view name, std::initializer_list<std::int64_t> args, std::int64_t result,
+                std::string_view text = {});
+    void record(std::string_view name, std::vector<std::int64_t> args, std::int64_t result, std::string_view text = {});
+    // Recording can be switched off where only speed matters.
+    bool enabled = true;
     const std::deque<Call>& journal() const noexcept { return journal_; }
     // The names of the calls in order.
     std::vector<std::string> names() const;
@@ -90,6 +109,7 @@ public:
     std::string text() const;
     // The journaled calls of one name.
     std::vector<Call> calls_of(std::string_view name) const;
+    std::size_t count_of(std::string_view name) const;
     void clear_journal() { journal_.clear(); }
     // Calls journaled so far, dropped ones included (a mark for since()).
     std::size_t count() const noexcept { return recorded_; }
@@ -105,6 +125,10 @@ private:
 
 // The current application's journal and faults.
 Calls& calls(rt::Application& app = rt::Application::current());
+
+// The names of the drawing and window calls that honour a Value fault (for
+// sweeps that break each in turn).
+const std::vector<std::string>& faultable_calls();
 
 // Arguments as the journal writes them.
 std::string arg(std::int64_t v);

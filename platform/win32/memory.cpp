@@ -1,9 +1,12 @@
 #include "platform/win32/memory.h"
 
 #include <cstring>
+#include <algorithm>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
+#include "platform/runtime/encoding.h"
 #include "platform/win32/calls.h"
 
 namespace win32 {
@@ -132,24 +135,39 @@ std::string Memory::read_text(Address a, std::string_view by) {
 
 std::int32_t Memory::alloc(std::string_view name, std::uint32_t flags, std::uint32_t bytes) {
     std::int32_t h = 0;
-    if (bytes <= 64u * 1024 * 1024) {
+    if (auto f = calls(app_).take_value(name)) h = static_cast<std::int32_t>(*f);
+    else if (bytes <= 64u * 1024 * 1024) {
         auto b = std::make_unique<Block>();
         b->bytes.assign(bytes, 0);
         b->base = map(b->bytes.data(), b->bytes.size(), std::string(name));
+        Address base = b->base;
         h = app_.allocate_handle(rt::HandleKind::Memory);
         blocks_.emplace(h, std::move(b));
+        if (name == "LocalAlloc" && !(flags & LMEM_MOVEABLE)) {
+            fixed_.emplace(base, h);
+            h = static_cast<std::int32_t>(base);
+        }
     }
     calls(app_).record({std::string(name), {arg(flags), arg(bytes)}, arg(h)});
     return h;
 }
 
 std::int32_t Memory::release(std::string_view name, std::int32_t h) {
-    auto it = blocks_.find(h);
+    std::int32_t handle = h;
+    bool fixed = false;
+    if (name == "LocalFree" && h > 0)
+        if (auto f = fixed_.find(static_cast<Address>(h)); f != fixed_.end()) {
+            handle = f->second;
+            fixed = true;
+        }
+    auto it = blocks_.find(handle);
     std::int32_t result = h;
-    if (it != blocks_.end()) {
+    // A fixed block is freed by its address only, a handle's block by its handle.
+    if (it != blocks_.end() && fixed == (fixed_.count(it->second->base) > 0)) {
+        if (fixed) fixed_.erase(it->second->base);
         unmap(it->second->base);
         blocks_.erase(it);
-        app_.release_handle(h);
+        app_.release_handle(handle);
         result = 0;
     }
     calls(app_).record({std::string(name), {arg(h)}, arg(result)});
@@ -194,6 +212,21 @@ std::vector<std::uint8_t>* Memory::block(std::int32_t h) {
 Address Memory::block_address(std::int32_t h) const {
     auto it = blocks_.find(h);
     return it == blocks_.end() ? 0 : it->second->base;
+}
+
+Address Memory::lstrcpy(Address dest, const rt::String& source) {
+    std::string text = source.is_null() ? std::string() : source.str();
+    text.resize(std::min(text.size(), text.find('\0')));
+    Address r = 0;
+    if (std::size_t room = this->room(dest); room > 0) {
+        std::string fit = rt::cut_on_char_boundary(rt::String(text), room - 1).str();
+        fit.push_back('\0');
+        if (write(dest, fit, "lstrcpy")) r = dest;
+    } else {
+        violation("lstrcpy", dest, text.size() + 1, true);
+    }
+    calls(app_).record({"lstrcpy", {arg_addr(dest), arg_text(text)}, arg_addr(r)});
+    return r;
 }
 
 void Memory::RtlMoveMemory(Address dest, Address src, std::uint32_t n) {
@@ -243,6 +276,17 @@ std::string Buffer::text() const {
     std::string s(bytes_.begin(), bytes_.end());
     if (auto z = s.find('\0'); z != std::string::npos) s.resize(z);
     return s;
+}
+
+std::int32_t LocalAlloc(std::uint32_t flags, std::int32_t bytes) {
+    if (bytes < 0) bytes = std::numeric_limits<std::int32_t>::max();  // more than any block may hold
+    return memory().LocalAlloc(flags, static_cast<std::uint32_t>(bytes));
+}
+
+std::int32_t LocalFree(std::int32_t h) { return memory().LocalFree(h); }
+
+std::int32_t lstrcpy(std::int32_t dest, const rt::String& source) {
+    return static_cast<std::int32_t>(memory().lstrcpy(static_cast<Address>(dest), source));
 }
 
 rt::String address_string(const rt::Long& address) {

@@ -36,9 +36,12 @@ namespace win32 {
 
 using Address = std::uint32_t;
 
-// GlobalAlloc flags that matter here.
+// GlobalAlloc and LocalAlloc flags that matter here.
 inline constexpr std::uint32_t GMEM_MOVEABLE = 0x0002;
 inline constexpr std::uint32_t GMEM_ZEROINIT = 0x0040;
+inline constexpr std::uint32_t LMEM_FIXED = 0x0000;
+inline constexpr std::uint32_t LMEM_MOVEABLE = 0x0002;
+inline constexpr std::uint32_t LMEM_ZEROINIT = 0x0040;
 
 class Memory {
 public:
@@ -91,8 +94,17 @@ public:
     // 0 when freed; the handle back when it is no live block.
     std::int32_t GlobalFree(std::int32_t h);
     std::uint32_t GlobalSize(std::int32_t h);
+    // A fixed local block (no LMEM_MOVEABLE) is answered by its address, as
+    // the pointer it is; a moveable one by its handle.  Either way the block
+    // holds a handle of kind Memory until it is freed.
     std::int32_t LocalAlloc(std::uint32_t flags, std::uint32_t bytes);
+    // Takes what LocalAlloc answered: 0 when freed, the argument back when it
+    // is no live block.
     std::int32_t LocalFree(std::int32_t h);
+    // Copies the text and its zero to `dest`.  Never writes past the region:
+    // a text that does not fit is cut to the room less the zero, on a whole
+    // GBK character.  The destination, or 0 when it names no region.
+    Address lstrcpy(Address dest, const rt::String& source);
     // Copies `n` bytes from `src` to `dest` (overlap allowed); nothing is
     // copied when either side runs past its region.
     void RtlMoveMemory(Address dest, Address src, std::uint32_t n);
@@ -126,12 +138,19 @@ private:
     rt::Application& app_;
     std::map<Address, Region> regions_;
     std::map<std::int32_t, std::unique_ptr<Block>> blocks_;
+    std::map<Address, std::int32_t> fixed_;  // fixed local blocks: address -> handle
     std::vector<Violation> violations_;
     Address cursor_;
 };
 
 // The current application's address space.
 Memory& memory(rt::Application& app = rt::Application::current());
+
+// kernel32 over the current application's address space, as the library
+// declares them (LMEM_FIXED blocks hold the tooltip texts of TOOLINFO).
+std::int32_t LocalAlloc(std::uint32_t flags, std::int32_t bytes);
+std::int32_t LocalFree(std::int32_t h);
+std::int32_t lstrcpy(std::int32_t dest, const rt::String& source);
 
 // A caller's byte buffer in the current application's address space for as
 // long as it lives: a blob variable, or the bytes of a string or structure

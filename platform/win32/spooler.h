@@ -344,7 +344,8 @@ bool DeleteFormA(std::int32_t printer, const rt::String& name);
 
 // --- gdi32: printer device contexts -------------------------------------------------------------
 // Only DCs of printers (the drawing DCs of windows and bitmaps are the GDI
-// service's); journaled as CreateDCA, ResetDCA and DeleteDC.
+// service's, whose DeleteDC ends these too); journaled as CreateDCA,
+// ResetDCA and DeleteDC.
 namespace printer_dc {
 // A DC of kind DC from the handle table for an installed printer (`device`);
 // `driver` and `output` are addresses of texts (0 for none).  0 when there

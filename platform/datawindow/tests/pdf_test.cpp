@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/gfx/gfx.h"
 #include "platform/datawindow/tests/fixtures.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
@@ -74,10 +75,7 @@ std::vector<std::string> words_by_line(const std::string& text, bool cells) {
 // the end so the leak checker sees only our own memory.
 class ReleaseFontCaches : public ::testing::Environment {
 public:
-    void TearDown() override {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
+    void TearDown() override { gfx::release_caches(); }
 };
 [[maybe_unused]] auto* const kReleaseFontCaches = ::testing::AddGlobalTestEnvironment(new ReleaseFontCaches);
 

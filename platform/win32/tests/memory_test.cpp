@@ -106,6 +106,32 @@ TEST(AddressSpace, MemoryBlocksAreHandlesOfTheApplication) {
     EXPECT_EQ(calls.journal().front().line(), "GlobalAlloc(2, 10) = " + std::to_string(h));
 }
 
+TEST(AddressSpace, FixedLocalBlocksAreTheirAddressAndLstrcpyNeverWritesPastOne) {
+    rt::Application app;
+    auto& mem = win32::memory(app);
+    std::int32_t fixed = mem.LocalAlloc(win32::LMEM_FIXED, 6);
+    std::int32_t moveable = mem.LocalAlloc(win32::LMEM_MOVEABLE, 6);
+    ASSERT_NE(fixed, 0);
+    ASSERT_NE(moveable, 0);
+    EXPECT_EQ(mem.room(static_cast<win32::Address>(fixed)), 6u);  // a pointer to its bytes
+    EXPECT_EQ(app.kind_of(moveable), rt::HandleKind::Memory);
+    EXPECT_EQ(app.live_handles(rt::HandleKind::Memory), 2u);
+    // Cut to the room less the zero, on a whole character.
+    EXPECT_EQ(mem.lstrcpy(static_cast<win32::Address>(fixed), rt::String("ab提示")), static_cast<win32::Address>(fixed));
+    EXPECT_EQ(mem.read_text(static_cast<win32::Address>(fixed), "Test"), "ab提");
+    EXPECT_TRUE(mem.violations().empty());
+    EXPECT_EQ(mem.lstrcpy(0, rt::String("x")), 0u);  // no region: not written, a violation
+    EXPECT_EQ(mem.violations().size(), 1u);
+    mem.clear_violations();
+    // Each is freed by what LocalAlloc answered, and only once.
+    EXPECT_EQ(mem.LocalFree(static_cast<std::int32_t>(mem.block_address(moveable))), static_cast<std::int32_t>(mem.block_address(moveable)));
+    EXPECT_EQ(mem.LocalFree(fixed), 0);
+    EXPECT_EQ(mem.LocalFree(fixed), fixed);
+    EXPECT_EQ(mem.LocalFree(moveable), 0);
+    EXPECT_EQ(app.live_handles(rt::HandleKind::Memory), 0u);
+    EXPECT_EQ(mem.regions(), 0u);
+}
+
 TEST(AddressSpace, RtlMoveMemoryCopiesBetweenRegionsOrNotAtAll) {
     rt::Application app;
     auto& mem = win32::memory(app);

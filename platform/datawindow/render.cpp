@@ -1,0 +1,295 @@
+#include "platform/datawindow/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+#include "platform/datawindow/control.h"
+#include "platform/datawindow/datawindow.h"
+#include "platform/runtime/encoding.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/system.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/units.h"
+
+namespace dw {
+
+namespace {
+
+int px_x(int lu) { return rt::lu_to_px_x(lu); }
+int px_y(int lu) { return rt::lu_to_px_y(lu); }
+
+bool absent(const std::string& v) { return v == "!" || v == "?"; }
+
+std::string unquote(std::string v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+// A property of an object for a row ("" when it has none).
+std::string prop(DataWindow& d, const DwObject& o, std::string_view p, long row) {
+    std::string v = d.property_for_row(o.name, p, row);
+    return absent(v) ? std::string() : unquote(v);
+}
+
+int num(const std::string& v, int fallback = 0) {
+    if (v.empty()) return fallback;
+    char* end = nullptr;
+    double n = std::strtod(v.c_str(), &end);
+    if (end == v.c_str() || !std::isfinite(n)) return fallback;
+    return static_cast<int>(std::clamp(n, -1e9, 1e9));
+}
+
+bool visible(DataWindow& d, const DwObject& o, long row) {
+    std::string v = prop(d, o, "visible", row);
+    return v != "0" && v != "no" && v != "false";
+}
+
+gfx::FontSpec font_of(DataWindow& d, const DwObject& o, long row) {
+    gfx::FontSpec f;
+    f.face = rt::gbk_to_utf8(prop(d, o, "font.face", row));
+    if (f.face.empty()) f.face = "Arial";
+    int h = num(prop(d, o, "font.height", row), -9);
+    f.height = h < 0 ? -static_cast<int>(std::lround(-h * 96.0 / 72.0)) : h > 0 ? -px_y(h) : -12;
+    f.weight = num(prop(d, o, "font.weight", row), 400);
+    f.italic = num(prop(d, o, "font.italic", row)) != 0;
+    f.underline = num(prop(d, o, "font.underline", row)) != 0;
+    f.charset = num(prop(d, o, "font.charset", row), 0);
+    return f;
+}
+
+gfx::Pen::Style pen_style(int s) {
+    switch (s) {
+        case 1: return gfx::Pen::Style::Dash;
+        case 2: return gfx::Pen::Style::Dot;
+        case 3: return gfx::Pen::Style::DashDot;
+        case 4: return gfx::Pen::Style::DashDotDot;
+        case 5: return gfx::Pen::Style::Null;
+        default: return gfx::Pen::Style::Solid;
+    }
+}
+
+gfx::Pen pen_of(DataWindow& d, const DwObject& o, long row) {
+    gfx::Pen p;
+    colour_of(prop(d, o, "pen.color", row), p.colour);
+    p.width = std::max(1, px_y(num(prop(d, o, "pen.width", row), 1)));
+    p.style = pen_style(num(prop(d, o, "pen.style", row)));
+    return p;
+}
+
+void draw_border(gfx::Canvas& c, gfx::Rect r, int border) {
+    auto sys = [](int i) { return ui::to_gfx(ui::sys_colour(i)); };
+    gfx::Pen black{gfx::Rgb{}, 1};
+    switch (border) {
+        case 1:  // shadow box
+            c.rectangle({r.left, r.top, r.right - 1, r.bottom - 1}, &black, nullptr);
+            c.fill({r.left + 2, r.bottom - 1, r.right, r.bottom}, gfx::Rgb{});
+            c.fill({r.right - 1, r.top + 2, r.right, r.bottom}, gfx::Rgb{});
+            break;
+        case 2:
+        case 3: c.rectangle(r, &black, nullptr); break;
+        case 4: c.fill({r.left, r.bottom - 1, r.right, r.bottom}, gfx::Rgb{}); break;
+        case 5: c.edge(r, false, sys(22), sys(16), sys(21), sys(20)); break;
+        case 6: c.edge(r, true, sys(22), sys(16), sys(21), sys(20)); break;
+        default: break;
+    }
+}
+
+struct Pictures {
+    std::map<std::string, std::optional<gfx::Surface>> cache;
+    const gfx::Surface* get(const std::string& name) {
+        auto it = cache.find(name);
+        if (it == cache.end()) {
+            std::optional<gfx::Surface> img;
+            std::string bytes;
+            if (rt::files::read(rt::String(name), bytes)) {
+                img = gfx::decode(bytes);
+                if (!img) {
+                    auto dir = gfx::icon_directory(bytes);
+                    if (!dir.empty()) img = gfx::decode_icon(bytes, gfx::pick_icon(dir, 32));
+                }
+            }
+            it = cache.emplace(name, std::move(img)).first;
+        }
+        return it->second ? &*it->second : nullptr;
+    }
+};
+
+thread_local Pictures* g_pictures = nullptr;
+
+bool selected_row(DataWindow& d, long row) { return row > 0 && row <= d.RowCount() && d.IsSelected(row); }
+
+}  // namespace
+
+bool colour_of(const std::string& value, gfx::Rgb& out) {
+    if (value.empty()) return false;
+    char* end = nullptr;
+    long long n = std::strtoll(value.c_str(), &end, 10);
+    if (end == value.c_str() || n < INT32_MIN || n > 0xFFFFFFFFLL) return false;
+    auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
+    if (ui::is_transparent(v)) return false;
+    out = ui::pixel_colour(v);
+    return true;
+}
+
+void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, int top_lu, int hscroll) {
+    if (!visible(d, o, row)) return;
+    const std::string& k = o.kind;
+    if (k == "line") {
+        int x1 = num(prop(d, o, "x1", row)) - hscroll, x2 = num(prop(d, o, "x2", row)) - hscroll;
+        int y1 = num(prop(d, o, "y1", row)) + top_lu, y2 = num(prop(d, o, "y2", row)) + top_lu;
+        c.line({px_x(x1), px_y(y1)}, {px_x(x2), px_y(y2)}, pen_of(d, o, row));
+        return;
+    }
+    int x = num(prop(d, o, "x", row)) - hscroll, y = num(prop(d, o, "y", row)) + top_lu;
+    int w = num(prop(d, o, "width", row)), h = num(prop(d, o, "height", row));
+    gfx::Rect r{px_x(x), px_y(y), px_x(x) + px_x(w), px_y(y) + px_y(h)};
+    if (r.empty()) return;
+    if (k == "rectangle" || k == "roundrectangle" || k == "ellipse") {
+        gfx::Pen pen = pen_of(d, o, row);
+        gfx::Rgb brush;
+        // brush.hatch 7 is a transparent brush; a transparent colour too.
+        bool filled = num(prop(d, o, "brush.hatch", row), 6) != 7 && colour_of(prop(d, o, "brush.color", row), brush);
+        if (k == "rectangle") c.rectangle(r, &pen, filled ? &brush : nullptr);
+        else if (k == "ellipse") c.ellipse(r, &pen, filled ? &brush : nullptr);
+        else
+            c.round_rectangle(r, px_x(num(prop(d, o, "ellipsewidth", row), 36)),
+                              px_y(num(prop(d, o, "ellipseheight", row), 36)), &pen, filled ? &brush : nullptr);
+        return;
+    }
+    if (k == "bitmap") {
+        const gfx::Surface* img = g_pictures ? g_pictures->get(prop(d, o, "filename", row)) : nullptr;
+        if (!img) return;
+        gfx::Rect to = num(prop(d, o, "originalsize", row)) ? gfx::Rect::xywh(r.left, r.top, img->width(), img->height()) : r;
+        c.draw_image(*img, to);
+        return;
+    }
+    if (k != "text" && k != "column" && k != "compute") return;
+    std::string text;
+    if (k == "text") text = prop(d, o, "text", row);
+    else if (k == "column") text = d.column_display(o.column, row);
+    else text = d.compute_display(o, row);
+    bool selected = selected_row(d, row) && k != "text";
+    // Background: mode 1 (or a transparent colour) lets what lies beneath show.
+    gfx::Rgb back;
+    if (num(prop(d, o, "background.mode", row), 1) == 0 && colour_of(prop(d, o, "background.color", row), back))
+        c.fill(r, back);
+    gfx::Rgb ink;
+    if (!colour_of(prop(d, o, "color", row), ink)) ink = gfx::Rgb{};
+    if (selected) ink = ui::to_gfx(ui::sys_colour(14));
+    int border = num(prop(d, o, "border", row));
+    int align = num(prop(d, o, "alignment", row));
+    unsigned flags = gfx::text::NoPrefix | (align == 1 ? gfx::text::Right : align == 2 ? gfx::text::Center : 0u);
+    gfx::FontSpec f = font_of(d, o, row);
+    if (k == "column" && o.props.find("checkbox.on")) {
+        // A check box column shows a box, checked when the value is the "on"
+        // value, and the check box's own text beside it (left of it with
+        // checkbox.lefttext); a box without text follows the alignment.
+        auto v = row > 0 ? d.GetItem(row, o.column) : std::nullopt;
+        bool on = v && !v->is_null() && v->text() == prop(d, o, "checkbox.on", row);
+        std::string label = prop(d, o, "checkbox.text", row);
+        bool left_text = prop(d, o, "checkbox.lefttext", row) == "yes";
+        const int size = 13;
+        int bx = r.left;
+        if (label.empty() ? align == 1 : left_text) bx = r.right - size;
+        else if (label.empty() && align == 2) bx = (r.left + r.right - size) / 2;
+        gfx::Rect box = gfx::Rect::xywh(bx, r.top + (r.height() - size) / 2, size, size);
+        ui::paint_check_box(c, box, on, false);
+        if (!label.empty()) {
+            gfx::Rect t = left_text ? gfx::Rect{r.left, r.top, box.left - 3, r.bottom}
+                                    : gfx::Rect{box.right + 3, r.top, r.right, r.bottom};
+            c.text(rt::gbk_to_utf8(label), t, f, ink, gfx::text::SingleLine | gfx::text::VCenter);
+        }
+        draw_border(c, r, border);
+        return;
+    }
+    int line = gfx::line_height(f);
+    flags |= r.height() >= 2 * line ? gfx::text::WordBreak : (gfx::text::SingleLine | gfx::text::VCenter);
+    gfx::Rect t = r;
+    if (border == 5 || border == 6) t = t.inset(2);
+    else if (border == 1 || border == 2 || border == 3) t = t.inset(1);
+    c.text(rt::gbk_to_utf8(text), t, f, ink, flags);
+    draw_border(c, r, border);
+}
+
+void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long row, int top_lu, int hscroll,
+                 int width_px) {
+    const Band* b = d.definition().band(band);
+    if (!b) return;
+    int h = b->height();
+    gfx::Rect area{0, px_y(top_lu), width_px, px_y(top_lu + h)};
+    gfx::Rgb colour;
+    if (selected_row(d, row)) c.fill(area, ui::to_gfx(ui::sys_colour(13)));
+    else if (colour_of(b->props.get("color"), colour)) c.fill(area, colour);
+    c.clip_to(area);
+    long eval_row = row > 0 ? row : (d.RowCount() ? d.first_visible_row() : 0);
+    for (const DwObject& o : d.definition().objects)
+        if (o.props.get("band", "detail") == band) render_object(d, c, o, eval_row, top_lu, hscroll);
+    if (d.definition().style == Style::Grid && (band == "detail" || band == "header")) {
+        // Grid lines: under the band, and right of every column of the band.
+        gfx::Pen grid{ui::to_gfx(ui::sys_colour(16)), 1};
+        c.line({0, area.bottom - 1}, {width_px, area.bottom - 1}, grid);
+        for (const DwObject& o : d.definition().objects) {
+            if (o.props.get("band", "detail") != band || !visible(d, o, eval_row)) continue;
+            if (o.kind != "column" && o.kind != "compute" && o.kind != "text") continue;
+            int right = num(prop(d, o, "x", eval_row)) + num(prop(d, o, "width", eval_row)) - hscroll;
+            c.line({px_x(right), area.top}, {px_x(right), area.bottom - 1}, grid);
+        }
+    }
+}
+
+void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
+    Pictures pictures;
+    Pictures* outer = g_pictures;
+    g_pictures = &pictures;
+    gfx::Rect all{0, 0, area.width, area.height};
+    gfx::Rect clip = c.clip();
+    gfx::Rgb back;
+    if (colour_of(d.definition().dw.get("color", "1073741824"), back)) c.fill(all, back);
+    auto layer = [&](const char* name) {
+        long row = d.RowCount() ? d.first_visible_row() : 1;
+        for (const DwObject& o : d.definition().objects)
+            if (o.props.get("band") == name) render_object(d, c, o, row, 0, area.hscroll);
+    };
+    layer("background");
+    for (const auto& s : d.band_spans()) {
+        c.set_clip(clip);
+        c.clip_to(all);
+        render_band(d, c, s.band, s.band == "detail" || s.band.rfind("header.", 0) == 0 || s.band.rfind("trailer.", 0) == 0 ? s.row : 0,
+                    s.top, area.hscroll, area.width);
+    }
+    c.set_clip(clip);
+    c.clip_to(all);
+    layer("foreground");
+    c.set_clip(clip);
+    g_pictures = outer;
+}
+
+}  // namespace dw
+
+namespace ui {
+
+// The DataWindow control draws its DataWindow (and its border).
+void DataWindowControl::paint(gfx::Canvas& c) {
+    gfx::Rect r = client_px();
+    int inset = BorderStyle == 5 || BorderStyle == 6 ? 2 : (Border && BorderStyle != 0 ? 1 : 0);
+    gfx::Rect inner = r.inset(inset);
+    gfx::Point origin = c.origin();
+    gfx::Rect clip = c.clip();
+    c.set_origin({origin.x + inner.left, origin.y + inner.top});
+    c.clip_to({0, 0, inner.width(), inner.height()});
+    dw::render(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true});
+    c.set_origin(origin);
+    c.set_clip(clip);
+    auto sys = [](int i) { return ui::to_gfx(ui::sys_colour(i)); };
+    if (BorderStyle == 5) c.edge(r, false, sys(22), sys(16), sys(21), sys(20));
+    else if (BorderStyle == 6) c.edge(r, true, sys(22), sys(16), sys(21), sys(20));
+    else if (Border && BorderStyle != 0) {
+        gfx::Pen pen{gfx::Rgb{}, 1};
+        c.rectangle(r, &pen, nullptr);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,162 @@
+// The DataWindow's picture: every object kind, band and background colours,
+// transparent backgrounds, per-row property expressions, selected rows, and
+// the control drawing it in its window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/render.h"
+#include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/application.h"
+#include "platform/runtime/files.h"
+#include "platform/ui/paint.h"
+
+namespace {
+
+// Everything in pixels: x LU = px * 35 / 8 (8 px = 35 LU), y LU = px * 4.
+const char* const kPicture = R"SYN(release 9;
+datawindow(style=freeform color=16777215 )
+header(height=40 color="15780518" )
+detail(height=120 color="536870912" )
+table(column=(type=char(10) name=name )
+ column=(type=long name=qty ) )
+text(band=header alignment="0" text="库存" border="0" color="0" x="0" y="0" height="40" width="350" font.face="宋体" font.height="-9" name=t_head background.mode="1" )
+column(band=detail id=1 x="0" y="0" height="60" width="350" color="0" font.face="宋体" font.height="-9" background.mode="0" background.color="65535" name=name )
+column(band=detail id=2 x="350" y="0" height="60" width="175" alignment="1" font.face="Arial" font.height="-9" background.mode="0" background.color="536870912" color="0	if(qty > 5, 255, 0)" name=qty )
+rectangle(band=detail x="700" y="0" height="40" width="70" brush.color="16711680" brush.hatch="6" pen.color="0" pen.width="4" name=r_1 )
+ellipse(band=detail x="875" y="0" height="40" width="70" brush.color="65280" brush.hatch="6" pen.style="5" name=e_1 )
+line(band=detail x1="0" y1="100" x2="700" y2="100" pen.color="255" pen.width="4" name=l_1 )
+compute(band=detail expression="qty * 2" x="1050" y="0" height="60" width="175" alignment="1" font.height="-9" name=c_double )
+bitmap(band=detail filename="ico\save.ico" x="1400" y="0" height="64" width="70" name=p_1 )
+text(band=detail text="hidden" x="1050" y="60" height="40" width="175" visible="0	if(qty > 5, 1, 0)" color="0" name=t_maybe )
+)SYN";
+
+class Render : public ::testing::Test {
+protected:
+    rt::Application app;
+    dw::DataWindow d;
+    void SetUp() override {
+        rt::files::settings().working_dir = PARTSBIN_ROOT;
+        std::string err;
+        ASSERT_EQ(d.create(kPicture, &err), 1) << err;
+        for (int q : {3, 9}) {
+            long r = d.InsertRow(0);
+            d.SetItem(r, "name", dw::Value::string(q == 3 ? "苹果" : "梨"));
+            d.SetItem(r, "qty", dw::Value::number(q));
+        }
+        d.set_size(2000, 1200);
+    }
+    void TearDown() override { rt::files::settings() = rt::FileSettings{}; }
+    gfx::Surface draw(int w = 400, int h = 100) {
+        gfx::Surface s(w, h);
+        s.clear(gfx::Rgb{0, 0, 0});
+        gfx::Canvas c(s);
+        dw::render(d, c, dw::RenderArea{w, h});
+        return s;
+    }
+};
+
+int count(const gfx::Surface& s, gfx::Rect r, bool (*pred)(gfx::Rgb)) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += pred(s.pixel(x, y));
+    return n;
+}
+
+TEST_F(Render, EveryObjectKindDrawsWithItsColoursForItsRow) {
+    gfx::Surface s = draw();
+    // Header band colour 15780518 (light blue) behind a transparent text.
+    EXPECT_EQ(s.pixel(79, 2), (gfx::Rgb{166, 202, 240}));
+    EXPECT_GT(count(s, {0, 0, 80, 10}, [](gfx::Rgb c) { return c.r < 80 && c.b < 120; }), 10);  // 库存
+    // Row 1 at y 10: the name column's yellow opaque background, with ink.
+    EXPECT_EQ(s.pixel(79, 12), (gfx::Rgb{255, 255, 0}));
+    EXPECT_GT(count(s, {0, 10, 80, 25}, [](gfx::Rgb c) { return c.r < 80 && c.g < 80; }), 10);
+    // The band is transparent (536870912): the DataWindow's white shows
+    // behind the transparent quantity column.
+    EXPECT_EQ(s.pixel(81, 12), (gfx::Rgb{255, 255, 255}));
+    // Quantity 3: black; quantity 9 (row 2 at y 40): red, by the expression.
+    EXPECT_GT(count(s, {80, 10, 120, 25}, [](gfx::Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }), 3);
+    EXPECT_EQ(count(s, {80, 10, 120, 25}, [](gfx::Rgb c) { return c.r > 200 && c.g < 60; }), 0);
+    EXPECT_GT(count(s, {80, 40, 120, 55}, [](gfx::Rgb c) { return c.r > 200 && c.g < 60; }), 3);
+    // Rectangle: blue inside a black 1-pixel pen; ellipse: green, no pen.
+    EXPECT_EQ(s.pixel(160, 10), (gfx::Rgb{0, 0, 0}));
+    EXPECT_EQ(s.pixel(167, 15), (gfx::Rgb{0, 0, 255}));
+    EXPECT_EQ(s.pixel(207, 15), (gfx::Rgb{0, 255, 0}));
+    // The line at y 100 LU = 25 px from the band top.
+    EXPECT_EQ(s.pixel(50, 35), (gfx::Rgb{255, 0, 0}));
+    // The computed field shows qty * 2 (ink in its area), the picture draws.
+    EXPECT_GT(count(s, {240, 10, 280, 25}, [](gfx::Rgb c) { return c.r < 80 && c.g < 80; }), 3);
+    EXPECT_GT(count(s, {320, 10, 336, 26}, [](gfx::Rgb c) { return c.b > 120 && c.r < 100; }), 10);  // save.ico's blue
+    // The text visible only where qty > 5: in row 2, not in row 1.
+    EXPECT_EQ(count(s, {240, 25, 280, 35}, [](gfx::Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }),
+              count(s, {240, 25, 280, 35}, [](gfx::Rgb c) { return c == gfx::Rgb{}; }));
+    EXPECT_GT(count(s, {240, 55, 280, 65}, [](gfx::Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }), 3);
+}
+
+TEST_F(Render, ASelectedRowShowsInTheHighlightColours) {
+    d.SelectRow(2, true);
+    gfx::Surface s = draw();
+    EXPECT_EQ(s.pixel(81, 42), (gfx::Rgb{10, 36, 106}));  // transparent column over the highlighted band
+    EXPECT_GT(count(s, {80, 40, 120, 55}, [](gfx::Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 3);
+}
+
+TEST_F(Render, BandsAreDrawnWhereThePageWantsThem) {
+    gfx::Surface s(400, 60);
+    s.clear(gfx::Rgb{0, 0, 0});
+    gfx::Canvas c(s);
+    dw::render_band(d, c, "detail", 2, 80, 0, 400);  // at y 20 px
+    EXPECT_EQ(s.pixel(5, 5), (gfx::Rgb{0, 0, 0}));
+    EXPECT_EQ(s.pixel(79, 22), (gfx::Rgb{255, 255, 0}));
+    EXPECT_GT(count(s, {80, 20, 120, 35}, [](gfx::Rgb c) { return c.r > 200 && c.g < 60; }), 3);  // row 2's red
+    gfx::Rgb out;
+    EXPECT_FALSE(dw::colour_of("536870912", out));
+    EXPECT_FALSE(dw::colour_of("553648127", out));
+    EXPECT_TRUE(dw::colour_of("67108864", out));
+    EXPECT_EQ(out, (gfx::Rgb{212, 208, 200}));
+    EXPECT_FALSE(dw::colour_of("not a colour", out));
+}
+
+bool dark(gfx::Rgb p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+bool not_white(gfx::Rgb p) { return !(p == gfx::Rgb{255, 255, 255}); }
+
+// Check box columns: 175 LU = 40 px wide, rows 80 LU = 20 px high.
+const char* const kChecks = R"SYN(release 9;
+datawindow(style=tabular color=16777215 )
+detail(height=80 )
+table(column=(type=char(1) name=shown )
+ column=(type=char(1) name=locked ) )
+column(band=detail id=1 alignment="2" x="0" y="0" height="80" width="175" checkbox.text="" checkbox.on="1" checkbox.off="0" color="0" font.face="宋体" font.height="-9" background.mode="1" background.color="536870912" name=shown )
+column(band=detail id=2 x="350" y="0" height="80" width="350" checkbox.text="锁定" checkbox.on="Y" checkbox.off="N" color="0" font.face="宋体" font.height="-9" background.mode="1" background.color="536870912" name=locked )
+)SYN";
+
+TEST(RenderChecks, CheckBoxColumnsShowABoxMarkedByTheOnValueAndTheirTextNotTheValue) {
+    rt::Application app;
+    dw::DataWindow d;
+    std::string err;
+    ASSERT_EQ(d.create(kChecks, &err), 1) << err;
+    for (const char* v : {"1", "0"}) {
+        long r = d.InsertRow(0);
+        d.SetItem(r, "shown", dw::Value::string(v));
+        d.SetItem(r, "locked", dw::Value::string(v[0] == '1' ? "N" : "Y"));
+    }
+    d.set_size(1000, 400);
+    gfx::Surface s(200, 40);
+    s.clear(gfx::Rgb{255, 255, 255});
+    gfx::Canvas c(s);
+    dw::render(d, c, dw::RenderArea{200, 40});
+    // Centred box without text: 13 px at x 13..25, y 3..15 in row 1.
+    EXPECT_NE(s.pixel(13, 3), (gfx::Rgb{255, 255, 255}));  // its sunken edge
+    EXPECT_GT(count(s, {15, 5, 24, 14}, dark), 8);  // checked
+    EXPECT_EQ(count(s, {15, 25, 24, 34}, dark), 0);  // "0": empty
+    // Nothing of the value "1" or "0" is written beside the box.
+    EXPECT_EQ(count(s, {0, 0, 12, 40}, not_white), 0);
+    EXPECT_EQ(count(s, {27, 0, 40, 40}, not_white), 0);
+    // The second column: box at its left (x 80), the text "锁定" beside it;
+    // "Y" in row 2 is checked, "N" in row 1 is not.
+    EXPECT_EQ(count(s, {82, 5, 91, 14}, dark), 0);
+    EXPECT_GT(count(s, {82, 25, 91, 34}, dark), 8);
+    EXPECT_GT(count(s, {96, 0, 160, 20}, dark), 10);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Inside platform/gfx only: the cairo objects behind Surface and Canvas.
+#pragma once
+
+#include <cairo.h>
+
+#include "platform/gfx/gfx.h"
+
+namespace gfx {
+
+struct Surface::Impl {
+    cairo_surface_t* s = nullptr;
+    int w = 0, h = 0;
+    ~Impl() {
+        if (s) cairo_surface_destroy(s);
+    }
+    std::uint32_t* row(int y) const {
+        return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
+    }
+};
+
+struct Canvas::Impl {
+    cairo_t* cr = nullptr;
+    ~Impl() {
+        if (cr) cairo_destroy(cr);
+    }
+};
+
+// Surface pixels before and after direct access.
+inline void begin_pixels(const Surface& s) { cairo_surface_flush(s.impl()->s); }
+inline void end_pixels(Surface& s) { cairo_surface_mark_dirty(s.impl()->s); }
+
+}  // namespace gfx

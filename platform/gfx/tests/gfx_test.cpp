@@ -1,0 +1,211 @@
+// Pixels: exact copies and stretches, clipping, text in the CJK face,
+// decoding of every picture format we read, PNG output.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/gfx/gfx.h"
+#include "platform/runtime/encoding.h"
+
+namespace {
+
+using gfx::Rect;
+using gfx::Rgb;
+
+class ReleaseCaches : public ::testing::Environment {
+public:
+    void TearDown() override { gfx::release_caches(); }
+};
+[[maybe_unused]] auto* const kRelease = ::testing::AddGlobalTestEnvironment(new ReleaseCaches);
+
+// Literals are GBK at run time; the pixels layer takes UTF-8.
+std::string u(const char* gbk) { return rt::gbk_to_utf8(gbk); }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A strip of four columns: red, green, blue, white.
+gfx::Surface strip() {
+    gfx::Surface s(4, 2);
+    const Rgb c[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) s.set_pixel(x, y, c[x]);
+    return s;
+}
+
+TEST(Canvas, CopiesAndStretchesTakeTheNearestSourcePixelInsideTheClip) {
+    gfx::Surface src = strip();
+    gfx::Surface dst(10, 4);
+    dst.clear(Rgb{9, 9, 9});
+    gfx::Canvas c(dst, gfx::Point{1, 0}, Rect{0, 0, 8, 4});
+    c.blit(src, Rect{1, 0, 3, 2}, Rect{0, 0, 2, 2});     // green, blue at 1, 2
+    c.blit(src, Rect{0, 0, 2, 1}, Rect{0, 2, 8, 4});     // stretched: 4 red then 4 green from x 1, clipped at 8
+    EXPECT_EQ(dst.pixel(0, 0), (Rgb{9, 9, 9}));
+    EXPECT_EQ(dst.pixel(1, 0), (Rgb{0, 255, 0}));
+    EXPECT_EQ(dst.pixel(2, 1), (Rgb{0, 0, 255}));
+    for (int x = 1; x < 5; ++x) EXPECT_EQ(dst.pixel(x, 3), (Rgb{255, 0, 0})) << x;
+    for (int x = 5; x < 8; ++x) EXPECT_EQ(dst.pixel(x, 2), (Rgb{0, 255, 0})) << x;
+    EXPECT_EQ(dst.pixel(8, 2), (Rgb{9, 9, 9}));  // outside the clip
+    EXPECT_EQ(dst.alpha(3, 3), 255);
+    // Reading past the source gives black.
+    c.blit(src, Rect{3, 0, 5, 1}, Rect{0, 0, 2, 1});
+    EXPECT_EQ(dst.pixel(1, 0), (Rgb{255, 255, 255}));
+    EXPECT_EQ(dst.pixel(2, 0), (Rgb{0, 0, 0}));
+}
+
+TEST(Canvas, FocusRectangleInvertsEveryOtherPixelAndTwiceRestores) {
+    gfx::Surface s(8, 6);
+    s.clear(Rgb{200, 200, 200});
+    gfx::Canvas c(s);
+    c.focus_rect(Rect{1, 1, 7, 5});
+    EXPECT_EQ(s.pixel(1, 1), (Rgb{55, 55, 55}));
+    EXPECT_EQ(s.pixel(2, 1), (Rgb{200, 200, 200}));
+    EXPECT_EQ(s.pixel(3, 3), (Rgb{200, 200, 200}));  // inside: untouched
+    c.focus_rect(Rect{1, 1, 7, 5});
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(s.pixel(x, y), (Rgb{200, 200, 200}));
+}
+
+TEST(Canvas, ShapesFollowThePenInsideTheirRectangle) {
+    gfx::Surface s(20, 20);
+    s.clear(Rgb{255, 255, 255});
+    gfx::Canvas c(s);
+    gfx::Pen pen{Rgb{0, 0, 255}, 2};
+    Rgb brush{255, 255, 0};
+    c.rectangle(Rect{2, 2, 12, 12}, &pen, &brush);
+    EXPECT_EQ(s.pixel(2, 2), (Rgb{0, 0, 255}));
+    EXPECT_EQ(s.pixel(11, 11), (Rgb{0, 0, 255}));
+    EXPECT_EQ(s.pixel(12, 12), (Rgb{255, 255, 255}));
+    EXPECT_EQ(s.pixel(6, 6), (Rgb{255, 255, 0}));
+    c.line(gfx::Point{0, 15}, gfx::Point{19, 15}, gfx::Pen{Rgb{255, 0, 0}, 1});
+    EXPECT_EQ(s.pixel(10, 15), (Rgb{255, 0, 0}));
+    EXPECT_EQ(s.pixel(10, 14), (Rgb{255, 255, 255}));
+    c.ellipse(Rect{12, 0, 20, 8}, nullptr, &brush);
+    EXPECT_EQ(s.pixel(16, 4), (Rgb{255, 255, 0}));
+    EXPECT_EQ(s.pixel(12, 0), (Rgb{255, 255, 255}));
+}
+
+TEST(Fonts, ChineseFacesAndCharsetsMapToTheCjkFamily) {
+    EXPECT_EQ(gfx::font_family(gfx::FontSpec{u("宋体"), -12}), gfx::kCjkFamily);
+    EXPECT_EQ(gfx::font_family(gfx::FontSpec{"SimSun", -12}), gfx::kCjkFamily);
+    gfx::FontSpec unknown{"No Such Face", -12};
+    unknown.charset = 134;
+    EXPECT_EQ(gfx::font_family(unknown), gfx::kCjkFamily);
+    EXPECT_FALSE(gfx::font_family(gfx::FontSpec{"Arial", -12}).empty());
+    EXPECT_EQ(gfx::unknown_glyphs(u("确定取消"), gfx::FontSpec{u("宋体"), -12}), 0);
+}
+
+TEST(Text, CjkCaptionIsCentredAndInkStaysInsideItsRectangle) {
+    gfx::Surface s(74, 24);
+    s.clear(Rgb{255, 255, 255});
+    gfx::Canvas c(s);
+    Rect r{21, 0, 74, 24};
+    int h = c.text(u("确定"), r, gfx::FontSpec{u("宋体"), -12}, Rgb{}, gfx::text::Center | gfx::text::VCenter | gfx::text::SingleLine);
+    EXPECT_GT(h, 10);
+    int ink = 0, outside = 0, minx = 99, maxx = -1;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 74; ++x)
+            if (s.pixel(x, y).r < 128) {
+                ++ink;
+                if (!r.contains(x, y)) ++outside;
+                minx = std::min(minx, x);
+                maxx = std::max(maxx, x);
+            }
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(outside, 0);
+    // Centred: the ink's middle is within two pixels of the rectangle's.
+    EXPECT_NEAR((minx + maxx) / 2.0, (21 + 73) / 2.0, 2.0);
+
+    Rect calc{0, 0, 0, 0};
+    c.text(u("确定"), calc, gfx::FontSpec{u("宋体"), -12}, Rgb{}, gfx::text::CalcRect | gfx::text::SingleLine);
+    EXPECT_EQ(calc.width(), gfx::measure_text(u("确定"), gfx::FontSpec{u("宋体"), -12}).width);
+    EXPECT_GE(calc.width(), 20);
+}
+
+TEST(Text, MnemonicIsUnderlinedAndTheAmpersandNotDrawn) {
+    gfx::FontSpec f{u("宋体"), -12};
+    auto plain = gfx::measure_text("Save", f);
+    gfx::Surface a(60, 20), b(60, 20);
+    a.clear(Rgb{255, 255, 255});
+    b.clear(Rgb{255, 255, 255});
+    Rect r{0, 0, 60, 20};
+    gfx::Canvas(a).text("&Save", r, f, Rgb{}, gfx::text::SingleLine);
+    Rect r2{0, 0, 60, 20};
+    gfx::Canvas(b).text("Save", r2, f, Rgb{}, gfx::text::SingleLine);
+    int extra = 0, only_b = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x) {
+            bool ia = a.pixel(x, y).r < 128, ib = b.pixel(x, y).r < 128;
+            if (ia && !ib) ++extra;
+            if (ib && !ia) ++only_b;
+        }
+    EXPECT_GT(extra, 2);    // the underline under "S"
+    EXPECT_EQ(only_b, 0);   // otherwise the same text
+    EXPECT_GT(plain.width, 0);
+}
+
+TEST(Pictures, EveryFormatDecodesAndIconsArePickedBySizeOrIndex) {
+    std::string ico = read_file(std::string(PARTSBIN_ROOT) + "/ico/save.ico");
+    ASSERT_EQ(gfx::sniff(ico), gfx::ImageFormat::Ico);
+    auto dir = gfx::icon_directory(ico);
+    ASSERT_EQ(dir.size(), 2u);
+    int i16 = gfx::pick_icon(dir, 16), i32 = gfx::pick_icon(dir, 32), i24 = gfx::pick_icon(dir, 24);
+    EXPECT_EQ(dir[static_cast<std::size_t>(i16)].width, 16);
+    EXPECT_EQ(dir[static_cast<std::size_t>(i32)].width, 32);
+    EXPECT_EQ(dir[static_cast<std::size_t>(i24)].width, 32);  // as near: the larger
+    auto small = gfx::decode_icon(ico, i16);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 16);
+    EXPECT_EQ(small->alpha(0, 0), 0);  // transparent corner
+    EXPECT_FALSE(gfx::decode_icon(ico, 5));
+
+    std::string gif = read_file(std::string(PARTSBIN_ROOT) + "/ico/UP.gif");
+    auto g = gfx::decode(gif);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width(), 12);
+
+    // A 2 x 1 BMP, 24 bits: blue, red.
+    std::string bmp = std::string("BM") + std::string("\x3E\0\0\0\0\0\0\0\x36\0\0\0", 12) +
+                      std::string("\x28\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x08\0\0\0", 24) +
+                      std::string(16, '\0') + std::string("\xFF\0\0\0\0\xFF\0\0", 8);
+    auto bm = gfx::decode(bmp);
+    ASSERT_TRUE(bm);
+    EXPECT_EQ(bm->pixel(0, 0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(bm->pixel(1, 0), (Rgb{255, 0, 0}));
+
+    gfx::Surface s = strip();
+    auto back = gfx::decode(s.png());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixel(2, 1), (Rgb{0, 0, 255}));
+
+    EXPECT_FALSE(gfx::decode("not a picture"));
+    EXPECT_FALSE(gfx::decode(bmp.substr(0, 20)));  // cut short
+    EXPECT_TRUE(gfx::icon_directory(ico.substr(0, 30)).empty());
+}
+
+TEST(Pictures, AnimatedCursorFramesAreIconFiles) {
+    std::string ico = read_file(std::string(PARTSBIN_ROOT) + "/ico/up.ico");
+    auto chunk = [](const std::string& id, const std::string& body) {
+        std::string s = id;
+        std::uint32_t n = static_cast<std::uint32_t>(body.size());
+        for (int i = 0; i < 4; ++i) s += static_cast<char>((n >> (8 * i)) & 0xFF);
+        s += body;
+        if (n & 1) s += '\0';
+        return s;
+    };
+    std::string list = chunk("LIST", "fram" + chunk("icon", ico) + chunk("icon", ico));
+    std::string body = "ACON" + chunk("anih", std::string(36, '\0')) + list;
+    std::string ani = chunk("RIFF", body);
+    ASSERT_EQ(gfx::sniff(ani), gfx::ImageFormat::Ani);
+    auto frames = gfx::ani_frames(ani);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], ico);
+    EXPECT_TRUE(gfx::ani_frames(ani.substr(0, 40)).empty());
+}
+
+}  // namespace

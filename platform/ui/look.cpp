@@ -1,0 +1,262 @@
+// The plain look of the standard controls: what WM_PAINT draws when no
+// script draws the control itself.  Faces, 3D borders and texts in the
+// classic system colours; the controls' own fonts and colours.
+#include <algorithm>
+
+#include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
+#include "platform/runtime/files.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+namespace {
+
+gfx::Rgb sys(int i) { return to_gfx(sys_colour(i)); }
+
+std::string utf8(const rt::String& s) { return s.is_null() ? std::string() : rt::gbk_to_utf8(s.str()); }
+
+void sunken(gfx::Canvas& c, gfx::Rect r) { c.edge(r, false, sys(22), sys(16), sys(21), sys(20)); }
+void raised(gfx::Canvas& c, gfx::Rect r) { c.edge(r, true, sys(22), sys(16), sys(21), sys(20)); }
+
+void border(gfx::Canvas& c, gfx::Rect r, BorderStyle b) {
+    switch (b) {
+        case BorderStyle::None: break;
+        case BorderStyle::Box: {
+            gfx::Pen pen{gfx::Rgb{}, 1};
+            c.rectangle(r, &pen, nullptr);
+            break;
+        }
+        case BorderStyle::ShadowBox: {
+            gfx::Pen pen{gfx::Rgb{}, 1};
+            c.rectangle({r.left, r.top, r.right - 1, r.bottom - 1}, &pen, nullptr);
+            c.fill({r.left + 2, r.bottom - 1, r.right, r.bottom}, gfx::Rgb{});
+            c.fill({r.right - 1, r.top + 2, r.right, r.bottom}, gfx::Rgb{});
+            break;
+        }
+        case BorderStyle::Lowered: sunken(c, r); break;
+        case BorderStyle::Raised: raised(c, r); break;
+    }
+}
+
+int border_width(BorderStyle b) {
+    return b == BorderStyle::Lowered || b == BorderStyle::Raised ? 2 : b == BorderStyle::None ? 0 : 1;
+}
+
+void background(gfx::Canvas& c, gfx::Rect r, std::int32_t colour) {
+    if (!is_transparent(colour)) c.fill(r, pixel_colour(colour));
+}
+
+// A caption drawn engraved (disabled) or in the control's colour.
+void caption(gfx::Canvas& c, const TextControl& t, gfx::Rect r, unsigned flags, bool enabled) {
+    std::string s = utf8(t.Text);
+    if (s.empty()) return;
+    gfx::FontSpec f = t.text_font();
+    if (!enabled) {
+        gfx::Rect hi = r.offset(1, 1);
+        c.text(s, hi, f, sys(20), flags);
+        c.text(s, r, f, sys(16), flags);
+        return;
+    }
+    c.text(s, r, f, pixel_colour(t.TextColor), flags);
+}
+
+}  // namespace
+
+// ---- fonts of text controls ------------------------------------------------------
+
+gfx::FontSpec TextControl::text_font() const {
+    if (set_font_ != 0)
+        if (const gfx::FontSpec* f = fonts().find(set_font_)) return *f;
+    return font_spec(font);
+}
+
+std::int32_t TextControl::font_handle() {
+    if (set_font_ != 0 && fonts().find(set_font_)) return set_font_;
+    gfx::FontSpec spec = font_spec(font);
+    if (own_font_ == 0 || !(spec == own_spec_)) {
+        if (own_font_) fonts().destroy(own_font_);
+        own_font_ = fonts().create(spec);
+        own_spec_ = spec;
+    }
+    return own_font_;
+}
+
+void TextControl::end_life() {
+    Control::end_life();
+    if (own_font_) {
+        if (auto* table = rt::Application::current().find_service<FontTable>()) table->destroy(own_font_);
+        own_font_ = 0;
+    }
+}
+
+// ---- controls ------------------------------------------------------------------------
+
+void CommandButton::paint(gfx::Canvas& c) {
+    if (owner_drawn()) return;
+    gfx::Rect r = client_px();
+    c.fill(r, sys(15));
+    bool down = pressed_;
+    if (Default || has_focus()) {
+        gfx::Pen pen{gfx::Rgb{}, 1};
+        c.rectangle(r, &pen, nullptr);
+        r = r.inset(1);
+    }
+    if (down) {
+        gfx::Pen pen{sys(16), 1};
+        c.rectangle(r, &pen, nullptr);
+    } else {
+        raised(c, r);
+    }
+    gfx::Rect t = r.inset(2);
+    if (down) t = t.offset(1, 1);
+    caption(c, *this, t, gfx::text::Center | gfx::text::VCenter | gfx::text::SingleLine, Enabled());
+    if (has_focus()) c.focus_rect(r.inset(3));
+}
+
+void StaticText::paint(gfx::Canvas& c) {
+    gfx::Rect r = client_px();
+    background(c, r, BackColor);
+    border(c, r, Border);
+    gfx::Rect t = r.inset(border_width(Border));
+    unsigned align = Alignment == 1 ? gfx::text::Right : Alignment == 2 ? gfx::text::Center : gfx::text::Left;
+    caption(c, *this, t, align | gfx::text::WordBreak, Enabled());
+}
+
+void Picture::paint(gfx::Canvas& c) {
+    gfx::Rect r = client_px();
+    if (!loaded_name_.same(PictureName)) {
+        loaded_name_ = PictureName;
+        image_.reset();
+        std::string bytes;
+        if (rt::files::read(PictureName, bytes)) {
+            image_ = gfx::decode(bytes);
+            if (!image_) {
+                auto dir = gfx::icon_directory(bytes);
+                if (!dir.empty()) image_ = gfx::decode_icon(bytes, gfx::pick_icon(dir, 32));
+            }
+        }
+    }
+    if (image_) {
+        gfx::Rect to = OriginalSize ? gfx::Rect::xywh(0, 0, image_->width(), image_->height()) : r;
+        c.draw_image(*image_, to);
+    }
+    border(c, r, Border);
+}
+
+void SingleLineEdit::paint(gfx::Canvas& c) {
+    gfx::Rect r = client_px();
+    background(c, r, Enabled() && !DisplayOnly ? BackColor : colour::ButtonFace);
+    border(c, r, Border);
+    std::string s = Password ? std::string(Text.size(), '*') : utf8(Text);
+    gfx::Rect t = r.inset(border_width(Border) + 1);
+    t.left += 1;
+    unsigned flags = dynamic_cast<const MultiLineEdit*>(this) ? gfx::text::WordBreak
+                                                              : gfx::text::VCenter | gfx::text::SingleLine;
+    c.text(s, t, text_font(), Enabled() ? pixel_colour(TextColor) : sys(17), flags | gfx::text::NoPrefix);
+}
+
+void DropDownListBox::paint(gfx::Canvas& c) {
+    gfx::Rect r = client_px();
+    int h = std::min(r.height(), gfx::line_height(text_font()) + 8);
+    gfx::Rect field{r.left, r.top, r.right, r.top + h};
+    background(c, field, colour::WindowBackground);
+    sunken(c, field);
+    int bw = std::min(16, std::max(0, field.width() - 4));
+    gfx::Rect button{field.right - 2 - bw, field.top + 2, field.right - 2, field.bottom - 2};
+    c.fill(button, sys(15));
+    raised(c, button);
+    int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+    for (int i = 0; i < 4; ++i) c.fill({cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i}, gfx::Rgb{});
+    rt::String shown = selected_ > 0 ? text_of(selected_) : Text;
+    gfx::Rect t{field.left + 4, field.top + 2, button.left - 1, field.bottom - 2};
+    c.text(utf8(shown), t, text_font(), pixel_colour(TextColor),
+           gfx::text::VCenter | gfx::text::SingleLine | gfx::text::NoPrefix);
+}
+
+void paint_check_box(gfx::Canvas& c, gfx::Rect box, bool checked, bool round) {
+    if (round) {
+        gfx::Pen pen{sys(16), 1};
+        gfx::Rgb white = sys(5);
+        c.ellipse(box, &pen, &white);
+        if (checked) {
+            gfx::Rgb ink{};
+            c.ellipse(box.inset(4), nullptr, &ink);
+        }
+        return;
+    }
+    c.fill(box, sys(5));
+    sunken(c, box);
+    if (checked) {
+        for (int i = 0; i < 7; ++i) {
+            int x = box.left + 3 + i, y = box.top + (i < 3 ? 5 + i : 9 - i);
+            c.fill({x, y, x + 1, y + 3}, gfx::Rgb{});
+        }
+    }
+}
+namespace {
+// A check box or radio button: the box at the left, the caption beside it.
+void check_control(gfx::Canvas& c, const TextControl& t, gfx::Rect r, bool checked, bool round) {
+    background(c, r, t.BackColor);
+    int size = round ? 12 : 13;
+    paint_check_box(c, gfx::Rect::xywh(0, (r.height() - size) / 2, size, size), checked, round);
+    caption(c, t, {17, r.top, r.right, r.bottom}, gfx::text::VCenter | gfx::text::SingleLine, t.Enabled());
+}
+}  // namespace
+
+void CheckBox::paint(gfx::Canvas& c) { check_control(c, *this, client_px(), Checked, false); }
+
+void RadioButton::paint(gfx::Canvas& c) { check_control(c, *this, client_px(), Checked, true); }
+
+void GroupBox::paint(gfx::Canvas& c) {
+    gfx::Rect r = client_px();
+    background(c, r, BackColor);
+    int lh = gfx::line_height(text_font());
+    gfx::Rect frame{r.left, r.top + lh / 2, r.right, r.bottom};
+    gfx::Pen shadow{sys(16), 1}, light{sys(20), 1};
+    c.rectangle(frame, &shadow, nullptr);
+    c.rectangle(frame.offset(1, 1), &light, nullptr);
+    std::string s = utf8(Text);
+    if (s.empty()) return;
+    gfx::Rect t{r.left + 8, r.top, r.right - 8, r.top + lh};
+    gfx::Rect need = t;
+    c.text(s, need, text_font(), gfx::Rgb{}, gfx::text::SingleLine | gfx::text::CalcRect);
+    background(c, {t.left - 2, t.top, std::min(t.right, need.right + 2), t.bottom},
+               is_transparent(BackColor) ? colour::ButtonFace : BackColor);
+    caption(c, *this, t, gfx::text::SingleLine, Enabled());
+}
+
+void TreeView::paint(gfx::Canvas& c) {
+    gfx::Rect r = client_px();
+    c.fill(r, sys(5));
+    border(c, r, Border);
+    gfx::FontSpec f = text_font();
+    int lh = gfx::line_height(f) + 4;
+    int y = r.top + 3;
+    // Visible items in tree order (children of expanded items).
+    std::vector<std::pair<std::int32_t, int>> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.emplace_back(*it, 0);
+    while (!stack.empty() && y < r.bottom) {
+        auto [h, depth] = stack.back();
+        stack.pop_back();
+        const Node* n = node(h);
+        if (!n) continue;
+        gfx::Rect t{r.left + 4 + depth * 16, y, r.right - 2, y + lh};
+        if (h == current_) {
+            gfx::Rect need = t;
+            c.text(utf8(n->item.Label), need, f, gfx::Rgb{}, gfx::text::SingleLine | gfx::text::CalcRect);
+            c.fill({t.left - 1, t.top, need.right + 1, t.bottom}, sys(13));
+            c.text(utf8(n->item.Label), t, f, sys(14), gfx::text::SingleLine | gfx::text::VCenter | gfx::text::NoPrefix);
+        } else {
+            c.text(utf8(n->item.Label), t, f, pixel_colour(TextColor),
+                   gfx::text::SingleLine | gfx::text::VCenter | gfx::text::NoPrefix);
+        }
+        y += lh;
+        if (n->item.Expanded)
+            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.emplace_back(*it, depth + 1);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,274 @@
+// Pixels of the toolkit: the paint cycle, WM_SIZE, message hooks, records as
+// lParam, font handles, the owner-draw bit, pictures of windows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/application.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/system.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+class ReleaseCaches : public ::testing::Environment {
+public:
+    void TearDown() override { gfx::release_caches(); }
+};
+[[maybe_unused]] auto* const kRelease = ::testing::AddGlobalTestEnvironment(new ReleaseCaches);
+
+// A record a control reads from a sent message.
+struct Probe {
+    int asked = 0;
+    int answer = 0;
+};
+
+class ProbeText : public ui::StaticText {
+public:
+    std::int32_t deliver_record(std::uint32_t msg, std::uint32_t wparam, const rt::RecordParam& l) override {
+        if (auto* p = l.as<Probe>()) {
+            p->answer = p->asked * 2 + static_cast<int>(wparam);
+            return static_cast<std::int32_t>(msg);
+        }
+        return 0;
+    }
+};
+
+// The controls stand front to back in the order they are declared: the edit
+// and the texts in front of the picture they overlap.
+class w_paint : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_1 = add<ui::CommandButton>("cb_1");
+    ProbeText* st_1 = add<ProbeText>("st_1");
+    ui::Picture* p_back = add<ui::Picture>("p_back");
+    w_paint() {
+        set_size(1400, 800);
+        BackColor = ui::rgb(0, 128, 0);
+        p_back->Move(0, 0);
+        p_back->Resize(700, 400);
+        st_1->Move(35, 40);
+        st_1->Resize(350, 80);
+        cb_1->Move(35, 200);
+        cb_1->Resize(325, 96);
+        cb_1->Text = "确定";
+        sle_1->Move(500, 200);
+        sle_1->Resize(400, 90);
+        sle_1->TabOrder = 10;
+    }
+};
+
+class Paint : public ::testing::Test {
+protected:
+    rt::Application app;
+    ui::TestDriver user;
+    w_paint* w = nullptr;
+    rt::Ref<w_paint> ref;
+    void SetUp() override {
+        ref = ui::OpenNew<w_paint>();
+        w = ref.get();
+    }
+    void TearDown() override {
+        if (ref.valid()) ui::Close(ref.get());
+    }
+};
+
+TEST_F(Paint, InvalidatingDeliversOneWmPaintAfterTheScriptAndRedrawOffHoldsIt) {
+    int paints = 0;
+    w->st_1->bind_message(ui::msg::Paint, "ue_paint");
+    w->st_1->on("ue_paint", [&] {
+        ++paints;
+        return rt::EventResult(1);
+    });
+    user.pump();
+    paints = 0;
+    app.dispatch([&] {
+        w->st_1->InvalidateRect();
+        w->st_1->InvalidateRect();
+        EXPECT_EQ(paints, 0);  // not during the script
+    });
+    EXPECT_EQ(paints, 1);
+    app.dispatch([&] {
+        w->st_1->SetRedraw(false);
+        w->st_1->InvalidateRect();
+    });
+    EXPECT_EQ(paints, 1);
+    app.dispatch([&] { w->st_1->SetRedraw(true); });  // switched on: repainted once
+    EXPECT_EQ(paints, 2);
+    // Moving the button over the text repaints the text too (it overlaps).
+    app.dispatch([&] { w->cb_1->Move(35, 40); });
+    EXPECT_EQ(paints, 3);
+    // Rendering paints everything.
+    ui::render_window(*w);
+    EXPECT_EQ(paints, 4);
+}
+
+TEST_F(Paint, EveryResizeSendsWmSizeWithThePixelSize) {
+    std::vector<std::string> sizes;
+    w->cb_1->bind_message(ui::msg::Size, "ue_size");
+    w->cb_1->on("ue_size", [&](const rt::Args& a) {
+        sizes.push_back(a[1].to_string().str() + "x" + a[2].to_string().str());
+        return rt::no_value;
+    });
+    w->cb_1->Resize(350, 100);
+    w->cb_1->Resize(350, 100);  // same size: none
+    w->cb_1->set_width(400);
+    EXPECT_EQ(sizes, (std::vector<std::string>{"80x25", "91x25"}));
+}
+
+TEST_F(Paint, ABoundEventThatReturnsZeroLetsTheStandardProcessingFollow) {
+    int clicks = 0;
+    w->cb_1->bind_message(ui::msg::LButtonDown, "ue_down");
+    w->cb_1->on("clicked", [&] { ++clicks; });
+    w->cb_1->on("ue_down", [] { return rt::EventResult(0); });
+    user.click(*w->cb_1);
+    EXPECT_EQ(clicks, 1);
+    w->cb_1->on("ue_down", [] { return rt::EventResult(1); });
+    user.click(*w->cb_1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Paint, HooksSeeTheMouseMessagesOfTheirWindowFirst) {
+    std::vector<std::string> seen;
+    w->sle_1->bind_message(ui::msg::MouseMove, "ue_mousemove");
+    w->sle_1->on("ue_mousemove", [&] {
+        seen.push_back("event");
+        return rt::no_value;
+    });
+    int id = ui::desktop().add_message_hook(w->sle_1->handle(), [&](ui::WindowObject& t, std::uint32_t m,
+                                                                     std::uint32_t, std::int32_t l) {
+        if (m == ui::msg::MouseMove)
+            seen.push_back("hook " + t.name().str() + " " + std::to_string(ui::lparam_lo(l)) + "," +
+                           std::to_string(ui::lparam_hi(l)));
+    });
+    user.move_to(*w->sle_1, 35, 40);
+    user.move_to(*w->cb_1, 10, 10);  // another control: not seen
+    ui::desktop().remove_message_hook(id);
+    user.move_to(*w->sle_1, 70, 40);
+    EXPECT_EQ(seen, (std::vector<std::string>{"hook sle_1 8,10", "event", "event"}));
+    EXPECT_EQ(ui::desktop().lbutton_down_target(), nullptr);
+    user.mouse_down(*w->cb_1, 10, 10);
+    EXPECT_EQ(ui::desktop().lbutton_down_target(), w->cb_1);
+    EXPECT_TRUE(rt::KeyDown(1));
+    user.mouse_up(w->cb_1->screen_x() + 10, w->cb_1->screen_y() + 10);
+    EXPECT_FALSE(rt::KeyDown(1));
+}
+
+TEST_F(Paint, SendCarriesARecordThatTheReceiverFills) {
+    Probe p{21, 0};
+    EXPECT_EQ(rt::Send(rt::Handle(w->st_1), 1028, 1, p).get(), 1028);
+    EXPECT_EQ(p.answer, 43);
+    int other = 5;
+    EXPECT_EQ(rt::Send(rt::Handle(w->st_1), 1028, 0, other).get(), 0);  // a record it does not read
+    EXPECT_EQ(rt::Send(rt::Handle(w->cb_1), 1028, 0, p).get(), 0);
+}
+
+TEST_F(Paint, FontsTravelAsHandlesAndDieWithTheirControl) {
+    std::size_t before = app.live_handles(rt::HandleKind::Font);
+    std::int32_t own = rt::Send(rt::Handle(w->cb_1), ui::msg::GetFont, 0, 0).get();
+    EXPECT_NE(own, 0);
+    EXPECT_EQ(rt::Send(rt::Handle(w->cb_1), ui::msg::GetFont, 0, 0).get(), own);  // made once
+    EXPECT_EQ(app.live_handles(rt::HandleKind::Font), before + 1);
+    ASSERT_NE(ui::fonts().find(own), nullptr);
+    EXPECT_EQ(ui::fonts().find(own)->height, -12);  // 9 points at 96 dpi
+    std::int32_t big = ui::fonts().create(gfx::FontSpec{"Arial", -20});
+    rt::Send(rt::Handle(w->cb_1), ui::msg::SetFont, static_cast<std::uint32_t>(big), 1);
+    EXPECT_EQ(rt::Send(rt::Handle(w->cb_1), ui::msg::GetFont, 0, 0).get(), big);
+    EXPECT_EQ(w->cb_1->text_font().height, -20);
+    ui::Close(w);
+    EXPECT_EQ(app.live_handles(rt::HandleKind::Font), before + 1);  // the set font is the caller's
+    ui::fonts().destroy(big);
+    EXPECT_EQ(app.live_handles(), 0u);
+}
+
+TEST_F(Paint, OwnerDrawnButtonDrawsNothingAndSendsNoClick) {
+    int clicks = 0;
+    w->cb_1->on("clicked", [&] { ++clicks; });
+    gfx::Surface normal = ui::render_control(*w->cb_1);
+    EXPECT_EQ(normal.pixel(2, 12), ui::to_gfx(ui::sys_colour(15)));  // the face
+    w->cb_1->Style = (w->cb_1->Style & ~0xFu) | 11u;
+    user.click(*w->cb_1);
+    w->cb_1->SetFocus();
+    user.press(32);
+    EXPECT_EQ(clicks, 0);
+    gfx::Surface owner = ui::render_control(*w->cb_1);
+    for (int x = 0; x < owner.width(); x += 7)
+        EXPECT_EQ(owner.pixel(x, 12), (gfx::Rgb{0, 128, 0})) << x;  // the window shows through
+}
+
+TEST_F(Paint, PaintingAndHitTestingFollowOneZOrder) {
+    // The button over the text: declared first, it stands in front.
+    w->st_1->BackColor = ui::rgb(255, 0, 0);
+    w->cb_1->Move(35, 40);
+    gfx::Rect r = w->st_1->surface_rect().intersect(w->cb_1->surface_rect());
+    ASSERT_FALSE(r.empty());
+    gfx::Point mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const gfx::Rgb face = ui::to_gfx(ui::sys_colour(15)), red{255, 0, 0};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        ui::Control* seen;
+        gfx::Rgb colour;
+    };
+    const Step steps[] = {
+        {"as declared", [] {}, w->cb_1, face},
+        {"text to the top", [&] { w->st_1->BringToTop(); }, w->st_1, red},
+        {"button to the top", [&] { w->cb_1->BringToTop(); }, w->cb_1, face},
+        {"button to the bottom", [&] { w->cb_1->SetPosition(ui::Position::ToBottom); }, w->st_1, red},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(w->child_at(100, 60), s.seen) << s.what;
+        EXPECT_EQ(ui::render_window(*w, false).pixel(mid.x, mid.y), s.colour) << s.what;
+    }
+}
+
+TEST_F(Paint, TransparentTextShowsThePictureBeneathAndPicturesGoToPng) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("partsbin_paint_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    rt::files::settings().working_dir = dir.string();
+    // A picture of two halves: blue left, yellow right.
+    gfx::Surface pic(20, 10);
+    gfx::Canvas(pic).fill({0, 0, 10, 10}, gfx::Rgb{0, 0, 255});
+    gfx::Canvas(pic).fill({10, 0, 20, 10}, gfx::Rgb{255, 255, 0});
+    ASSERT_TRUE(ui::write_png(pic, "back.png"));
+    w->p_back->PictureName = "BACK.PNG";  // names match in any case
+    w->st_1->Text = "提示";
+    w->st_1->BackColor = ui::colour::Transparent;
+    gfx::Surface s = ui::render_window(*w, false);
+    gfx::Rect st = w->st_1->surface_rect();
+    int blue = 0, ink = 0;
+    for (int y = st.top; y < st.bottom; ++y)
+        for (int x = st.left; x < st.right; ++x) {
+            gfx::Rgb c = s.pixel(x, y);
+            if (c == gfx::Rgb{0, 0, 255}) ++blue;
+            if (c.r < 60 && c.g < 60 && c.b < 60) ++ink;
+        }
+    EXPECT_GT(blue, st.width() * st.height() / 2);  // the picture around the letters
+    EXPECT_GT(ink, 10);                             // and the letters
+    EXPECT_EQ(s.pixel(5, 5), (gfx::Rgb{0, 0, 255}));
+    EXPECT_EQ(s.pixel(300, 150), (gfx::Rgb{0, 128, 0}));  // the window beside the picture
+
+    // With the frame, and the whole screen.
+    gfx::Surface framed = ui::render_window(*w);
+    EXPECT_EQ(framed.width(), s.width() + 6);
+    EXPECT_EQ(framed.pixel(10, 10), ui::to_gfx(ui::sys_colour(2)));  // title bar
+    ASSERT_TRUE(ui::write_png(framed, "w_paint.png"));
+    EXPECT_TRUE(fs::exists(dir / "w_paint.png"));
+    gfx::Surface screen = ui::render_screen();
+    EXPECT_EQ(screen.width(), 1024);
+    std::string err;
+    EXPECT_FALSE(ui::write_png(screen, "no\\such\\dir\\x.png", &err));
+    EXPECT_NE(err.find("cannot write"), std::string::npos);
+    rt::files::settings().working_dir = ".";
+    fs::remove_all(dir);
+}
+
+}  // namespace
