@@ -152,6 +152,8 @@ void BM_FilterBarContains(benchmark::State& state) {
     for (auto _ : state) {
         bar.sle_1->set_text("");
         bar.pb_1->TriggerEvent("clicked");  // no filter: every row back
+        // Like Filter, which makes its buffer of filtered rows each time, the
+        // loop makes the vector it sets the others aside in.
         std::vector<std::string> values = names, aside;
         double ours = 0, base = 0;
         auto engine = [&] {
