@@ -14,6 +14,7 @@
 #include "platform/runtime/application.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -284,6 +285,16 @@ TEST_F(FilterBarTest, LinkShowsAllAndEnterSearches) {
     user.press(13);
     EXPECT_EQ(filter(), "qty >'90'");
     EXPECT_EQ(names(), Lines{});
+}
+
+TEST_F(FilterBarTest, Picture) {
+    bar->uf_regdw(*dw);
+    search(1, "包含", "abc");
+    const gfx::Surface pic = ui::render_control(*bar);
+    ASSERT_TRUE(ui::write_png(pic, rt::String::from_utf8(::testing::TempDir() + "uo_dw_cx.png")));
+    EXPECT_EQ(pic.width(), rt::lu_to_px_x(1426));
+    // The bar's colour (207, 230, 248) under the controls.
+    EXPECT_EQ(pic.pixel(rt::lu_to_px_x(1420), rt::lu_to_px_y(104)), (gfx::Rgb{207, 230, 248}));
 }
 
 }  // namespace

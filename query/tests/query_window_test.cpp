@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/builtins.h"
+#include "platform/ui/paint.h"
 #include "query/tests/kvr_fixture.h"
 
 namespace querytest {
@@ -336,6 +337,23 @@ TEST_F(QueryWindowTest, EmptyListAndTheWaysOut) {
               }).str(),
               "return");
     EXPECT_FALSE(query::w_kvr_query_var);
+}
+
+TEST_F(QueryWindowTest, Picture) {
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        add(w, "名称", "等于", "O'Neil");
+        add(w, "日期", "大于", "20240229", "或者");
+        choose_item(w, "数量");
+        const gfx::Surface pic = ui::render_window(w, false);
+        ASSERT_TRUE(ui::write_png(pic, rt::String::from_utf8(::testing::TempDir() + "w_kvr_query.png")));
+        // The window's colour (207, 230, 248) between the editor and the
+        // label; the list's first line in the light grey of odd rows, the
+        // second, just added and current, in amber.
+        EXPECT_EQ(pic.pixel(rt::lu_to_px_x(700), rt::lu_to_px_y(240)), (gfx::Rgb{207, 230, 248}));
+        EXPECT_EQ(pic.pixel(rt::lu_to_px_x(14 + 1600), rt::lu_to_px_y(288 + 38)), (gfx::Rgb{239, 239, 239}));
+        EXPECT_EQ(pic.pixel(rt::lu_to_px_x(14 + 1600), rt::lu_to_px_y(288 + 76 + 38)), (gfx::Rgb{239, 215, 143}));
+    });
 }
 
 }  // namespace
