@@ -64,8 +64,8 @@ w_goods::w_goods() {
     Title = "商品";
     set_size(4000, 1600);
     dw_goods = add<grid::uo_dwtitlesort>("dw_goods");
-    dw_goods->Move(20, 140);
-    dw_goods->Resize(3900, 1200);
+    dw_goods->Move(20, 140);  // under the filter bar, above the buttons
+    dw_goods->Resize(3900, 1100);
     dw_goods->set_DataObject("d_goods");
     uo_cx = add<common_dw::uo_dw_cx>("uo_cx");
     uo_cx->Move(20, 20);
