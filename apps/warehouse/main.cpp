@@ -2,7 +2,8 @@
 // database (a fresh one in memory unless a file is named) for one operator
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
-// window with its sorting, per-user grid; entry.cpp: the goods entry window
+// window with its sorting, per-user grid; goods_query.cpp: its query and
+// filter bar; entry.cpp: the goods entry window
 // with the common data-entry DataWindow; tools.cpp: the tools menu;
 // printers.cpp: the printer services; datepicker_sample.cpp: the date
 // picker's sample window).
@@ -21,6 +22,7 @@
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/goods_query.h"
 #include "apps/warehouse/print_preview.h"
 #include "apps/warehouse/printers.h"
 #include "apps/warehouse/session.h"
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         warehouse::goods_demo(session);
+        warehouse::goods_query_demo(session);
         warehouse::entry_demo(session);
         warehouse::tools_demo(session);
         warehouse::buttons_demo(session);

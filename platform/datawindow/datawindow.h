@@ -4,6 +4,7 @@
 // control wraps it and turns its notifications into events.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -405,6 +406,7 @@ public:
         out = c.text();
         return true;
     }
+    bool slot_display_text(int slot, long row, std::string_view& out) override;
     // Print preview: page() answers the page shown; ScrollNextPage and
     // ScrollPriorPage turn the pages.
     bool preview() const;
@@ -528,6 +530,17 @@ private:
     std::map<std::string, std::unique_ptr<DataWindow>> children_;
     std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
     std::vector<std::unique_ptr<const CodeTable>> code_tables_;      // by column - 1
+    // How LookUpDisplay reads each column (slot_display_text), worked out
+    // once per version of the definition: every property change, code-table
+    // change and new definition counts up the version.
+    struct DisplayPlan {
+        std::uint64_t version = 0;
+        enum Kind : unsigned char { Plain, Table, General } kind = General;
+        const CodeTable* table = nullptr;
+    };
+    std::vector<DisplayPlan> display_plans_;  // by column - 1
+    const DisplayPlan& display_plan(int slot);
+    std::uint64_t definition_version_ = 1;
 
     Rows primary_, filter_, delete_;
     Transaction* trans_ = nullptr;

@@ -735,11 +735,20 @@ const LikePattern* literal_pattern(const Expr::Node& n) {
 // that form or the item is no text.
 int like_in_place(const Expr::Node& n, ExprContext& ctx, long row) {
     const Expr::Node& item = *n.kids[0];
-    if (item.op != Op::Name) return -1;
     const LikePattern* p = literal_pattern(n);
-    int s = item.slot_in(ctx);
     std::string_view text;
-    if (!p || s < 0 || !ctx.slot_text(s, row, text)) return -1;
+    if (!p) return -1;
+    if (item.op == Op::Name) {
+        int s = item.slot_in(ctx);
+        if (s < 0 || !ctx.slot_text(s, row, text)) return -1;
+    } else if (item.op == Op::Call && item.name == "lookupdisplay" && item.kids.size() == 1 &&
+               item.kids[0]->op == Op::Name) {
+        // LookUpDisplay(column) like '...': the display text where it lies.
+        int s = item.kids[0]->slot_in(ctx);
+        if (s < 0 || !ctx.slot_display_text(s, row, text)) return -1;
+    } else {
+        return -1;
+    }
     return p->match(text) == (n.op == Op::Like);
 }
 
@@ -860,9 +869,16 @@ int Expr::plain_slot(const ExprContext& ctx) const { return root_->op == Op::Nam
 
 Expr::ColumnLike Expr::column_like(const ExprContext& ctx) const {
     ColumnLike c;
-    if ((root_->op == Op::Like || root_->op == Op::NotLike) && root_->kids[0]->op == Op::Name) {
+    if (root_->op != Op::Like && root_->op != Op::NotLike) return c;
+    const Node* item = root_->kids[0].get();
+    if (item->op == Op::Call && item->name == "lookupdisplay" && item->kids.size() == 1 &&
+        item->kids[0]->op == Op::Name) {
+        c.display = true;
+        item = item->kids[0].get();
+    }
+    if (item->op == Op::Name) {
         c.pattern = literal_pattern(*root_);
-        c.slot = c.pattern ? root_->kids[0]->slot_in(ctx) : -1;
+        c.slot = c.pattern ? item->slot_in(ctx) : -1;
         c.negated = root_->op == Op::NotLike;
     }
     return c;
