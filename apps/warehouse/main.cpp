@@ -5,7 +5,8 @@
 // window with its sorting, per-user grid; entry.cpp: the goods entry window
 // with the common data-entry DataWindow; tools.cpp: the tools menu;
 // printers.cpp: the printer services; datepicker_sample.cpp: the date
-// picker's sample window).
+// picker's sample window; categories.cpp: the category tree, lists, splitter,
+// status strip and tray).
 //
 //   warehouse [--db FILE] [--user ID] [--rows N]
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "apps/warehouse/buttons.h"
+#include "apps/warehouse/categories.h"
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
         warehouse::buttons_demo(session);
         warehouse::printers_demo(session);
         warehouse::datepicker_demo(session);
+        warehouse::categories_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
         status = 1;

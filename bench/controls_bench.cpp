@@ -1,0 +1,285 @@
+// Two fills of the controls against what they do at bottom, in alternating
+// pairs in the same run (the one going first alternating from pair to pair):
+//   - o_ddlb::uf_getlist of 10,000 rows through the dynamic cursor against a
+//     bare sqlite3 step loop that converts the same texts to GBK into a
+//     vector (target: median ratio <= 1.5);
+//   - uo_treeview_type::wf_tv_init over 5,000 categories on 4 levels against
+//     inserting the same items in the same order into the tree view directly
+//     (target: <= 3); the two trees are compared once.
+// Prints each median ratio with the lowest and highest pair; exits 1 when a
+// target is missed.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controls/category_objects.h"
+#include "controls/o_ddlb.h"
+#include "controls/uo_treeview.h"
+#include "host/host.h"
+#include "platform/datawindow/registry.h"
+#include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Pairs {
+    std::vector<double> ours, base;
+};
+Pairs& list_pairs() {
+    static Pairs p;
+    return p;
+}
+Pairs& tree_pairs() {
+    static Pairs p;
+    return p;
+}
+
+template <class A, class B>
+void alternate(benchmark::State& state, Pairs& p, A ours, B base) {
+    bool ours_first = true;
+    for (auto _ : state) {
+        double o = 0, b = 0;
+        if (ours_first) {
+            o = ours();
+            b = base();
+        } else {
+            b = base();
+            o = ours();
+        }
+        ours_first = !ours_first;
+        p.ours.push_back(o);
+        p.base.push_back(b);
+    }
+}
+
+class w_bench : public ui::Window {
+public:
+    controls::o_ddlb* dd = add<controls::o_ddlb>("dd");
+    controls::uo_treeview_type* tv = add<controls::uo_treeview_type>("tv");
+    ui::TreeView* plain = add<ui::TreeView>("plain");
+};
+
+std::string db_file(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+void BM_DropDownFill10000(benchmark::State& state) {
+    rt::Application app;
+    const std::string file = db_file("partsbin_controls_bench_list.db");
+    std::filesystem::remove(file);
+    db::Transaction sqlca;
+    db::StagingArea sqlsa;
+    sqlca.Database = rt::String(rt::utf8_to_gbk(file));
+    if (sqlca.Connect() != 0) return state.SkipWithError("cannot open the database");
+    sqlca.ExecuteImmediate("CREATE TABLE names (id integer, name char(40))");
+    for (int i = 1; i <= 10000; ++i)
+        sqlca.ExecuteSQL("INSERT INTO names VALUES (?, ?)", {rt::Long(i), rt::String("经办人名称" + std::to_string(i))});
+    sqlca.Commit();
+    host::current().sqlca = &sqlca;
+    host::current().sqlsa = &sqlsa;
+    auto w = ui::OpenNew<w_bench>();
+    controls::o_ddlb& dd = *w->dd;
+    const rt::String sql = "select name from names order by id";
+
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(file.c_str(), &bare, SQLITE_OPEN_READONLY, nullptr);
+    std::vector<std::string> texts;
+    auto base = [&] {
+        double a = now();
+        texts.clear();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(bare, "select name from names order by id", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            texts.push_back(rt::utf8_to_gbk(reinterpret_cast<const char*>(t)));
+        }
+        sqlite3_finalize(st);
+        return now() - a;
+    };
+    auto ours = [&] {
+        double a = now();
+        dd.uf_getlist(dd, sql);
+        return now() - a;
+    };
+    for (int i = 0; i < 3; ++i) {
+        ours();
+        base();
+    }
+    if (dd.TotalItems().get() != 10000 || texts.size() != 10000 || dd.items().back().str() != texts.back())
+        state.SkipWithError("the two fills read different rows");
+    alternate(state, list_pairs(), ours, base);
+    sqlite3_close(bare);
+    ui::Close(w.get());
+    host::current().sqlca = nullptr;
+    host::current().sqlsa = nullptr;
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_DropDownFill10000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+const char* const kTop = R"SYN(release 9;
+datawindow(units=0 color=16777215 )
+header(height=0 )
+detail(height=80 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(50) name=lvid dbname="t_lvst.lvid" )
+ column=(type=char(50) name=lvname dbname="t_lvst.lvname" )
+ retrieve="SELECT lvid, lvname FROM t_lvst WHERE lvprt = 'A' ORDER BY lvid" )
+)SYN";
+
+// The tree in depth-first order: (depth, label, id).
+std::vector<std::string> dump(const ui::TreeView& t) {
+    std::vector<std::string> out;
+    std::vector<std::pair<std::int32_t, int>> stack;
+    std::vector<std::int32_t> level;
+    for (std::int32_t h = t.FindItem(ui::TreeNavigation::RootTreeItem, 0); h > 0;
+         h = t.FindItem(ui::TreeNavigation::NextTreeItem, h))
+        level.push_back(h);
+    for (auto it = level.rbegin(); it != level.rend(); ++it) stack.emplace_back(*it, 1);
+    while (!stack.empty()) {
+        auto [h, d] = stack.back();
+        stack.pop_back();
+        ui::TreeViewItem item;
+        t.GetItem(h, item);
+        const rt::String* id = item.Data.get_if<rt::String>();
+        out.push_back(std::to_string(d) + " " + item.Label.str() + " " + (id ? id->str() : ""));
+        std::vector<std::int32_t> kids;
+        for (std::int32_t c = t.FindItem(ui::TreeNavigation::ChildTreeItem, h); c > 0;
+             c = t.FindItem(ui::TreeNavigation::NextTreeItem, c))
+            kids.push_back(c);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.emplace_back(*it, d + 1);
+    }
+    return out;
+}
+
+void BM_CategoryTree5000(benchmark::State& state) {
+    rt::Application app;
+    db::Transaction sqlca;
+    sqlca.Database = ":memory:";
+    if (sqlca.Connect() != 0) return state.SkipWithError("cannot open the database");
+    sqlca.ExecuteImmediate("CREATE TABLE t_lvst (lvid char(50) NOT NULL PRIMARY KEY, lvname char(50), lvprt char(50))");
+    // 10 groups, 10 kinds each, 10 sorts each, and 3 or 4 grades under each
+    // sort: 5,000 categories on 4 levels.
+    struct Node {
+        std::string id, name;
+        int parent;  // index in `nodes`, -1 top
+    };
+    std::vector<Node> nodes;
+    std::vector<int> level;
+    auto add = [&](const std::string& id, int parent) {
+        nodes.push_back({id, "类别" + id, parent});
+        sqlca.ExecuteSQL("INSERT INTO t_lvst VALUES (?, ?, ?)",
+                         {rt::String(id), rt::String("类别" + id), rt::String(parent < 0 ? "A" : nodes[parent].id)});
+        return static_cast<int>(nodes.size()) - 1;
+    };
+    int fourth = 0;
+    for (int a = 0; a < 10; ++a) {
+        int ia = add("g" + std::to_string(a), -1);
+        for (int b = 0; b < 10; ++b) {
+            int ib = add(nodes[ia].id + "k" + std::to_string(b), ia);
+            for (int c = 0; c < 10; ++c) {
+                int ic = add(nodes[ib].id + "s" + std::to_string(c), ib);
+                const int grades = fourth < 890 ? 4 : 3;
+                for (int d = 0; d < grades; ++d, ++fourth) add(nodes[ic].id + "r" + std::to_string(d), ic);
+            }
+        }
+    }
+    sqlca.Commit();
+    host::current().sqlca = &sqlca;
+    dw::registry().add("d_top", kTop);
+    controls::register_dw_tvp_comdep();
+    auto w = ui::OpenNew<w_bench>();
+    controls::uo_treeview_type& tv = *w->tv;
+    ui::TreeView& plain = *w->plain;
+    rt::Auto<dw::DataStore> all;
+    all->set_DataObject("dw_tvp_comdep");
+    all->SetTransObject(sqlca);
+    all->Retrieve();
+    tv.ids_child = all.ref();
+
+    // The same items in the same order (depth first, children by lvid), as
+    // (parent position in this list, item).
+    std::vector<std::pair<int, ui::TreeViewItem>> direct;
+    {
+        std::vector<int> order(nodes.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i) order[i] = static_cast<int>(i);
+        std::sort(order.begin(), order.end(), [&](int x, int y) { return nodes[x].id < nodes[y].id; });
+        std::vector<std::vector<int>> kids(nodes.size() + 1);
+        for (int i : order) kids[nodes[i].parent < 0 ? nodes.size() : nodes[i].parent].push_back(i);
+        std::vector<std::pair<int, int>> stack;  // node, parent position
+        for (auto it = kids[nodes.size()].rbegin(); it != kids[nodes.size()].rend(); ++it) stack.emplace_back(*it, -1);
+        while (!stack.empty()) {
+            auto [n, p] = stack.back();
+            stack.pop_back();
+            direct.emplace_back(p, controls::category_item(rt::String(nodes[n].name), rt::String(nodes[n].id)));
+            const int me = static_cast<int>(direct.size()) - 1;
+            for (auto it = kids[n].rbegin(); it != kids[n].rend(); ++it) stack.emplace_back(*it, me);
+        }
+    }
+    std::vector<std::int32_t> handles(direct.size());
+    auto base = [&] {
+        double a = now();
+        plain.DeleteItem(0);
+        for (std::size_t i = 0; i < direct.size(); ++i)
+            handles[i] = plain.InsertItemLast(direct[i].first < 0 ? 0 : handles[direct[i].first], direct[i].second);
+        return now() - a;
+    };
+    auto ours = [&] {
+        double a = now();
+        tv.DeleteItem(0);
+        tv.wf_tv_init("d_top");
+        return now() - a;
+    };
+    ours();
+    base();
+    if (tv.item_count() != 5000 || dump(tv) != dump(plain)) state.SkipWithError("the two trees differ");
+    alternate(state, tree_pairs(), ours, base);
+    ui::Close(w.get());
+    host::current().sqlca = nullptr;
+}
+BENCHMARK(BM_CategoryTree5000)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool report(const char* what, const Pairs& p, double target) {
+    if (p.ours.empty()) return true;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < p.ours.size(); ++i)
+        if (p.base[i] > 0) ratios.push_back(p.ours[i] / p.base[i]);
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = median(ratios);
+    const bool ok = ratio <= target;
+    std::printf("%-4s %s: ours %.2f ms, baseline %.2f ms (medians of %zu alternating pairs)\n", ok ? "ok" : "MISS",
+                what, median(p.ours) * 1e3, median(p.base) * 1e3, p.ours.size());
+    std::printf("     ratio median %.2f (lowest %.2f, highest %.2f), target <= %.1f\n", ratio, ratios.front(),
+                ratios.back(), target);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n");
+    const bool a = report("uf_getlist of 10,000 rows vs a bare sqlite3 loop into GBK texts", list_pairs(), 1.5);
+    const bool b = report("wf_tv_init of 5,000 categories vs inserting the same items directly", tree_pairs(), 3.0);
+    return a && b ? 0 : 1;
+}
