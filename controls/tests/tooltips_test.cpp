@@ -217,12 +217,14 @@ TEST_F(Tooltips, ButtonTipsAreRegisteredOnceRetextedAndNoneForAnEmptyTag) {
 
 // ---- small controls ------------------------------------------------------------------------
 
+// The controls stand front to back in the order they are declared: the text
+// in front of the picture it is drawn over.
 class w_small : public ui::Window {
 public:
-    ui::Picture* p_back = add<ui::Picture>("p_back");
     controls::uo_transparent_st* st_t = add<controls::uo_transparent_st>("st_t");
     controls::uo_sle* sle_tip = add<controls::uo_sle>("sle_tip");
     controls::uo_editmask* em_1 = add<controls::uo_editmask>("em_1");
+    ui::Picture* p_back = add<ui::Picture>("p_back");
     w_small() {
         set_size(2400, 1000);
         p_back->Resize(1400, 400);

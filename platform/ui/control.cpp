@@ -79,23 +79,23 @@ Control* WindowObject::control(std::string_view name) const {
     return nullptr;
 }
 
+std::vector<Control*> WindowObject::controls_back_to_front() const {
+    std::vector<Control*> v = controls();
+    std::stable_sort(v.begin(), v.end(), [](Control* a, Control* b) { return a->z_ < b->z_; });
+    return v;
+}
+
 Control* WindowObject::child_at(int x, int y) const {
-    Control* best = nullptr;
-    std::uint64_t best_z = 0;
-    bool any = false;
-    for (const auto& c : children_) {
-        if (!c->is_valid() || !c->Visible()) continue;
+    // Front to back: the first visible control under the point is the one seen there.
+    std::vector<Control*> v = controls_back_to_front();
+    for (auto it = v.rbegin(); it != v.rend(); ++it) {
+        Control* c = *it;
+        if (!c->Visible()) continue;
         if (x < c->X() || y < c->Y() || x >= c->X() + c->Width() || y >= c->Y() + c->Height()) continue;
-        if (!any || c->z_ >= best_z) {
-            best = c.get();
-            best_z = c->z_;
-            any = true;
-        }
+        if (Control* inner = c->child_at(x - c->X(), y - c->Y())) return inner;
+        return c;
     }
-    if (best) {
-        if (Control* inner = best->child_at(x - best->X(), y - best->Y())) return inner;
-    }
-    return best;
+    return nullptr;
 }
 
 void WindowObject::bind_message(std::uint32_t msg_id, std::string event) {

@@ -163,6 +163,10 @@ public:
     T* control_as(std::string_view name) const {
         return dynamic_cast<T*>(control(name));
     }
+    // The valid children from the back to the front (the z-order: controls
+    // created together stand front to back in control-list order, SetPosition
+    // moves one). Painting goes this way; child_at looks the other way.
+    std::vector<Control*> controls_back_to_front() const;
     // Topmost visible child at a point in this object's client coordinates
     // (nested user objects searched), or nullptr.
     Control* child_at(int x, int y) const;

@@ -17,14 +17,8 @@ namespace {
 constexpr int kBorderPx = 3;
 constexpr int kTitlePx = 22;
 
-std::vector<Control*> in_z_order(const WindowObject& parent) {
-    std::vector<Control*> v = parent.controls();
-    std::stable_sort(v.begin(), v.end(), [](Control* a, Control* b) { return a->z_order() < b->z_order(); });
-    return v;
-}
-
 void paint_children(WindowObject& parent, gfx::Rect region) {
-    for (Control* c : in_z_order(parent)) {
+    for (Control* c : parent.controls_back_to_front()) {
         rt::Ref<Control> ref(c);
         if (!c->is_valid() || !c->Visible()) continue;
         gfx::Rect r = c->surface_rect().intersect(region);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,14 @@ public:
     }
 };
 
+// The controls stand front to back in the order they are declared: the edit
+// and the texts in front of the picture they overlap.
 class w_paint : public ui::Window {
 public:
-    ui::Picture* p_back = add<ui::Picture>("p_back");
-    ProbeText* st_1 = add<ProbeText>("st_1");
-    ui::CommandButton* cb_1 = add<ui::CommandButton>("cb_1");
     ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_1 = add<ui::CommandButton>("cb_1");
+    ProbeText* st_1 = add<ProbeText>("st_1");
+    ui::Picture* p_back = add<ui::Picture>("p_back");
     w_paint() {
         set_size(1400, 800);
         BackColor = ui::rgb(0, 128, 0);
@@ -197,6 +200,33 @@ TEST_F(Paint, OwnerDrawnButtonDrawsNothingAndSendsNoClick) {
     gfx::Surface owner = ui::render_control(*w->cb_1);
     for (int x = 0; x < owner.width(); x += 7)
         EXPECT_EQ(owner.pixel(x, 12), (gfx::Rgb{0, 128, 0})) << x;  // the window shows through
+}
+
+TEST_F(Paint, PaintingAndHitTestingFollowOneZOrder) {
+    // The button over the text: declared first, it stands in front.
+    w->st_1->BackColor = ui::rgb(255, 0, 0);
+    w->cb_1->Move(35, 40);
+    gfx::Rect r = w->st_1->surface_rect().intersect(w->cb_1->surface_rect());
+    ASSERT_FALSE(r.empty());
+    gfx::Point mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const gfx::Rgb face = ui::to_gfx(ui::sys_colour(15)), red{255, 0, 0};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        ui::Control* seen;
+        gfx::Rgb colour;
+    };
+    const Step steps[] = {
+        {"as declared", [] {}, w->cb_1, face},
+        {"text to the top", [&] { w->st_1->BringToTop(); }, w->st_1, red},
+        {"button to the top", [&] { w->cb_1->BringToTop(); }, w->cb_1, face},
+        {"button to the bottom", [&] { w->cb_1->SetPosition(ui::Position::ToBottom); }, w->st_1, red},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(w->child_at(100, 60), s.seen) << s.what;
+        EXPECT_EQ(ui::render_window(*w, false).pixel(mid.x, mid.y), s.colour) << s.what;
+    }
 }
 
 TEST_F(Paint, TransparentTextShowsThePictureBeneathAndPicturesGoToPng) {
