@@ -116,7 +116,7 @@ void BM_DropDownFill10000(benchmark::State& state) {
         ours();
         base();
     }
-    if (dd.TotalItems().get() != 10000 || texts.size() != 10000 || dd.items().back().str() != texts.back())
+    if (dd.TotalItems().get() != 10000 || texts.size() != 10000 || dd.text_of(10000).str() != texts.back())
         state.SkipWithError("the two fills read different rows");
     alternate(state, list_pairs(), ours, base);
     sqlite3_close(bare);
@@ -137,31 +137,6 @@ table(column=(type=char(50) name=lvid dbname="t_lvst.lvid" )
  column=(type=char(50) name=lvname dbname="t_lvst.lvname" )
  retrieve="SELECT lvid, lvname FROM t_lvst WHERE lvprt = 'A' ORDER BY lvid" )
 )SYN";
-
-// The tree in depth-first order: (depth, label, id).
-std::vector<std::string> dump(const ui::TreeView& t) {
-    std::vector<std::string> out;
-    std::vector<std::pair<std::int32_t, int>> stack;
-    std::vector<std::int32_t> level;
-    for (std::int32_t h = t.FindItem(ui::TreeNavigation::RootTreeItem, 0); h > 0;
-         h = t.FindItem(ui::TreeNavigation::NextTreeItem, h))
-        level.push_back(h);
-    for (auto it = level.rbegin(); it != level.rend(); ++it) stack.emplace_back(*it, 1);
-    while (!stack.empty()) {
-        auto [h, d] = stack.back();
-        stack.pop_back();
-        ui::TreeViewItem item;
-        t.GetItem(h, item);
-        const rt::String* id = item.Data.get_if<rt::String>();
-        out.push_back(std::to_string(d) + " " + item.Label.str() + " " + (id ? id->str() : ""));
-        std::vector<std::int32_t> kids;
-        for (std::int32_t c = t.FindItem(ui::TreeNavigation::ChildTreeItem, h); c > 0;
-             c = t.FindItem(ui::TreeNavigation::NextTreeItem, c))
-            kids.push_back(c);
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.emplace_back(*it, d + 1);
-    }
-    return out;
-}
 
 void BM_CategoryTree5000(benchmark::State& state) {
     rt::Application app;
@@ -243,7 +218,7 @@ void BM_CategoryTree5000(benchmark::State& state) {
     };
     ours();
     base();
-    if (tv.item_count() != 5000 || dump(tv) != dump(plain)) state.SkipWithError("the two trees differ");
+    if (tv.item_count() != 5000 || controls::tree_outline(tv) != controls::tree_outline(plain)) state.SkipWithError("the two trees differ");
     alternate(state, tree_pairs(), ours, base);
     ui::Close(w.get());
     host::current().sqlca = nullptr;

@@ -48,31 +48,43 @@ void uo_splitbar::of_setpointer() {
     else Pointer = "Arrow!";
 }
 
+namespace {
+
+// One axis of the layout: position and size along it.
+struct Axis {
+    bool horizontal;  // X and Width; else Y and Height
+    int pos(const ui::WindowObject& o) const { return horizontal ? o.X() : o.Y(); }
+    int size(const ui::WindowObject& o) const { return horizontal ? o.Width() : o.Height(); }
+    void set_pos(ui::WindowObject& o, int v) const { horizontal ? o.set_x(v) : o.set_y(v); }
+    void set_size(ui::WindowObject& o, int v) const { horizontal ? o.set_width(v) : o.set_height(v); }
+};
+
+// The first control ends where the bar begins; the second keeps its far
+// edge and begins where the bar ends.
+void meet(const Axis& a, ui::WindowObject& bar, ui::Control& first, ui::Control& second) {
+    a.set_size(first, a.pos(bar) - a.pos(first));
+    a.set_size(second, (a.pos(second) + a.size(second)) - (a.pos(bar) + a.size(bar)));
+    a.set_pos(second, a.pos(bar) + a.size(bar));
+}
+
+}  // namespace
+
 void uo_splitbar::of_setcontrols(ui::Control* adrg_1, ui::Control* adrg_2, char ac_vh_flag) {
     ic_vh_flag = ac_vh_flag >= 'a' && ac_vh_flag <= 'z' ? static_cast<char>(ac_vh_flag - 'a' + 'A') : ac_vh_flag;
-    if (ic_vh_flag == 'V') {
-        idrg_left = adrg_1;
-        idrg_right = adrg_2;
-        set_width(ii_barthickness);
-        idrg_left->set_width(X() - idrg_left->X());
-        idrg_right->set_width((idrg_right->X() + idrg_right->Width()) - (X() + Width()));
-        idrg_right->set_x(X() + Width());
-        set_y(idrg_left->Y());
-        set_height(idrg_left->Height());
-        idrg_right->set_y(idrg_left->Y());
-        idrg_right->set_height(idrg_left->Height());
-    } else if (ic_vh_flag == 'H') {
-        idrg_up = adrg_1;
-        idrg_down = adrg_2;
-        set_height(ii_barthickness);
-        idrg_up->set_height(Y() - idrg_up->Y());
-        idrg_down->set_height((idrg_down->Y() + idrg_down->Height()) - (Y() + Height()));
-        idrg_down->set_y(Y() + Height());
-        set_x(idrg_up->X());
-        set_width(idrg_up->Width());
-        idrg_down->set_x(idrg_up->X());
-        idrg_down->set_width(idrg_up->Width());
-    }
+    if (ic_vh_flag != 'V' && ic_vh_flag != 'H') return;
+    const bool v = ic_vh_flag == 'V';
+    rt::Ref<ui::Control>& first = v ? idrg_left : idrg_up;
+    rt::Ref<ui::Control>& second = v ? idrg_right : idrg_down;
+    first = adrg_1;
+    second = adrg_2;
+    const Axis drag{v}, across{!v};
+    drag.set_size(*this, ii_barthickness);
+    meet(drag, *this, *first, *second);
+    // The bar and the second control span the first control across.
+    across.set_pos(*this, across.pos(*first));
+    across.set_size(*this, across.size(*first));
+    across.set_pos(*second, across.pos(*first));
+    across.set_size(*second, across.size(*first));
 }
 
 ui::WindowObject& uo_splitbar::parent_or_error() const {
@@ -99,15 +111,15 @@ rt::EventResult uo_splitbar::ue_mousemove(std::uint32_t flags, int, int) {
         return rt::no_value;
     }
     SetPosition(ui::Position::ToTop);
-    if (ic_vh_flag == 'V') {
-        const int li_x = parent_or_error().PointerX().get();
-        if (li_x <= idrg_left->X() || li_x >= idrg_right->X() + idrg_right->Width()) return rt::no_value;
-        set_x(li_x);
-    } else if (ic_vh_flag == 'H') {
-        const int li_y = parent_or_error().PointerY().get();
-        if (li_y <= idrg_up->Y() || li_y >= idrg_down->Y() + idrg_down->Height()) return rt::no_value;
-        set_y(li_y);
-    }
+    if (ic_vh_flag != 'V' && ic_vh_flag != 'H') return rt::no_value;
+    const bool v = ic_vh_flag == 'V';
+    const Axis drag{v};
+    ui::WindowObject& parent = parent_or_error();
+    const int pointer = (v ? parent.PointerX() : parent.PointerY()).get();
+    ui::Control& first = v ? *idrg_left : *idrg_up;
+    ui::Control& second = v ? *idrg_right : *idrg_down;
+    if (pointer <= drag.pos(first) || pointer >= drag.pos(second) + drag.size(second)) return rt::no_value;
+    drag.set_pos(*this, pointer);
     return rt::no_value;
 }
 
@@ -121,15 +133,8 @@ void uo_splitbar::end_drag() {
     ib_mousedown = false;
     BackColor = kColour;
     if (ui::GetCapture() == this) ui::ReleaseCapture();
-    if (ic_vh_flag == 'V') {
-        idrg_left->set_width(X() - idrg_left->X());
-        idrg_right->set_width((idrg_right->X() + idrg_right->Width()) - (X() + Width()));
-        idrg_right->set_x(X() + Width());
-    } else if (ic_vh_flag == 'H') {
-        idrg_up->set_height(Y() - idrg_up->Y());
-        idrg_down->set_height((idrg_down->Y() + idrg_down->Height()) - (Y() + Height()));
-        idrg_down->set_y(Y() + Height());
-    }
+    if (ic_vh_flag == 'V') meet(Axis{true}, *this, *idrg_left, *idrg_right);
+    else if (ic_vh_flag == 'H') meet(Axis{false}, *this, *idrg_up, *idrg_down);
 }
 
 }  // namespace controls

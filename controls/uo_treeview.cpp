@@ -78,6 +78,31 @@ ui::TreeViewItem category_item(const rt::String& label, const rt::String& id) {
     return item;
 }
 
+std::vector<std::string> tree_outline(const ui::TreeView& tree) {
+    std::vector<std::string> out;
+    auto siblings = [&](std::int32_t first) {
+        std::vector<std::int32_t> v;
+        for (std::int32_t h = first; h > 0; h = tree.FindItem(ui::TreeNavigation::NextTreeItem, h)) v.push_back(h);
+        return v;
+    };
+    std::vector<std::pair<std::int32_t, int>> stack;
+    auto push = [&](const std::vector<std::int32_t>& v, int depth) {
+        for (auto it = v.rbegin(); it != v.rend(); ++it) stack.emplace_back(*it, depth);
+    };
+    push(siblings(tree.FindItem(ui::TreeNavigation::RootTreeItem, 0)), 1);
+    while (!stack.empty()) {
+        const auto [h, depth] = stack.back();
+        stack.pop_back();
+        ui::TreeViewItem item;
+        if (tree.GetItem(h, item).get() != 1) continue;
+        const rt::String data = text_of(item.Data);
+        out.push_back(std::to_string(depth) + " " + (item.Label.is_null() ? "" : item.Label.str()) + " " +
+                      (data.is_null() ? "" : data.str()) + (item.Children ? "+" : ""));
+        push(siblings(tree.FindItem(ui::TreeNavigation::ChildTreeItem, h)), depth + 1);
+    }
+    return out;
+}
+
 // ---- uo_treeview -------------------------------------------------------------------------
 
 uo_treeview::uo_treeview() {

@@ -94,4 +94,9 @@ private:
 // An item of the categories: label, id, the folder pictures.
 ui::TreeViewItem category_item(const rt::String& label, const rt::String& id);
 
+// The items of a tree in depth-first order, one line each (GBK): the depth
+// from 1, the label, the Data as text and "+" for an item that reports
+// children: "2 钢材 0101+".
+std::vector<std::string> tree_outline(const ui::TreeView& tree);
+
 }  // namespace controls

@@ -228,12 +228,19 @@ w_frame::w_frame() {
     type = ui::WindowType::MDIHelp;
     Title = "仓库管理";
     set_size(4480, 3072);
-    dw_foot->Move(0, 3072 - 100);
     dw_foot->Resize(4480, 92);
+    // The strip stays along the bottom of the work area.
+    on("resize", [this] { place_strip(); });
+}
+
+void w_frame::place_strip() {
+    dw_foot->Move(0, std::max(0, WorkSpaceHeight() - dw_foot->Height()));
+    dw_foot->Resize(WorkSpaceWidth(), dw_foot->Height());
 }
 
 bool w_frame::show_strip(const rt::String& dataobject, const rt::String& unit, const rt::String& user) {
     if (dw_foot->set_DataObject(dataobject).get() != 1) return false;
+    place_strip();
     dw_foot->Reset();
     dw_foot->InsertRow(0);
     dw_foot->SetItem(1, "user", user);

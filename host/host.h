@@ -219,6 +219,7 @@ public:
 
 private:
     void show_message();
+    void place_strip();
 };
 
 }  // namespace host

@@ -32,7 +32,6 @@ public:
     w_categories() {
         Title = "商品类别";
         set_size(3400, 2200);
-        BackColor = 16312015 & 0xFFFFFF;
         ddlb_man->Move(40, 40);
         ddlb_kind->Move(800, 40);
         tv_kind->Move(40, 200);

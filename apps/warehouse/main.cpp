@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
     db::Transaction sqlca;
     if (!open_database(o, sqlca)) return 1;
     host::current().sqlca = &sqlca;
+    db::StagingArea sqlsa;  // the dynamic staging area of the drop-down lists' fills
+    host::current().sqlsa = &sqlsa;
     host::current().gs_userid = rt::String::from_utf8(o.user);
 
     warehouse::Session session{app, user, sqlca, o.rows};
@@ -133,5 +135,6 @@ int main(int argc, char** argv) {
     }
     if (!user.verify()) status = 1;
     host::current().sqlca = nullptr;
+    host::current().sqlsa = nullptr;
     return status;
 }

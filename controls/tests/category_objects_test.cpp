@@ -121,4 +121,34 @@ TEST(StatusStrip, OneRowShowsPicturesTextsAndFrameAndNothingBelowTheBand) {
     rt::files::settings() = rt::FileSettings{};
 }
 
+TEST(StatusStrip, TheFrameShowsOneRowAndItsMessagesInTheStrip) {
+    rt::Application app;
+    ui::TestDriver user;
+    host::Install<host::TestHost> h;
+    controls::register_d_window_foot();
+    auto frame = ui::OpenNew<host::w_frame>();
+    h->gs_userid = "admin";
+    EXPECT_FALSE(frame->show_strip("d_no_such_object", "", ""));
+    ASSERT_TRUE(frame->show_strip("d_window_foot", "第一仓库", "张三"));
+    ASSERT_TRUE(frame->show_strip("d_window_foot", "第一仓库", "张三"));  // again: still one row
+    ui::DataWindowControl& d = *frame->dw_foot;
+    EXPECT_EQ(d.RowCount().get(), 1);
+    EXPECT_EQ(d.Describe("st_unitname.text st_user.text st_user1.text").str(), "第一仓库\n张三\nadmin");
+    struct Step {
+        const char* micro;  // nullptr: wf_cm_setprocess
+        int percent;
+        const char* shown;
+    };
+    const Step steps[] = {{"正在载入", 0, "正在载入"}, {nullptr, 40, "正在载入 40%"}, {"保存\"草稿\"", 0, "保存\"草稿\" 40%"},
+                          {nullptr, 100, "保存\"草稿\""}, {"就绪", 0, "就绪"}};
+    for (const Step& s : steps) {
+        if (s.micro) frame->setmicrohelp(s.micro);
+        else frame->wf_cm_setprocess(s.percent);
+        EXPECT_EQ(d.Describe("st_message.text").str(), s.shown);
+    }
+    EXPECT_EQ(frame->microhelp.str(), "就绪");
+    ui::Close(frame.get());
+    EXPECT_TRUE(h->contract_kept());
+}
+
 }  // namespace

@@ -202,6 +202,7 @@ TEST_F(Tray, IconNamesPickTheLoaderAndFallBackToTheProgramsIcon) {
         {"res\\app.ico,-3", "ExtractIconA", 65533, "res\\app.ico", true},
         {"res\\ButtonSkin.dll", "ExtractIconA", 0, "res\\ButtonSkin.dll", true},  // no icon file: 1, a failure
         {"", "GetModuleFileNameA", 0, "", true},
+        {exe.c_str(), "ExtractIconA", 0, exe.c_str(), false},  // no comma: the file's first icon
     };
     for (const Case& c : cases) {
         win32::calls().clear_journal();

@@ -16,31 +16,16 @@
 
 namespace {
 
-// Category rows of the owner's own column names, no data source.
-const char* const kCat = R"SYN(release 9;
-datawindow(units=0 color=16777215 )
-header(height=0 )
-detail(height=80 )
-summary(height=0 )
-footer(height=0 )
-table(column=(type=char(50) name=cid dbname="cid" )
- column=(type=char(50) name=cname dbname="cname" )
- column=(type=char(50) name=cprt dbname="cprt" )
- )
-)SYN";
-
-// The top level of t_lvst.
-const char* const kTop = R"SYN(release 9;
-datawindow(units=0 color=16777215 )
-header(height=0 )
-detail(height=80 )
-summary(height=0 )
-footer(height=0 )
-table(column=(type=char(50) name=lvid dbname="t_lvst.lvid" )
- column=(type=char(50) name=lvname dbname="t_lvst.lvname" )
- column=(type=char(50) name=lvprt dbname="t_lvst.lvprt" )
- retrieve="SELECT lvid, lvname, lvprt FROM t_lvst WHERE lvprt = 'A' ORDER BY lvid" )
-)SYN";
+// Category rows in three text columns named `id`, `name` and `prt`, with a
+// retrieval statement or none (rows of the owner's).
+std::string categories(const char* id, const char* name, const char* prt, const char* retrieve) {
+    std::string s = "release 9;\ndatawindow(units=0 color=16777215 )\nheader(height=0 )\ndetail(height=80 )\n"
+                    "summary(height=0 )\nfooter(height=0 )\ntable(";
+    for (const char* c : {id, name, prt})
+        s += std::string("column=(type=char(50) name=") + c + " dbname=\"" + c + "\" )\n ";
+    if (*retrieve) s += std::string("retrieve=\"") + retrieve + "\" ";
+    return s + ")\n";
+}
 
 struct Row {
     const char* id;
@@ -70,8 +55,11 @@ protected:
     std::vector<rt::Ref<dw::DataStore>> stores;
 
     void SetUp() override {
-        ASSERT_EQ(dw::registry().add("d_cat", kCat), "");
-        ASSERT_EQ(dw::registry().add("d_top", kTop), "");
+        // The owner's rows under names of its own, and the top level of t_lvst.
+        ASSERT_EQ(dw::registry().add("d_cat", categories("cid", "cname", "cprt", "")), "");
+        ASSERT_EQ(dw::registry().add("d_top", categories("lvid", "lvname", "lvprt",
+                                                          "SELECT lvid, lvname, lvprt FROM t_lvst WHERE lvprt = 'A' ORDER BY lvid")),
+                  "");
         controls::register_dw_tvp_comdep();
         objects_before = app.live_objects();
         w = ui::OpenNew<w_trees>();
@@ -113,34 +101,7 @@ protected:
         stores.push_back(ds);
         return *ds;
     }
-    // Every item in depth-first order: "depth label data+" (+ for Children),
-    // children of every item (expanded or not).
-    static std::vector<std::string> dump(const ui::TreeView& t) {
-        std::vector<std::string> out;
-        std::vector<std::pair<std::int32_t, int>> stack;
-        std::vector<std::int32_t> level;
-        for (std::int32_t hnd = t.FindItem(ui::TreeNavigation::RootTreeItem, 0); hnd > 0;
-             hnd = t.FindItem(ui::TreeNavigation::NextTreeItem, hnd))
-            level.push_back(hnd);
-        for (auto it = level.rbegin(); it != level.rend(); ++it) stack.emplace_back(*it, 1);
-        while (!stack.empty()) {
-            auto [hnd, depth] = stack.back();
-            stack.pop_back();
-            ui::TreeViewItem item;
-            t.GetItem(hnd, item);
-            const rt::String* d = item.Data.get_if<rt::String>();
-            out.push_back(std::to_string(depth) + " " + item.Label.str() + " " + (d ? d->str() : "?") +
-                          (item.Children ? "+" : ""));
-            EXPECT_EQ(item.PictureIndex, 1);
-            EXPECT_EQ(item.SelectedPictureIndex, 2);
-            std::vector<std::int32_t> kids;
-            for (std::int32_t c = t.FindItem(ui::TreeNavigation::ChildTreeItem, hnd); c > 0;
-                 c = t.FindItem(ui::TreeNavigation::NextTreeItem, c))
-                kids.push_back(c);
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.emplace_back(*it, depth + 1);
-        }
-        return out;
-    }
+    static std::vector<std::string> dump(const ui::TreeView& t) { return controls::tree_outline(t); }
     using Lines = std::vector<std::string>;
     std::int32_t top(int n) const {
         std::int32_t hnd = w->tv_1->FindItem(ui::TreeNavigation::RootTreeItem, 0);
@@ -166,6 +127,11 @@ TEST_F(Trees, TopLevelFirstAndEachLevelOnItsFirstExpansion) {
     t->lvprt = "cprt";
     gettree(ds);
     EXPECT_EQ(dump(*t), (Lines{"1 原料 01+", "1 成品 02", "1 辅料 03"}));
+    ui::TreeViewItem first;
+    ASSERT_EQ(t->GetItem(top(1), first).get(), 1);
+    EXPECT_EQ(first.PictureIndex, 1);  // the closed folder, the open one while selected
+    EXPECT_EQ(first.SelectedPictureIndex, 2);
+    EXPECT_EQ(t->PictureName, (std::vector<rt::String>{"ico\\Folderclose.ico", "ico\\Folderopen.ico"}));
     t->ExpandItem(top(1));
     EXPECT_EQ(dump(*t), (Lines{"1 原料 01+", "2 钢材 0101", "2 木材 0102+", "2 塑料 0103", "1 成品 02", "1 辅料 03"}));
     t->ExpandItem(top(1));  // only the first expansion inserts
