@@ -125,7 +125,7 @@ void BM_DropDownFill10000(benchmark::State& state) {
     host::current().sqlsa = nullptr;
     std::filesystem::remove(file);
 }
-BENCHMARK(BM_DropDownFill10000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_DropDownFill10000)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 const char* const kTop = R"SYN(release 9;
 datawindow(units=0 color=16777215 )
@@ -144,6 +144,7 @@ void BM_CategoryTree5000(benchmark::State& state) {
     sqlca.Database = ":memory:";
     if (sqlca.Connect() != 0) return state.SkipWithError("cannot open the database");
     sqlca.ExecuteImmediate("CREATE TABLE t_lvst (lvid char(50) NOT NULL PRIMARY KEY, lvname char(50), lvprt char(50))");
+    sqlca.ExecuteImmediate("CREATE INDEX t_lvst_lvprt ON t_lvst (lvprt)");  // as the sample database has it
     // 10 groups, 10 kinds each, 10 sorts each, and 3 or 4 grades under each
     // sort: 5,000 categories on 4 levels.
     struct Node {
@@ -158,15 +159,15 @@ void BM_CategoryTree5000(benchmark::State& state) {
                          {rt::String(id), rt::String("类别" + id), rt::String(parent < 0 ? "A" : nodes[parent].id)});
         return static_cast<int>(nodes.size()) - 1;
     };
-    int fourth = 0;
+    int sorts = 0;
     for (int a = 0; a < 10; ++a) {
         int ia = add("g" + std::to_string(a), -1);
         for (int b = 0; b < 10; ++b) {
             int ib = add(nodes[ia].id + "k" + std::to_string(b), ia);
             for (int c = 0; c < 10; ++c) {
                 int ic = add(nodes[ib].id + "s" + std::to_string(c), ib);
-                const int grades = fourth < 890 ? 4 : 3;
-                for (int d = 0; d < grades; ++d, ++fourth) add(nodes[ic].id + "r" + std::to_string(d), ic);
+                const int grades = sorts++ < 890 ? 4 : 3;  // 890 x 4 + 110 x 3 = 3,890
+                for (int d = 0; d < grades; ++d) add(nodes[ic].id + "r" + std::to_string(d), ic);
             }
         }
     }
@@ -218,12 +219,20 @@ void BM_CategoryTree5000(benchmark::State& state) {
     };
     ours();
     base();
-    if (tv.item_count() != 5000 || controls::tree_outline(tv) != controls::tree_outline(plain)) state.SkipWithError("the two trees differ");
+    if (tv.item_count() != 5000 || controls::tree_outline(tv) != controls::tree_outline(plain)) {
+        auto a = controls::tree_outline(tv), b = controls::tree_outline(plain);
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i]) {
+                std::fprintf(stderr, "%zu: %s | %s\n", i, rt::gbk_to_utf8(a[i]).c_str(), rt::gbk_to_utf8(b[i]).c_str());
+                break;
+            }
+        return state.SkipWithError("the two trees differ");
+    }
     alternate(state, tree_pairs(), ours, base);
     ui::Close(w.get());
     host::current().sqlca = nullptr;
 }
-BENCHMARK(BM_CategoryTree5000)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CategoryTree5000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;

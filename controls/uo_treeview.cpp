@@ -1,6 +1,7 @@
 #include "controls/uo_treeview.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "host/host.h"
 #include "platform/datawindow/scan.h"
@@ -167,23 +168,28 @@ uo_treeview_type::ChildIndex uo_treeview_type::index_children() const {
     dw::DataStore* all = ids_child.get();
     if (!all) return index;
     const long m = all->RowCount().get();
+    // The three columns by number, looked up once.
+    const rt::String numbers = all->Describe("lvid.id lvname.id lvprt.id");
+    int id_col = 0, name_col = 0, prt_col = 0;
+    if (std::sscanf(numbers.str().c_str(), "%d\n%d\n%d", &id_col, &name_col, &prt_col) != 3) return index;
+    index.rows.reserve(static_cast<std::size_t>(std::max(0L, m)));
     for (long r = 1; r <= m; ++r) {
-        const rt::String parent = all->GetItemString(r, "lvprt");
-        if (!parent.is_null()) index[parent.str()].push_back(static_cast<std::int32_t>(r));
+        index.rows.emplace_back(all->GetItemString(r, id_col), all->GetItemString(r, name_col));
+        const rt::String parent = all->GetItemString(r, prt_col);
+        if (!parent.is_null()) index.by_parent[parent.str()].push_back(static_cast<std::int32_t>(r - 1));
     }
     return index;
 }
 
 void uo_treeview_type::build(const ChildIndex& index, std::int32_t handle, const std::string& parent_id,
                              std::vector<std::string>& path) {
-    auto it = index.find(parent_id);
-    if (it == index.end()) return;
-    dw::DataStore& all = *ids_child;
+    auto it = index.by_parent.find(parent_id);
+    if (it == index.by_parent.end()) return;
     for (std::int32_t r : it->second) {
-        const rt::String id = all.GetItemString(r, "lvid");
+        const auto& [id, name] = index.rows[static_cast<std::size_t>(r)];
         // A row already on the path would repeat its own subtree forever.
         if (!id.is_null() && std::find(path.begin(), path.end(), id.str()) != path.end()) continue;
-        const std::int32_t h = InsertItemLast(handle, category_item(all.GetItemString(r, "lvname"), id));
+        const std::int32_t h = InsertItemLast(handle, category_item(name, id));
         if (id.is_null()) continue;  // a null id is nobody's parent
         path.push_back(id.str());
         build(index, h, id.str(), path);

@@ -84,8 +84,12 @@ public:
     void end_life() override;
 
 private:
-    // ids_child's rows by parent id (row numbers in row order), read once.
-    using ChildIndex = std::unordered_map<std::string, std::vector<std::int32_t>>;
+    // ids_child's rows read once: their ids and labels, and their
+    // positions by parent id in row order.
+    struct ChildIndex {
+        std::vector<std::pair<rt::String, rt::String>> rows;  // lvid, lvname
+        std::unordered_map<std::string, std::vector<std::int32_t>> by_parent;
+    };
     ChildIndex index_children() const;
     void build(const ChildIndex& index, std::int32_t handle, const std::string& parent_id,
                std::vector<std::string>& path);

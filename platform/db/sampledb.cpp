@@ -73,6 +73,7 @@ const std::vector<std::string>& schema() {
             "lvid char(50), indate date, updated datetime)");
         v.push_back("CREATE INDEX dwset_dwname_userid ON dwset (dwname, userid)");
         v.push_back("CREATE INDEX goods_lvid ON goods (lvid)");
+        v.push_back("CREATE INDEX t_lvst_lvprt ON t_lvst (lvprt)");  // the tops and the children of a category
         return v;
     }();
     return s;
