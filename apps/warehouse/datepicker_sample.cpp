@@ -1,11 +1,14 @@
 #include "apps/warehouse/datepicker_sample.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "datepicker/d_calendar.h"
 #include "datepicker/w_calendar.h"
 #include "datepicker/w_example.h"
 #include "platform/datawindow/registry.h"
+#include "platform/runtime/encoding.h"
+#include "platform/ui/paint.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
 
@@ -71,10 +74,19 @@ void datepicker_demo(Session& s) {
     datepicker::w_example& w = *datepicker::w_example_var.get();
     s.print("日期选择示例窗口", fields(w));
 
-    user.when_opens("w_calendar", [&](ui::Window& p) { pick_day(user, static_cast<datepicker::w_calendar&>(p), 20); });
+    // Row 1 holds 2024-05-07: the picker opens on May 2024; its picture is
+    // taken while it is open, over the example window.
+    const std::string picture = "build/pictures/datepicker_2024_05.png";
+    std::string written;
+    user.when_opens("w_calendar", [&](ui::Window& p) {
+        std::filesystem::create_directories(std::filesystem::path(picture).parent_path());
+        std::string err;
+        written = ui::render_screen().write_png(picture, &err) ? picture : err;
+        pick_day(user, static_cast<datepicker::w_calendar&>(p), 20);
+    });
     user.click(*w.dw_1, 100, 76 + 30);
     double_click_item(user, w, "rq", 1);
-    s.print("双击第 1 行“日期”，在日历中双击 20 日", fields(w));
+    s.print("双击第 1 行“日期”，在日历中双击 20 日（打开时的图片：" + rt::utf8_to_gbk(written) + "）", fields(w));
 
     user.when_opens("w_calendar", [&](ui::Window& p) {
         auto& picker = static_cast<datepicker::w_calendar&>(p);

@@ -7,6 +7,9 @@
 #include "datepicker/tests/fixture.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
+#include "datepicker/d_calendar.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/units.h"
 
 namespace pickertest {
 namespace {
@@ -120,6 +123,28 @@ TEST_F(Picker, ADoubleClickOnADayPostsTheCloseAndOtherDoubleClicksKeepThePickerO
         user.double_click(*w.uo_1->dw_cal, cell_cx(30), cell_cy(30));
     });
     EXPECT_EQ(result.str(), "2004-03-29");  // March 2004 begins on a Monday: the 29th in cell 30
+}
+
+// What the user sees: the open picker on May 2024 frames the 7th with the
+// selection picture and no other day; a click moves the frame.
+TEST_F(Picker, TheFramePictureShowsOnTheSelectedDayOnly) {
+    auto px = [](int lu_x, int lu_y) { return std::pair{ui::lu_to_px_x(lu_x), ui::lu_to_px_y(lu_y)}; };
+    // A point inside a cell, left of its digits, where only the frame draws.
+    auto in_cell = [&](const gfx::Surface& s, int n) {
+        auto [x, y] = px(cell_cx(n) - datepicker::kCellWidth / 2 + 24, cell_cy(n));
+        return s.pixel(x, y);
+    };
+    const gfx::Rgb white{255, 255, 255};
+    open_picker("2024-05-07", [&](w_calendar& w) {
+        gfx::Surface grid = ui::render_control(*w.uo_1->dw_cal);
+        EXPECT_NE(in_cell(grid, 10), white) << "the 7th is framed";
+        for (int n : {9, 11, 17, 31}) EXPECT_EQ(in_cell(grid, n), white) << "cell " << n;
+        user.click(*w.uo_1->dw_cal, cell_cx(25), cell_cy(25));
+        grid = ui::render_control(*w.uo_1->dw_cal);
+        EXPECT_NE(in_cell(grid, 25), white);
+        EXPECT_EQ(in_cell(grid, 10), white);
+        user.click(*w.cb_2);
+    });
 }
 
 TEST_F(Picker, EnterClosesAndAMoveComesFirst) {
