@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pairs.h"
 #include "controls/category_objects.h"
 #include "controls/o_ddlb.h"
 #include "controls/uo_treeview.h"
@@ -29,15 +30,10 @@
 
 namespace {
 
-double now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::alternate;
+using bench::now;
+using bench::Pairs;
 
-struct Pairs {
-    std::vector<double> ours, base;
-};
 Pairs& list_pairs() {
     static Pairs p;
     return p;
@@ -45,24 +41,6 @@ Pairs& list_pairs() {
 Pairs& tree_pairs() {
     static Pairs p;
     return p;
-}
-
-template <class A, class B>
-void alternate(benchmark::State& state, Pairs& p, A ours, B base) {
-    bool ours_first = true;
-    for (auto _ : state) {
-        double o = 0, b = 0;
-        if (ours_first) {
-            o = ours();
-            b = base();
-        } else {
-            b = base();
-            o = ours();
-        }
-        ours_first = !ours_first;
-        p.ours.push_back(o);
-        p.base.push_back(b);
-    }
 }
 
 class w_bench : public ui::Window {
@@ -234,22 +212,13 @@ void BM_CategoryTree5000(benchmark::State& state) {
 }
 BENCHMARK(BM_CategoryTree5000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 bool report(const char* what, const Pairs& p, double target) {
     if (p.ours.empty()) return true;
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < p.ours.size(); ++i)
-        if (p.base[i] > 0) ratios.push_back(p.ours[i] / p.base[i]);
-    std::sort(ratios.begin(), ratios.end());
-    const double ratio = median(ratios);
+    const std::vector<double> ratios = p.ratios();
+    const double ratio = bench::median(ratios);
     const bool ok = ratio <= target;
     std::printf("%-4s %s: ours %.2f ms, baseline %.2f ms (medians of %zu alternating pairs)\n", ok ? "ok" : "MISS",
-                what, median(p.ours) * 1e3, median(p.base) * 1e3, p.ours.size());
+                what, bench::median(p.ours) * 1e3, bench::median(p.base) * 1e3, p.ours.size());
     std::printf("     ratio median %.2f (lowest %.2f, highest %.2f), target <= %.1f\n", ratio, ratios.front(),
                 ratios.back(), target);
     return ok;

@@ -108,6 +108,13 @@ protected:
         while (hnd > 0 && --n > 0) hnd = w->tv_1->FindItem(ui::TreeNavigation::NextTreeItem, hnd);
         return hnd;
     }
+    // The owner's part: all rows below and the names of their columns.
+    void attach(dw::DataStore& ds) {
+        w->tv_1->ids_child = &ds;
+        w->tv_1->lvid = "cid";
+        w->tv_1->lvname = "cname";
+        w->tv_1->lvprt = "cprt";
+    }
     void gettree(dw::DataStore& ds, const char* id = "cid", const char* name = "cname", const char* prt = "cprt") {
         w->tv_1->TriggerEvent("ue_gettree", {rt::Arg(ds), rt::Arg(id), rt::Arg(name), rt::Arg(prt)});
     }
@@ -121,10 +128,7 @@ const std::vector<Row> kShop = {
 TEST_F(Trees, TopLevelFirstAndEachLevelOnItsFirstExpansion) {
     dw::DataStore& ds = cats(kShop);
     auto* t = w->tv_1;
-    t->ids_child = &ds;
-    t->lvid = "cid";
-    t->lvname = "cname";
-    t->lvprt = "cprt";
+    attach(ds);
     gettree(ds);
     EXPECT_EQ(dump(*t), (Lines{"1 原料 01+", "1 成品 02", "1 辅料 03"}));
     ui::TreeViewItem first;
@@ -167,9 +171,7 @@ TEST_F(Trees, EmptyDataStoresChangeNothingAndNoTopLevelIsAMessage) {
         gettree(ds);
         if (k == 1) t->ids_child = &cats({});
         if (k == 2) {
-            t->ids_child = &ds;
-            t->lvid = "cid";
-            t->lvname = "cname";
+            attach(ds);
             t->lvprt = "";
         }
         t->ExpandItem(top(1));
@@ -183,10 +185,7 @@ TEST_F(Trees, IdsMatchLiterallyAndEachFlagFollowsItsOwnDataStore) {
     dw::DataStore& ds = cats({{"a'b~c", "引号", "A"}, {"x", "子", "a'b~c"}, {"s", "自身", "A"}, {"s2", "自环", "s2"},
                               {"s2", "自环", "s"}});
     auto* t = w->tv_1;
-    t->ids_child = &ds;
-    t->lvid = "cid";
-    t->lvname = "cname";
-    t->lvprt = "cprt";
+    attach(ds);
     gettree(ds);
     EXPECT_EQ(dump(*t), (Lines{"1 引号 a'b~c+", "1 自身 s+"}));
     t->ExpandItem(top(1));
