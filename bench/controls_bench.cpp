@@ -4,8 +4,9 @@
 //     bare sqlite3 step loop that converts the same texts to GBK into a
 //     vector (target: median ratio <= 1.5);
 //   - uo_treeview_type::wf_tv_init over 5,000 categories on 4 levels against
-//     inserting the same items in the same order into the tree view directly
-//     (target: <= 3); the two trees are compared once.
+//     making the same items from their labels and ids in hand and inserting
+//     them in the same order into the tree view directly (target: <= 3); the
+//     two trees are compared once.
 // Prints each median ratio with the lowest and highest pair; exits 1 when a
 // target is missed.
 #include <benchmark/benchmark.h>
@@ -162,9 +163,14 @@ void BM_CategoryTree5000(benchmark::State& state) {
     all->Retrieve();
     tv.ids_child = all.ref();
 
-    // The same items in the same order (depth first, children by lvid), as
-    // (parent position in this list, item).
-    std::vector<std::pair<int, ui::TreeViewItem>> direct;
+    // The same labels and ids in the same order (depth first, children by
+    // lvid), with the position of each one's parent in this list; the
+    // baseline makes each item from them and inserts it.
+    struct Direct {
+        int parent;
+        rt::String name, id;
+    };
+    std::vector<Direct> direct;
     {
         std::vector<int> order(nodes.size());
         for (std::size_t i = 0; i < nodes.size(); ++i) order[i] = static_cast<int>(i);
@@ -176,7 +182,7 @@ void BM_CategoryTree5000(benchmark::State& state) {
         while (!stack.empty()) {
             auto [n, p] = stack.back();
             stack.pop_back();
-            direct.emplace_back(p, controls::category_item(rt::String(nodes[n].name), rt::String(nodes[n].id)));
+            direct.push_back({p, rt::String(nodes[n].name), rt::String(nodes[n].id)});
             const int me = static_cast<int>(direct.size()) - 1;
             for (auto it = kids[n].rbegin(); it != kids[n].rend(); ++it) stack.emplace_back(*it, me);
         }
@@ -185,8 +191,10 @@ void BM_CategoryTree5000(benchmark::State& state) {
     auto base = [&] {
         double a = now();
         plain.DeleteItem(0);
-        for (std::size_t i = 0; i < direct.size(); ++i)
-            handles[i] = plain.InsertItemLast(direct[i].first < 0 ? 0 : handles[direct[i].first], direct[i].second);
+        for (std::size_t i = 0; i < direct.size(); ++i) {
+            const Direct& d = direct[i];
+            handles[i] = plain.InsertItemLast(d.parent < 0 ? 0 : handles[d.parent], controls::category_item(d.name, d.id));
+        }
         return now() - a;
     };
     auto ours = [&] {
