@@ -33,9 +33,16 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
     // nothing is saved.
     if (AcceptText() < rt::Integer(0)) return false;
     db::Transaction* sqlca = host::current().sqlca;
-    bool saved = Update() != rt::Integer(-1);
     // COMMIT and ROLLBACK go to sqlca, whatever the control is bound to.
-    if (saved && rt::truth(ab_autocommit) && sqlca && sqlca->Commit() != 0) saved = false;
+    // Committing here, the rows stay marked changed until the commit has
+    // gone through: a failed commit rolls every statement back, and the
+    // grid still holds every change for the next save to send again.
+    const bool commit = rt::truth(ab_autocommit) && sqlca;
+    bool saved = Update(true, !commit) != rt::Integer(-1);
+    if (saved && commit) {
+        saved = sqlca->Commit() == 0;
+        if (saved) ResetUpdate();
+    }
     if (saved) return true;
     if (sqlca) sqlca->Rollback();
     rt::String label = rt::Trim(Tag);

@@ -217,8 +217,7 @@ void w_dw_set::save() {
         }
     }
     db::Transaction& t = sqlca();
-    if (dw_1->Update() == rt::Integer(1)) {
-        t.Commit();
+    if (write_layout(t) && t.Commit() == 0) {
         ui::CloseWithReturn(this, "ok");
         return;
     }
@@ -228,13 +227,28 @@ void w_dw_set::save() {
     ui::MessageBox("提示", "保存失败！", rt::Icon::Information, rt::Buttons::OK);
 }
 
+bool w_dw_set::write_layout(db::Transaction& t) {
+    // The lock makes a second client's save wait until this one has ended.
+    if (t.lock_table("dwset") != 0) return false;
+    if (t.ExecuteSQL("DELETE FROM dwset WHERE dwname = ? AND userid = ?", {ls_dataobject, gs_userid()}) == -1)
+        return false;
+    // Every row is written anew, each of its columns (rows read from the
+    // table included: another client may have changed or removed them).
+    const std::int32_t deleted = dw_1->DeletedCount().get();
+    if (deleted > 0) dw_1->RowsDiscard(1, deleted, Buffer::Delete);
+    for (std::int32_t i = 1; i <= dw_1->RowCount().get(); ++i) {
+        dw_1->SetItemStatus(i, 0, Buffer::Primary, dw::RowStatus::New);
+        dw_1->SetItemStatus(i, 0, Buffer::Primary, dw::RowStatus::NewModified);
+    }
+    return dw_1->Update() == rt::Integer(1);
+}
+
 void w_dw_set::delete_layout() {
     if (ui::MessageBox("提示!", "确定要还原默认设置吗吗？", rt::Icon::Question, rt::Buttons::YesNo, 2) == rt::Integer(2))
         return;
     db::Transaction& t = sqlca();
     t.ExecuteSQL("DELETE FROM dwset WHERE dwname = ? AND userid = ?", {ls_dataobject, gs_userid()});
-    if (t.SQLCode() == 0) {
-        t.Commit();
+    if (t.SQLCode() == 0 && t.Commit() == 0) {
         ui::MessageBox("提示", "删除成功!", rt::Icon::Information, rt::Buttons::OK);
         ui::Close(this);
     } else {
@@ -251,8 +265,9 @@ void w_dw_set::copy_from_admin() {
     }
     if (host::f_showask("确定将管理员的复制给所有操作员吗？", 2) == rt::Integer(2)) return;
     db::Transaction& t = sqlca();
-    t.ExecuteSQL("DELETE FROM dwset WHERE userid <> 'admin'");
-    bool failed = t.SQLCode() == -1;
+    // Under the lock, a second copy (or save) waits for this one to end.
+    bool failed = t.lock_table("dwset") != 0;
+    if (!failed) failed = t.ExecuteSQL("DELETE FROM dwset WHERE userid <> 'admin'") == -1;
     if (!failed) {
         t.ExecuteSQL(
             "INSERT INTO dwset (xh, dwname, colname, coltext, colx, colwidth, colvisible, userid) "
@@ -260,12 +275,11 @@ void w_dw_set::copy_from_admin() {
             "t_user.u_id FROM dwset, t_user WHERE dwset.userid = 'admin' AND t_user.u_id <> 'admin'");
         failed = t.SQLCode() != 0;
     }
-    if (failed) {
+    if (failed || t.Commit() != 0) {
         t.Rollback();
         host::f_showerror("复制失败");
         return;
     }
-    t.Commit();
     host::f_showinfo("复制成功");
     // The rows in the list may be gone now: read them again, as on opening,
     // so that a later save neither duplicates nor misses rows.

@@ -8,10 +8,18 @@
 // It closes with "no" (exit), "ok" (save), or without a value (a committed
 // delete, the close box); the grids apply their saved layout again whenever
 // it has closed, whatever it returned.
+//
+// Every write is one transaction that either completes or leaves the table
+// as it was (a failure, the commit's included, is rolled back and reported).
+// A save writes the whole layout anew under a lock on dwset: the stored rows
+// of the grid and operator are deleted and every row of the list inserted,
+// so that when two clients save the same layout at once the later save
+// replaces the earlier one whole (never a mix of both, never both twice).
 #pragma once
 
 #include "controls/uo_xpbutton.h"
 #include "grid/dw_control.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/object.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
@@ -76,6 +84,7 @@ private:
     void move_row(bool down);  // cb_7, cb_3
     void exit();          // cb_8
     void save();          // cb_6
+    bool write_layout(db::Transaction& t);
     void delete_layout(); // cb_2
     void copy_from_admin();  // cb_5
 };

@@ -89,9 +89,10 @@ rt::Long sndplaysounda(const rt::String& file, const rt::UInt& flags) { return c
 // --- test host ---------------------------------------------------------------------
 
 TestHost::TestHost(int goods_rows)
-    : own_sqlca_(std::make_unique<db::Transaction>()), own_sqlsa_(std::make_unique<db::StagingArea>()) {
-    own_sqlca_->Database = ":memory:";
-    if (own_sqlca_->Connect() != 0 || db::sample::create_schema(*own_sqlca_) != 0 ||
+    : database_(std::make_unique<db::testdb::Scratch>(db::testdb::Scratch::Kind::Memory, "host")),
+      own_sqlca_(std::make_unique<db::Transaction>()),
+      own_sqlsa_(std::make_unique<db::StagingArea>()) {
+    if (database_->connect(*own_sqlca_) != 0 || db::sample::create_schema(*own_sqlca_) != 0 ||
         db::sample::fill(*own_sqlca_, goods_rows) != 0 || own_sqlca_->Commit() != 0)
         throw std::runtime_error("the sample database could not be made: " + own_sqlca_->SQLErrText().to_utf8());
     sqlca = own_sqlca_.get();

@@ -31,6 +31,7 @@
 
 #include "controls/m_tooltips.h"
 #include "platform/datawindow/control.h"
+#include "platform/db/test_database.h"
 #include "platform/db/transaction.h"
 
 namespace host {
@@ -125,8 +126,10 @@ void keybd_event(int vk, int scan, std::uint32_t flags, std::uint32_t extra);
 rt::UInt waveoutgetnumdevs();
 rt::Long sndplaysounda(const rt::String& file, const rt::UInt& flags);
 
-// A host for tests: its own in-memory sample database as a connected `sqlca`
-// (the tables the library reads and writes, and `goods_rows` stock rows), an
+// A host for tests: its own sample database as a connected `sqlca` (the
+// tables the library reads and writes, and `goods_rows` stock rows; private
+// memory, or a schema of its own on the test server, see
+// platform/db/test_database.h), an
 // `sqlsa`, scripted answers to f_showask, recorded f_showinfo/f_showerror,
 // and a check that the library left the host's objects alone.
 class TestHost : public Host {
@@ -152,6 +155,7 @@ public:
     bool contract_kept() const;
 
 private:
+    std::unique_ptr<db::testdb::Scratch> database_;
     std::unique_ptr<db::Transaction> own_sqlca_;
     std::unique_ptr<db::StagingArea> own_sqlsa_;
     db::Transaction* initial_sqlca_ = nullptr;

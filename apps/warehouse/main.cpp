@@ -8,7 +8,10 @@
 // picker's sample window; categories.cpp: the category tree, lists, splitter,
 // status strip and tray).
 //
-//   warehouse [--db FILE] [--user ID] [--rows N]
+//   warehouse [--db FILE|CONNECTSTRING] [--user ID] [--rows N]
+//
+// --db with an ODBC connection string ("DSN=...", "Driver=...;Server=...")
+// runs on that database server (database.cpp).
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -16,6 +19,7 @@
 
 #include "apps/warehouse/buttons.h"
 #include "apps/warehouse/categories.h"
+#include "apps/warehouse/database.h"
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
@@ -38,7 +42,7 @@ struct Options {
 constexpr int kMaxRows = 100000;
 constexpr std::size_t kMaxUserBytes = 50;  // dwset.userid holds 50 bytes
 
-const char* const kUsage = "usage: warehouse [--db FILE] [--user ID] [--rows N]\n";
+const char* const kUsage = "usage: warehouse [--db FILE|CONNECTSTRING] [--user ID] [--rows N]\n";
 
 int bad_arguments(const std::string& why) {
     std::cerr << "warehouse: " << why << "\n" << kUsage;
@@ -57,7 +61,7 @@ int parse(int argc, char** argv, Options& o) {
         if (i + 1 >= argc) return bad_arguments(a + " needs a value");
         const std::string v = argv[++i];
         if (a == "--db") {
-            if (v.empty()) return bad_arguments("--db needs a file name");
+            if (v.empty()) return bad_arguments("--db needs a file name or an ODBC connection string");
             o.db = v;
         } else if (a == "--user") {
             if (v.empty()) return bad_arguments("--user needs an operator id");
@@ -86,6 +90,7 @@ bool open_database(const Options& o, db::Transaction& sqlca) {
         std::cerr << "warehouse: cannot set up the sample database: " << sqlca.SQLErrText().to_utf8() << "\n";
         return false;
     }
+    if (warehouse::is_connect_string(o.db)) return warehouse::open_server(o.db, sqlca);
     rt::String err;
     const rt::String path = rt::String::from_utf8(o.db);
     if (db::sample::ensure(path, &err) < 0) {

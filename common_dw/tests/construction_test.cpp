@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common_dw/tests/fixture.h"
+#include "platform/db/test_database.h"
 
 namespace cdwtest {
 namespace {
@@ -92,10 +93,13 @@ TEST_F(ConstructionTest, OnlyTheExactFlagOneOrNullKeepsAColumn) {
         SCOPED_TRACE(c.flag ? std::string("'") + c.flag + "'" : std::string("NULL"));
         ASSERT_EQ(sqlca().ExecuteSQL("UPDATE UserUi SET p_qtyshow = ?", {c.flag ? db::Param(rt::String(c.flag)) : db::Param()}), 0);
         ASSERT_EQ(sqlca().Commit(), 0);
+        // A server stores "1 " in the char(1) column as "1" (trailing blanks
+        // cut to fit); SQLite keeps the blank.
+        const bool hidden = c.hidden && !(db::testdb::on_server() && c.flag && std::string(c.flag) == "1 ");
         uo_common_dw* dw = open("d_entry");
         const Lines mods = only(requests(*dw), "Modify");
-        EXPECT_EQ(std::count(mods.begin(), mods.end(), "p_qty.visible=false"), c.hidden ? 1 : 0);
-        EXPECT_EQ(dw->Describe("p_qty.visible").str(), c.hidden ? "0" : "1");
+        EXPECT_EQ(std::count(mods.begin(), mods.end(), "p_qty.visible=false"), hidden ? 1 : 0);
+        EXPECT_EQ(dw->Describe("p_qty.visible").str(), hidden ? "0" : "1");
         ui::Close(window.get());
     }
 }

@@ -4,6 +4,7 @@
 
 #include "common_dw/tests/fixture.h"
 #include "platform/datawindow/registry.h"
+#include "platform/db/test_database.h"
 
 namespace cdwtest {
 namespace {
@@ -84,7 +85,10 @@ TEST_F(WholeSetTest, ARejectedPendingValueSavesNothing) {
 TEST_F(WholeSetTest, AFailedCommitRollsBackAndSaysSo) {
     exec("CREATE TABLE parent (id integer PRIMARY KEY)");
     exec("CREATE TABLE child (id integer PRIMARY KEY, pid integer REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
-    ASSERT_EQ(sqlca().ExecuteImmediate("PRAGMA foreign_keys = ON"), 0);
+    // SQLite checks foreign keys only when asked; a server always does.
+    if (!db::testdb::on_server()) {
+        ASSERT_EQ(sqlca().ExecuteImmediate("PRAGMA foreign_keys = ON"), 0);
+    }
     ASSERT_EQ(dw::registry().add("d_child", R"SYN(release 9;
 datawindow(style=grid )
 header(height=76 )
@@ -155,6 +159,8 @@ TEST_F(WholeSetTest, RetrieveWithACondition) {
     const Lines mods = only(requests(*dw), "Modify");
     ASSERT_FALSE(mods.empty());
     EXPECT_EQ(mods[0], "DataWindow.Table.Select=\"" + head + " WHERE p_name = ~\"x~\" ORDER BY goods.p_id\"");
+    // A server reads "x" as a column name and refuses the SELECT (shown).
+    if (db::testdb::on_server()) boxes();
 
     EXPECT_EQ(dw->uf_retrieve("goods.p_qty < 0").get(), 0);
     EXPECT_EQ(dw->il_rowcount.get(), 0);

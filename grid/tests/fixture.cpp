@@ -50,8 +50,7 @@ GridTest::GridTest() {
     // The sort arrows and button pictures are read relative to the
     // repository root.
     std::filesystem::current_path(PARTSBIN_ROOT);
-    sqlca.Database = ":memory:";
-    EXPECT_EQ(sqlca.Connect(), 0);
+    EXPECT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText() << database.error();
     EXPECT_EQ(db::sample::create_schema(sqlca), 0);
     EXPECT_EQ(db::sample::fill(sqlca, 20), 0);
     EXPECT_EQ(sqlca.Commit(), 0);

@@ -13,6 +13,7 @@
 #include "controls/uo_xpbutton.h"
 #include "grid/grids.h"
 #include "host/host.h"
+#include "platform/db/test_database.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
@@ -69,6 +70,7 @@ protected:
 
     rt::Application app;
     ui::TestDriver user;
+    db::testdb::Scratch database{db::testdb::Scratch::Kind::Memory, "grid"};
     db::Transaction sqlca;
     host::Install<GridHost> host_;
 };

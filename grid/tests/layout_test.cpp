@@ -104,7 +104,12 @@ TEST_F(LayoutTest, TheShowRequestWritesStoredValuesAsLiteralsAndLabelsWithoutLea
         sqlca.ExecuteSQL("DELETE FROM dwset WHERE userid = 'zhangsan'");
         int xh = 0;
         for (const Row& r : c.rows) layout_row("zhangsan", std::to_string(++xh).c_str(), r.col, r.text, r.x, r.width, "1");
-        EXPECT_EQ(show_request(*open_grid<grid::uo_dwtitlesort1>("d_fix")), c.request);
+        std::string request = c.request;
+        // A server pads char(n) values and gives them back without trailing
+        // blanks, so a label stored with one comes back without it.
+        if (db::testdb::on_server())
+            for (std::size_t at; (at = request.find(" '")) != std::string::npos;) request.erase(at, 1);
+        EXPECT_EQ(show_request(*open_grid<grid::uo_dwtitlesort1>("d_fix")), request);
     }
 }
 

@@ -10,8 +10,6 @@
 #include "platform/datawindow/syntax.h"
 #include "platform/runtime/encoding.h"
 
-#include <sqlite3.h>
-
 namespace dw {
 
 namespace {
@@ -85,13 +83,13 @@ SqlResult DbTransaction::query(std::string_view sql, const std::vector<Value>& p
             const db::Statement::Raw& v = raw[i];
             Field& f = items[i];
             switch (v.type) {
-                case SQLITE_INTEGER: f = {Kind::Number, static_cast<double>(v.i), {}}; break;
-                case SQLITE_FLOAT: f = {Kind::Number, v.d, {}}; break;
-                case SQLITE_TEXT:
+                case db::Statement::Raw::Integer: f = {Kind::Number, static_cast<double>(v.i), {}}; break;
+                case db::Statement::Raw::Float: f = {Kind::Number, v.d, {}}; break;
+                case db::Statement::Raw::Text:
                     // UTF-8 from the database; ASCII is the same in GBK.
                     f = {Kind::String, 0, rt::is_ascii(v.text) ? v.text : std::string_view(converted[i] = rt::utf8_to_gbk(v.text))};
                     break;
-                case SQLITE_BLOB: f = {Kind::String, 0, converted[i].assign(v.text)}; break;
+                case db::Statement::Raw::Blob: f = {Kind::String, 0, converted[i].assign(v.text)}; break;
                 default: f = {}; break;
             }
         }
@@ -125,9 +123,9 @@ SqlResult DbTransaction::prepare(std::string_view sql) {
 }
 
 Value DbTransaction::last_identity() {
-    sqlite3* h = t_.native_handle();
-    if (!h) return Value();
-    return Value::number(static_cast<double>(sqlite3_last_insert_rowid(h)));
+    std::int64_t id = 0;
+    if (!t_.last_identity(id)) return Value();
+    return Value::number(static_cast<double>(id));
 }
 
 std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, const std::string& sql,

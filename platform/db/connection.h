@@ -1,54 +1,55 @@
-// Inside the SQLite driver (platform/db only): one connection with its cache
-// of prepared statements, shared by the transaction and its statements.
+// Inside platform/db: one connection (its driver) with its cache of prepared
+// statements, shared by the transaction and its statements.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/driver.h"
 #include "platform/db/transaction.h"
 
 namespace db {
 
 struct CacheEntry {
     std::string key;  // the SQL text as the caller gave it (GBK)
-    sqlite3_stmt* stmt = nullptr;
+    std::unique_ptr<detail::DriverStatement> stmt;
     bool in_use = false;
     bool dml = false;
     bool ddl = false;  // CREATE / ALTER / DROP
     bool columns_ready = false;
-    int reprepares = 0;  // SQLite re-prepares after a schema change
     std::vector<ColumnInfo> columns;
     std::uint64_t last_used = 0;
 };
 
 struct Connection {
-    sqlite3* db = nullptr;
+    std::unique_ptr<detail::Driver> driver;
     bool open = false;
     Transaction* owner = nullptr;  // null once disconnected
     std::unordered_multimap<std::string, std::unique_ptr<CacheEntry>> cache;
     std::size_t capacity = 128;
     std::uint64_t tick = 0;
+    // Fault injection (see Transaction::set_fault_hook).
+    Transaction::FaultHook fault;
+    int statements_run = 0;
 
     ~Connection() { close(); }
 
     void close() {
-        // Entries still held by a Statement are finalized when it lets them
-        // go; sqlite3_close_v2 keeps the handle alive until then.
+        // Statements still held by a Statement are orphaned (their handles
+        // go back to the driver) and dropped when it lets them go.
         for (auto it = cache.begin(); it != cache.end();) {
             if (!it->second->in_use) {
-                sqlite3_finalize(it->second->stmt);
                 it = cache.erase(it);
             } else {
+                it->second->stmt->orphan();
                 ++it;
             }
         }
-        if (db) sqlite3_close_v2(db);
-        db = nullptr;
+        if (driver) driver->close();
         open = false;
     }
 
@@ -57,12 +58,8 @@ struct Connection {
     void schema_changed() {
         for (auto it = cache.begin(); it != cache.end();) {
             it->second->columns_ready = false;
-            if (!it->second->in_use) {
-                sqlite3_finalize(it->second->stmt);
-                it = cache.erase(it);
-            } else {
-                ++it;
-            }
+            if (!it->second->in_use) it = cache.erase(it);
+            else ++it;
         }
     }
 
@@ -74,16 +71,25 @@ struct Connection {
                 if (!it->second->in_use && (victim == cache.end() || it->second->last_used < victim->second->last_used))
                     victim = it;
             if (victim == cache.end()) return;
-            sqlite3_finalize(victim->second->stmt);
             cache.erase(victim);
         }
+    }
+
+    // Asks the fault hook about the next statement the driver runs; true
+    // when it is to fail (the driver's error is then the injected one).
+    bool faulted(const rt::String& text) {
+        if (!fault) return false;
+        long code = fault(text, ++statements_run);
+        if (code == 0) return false;
+        driver->inject(code);
+        return true;
     }
 };
 
 namespace detail {
 
-// The database code of the errors the driver reports itself.
-constexpr long kOwnErrorCode = SQLITE_ERROR;
+// The database code of the errors the transaction object reports itself.
+constexpr long kOwnErrorCode = 1;  // SQLite's SQLITE_ERROR
 constexpr const char* kNotConnected = "Transaction not connected";
 
 }  // namespace detail

@@ -91,7 +91,7 @@ int Cursor::Fetch(const std::vector<Target>& into) {
     }
     std::vector<Converted> values;
     std::string err;
-    if (!fetch_row(stmt_.native_handle(), into, values, err)) {
+    if (!fetch_row(*stmt_.stmt_, into, values, err)) {
         t->set_error(kOwnErrorCode, err);
         return -1;
     }

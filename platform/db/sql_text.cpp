@@ -19,7 +19,8 @@ bool is_slash_date(std::string_view v) {
     return v[10] == ' ' && digits(v, 11, 2) && v[13] == ':' && digits(v, 14, 2) && v[16] == ':' && digits(v, 17, 2);
 }
 
-// End (exclusive) of a comment starting at i, or i when there is none.
+}  // namespace
+
 std::size_t skip_comment(std::string_view s, std::size_t i) {
     if (s.compare(i, 2, "--") == 0) {
         std::size_t e = s.find('\n', i);
@@ -32,8 +33,6 @@ std::size_t skip_comment(std::string_view s, std::size_t i) {
     return i;
 }
 
-// End (exclusive) of a quoted run starting at s[i] with closing `close`;
-// a doubled closing character stays inside.
 std::size_t skip_quoted(std::string_view s, std::size_t i, char close) {
     std::size_t j = i + 1;
     while (j < s.size()) {
@@ -48,8 +47,6 @@ std::size_t skip_quoted(std::string_view s, std::size_t i, char close) {
     }
     return s.size();
 }
-
-}  // namespace
 
 std::string translate_date_literals(std::string_view sql) {
     std::string out;

@@ -2,13 +2,11 @@
 // statements from the cache and the embedded SQL forms.
 #include "platform/db/transaction.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <optional>
+#include <cctype>
 
 #include "platform/db/connection.h"
 #include "platform/db/sql_text.h"
@@ -18,12 +16,10 @@
 
 namespace db {
 
-using namespace detail;
-
-namespace {
+namespace detail {
 
 // Value of `key` in a DBParm text "Key='value',Other=value".
-std::optional<std::string> dbparm_value(const std::string& dbparm, std::string_view key) {
+bool dbparm_value(const std::string& dbparm, std::string_view key, std::string& out) {
     std::size_t i = 0;
     while (i < dbparm.size()) {
         while (i < dbparm.size() && (dbparm[i] == ' ' || dbparm[i] == ',')) ++i;
@@ -47,10 +43,19 @@ std::optional<std::string> dbparm_value(const std::string& dbparm, std::string_v
             while (!value.empty() && value.back() == ' ') value.pop_back();
             i = e;
         }
-        if (iequals(name, key)) return value;
+        if (iequals(name, key)) {
+            out = value;
+            return true;
+        }
     }
-    return std::nullopt;
+    return false;
 }
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
 
 // The SyntaxFromSQL generator of an application.
 struct SyntaxGeneratorSlot {
@@ -85,12 +90,12 @@ void Transaction::set_error(long dbcode, const std::string& gbk_text) {
 }
 
 void Transaction::set_error_from_db() {
-    sqlite3* h = native_handle();
-    if (!h) {
+    if (!IsConnected()) {
         set_error(kOwnErrorCode, kNotConnected);
         return;
     }
-    set_error(sqlite3_extended_errcode(h), gbk_of(sqlite3_errmsg(h)).str());
+    const DriverError& e = conn_->driver->error();
+    set_error(e.code != 0 ? e.code : -1, e.text.empty() ? std::string("database error") : e.text);
 }
 
 void Transaction::set_status(long sqlcode, long nrows, const rt::String& errtext, long dbcode) {
@@ -106,12 +111,9 @@ bool Transaction::check_connected() {
     return false;
 }
 
-bool Transaction::ensure_transaction(sqlite3_stmt* next) {
-    if (AutoCommit || !sqlite3_get_autocommit(conn_->db) || sqlite3_stmt_readonly(next)) return true;
-    // Take the write lock now (waiting up to the busy timeout), so that the
-    // transaction never has to upgrade a read snapshot that another
-    // connection has made stale.
-    if (sqlite3_exec(conn_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+bool Transaction::ensure_transaction(DriverStatement& next) {
+    if (AutoCommit || conn_->driver->in_transaction() || !next.writes()) return true;
+    if (conn_->faulted("BEGIN") || !conn_->driver->begin()) {
         set_error_from_db();
         return false;
     }
@@ -119,9 +121,18 @@ bool Transaction::ensure_transaction(sqlite3_stmt* next) {
 }
 
 bool Transaction::IsConnected() const noexcept { return conn_ && conn_->open; }
-sqlite3* Transaction::native_handle() const noexcept { return IsConnected() ? conn_->db : nullptr; }
+sqlite3* Transaction::native_handle() const noexcept { return IsConnected() ? conn_->driver->sqlite_handle() : nullptr; }
 std::size_t Transaction::cached_statements() const noexcept { return conn_ ? conn_->cache.size() : 0; }
-bool Transaction::InTransaction() const noexcept { return IsConnected() && !sqlite3_get_autocommit(conn_->db); }
+bool Transaction::InTransaction() const noexcept { return IsConnected() && conn_->driver->in_transaction(); }
+std::string Transaction::dbms_name() const { return IsConnected() ? conn_->driver->dbms() : std::string(); }
+
+void Transaction::set_fault_hook(FaultHook hook) {
+    fault_ = std::move(hook);
+    if (conn_) {
+        conn_->fault = fault_;
+        conn_->statements_run = 0;
+    }
+}
 
 int Transaction::Connect() {
     note("CONNECT");
@@ -130,57 +141,33 @@ int Transaction::Connect() {
         return -1;
     }
     const std::string& dbms = DBMS.str();
-    if (!(dbms.empty() || iequals(dbms, "SQLite") || iequals(dbms, "SQLite3"))) {
+    const bool sqlite = dbms.empty() || iequals(dbms, "SQLite") || iequals(dbms, "SQLite3");
+    if (!sqlite && !iequals(dbms, "ODBC")) {
         set_error(kOwnErrorCode, "DBMS " + dbms + " is not supported");
         return -1;
     }
-    if (Database.is_null() || Database.empty()) {
-        set_error(kOwnErrorCode, "Database is not set");
-        return -1;
-    }
-    std::string path;
-    if (!rt::gbk_to_utf8_strict(Database.str(), path)) {
-        set_error(kOwnErrorCode, "Database path is not valid GBK");
-        return -1;
-    }
-    // How long a statement waits for another writer's lock, in milliseconds.
-    int busy_ms = 5000;
-    if (auto v = dbparm_value(DBParm.str(), "BusyTimeout")) {
-        auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), busy_ms);
-        if (ec != std::errc() || end != v->data() + v->size() || busy_ms < 0) {
-            set_error(kOwnErrorCode, "BusyTimeout must be a whole number of milliseconds from 0 to 2147483647, not \"" +
-                                         *v + "\"");
+    // How long a statement waits for another writer's lock, in milliseconds
+    // (each driver reads it; checked here once for all).
+    if (std::string v; dbparm_value(DBParm.str(), "BusyTimeout", v)) {
+        int busy_ms = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), busy_ms);
+        if (ec != std::errc() || end != v.data() + v.size() || busy_ms < 0) {
+            set_error(kOwnErrorCode,
+                      "BusyTimeout must be a whole number of milliseconds from 0 to 2147483647, not \"" + v + "\"");
             return -1;
         }
     }
+    DriverError err;
+    std::unique_ptr<Driver> driver = sqlite ? open_sqlite(*this, err) : open_odbc(*this, err);
+    if (!driver) {
+        set_error(err.code != 0 ? err.code : -1, err.text);
+        return -1;
+    }
     auto conn = std::make_shared<Connection>();
-    // A transaction object belongs to one thread at a time, so its connection
-    // goes without SQLite's own lock (which every call would take).
-    int rc = sqlite3_open_v2(path.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = conn->db ? sqlite3_errmsg(conn->db) : sqlite3_errstr(rc);
-        set_error(rc, gbk_of(msg).str() + ": " + Database.str());
-        return -1;
-    }
-    sqlite3_extended_result_codes(conn->db, 1);
-    sqlite3_busy_timeout(conn->db, busy_ms);
+    conn->driver = std::move(driver);
     conn->open = true;
-    // Readers do not block a writer (and the other way round) with a
-    // write-ahead log; a private in-memory database keeps its own mode.
-    std::string journal = "WAL";
-    if (auto v = dbparm_value(DBParm.str(), "JournalMode")) journal = *v;
-    if (!journal.empty() && journal.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") ==
-                                std::string::npos)
-        sqlite3_exec(conn->db, ("PRAGMA journal_mode=" + journal).c_str(), nullptr, nullptr, nullptr);
-    // An unreadable file (not a database) shows at the first read.
-    rc = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        set_error(sqlite3_extended_errcode(conn->db), gbk_of(sqlite3_errmsg(conn->db)).str() + ": " + Database.str());
-        conn->close();
-        return -1;
-    }
     conn->owner = this;
+    conn->fault = fault_;
     conn_ = std::move(conn);
     set_ok();
     return 0;
@@ -190,23 +177,22 @@ int Transaction::Disconnect() {
     note("DISCONNECT");
     if (!check_connected()) return -1;
     bool failed = false;
-    rt::String err;
-    long dbcode = 0;
+    DriverError err;
     if (InTransaction()) {
-        auto v = dbparm_value(DBParm.str(), "CommitOnDisconnect");
-        bool commit = !(v && iequals(*v, "No"));
-        if (sqlite3_exec(conn_->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string v;
+        bool commit = !(dbparm_value(DBParm.str(), "CommitOnDisconnect", v) && iequals(v, "No"));
+        bool ok = commit ? !conn_->faulted("COMMIT") && conn_->driver->commit() : conn_->driver->rollback();
+        if (!ok) {
             failed = true;
-            dbcode = sqlite3_extended_errcode(conn_->db);
-            err = gbk_of(sqlite3_errmsg(conn_->db));
-            sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            err = conn_->driver->error();
+            conn_->driver->rollback();
         }
     }
     conn_->owner = nullptr;
     conn_->close();
     conn_.reset();
     if (failed) {
-        set_error(dbcode, err.str());
+        set_error(err.code != 0 ? err.code : -1, err.text);
         return -1;
     }
     set_ok();
@@ -220,7 +206,7 @@ int Transaction::Commit() {
         set_ok();
         return 0;
     }
-    if (sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (conn_->faulted("COMMIT") || !conn_->driver->commit()) {
         set_error_from_db();
         return -1;
     }
@@ -235,13 +221,55 @@ int Transaction::Rollback() {
         set_ok();
         return 0;
     }
-    if (sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!conn_->driver->rollback()) {
         set_error_from_db();
         return -1;
     }
     set_ok();
     return 0;
 }
+
+namespace {
+
+// A table name as lock_table takes it: a name, optionally qualified.
+bool plain_table_name(const std::string& s) {
+    if (s.empty() || s.size() > 128) return false;
+    bool start = true;
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '.') {
+            if (start) return false;
+            start = true;
+            continue;
+        }
+        if (!(std::isalpha(u) || c == '_' || (!start && std::isdigit(u)))) return false;
+        start = false;
+    }
+    return !start;
+}
+
+}  // namespace
+
+int Transaction::lock_table(const rt::String& table) {
+    note("LOCK TABLE " + (table.is_null() ? rt::String("") : table));
+    if (!check_connected()) return -1;
+    if (table.is_null() || !plain_table_name(table.str())) {
+        set_error(kOwnErrorCode, "lock_table: not a table name: " + (table.is_null() ? std::string() : table.str()));
+        return -1;
+    }
+    if (AutoCommit) {
+        set_error(kOwnErrorCode, "lock_table needs a transaction (AutoCommit is on)");
+        return -1;
+    }
+    if (conn_->faulted("LOCK TABLE " + table) || !conn_->driver->lock_table(table.str())) {
+        set_error_from_db();
+        return -1;
+    }
+    set_ok();
+    return 0;
+}
+
+bool Transaction::last_identity(std::int64_t& id) { return IsConnected() && conn_->driver->last_identity(id); }
 
 Statement Transaction::prepare(const rt::String& sql) {
     note(sql);
@@ -254,7 +282,7 @@ Statement Transaction::prepare(const rt::String& sql) {
     auto range = c.cache.equal_range(sql.str());
     for (auto it = range.first; it != range.second; ++it) {
         CacheEntry* e = it->second.get();
-        if (!e->in_use && e->stmt) {
+        if (!e->in_use) {
             e->in_use = true;
             e->last_used = ++c.tick;
             return Statement(conn_, e);
@@ -270,37 +298,28 @@ Statement Transaction::prepare(const rt::String& sql) {
         set_error(kOwnErrorCode, "SQL text is too long");
         return Statement();
     }
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(c.db, utf8.c_str(), static_cast<int>(utf8.size()) + 1, SQLITE_PREPARE_PERSISTENT, &st,
-                                &tail);
-    if (rc != SQLITE_OK) {
-        set_error_from_db();
-        sqlite3_finalize(st);
-        return Statement();
-    }
+    std::string rest;
+    std::unique_ptr<DriverStatement> st = c.driver->prepare(utf8, rest);
     if (!st) {
-        set_error(kOwnErrorCode, "no SQL statement");
+        set_error_from_db();
         return Statement();
     }
-    if (tail && !detail::is_empty_tail(tail)) {
-        sqlite3_finalize(st);
-        std::string_view rest(tail);
+    if (!detail::is_empty_tail(rest)) {
         std::size_t cut = std::min<std::size_t>(rest.size(), 60);
         while (cut < rest.size() && cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
-        set_error(kOwnErrorCode,
-                  "only one SQL statement can be run at a time; refused: " + gbk_of(rest.substr(0, cut)).str());
+        set_error(kOwnErrorCode, "only one SQL statement can be run at a time; refused: " +
+                                     gbk_of(std::string_view(rest).substr(0, cut)).str());
         return Statement();
     }
     auto entry = std::make_unique<CacheEntry>();
     entry->key = sql.str();
-    entry->stmt = st;
     entry->in_use = true;
     entry->last_used = ++c.tick;
     std::string kw = detail::leading_keyword(utf8);
-    entry->dml = sqlite3_column_count(st) == 0 && !sqlite3_stmt_readonly(st) &&
+    entry->dml = st->column_count() == 0 && st->writes() &&
                  (kw == "INSERT" || kw == "UPDATE" || kw == "DELETE" || kw == "REPLACE" || kw == "WITH");
     entry->ddl = kw == "CREATE" || kw == "ALTER" || kw == "DROP";
+    entry->stmt = std::move(st);
     CacheEntry* e = entry.get();
     c.cache.emplace(sql.str(), std::move(entry));
     c.trim();
@@ -336,7 +355,7 @@ int Transaction::SelectInto(const rt::String& sql, const std::vector<Param>& par
     }
     std::vector<Converted> values;
     std::string err;
-    if (!fetch_row(st.native_handle(), into, values, err)) {
+    if (!fetch_row(*st.stmt_, into, values, err)) {
         set_error(kOwnErrorCode, err);
         return -1;
     }

@@ -1,6 +1,7 @@
-// Transaction objects over SQLite: the application's `sqlca`, embedded and
-// dynamic SQL, and the prepared-statement interface the DataWindow engine
-// retrieves and updates through.
+// Transaction objects: the application's `sqlca`, embedded and dynamic SQL,
+// and the prepared-statement interface the DataWindow engine retrieves and
+// updates through.  Two drivers: SQLite (an embedded database file, the
+// default) and ODBC (a database server through the ODBC driver manager).
 //
 // Status.  Every statement leaves its outcome in the transaction:
 //   SQLCode    0 success, 100 not found (singleton SELECT without a row,
@@ -10,8 +11,9 @@
 //              (0 or 1) by a FETCH or singleton SELECT, 0 otherwise;
 //   SQLErrText the database's error text of the last failing statement,
 //              "" after a successful one;
-//   SQLDBCode  the database's own error code (SQLite extended result code),
-//              0 after success.
+//   SQLDBCode  the database's own error code (SQLite: the extended result
+//              code; ODBC: the driver's native error number), 0 after
+//              success.
 //
 // Transactions.  With AutoCommit false (the default) the first statement after
 // Connect, Commit or Rollback that writes (INSERT, UPDATE, DELETE, DDL) begins
@@ -23,20 +25,25 @@
 // it: a Commit or Rollback also ends work that other objects (DataWindows,
 // other windows) left pending on it.  Disconnect commits pending work
 // (CommitOnDisconnect='No' in DBParm rolls it back).  Another transaction
-// object on the same file waits up to the busy timeout for the write lock,
-// then fails with SQLCode -1 (SQLDBCode SQLITE_BUSY).
+// object waits up to the busy timeout for a lock the first one holds, then
+// fails with SQLCode -1 (SQLite: SQLDBCode SQLITE_BUSY).  A statement that
+// fails inside a transaction undoes only its own work: the transaction goes
+// on (on a server too).
 //
-// Text.  SQL text and text values are GBK inside the library and UTF-8 in the
-// database; the driver converts in both directions.  Values always travel as
-// bound parameters (host variables); only SQL text a caller hands over for
+// Text.  SQL text and text values are GBK inside the library and Unicode in
+// the database; the driver converts in both directions.  Values always travel
+// as bound parameters (host variables); only SQL text a caller hands over for
 // running (EXECUTE IMMEDIATE, PREPARE, Prepare) is run as given.
 //
 // Dialect.  Dates are stored as ISO text ('yyyy-mm-dd', 'yyyy-mm-dd
-// hh:mm:ss', 'hh:mm:ss').  Before a statement is prepared the driver rewrites
-// quoted literals written exactly as 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss' into
-// ISO form so that they compare with stored dates.  LIKE is ASCII
-// case-insensitive, '=' is exact (case and blanks), char(n) is not padded and
-// its length is not enforced by the database.
+// hh:mm:ss', 'hh:mm:ss') by SQLite and as date types by a server; either way
+// they read back into the same host variables.  Before a statement is
+// prepared the driver rewrites quoted literals written exactly as
+// 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss' into ISO form so that they compare
+// with stored dates.  With SQLite, LIKE is ASCII case-insensitive, '=' is
+// exact (case and blanks), char(n) is not padded and its length is not
+// enforced; a server follows its own rules there, except that the ODBC
+// driver reads char(n) values without the blanks the server pads them with.
 //
 // One statement per call: EXECUTE IMMEDIATE, PREPARE, a cursor's SELECT and
 // Transaction::prepare accept one statement (a trailing ';', blanks and
@@ -69,6 +76,9 @@ class Transaction;
 class Statement;
 struct Connection;  // the driver's connection and statement cache
 struct CacheEntry;  // one cached prepared statement
+namespace detail {
+class DriverStatement;
+}
 
 // ---------------------------------------------------------------------------
 // Host variables
@@ -175,18 +185,20 @@ public:
     long long changes() const noexcept { return changes_; }
 
     // Reading the current row (column 0-based; after step() returned Row).
-    // Storage class of the value: SQLITE_INTEGER(1), FLOAT(2), TEXT(3),
-    // BLOB(4), NULL(5).
+    // Storage class of the value: INTEGER(1), FLOAT(2), TEXT(3), BLOB(4),
+    // NULL(5) (SQLite's numbers, for every driver).
     int value_type(int col) const noexcept;
     bool is_null(int col) const noexcept;
     std::int64_t get_int64(int col) const noexcept;
     double get_double(int col) const noexcept;
-    // Text as stored (UTF-8), valid until the next step/reset.
+    // Text as the database gives it (UTF-8), valid until the next
+    // step/reset.
     std::string_view get_utf8(int col) const noexcept;
     // The value as stored, read with one access to the statement: what a
     // loop over many rows should use.
     struct Raw {
-        int type = 5;  // the storage class, as value_type
+        static constexpr int Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5;
+        int type = Null;  // the storage class, as value_type
         std::int64_t i = 0;
         double d = 0;
         std::string_view text;  // TEXT (UTF-8) or BLOB bytes, valid until the next step/reset
@@ -203,19 +215,22 @@ public:
     // convert.  Does not touch the transaction's status.
     bool get(int col, const Target& target, std::string* error = nullptr) const;
 
-    // The SQL text as prepared (UTF-8, after the date-literal step).
+    // The SQL text as prepared (UTF-8, after the dialect step).
     std::string sql_utf8() const;
-    sqlite3_stmt* native_handle() const noexcept { return stmt_; }
+    // The SQLite statement (null for another driver).
+    sqlite3_stmt* native_handle() const noexcept { return lite_; }
 
 private:
     friend class Transaction;
+    friend class Cursor;
     Statement(std::shared_ptr<Connection> conn, CacheEntry* entry);
     void release() noexcept;
     Transaction* owner() const noexcept;
 
     std::shared_ptr<Connection> conn_;
     CacheEntry* entry_ = nullptr;
-    sqlite3_stmt* stmt_ = nullptr;
+    detail::DriverStatement* stmt_ = nullptr;
+    sqlite3_stmt* lite_ = nullptr;  // the SQLite statement, read directly
     long long changes_ = 0;
     bool dml_ = false;
 };
@@ -227,13 +242,17 @@ class Transaction {
 public:
     // Connection properties, set before Connect.  DBMS "SQLite" (also "" or
     // "SQLite3") selects the SQLite driver; Database is the file path (GBK;
-    // ":memory:" for a private in-memory database).  ServerName, LogId,
-    // LogPass, UserId, DBPass and Lock are kept for other drivers; SQLite
-    // ignores them (and nothing here ever shows or logs a password).  DBParm:
-    // "CommitOnDisconnect='No'" rolls back on Disconnect; "BusyTimeout=ms"
-    // (default 5000; Connect refuses one that is no whole number from 0 to
-    // 2147483647); "JournalMode=..." (default WAL, so that readers and
-    // a writer do not block each other).
+    // ":memory:" for a private in-memory database).  DBMS "ODBC" selects the
+    // ODBC driver: DBParm "ConnectString='DSN=...;UID=...;PWD=...'" is what
+    // the driver manager connects with (LogId and LogPass, when set, are
+    // added as UID and PWD unless it names them).  ServerName, UserId, DBPass
+    // and Lock are kept for other drivers.  Nothing here ever shows or logs
+    // a password.  DBParm for every driver: "CommitOnDisconnect='No'" rolls
+    // back on Disconnect; "BusyTimeout=ms" (default 5000) is how long a
+    // statement waits for another connection's lock (Connect refuses one
+    // that is no whole number from 0 to 2147483647).  SQLite only:
+    // "JournalMode=..." (default WAL, so that readers and a writer do not
+    // block each other).
     rt::String DBMS = "SQLite";
     rt::String Database;
     rt::String ServerName;
@@ -271,6 +290,16 @@ public:
     // Whether a transaction is pending (something was written since the last
     // Commit/Rollback).
     bool InTransaction() const noexcept;
+    // The database product of the connection: "SQLite", or what the server
+    // calls itself ("PostgreSQL" ...); "" when not connected.
+    std::string dbms_name() const;
+    // Begins the transaction (when none is pending) and locks `table` so
+    // that another connection's writes to it, and its own lock_table on it,
+    // wait until this transaction ends; reads go on.  For work that reads a
+    // table's rows and then replaces them, safe when two clients do it at
+    // once.  SQLite locks the whole database file for writing.  Returns the
+    // SQLCode.
+    int lock_table(const rt::String& table);
 
     // ---- embedded SQL
     // Singleton SELECT ... INTO :targets (the INTO list is given here, not in
@@ -313,9 +342,25 @@ public:
     static bool has_syntax_generator();
     rt::String SyntaxFromSQL(const rt::String& sql, const rt::String& presentation, rt::String& err);
 
+    // The value the database gave the identity column of the row the last
+    // INSERT on this connection made; false when there is none to read.
+    bool last_identity(std::int64_t& id);
+
     // Sets the status directly (for an engine that reports its own errors,
     // e.g. a refused char(n) value at Update).
     void set_status(long sqlcode, long nrows = 0, const rt::String& errtext = "", long dbcode = 0);
+
+    // Fault injection for tests: while set, the hook is asked before each
+    // statement the driver runs (each run of a statement, and the BEGIN and
+    // COMMIT the transaction object issues; never ROLLBACK) with the text
+    // as the caller gave it ("BEGIN" and "COMMIT" for those) and its number
+    // counted from 1 since the hook was set.  0 lets it run; any other
+    // answer is a database error code (SQLITE_BUSY, SQLITE_IOERR,
+    // SQLITE_FULL ...) that the statement fails with instead, with the
+    // database's own text for it, as if the database had answered so.  The
+    // hook stays across Disconnect/Connect; an empty one ends it.
+    using FaultHook = std::function<long(const rt::String& sql, int n)>;
+    void set_fault_hook(FaultHook hook);
 
     // Statement journal for tests: while set, every statement text handed to
     // prepare (and so to every embedded form, cursor and Retrieve) is
@@ -324,7 +369,8 @@ public:
     // values are not recorded.  nullptr stops it.
     void set_journal(std::vector<rt::String>* journal) noexcept { journal_ = journal; }
 
-    // The SQLite connection (null when disconnected); for tests and tools.
+    // The SQLite connection (null when disconnected or on another driver);
+    // for tests and tools.
     sqlite3* native_handle() const noexcept;
     // Statements currently held in the cache (for tests).
     std::size_t cached_statements() const noexcept;
@@ -336,7 +382,7 @@ private:
     void set_ok(long nrows = 0);
     void set_error_from_db();
     void set_error(long dbcode, const std::string& gbk_text);
-    bool ensure_transaction(sqlite3_stmt* next);
+    bool ensure_transaction(detail::DriverStatement& next);
     bool check_connected();
 
     void note(const rt::String& text) {
@@ -344,6 +390,7 @@ private:
     }
 
     std::shared_ptr<Connection> conn_;
+    FaultHook fault_;
     std::vector<rt::String>* journal_ = nullptr;
     long sqlcode_ = 0;
     long sqlnrows_ = 0;

@@ -152,12 +152,12 @@ std::string show(const Cell& c) {
 
 bool to_int64(const Cell& c, std::int64_t& out, std::string* err) {
     switch (c.type) {
-        case SQLITE_INTEGER: out = c.i; return true;
-        case SQLITE_FLOAT:
+        case kInteger: out = c.i; return true;
+        case kFloat:
             if (!std::isfinite(c.d) || std::fabs(c.d) >= 9.2e18) break;
             out = static_cast<std::int64_t>(c.d);
             return true;
-        case SQLITE_TEXT:
+        case kText:
             if (number_text(c.text)) {
                 std::string t = trim_blanks(c.text);
                 errno = 0;
@@ -182,9 +182,9 @@ bool to_int64(const Cell& c, std::int64_t& out, std::string* err) {
 
 bool to_double(const Cell& c, double& out, std::string* err) {
     switch (c.type) {
-        case SQLITE_INTEGER: out = static_cast<double>(c.i); return true;
-        case SQLITE_FLOAT: out = c.d; return true;
-        case SQLITE_TEXT:
+        case kInteger: out = static_cast<double>(c.i); return true;
+        case kFloat: out = c.d; return true;
+        case kText:
             if (number_text(c.text)) {
                 out = std::strtod(trim_blanks(c.text).c_str(), nullptr);
                 return true;
@@ -198,9 +198,9 @@ bool to_double(const Cell& c, double& out, std::string* err) {
 
 bool to_decimal(const Cell& c, rt::Decimal& out, std::string* err) {
     switch (c.type) {
-        case SQLITE_INTEGER: out = rt::Decimal(static_cast<long long>(c.i)); return true;
-        case SQLITE_FLOAT: out = rt::Decimal(c.d); return true;
-        case SQLITE_TEXT:
+        case kInteger: out = rt::Decimal(static_cast<long long>(c.i)); return true;
+        case kFloat: out = rt::Decimal(c.d); return true;
+        case kText:
             if (auto d = rt::Decimal::parse(trim_blanks(c.text))) {
                 out = *d;
                 return true;
@@ -213,7 +213,7 @@ bool to_decimal(const Cell& c, rt::Decimal& out, std::string* err) {
 }
 
 bool to_parsed(const Cell& c, Parsed& p, std::string* err, const char* what) {
-    if (c.type == SQLITE_TEXT) {
+    if (c.type == kText) {
         if (auto r = parse_datetime_text(c.text)) {
             p = *r;
             return true;
@@ -235,22 +235,22 @@ std::string real_text(double d) {
 }  // namespace
 
 rt::String cell_string(const Cell& c) {
-    if (c.type == SQLITE_NULL) return rt::String::null();
-    if (c.type == SQLITE_INTEGER) return rt::String(std::to_string(c.i));
-    if (c.type == SQLITE_FLOAT) return rt::String(real_text(c.d));
-    if (c.type == SQLITE_BLOB) return rt::String(std::string(c.text));
+    if (c.type == kNull) return rt::String::null();
+    if (c.type == kInteger) return rt::String(std::to_string(c.i));
+    if (c.type == kFloat) return rt::String(real_text(c.d));
+    if (c.type == kBlob) return rt::String(std::string(c.text));
     return gbk_of(c.text);
 }
 
 rt::Any cell_any(const Cell& c) {
     switch (c.type) {
-        case SQLITE_NULL: return rt::Any();
-        case SQLITE_INTEGER:
+        case kNull: return rt::Any();
+        case kInteger:
             if (c.i >= std::numeric_limits<std::int32_t>::min() && c.i <= std::numeric_limits<std::int32_t>::max())
                 return rt::Long(static_cast<std::int32_t>(c.i));
             return rt::Decimal(static_cast<long long>(c.i));
-        case SQLITE_FLOAT: return rt::Double(c.d);
-        case SQLITE_TEXT: return gbk_of(c.text);
+        case kFloat: return rt::Double(c.d);
+        case kText: return gbk_of(c.text);
         default: return rt::Blob(std::string(c.text));
     }
 }
@@ -264,7 +264,7 @@ bool convert(const Cell& c, const Target& target, Converted& out, std::string* e
                 out.value = cell_any(c);
                 return true;
             } else {
-                if (c.type == SQLITE_NULL) {
+                if (c.type == kNull) {
                     out.value = T::null();
                     return true;
                 }
@@ -331,13 +331,68 @@ void assign(const Converted& v, const Target& target) {
         target);
 }
 
-// Reads the current row into every target (all or none).
-bool fetch_row(sqlite3_stmt* st, const std::vector<Target>& into, std::vector<Converted>& values, std::string& err) {
+bool to_bound(const Param& value, Bound& out, std::string& err) {
+    out = Bound{};
+    return std::visit(
+        [&](const auto& v) -> bool {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return true;
+            } else if constexpr (std::is_same_v<T, rt::Array<rt::String>>) {
+                err = "an array cannot be bound";
+                return false;
+            } else {
+                if (v.is_null()) return true;
+                if constexpr (std::is_same_v<T, rt::String>) {
+                    if (!rt::gbk_to_utf8_strict(v.str(), out.bytes)) {
+                        err = "text is not valid GBK";
+                        return false;
+                    }
+                    out.kind = Bound::Text;
+                } else if constexpr (std::is_same_v<T, rt::Double>) {
+                    out.kind = Bound::Real;
+                    out.d = v.get();
+                } else if constexpr (std::is_same_v<T, rt::Boolean>) {
+                    out.kind = Bound::Int;
+                    out.i = v.get() ? 1 : 0;
+                } else if constexpr (std::is_same_v<T, rt::Decimal>) {
+                    __int128 m = v.mantissa();
+                    if (v.scale() == 0 && m >= std::numeric_limits<std::int64_t>::min() &&
+                        m <= std::numeric_limits<std::int64_t>::max()) {
+                        out.kind = Bound::Int;
+                        out.i = static_cast<std::int64_t>(m);
+                    } else {
+                        out.kind = Bound::Text;
+                        out.bytes = v.to_string();
+                    }
+                } else if constexpr (std::is_same_v<T, rt::Date>) {
+                    out.kind = Bound::Text;
+                    out.bytes = iso_date(v);
+                } else if constexpr (std::is_same_v<T, rt::Time>) {
+                    out.kind = Bound::Text;
+                    out.bytes = iso_time(v);
+                } else if constexpr (std::is_same_v<T, rt::DateTime>) {
+                    out.kind = Bound::Text;
+                    out.bytes = iso_date(v.date()) + " " + iso_time(v.time());
+                } else if constexpr (std::is_same_v<T, rt::Blob>) {
+                    out.kind = Bound::Blob;
+                    out.bytes.assign(v.bytes().begin(), v.bytes().end());
+                } else {
+                    out.kind = Bound::Int;
+                    out.i = static_cast<std::int64_t>(v.get());
+                }
+                return true;
+            }
+        },
+        value.value());
+}
+
+bool fetch_row(const DriverStatement& st, const std::vector<Target>& into, std::vector<Converted>& values,
+               std::string& err) {
     values.resize(into.size());
     for (std::size_t k = 0; k < into.size(); ++k) {
-        Cell c = read_cell(st, static_cast<int>(k));
         std::string e;
-        if (!convert(c, into[k], values[k], &e)) {
+        if (!convert(st.cell(static_cast<int>(k)), into[k], values[k], &e)) {
             err = "column " + std::to_string(k + 1) + ": " + e;
             return false;
         }

@@ -1,10 +1,7 @@
-// Inside the SQLite driver (platform/db only): values between SQLite and the
-// host variables.  Dates travel as ISO text; a result column is read once
-// into a Cell and converted into the target's type, all targets of a row or
-// none.
+// Inside platform/db: values between the drivers and the host variables.
+// Dates travel as ISO text; a result column is read once into a Cell and
+// converted into the target's type, all targets of a row or none.
 #pragma once
-
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
@@ -12,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/db/driver.h"
 #include "platform/db/transaction.h"
 
 namespace db::detail {
@@ -22,9 +20,6 @@ bool iequals(std::string_view a, std::string_view b);
 // 'yyyy-mm-dd' and 'hh:mm:ss[.ffffff]'.
 std::string iso_date(const rt::Date& d);
 std::string iso_time(const rt::Time& t);
-
-// The value of one result column, read once, for conversion into a target.
-using Cell = Statement::Raw;
 
 struct Converted {
     // One slot per possible target type; only the one matching the target is used.
@@ -43,33 +38,12 @@ rt::Any cell_any(const Cell& c);
 bool convert(const Cell& c, const Target& target, Converted& out, std::string* err);
 // Stores a converted value into its target.
 void assign(const Converted& v, const Target& target);
-inline Cell read_cell(sqlite3_stmt* st, int col) {
-    // One access to the statement; the value's own accessors read the rest.
-    // (Those are not safe against another thread using the connection at the
-    // same time, which a transaction object never allows.)
-    sqlite3_value* v = sqlite3_column_value(st, col);
-    Cell c;
-    c.type = sqlite3_value_type(v);
-    switch (c.type) {
-        case SQLITE_INTEGER: c.i = sqlite3_value_int64(v); break;
-        case SQLITE_FLOAT: c.d = sqlite3_value_double(v); break;
-        case SQLITE_TEXT: {
-            const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            c.text = std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const char* b = static_cast<const char*>(sqlite3_value_blob(v));
-            c.text = std::string_view(b ? b : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
-            break;
-        }
-        default: break;
-    }
-    return c;
-}
-
-// Reads the current row into every target (all or none).
-bool fetch_row(sqlite3_stmt* st, const std::vector<Target>& into, std::vector<Converted>& values, std::string& err);
+// Reads the current row of `st` into every target (all or none).
+bool fetch_row(const DriverStatement& st, const std::vector<Target>& into, std::vector<Converted>& values,
+               std::string& err);
+// A host variable as the drivers bind it; false with `err` set when it
+// cannot be bound (an array, text that is not GBK).
+bool to_bound(const Param& value, Bound& out, std::string& err);
 std::string count_mismatch(std::size_t targets, int columns);
 
 }  // namespace db::detail

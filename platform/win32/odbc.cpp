@@ -1,8 +1,6 @@
-// The ODBC driver manager bound by name (see odbc.h).  This file is the only
-// one that opens the library.
+// The ODBC driver manager bound by name (see odbc.h), opened through
+// platform/odbc.
 #include "platform/win32/odbc.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -58,23 +56,11 @@ Odbc::~Odbc() {
         }
     }
     table_ = Table{};
-    if (lib_) dlclose(lib_);
-}
-
-bool Odbc::open_library() {
-    if (lib_) return true;
-    if (tried_) return false;
-    tried_ = true;
-    // Once opened the manager stays loaded for the process (RTLD_NODELETE):
-    // it keeps process-wide state of its own (the driver list read from
-    // odbcinst.ini, its caches) that unloading would strand.
-    lib_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    return lib_ != nullptr;
 }
 
 void* Odbc::symbol(const char* name) {
-    if (!open_library()) return nullptr;
-    return dlsym(lib_, name);
+    if (!lib_.is_open()) lib_.set_name(library);
+    return lib_.symbol(name);
 }
 
 void Odbc::resolve(const char* name) {

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/odbc/library.h"
 #include "platform/runtime/string.h"
 
 namespace rt {
@@ -58,7 +59,7 @@ class Odbc {
 public:
     // The library opened at the first call, by name (the dynamic loader's
     // search rules apply).  A test may name another before the first call.
-    static constexpr const char* kLibrary = "libodbc.so.2";
+    static constexpr const char* kLibrary = ::odbc::Library::kDefaultName;
     std::string library = kLibrary;
 
     Odbc();
@@ -107,7 +108,7 @@ public:
     bool inject(std::string_view name, std::int16_t rc);
 
     // --- state -----------------------------------------------------------------------
-    bool library_open() const noexcept { return lib_ != nullptr; }
+    bool library_open() const noexcept { return lib_.is_open(); }
     // Handles of this service that are still live (allocated, not freed).
     std::size_t live_handles() const noexcept { return handles_.size(); }
 
@@ -126,7 +127,6 @@ public:
     std::vector<Call> calls(std::string_view name) const;
 
 private:
-    bool open_library();
     void* symbol(const char* name);
     void resolve(const char* name);
     void* native(std::int32_t handle) const;
@@ -134,8 +134,7 @@ private:
     void note(Call c);
 
     rt::Application* app_;  // whose handle table numbers the handles
-    void* lib_ = nullptr;
-    bool tried_ = false;
+    ::odbc::Library lib_;
     Table table_;
     struct Handle {
         void* native;

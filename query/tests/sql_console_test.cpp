@@ -1,4 +1,4 @@
-// The SQL console on a SQLite file database with the table T(A int), driven
+// The SQL console on a database file (or a server) with the table T(A int), driven
 // by the scripted user: type, select, Execute.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/db/test_database.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/desktop.h"
 #include "query/tests/fixture.h"
@@ -33,13 +34,7 @@ public:
 class SqlConsoleTest : public QueryTest {
 protected:
     SqlConsoleTest() {
-        file = (std::filesystem::temp_directory_path() /
-                ("partsbin-console-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db"))
-                   .string();
-        remove_files();
-        sqlca.Database = rt::String::from_utf8(file);
-        EXPECT_EQ(sqlca.Connect(), 0);
+        EXPECT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText() << database.error();
         EXPECT_EQ(sqlca.ExecuteImmediate("CREATE TABLE T(A int)"), 0);
         EXPECT_EQ(sqlca.Commit(), 0);
         host_->sqlca = &sqlca;
@@ -51,10 +46,6 @@ protected:
         for (ui::Window* win : user.screen().windows()) ui::Close(win);
         host_->sqlca = nullptr;
         sqlca.Disconnect();
-        remove_files();
-    }
-    void remove_files() {
-        for (const char* s : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(file + s);
     }
 
     // Types `text` into the editor (replacing what it holds), selects the
@@ -78,8 +69,7 @@ protected:
     // Rows of T as another connection sees them.
     long committed_rows() {
         db::Transaction other;
-        other.Database = rt::String::from_utf8(file);
-        if (other.Connect() != 0) return -1;
+        if (database.connect(other) != 0) return -1;
         rt::Long n;
         other.SelectInto("SELECT count(*) FROM T", {}, {&n});
         other.Disconnect();
@@ -91,7 +81,7 @@ protected:
         return b;
     }
 
-    std::string file;
+    db::testdb::Scratch database{db::testdb::Scratch::Kind::File, "console"};
     db::Transaction sqlca;
     w_sql* w = nullptr;
 };
@@ -197,7 +187,9 @@ TEST_F(SqlConsoleTest, SelectShowsAReadOnlyGrid) {
     EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 2 行"}));
     EXPECT_EQ(w->dw_1->RowCount(), rt::Long(2));
     EXPECT_EQ(w->dw_1->Describe("DataWindow.ReadOnly").str(), "yes");
-    EXPECT_EQ(w->dw_1->Describe("#1.Name").str(), "A");
+    // The column as the database names it (a server folds unquoted names to
+    // lower case).
+    EXPECT_EQ(w->dw_1->Describe("#1.Name").str(), db::testdb::on_server() ? "a" : "A");
     EXPECT_TRUE(w->mle_1->has_focus());
     // The user cannot change the rows; the current row is the highlighted one.
     user.click(*w->dw_1, 100, 76 + 84 + 30);

@@ -4,13 +4,22 @@
 # program prints (the rest of the first run and the whole second run) shows
 # the same header line, and both runs list the same stored layout.  Then bad
 # arguments: a message on stderr and exit status 2.
+#
+# With PARTSBIN_TEST_ODBC set (see platform/db/test_database.h) both runs go
+# to that server database instead of the file, through --db with the
+# connection string; it must not hold the sample tables yet (the server of
+# scripts/test-server is a fresh one).
 
-file(REMOVE ${DB} ${DB}-wal ${DB}-shm)
+if(DEFINED ENV{PARTSBIN_TEST_ODBC})
+  set(DB "$ENV{PARTSBIN_TEST_ODBC}")
+else()
+  file(REMOVE ${DB} ${DB}-wal ${DB}-shm)
+endif()
 
 # Runs the program; sets <prefix>_headers (the header line of every grid
 # printed, in order) and <prefix>_stored (the listing of table dwset).
 function(run_app prefix)
-  execute_process(COMMAND ${APP} --db ${DB} --rows 2 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND ${APP} --db "${DB}" --rows 2 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${prefix}: exit status ${rc}\n${out}\n${err}")
   endif()
@@ -94,4 +103,6 @@ foreach(args "--rows;abc" "--user;" "--rows;-1" "--rows" "--db;" "--colour;red")
   endif()
 endforeach()
 
-file(REMOVE ${DB} ${DB}-wal ${DB}-shm)
+if(NOT DEFINED ENV{PARTSBIN_TEST_ODBC})
+  file(REMOVE ${DB} ${DB}-wal ${DB}-shm)
+endif()

@@ -1,6 +1,7 @@
 // What a test of one of the warehouse sample's demos plays it on: an
 // application, the scripted user, the default host, and a fresh sample
-// database in memory with 40 goods as the host's sqlca.
+// database with 40 goods as the host's sqlca (in memory, or a schema of its
+// own on the test server).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "apps/warehouse/session.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
+#include "platform/db/test_database.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
 
@@ -17,11 +19,11 @@ struct SampleSession {
     rt::Application app;
     ui::TestDriver user;
     host::Install<host::Host> host;
+    db::testdb::Scratch database{db::testdb::Scratch::Kind::Memory, "sample"};
     db::Transaction sqlca;
 
     SampleSession() {
-        sqlca.Database = ":memory:";
-        EXPECT_EQ(sqlca.Connect(), 0);
+        EXPECT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText();
         EXPECT_EQ(db::sample::create_schema(sqlca), 0);
         EXPECT_EQ(db::sample::fill(sqlca, 40), 0);
         EXPECT_EQ(sqlca.Commit(), 0);

@@ -13,6 +13,7 @@
 #include "apps/warehouse/tools.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
+#include "platform/db/test_database.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
 #include "platform/win32/tests/odbc_driver_fixture.h"

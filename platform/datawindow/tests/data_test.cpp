@@ -4,6 +4,7 @@
 #include "platform/datawindow/dbtrans.h"
 #include "platform/datawindow/registry.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/db/test_database.h"
 #include "platform/db/transaction.h"
 
 namespace {
@@ -17,9 +18,9 @@ class Data : public ::testing::Test {
 protected:
     void SetUp() override {
         dwtest::register_fixtures();
-        sqlca.Database = ":memory:";
-        ASSERT_EQ(sqlca.Connect(), 0);
-        exec("CREATE TABLE goods (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(20), qty INTEGER, rq DATE)");
+        ASSERT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText();
+        exec(db::testdb::ddl("CREATE TABLE goods (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(20), qty INTEGER, "
+                             "rq DATE)"));
         exec("INSERT INTO goods (name, qty, rq) VALUES ('A', 5, '2004-04-30')");
         exec("INSERT INTO goods (name, qty, rq) VALUES ('P', 12, '2004-05-02')");
         exec("INSERT INTO goods (name, qty, rq) VALUES ('A', 7, NULL)");
@@ -31,7 +32,7 @@ protected:
             return 1L;
         };
     }
-    void exec(const char* sql) { ASSERT_GE(sqlca.ExecuteSQL(rt::String(sql)), 0) << sqlca.SQLErrText(); }
+    void exec(const std::string& sql) { ASSERT_GE(sqlca.ExecuteSQL(rt::String(sql)), 0) << sqlca.SQLErrText(); }
     // All rows of goods as "id:name:qty:rq" lines, by id.
     std::string table() {
         DataWindow probe;
@@ -44,6 +45,7 @@ protected:
                 out += probe.GetItemString(r, c) + (std::string(c) == "rq" ? "\n" : ":");
         return out;
     }
+    db::testdb::Scratch database{db::testdb::Scratch::Kind::Memory, "data"};
     db::Transaction sqlca;
     DataWindow d;
     std::vector<std::string> dberrors;
@@ -260,7 +262,8 @@ TEST_F(Data, ItemsAndTypes) {
 }
 
 TEST_F(Data, RetrievalArgumentsAreBound) {
-    exec("CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh VARCHAR(50), dwname VARCHAR(50), colname VARCHAR(50), colvisible CHAR(1), userid VARCHAR(50))");
+    exec(db::testdb::ddl("CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh VARCHAR(50), dwname VARCHAR(50), "
+                         "colname VARCHAR(50), colvisible CHAR(1), userid VARCHAR(50))"));
     exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('10', 'd_x', 'c10', '1', 'u''1')");
     exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('9', 'd_x', 'c9', '0', 'u''1')");
     exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('1', 'd_x', 'other', '0', 'admin')");
@@ -326,7 +329,9 @@ TEST_F(Data, SyntaxFromSqlCreateRetrieve) {
     EXPECT_EQ(g.describe("名称_t.text"), "名称");
     EXPECT_EQ(g.describe("#1.coltype"), "long");
     EXPECT_EQ(g.describe("#2.coltype"), "char(20)");
-    EXPECT_EQ(g.describe("#3.coltype"), "char(255)");
+    // An expression has no declared type: char(255) on SQLite; a server
+    // gives it the type it computes (a whole number here).
+    EXPECT_EQ(g.describe("#3.coltype"), db::testdb::on_server() ? "long" : "char(255)");
     EXPECT_EQ(g.modify("DataWindow.ReadOnly=Yes"), "");
     EXPECT_EQ(g.GetItemString(2, "名称"), "P");
     // A statement the database refuses: err is set.

@@ -1,4 +1,5 @@
-// A fresh SQLite file per test, connected on `sqlca`.
+// A fresh database per test, connected on `sqlca`: an SQLite file, or a
+// schema of its own on the test server (db::testdb).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +10,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/db/test_database.h"
 #include "platform/db/transaction.h"
 
 namespace dbtest {
+
+using db::testdb::on_server;
 
 inline std::string temp_db_path(const std::string& tag) {
     static int n = 0;
@@ -24,7 +28,7 @@ inline void remove_db(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
 }
 
-// Raw access to the file beside the transaction object.
+// Raw access to an SQLite file beside the transaction object.
 inline std::string raw_text(const std::string& path, const std::string& sql) {
     sqlite3* h = nullptr;
     std::string out;
@@ -43,19 +47,17 @@ inline std::string raw_text(const std::string& path, const std::string& sql) {
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = temp_db_path("t");
-        remove_db(path);
-        sqlca.Database = rt::String(path);
-        ASSERT_EQ(sqlca.Connect(), 0) << sqlca.SQLErrText();
-        ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TABLE t (id integer PRIMARY KEY, name char(50), amount decimal(12,2), "
-                                         "born date, seen datetime, at time, score real, data blob)"),
+        ASSERT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText() << database.error();
+        path = database.path();
+        ASSERT_EQ(sqlca.ExecuteImmediate(rt::String(db::testdb::ddl(
+                      "CREATE TABLE t (id integer PRIMARY KEY, name char(50), amount decimal(12,2), "
+                      "born date, seen datetime, at time, score real, data blob)"))),
                   0)
             << sqlca.SQLErrText();
         ASSERT_EQ(sqlca.Commit(), 0);
     }
     void TearDown() override {
         if (sqlca.IsConnected()) sqlca.Disconnect();
-        remove_db(path);
     }
     long count(const char* where = "") {
         rt::Long n;
@@ -65,11 +67,15 @@ protected:
     }
     // Row count as another connection sees it (committed data only).
     long committed_count() {
-        std::string s = raw_text(path, "SELECT count(*) FROM t");
-        return std::stol(s.empty() ? "-1" : s);
+        db::Transaction other;
+        if (database.connect(other) != 0) return -1;
+        rt::Long n = -1;
+        other.SelectInto("SELECT count(*) FROM t", {}, {&n});
+        return n.is_null() ? -1 : n.get();
     }
 
-    std::string path;
+    db::testdb::Scratch database;  // outlives the connections below
+    std::string path;              // the SQLite file ("" on a server)
     db::Transaction sqlca;
 };
 

@@ -16,9 +16,14 @@ TEST_F(DbTest, TheFileHoldsUtf8AndTheLibrarySeesGbk) {
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name) VALUES (2, '仓库管理')"), 0);  // in the SQL text
     ASSERT_EQ(sqlca.Commit(), 0);
     const std::string utf8 = "\xE4\xBB\x93\xE5\xBA\x93\xE7\xAE\xA1\xE7\x90\x86";
-    EXPECT_EQ(dbtest::raw_text(path, "SELECT name FROM t WHERE id = 1"), utf8);
-    EXPECT_EQ(dbtest::raw_text(path, "SELECT name FROM t WHERE id = 2"), utf8);
-    EXPECT_EQ(dbtest::raw_text(path, "SELECT length(name) FROM t WHERE id = 1"), "4");  // four characters
+    if (!dbtest::on_server()) {
+        EXPECT_EQ(dbtest::raw_text(path, "SELECT name FROM t WHERE id = 1"), utf8);
+        EXPECT_EQ(dbtest::raw_text(path, "SELECT name FROM t WHERE id = 2"), utf8);
+    }
+    // Four characters, as the database counts them.
+    rt::Long chars;
+    ASSERT_EQ(sqlca.SelectInto("SELECT length(name) FROM t WHERE id = 1", {}, {&chars}), 0);
+    EXPECT_EQ(chars.get(), 4);
 
     rt::String back;
     ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 2", {}, {&back}), 0);
@@ -28,6 +33,7 @@ TEST_F(DbTest, TheFileHoldsUtf8AndTheLibrarySeesGbk) {
 }
 
 TEST_F(DbTest, TextOutsideGbkFromOtherWritersReadsAsQuestionMarks) {
+    if (dbtest::on_server()) GTEST_SKIP() << "writes through the SQLite handle";
     sqlite3* h = sqlca.native_handle();
     ASSERT_EQ(sqlite3_exec(h, "INSERT INTO t (id, name) VALUES (1, 'a\xF0\x9F\x98\x80" "b')", nullptr, nullptr, nullptr),
               SQLITE_OK);
@@ -37,6 +43,7 @@ TEST_F(DbTest, TextOutsideGbkFromOtherWritersReadsAsQuestionMarks) {
 }
 
 TEST_F(DbTest, StatementsArePreparedOnceAndReused) {
+    if (dbtest::on_server()) GTEST_SKIP() << "compares SQLite statement handles";
     const rt::String sql = "SELECT name FROM t WHERE id = ?";
     rt::String name;
     sqlca.SelectInto(sql, {rt::Long(1)}, {&name});
@@ -110,6 +117,7 @@ TEST_F(DbTest, PrepareRefusesSecondStatementsAndReportsErrors) {
 }
 
 TEST_F(DbTest, TextComparisonDialect) {
+    if (dbtest::on_server()) GTEST_SKIP() << "SQLite's comparison rules (a server follows its own)";
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name) VALUES (1, 'Admin'), (2, 'admin '), (3, 'admin')"), 0);
     EXPECT_EQ(count("WHERE name = 'admin'"), 1);      // '=' is exact: case and blanks count
     EXPECT_EQ(count("WHERE name LIKE 'admin%'"), 3);  // LIKE ignores ASCII case
@@ -166,24 +174,31 @@ TEST(ColumnTypes, DeclaredTypesBecomeDataWindowTypes) {
 }
 
 TEST_F(DbTest, ResultMetadataForGeneratedDataWindows) {
+    // Plain columns, on every database: their declared types.
     std::vector<db::ColumnInfo> cols;
-    ASSERT_TRUE(sqlca.describe("SELECT \"t\".\"id\", name AS 名称, amount, born, seen, at, score, data, "
-                               "count(*) AS n, upper(name) FROM t",
-                               cols));
-    ASSERT_EQ(cols.size(), 10u);
-    const char* names[] = {"id", "名称", "amount", "born", "seen", "at", "score", "data", "n", "upper(name)"};
-    const char* types[] = {"long", "char(50)", "decimal(2)", "date", "datetime", "time", "number", "blob",
-                           "char(255)", "char(255)"};
-    for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(sqlca.describe("SELECT \"t\".\"id\", name AS 名称, amount, born, seen, at, score, data FROM t", cols))
+        << sqlca.SQLErrText();
+    ASSERT_EQ(cols.size(), 8u);
+    const char* names[] = {"id", "名称", "amount", "born", "seen", "at", "score", "data"};
+    const char* types[] = {"long", "char(50)", "decimal(2)", "date", "datetime", "time", "number", "blob"};
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cols[i].name.str(), rt::String(names[i]).str());
         EXPECT_EQ(cols[i].dw_type(), types[i]);
     }
     EXPECT_EQ(cols[1].table.str(), "t");
     EXPECT_EQ(cols[1].origin.str(), "name");
-    EXPECT_EQ(cols[1].decl_type.str(), "char(50)");
-    EXPECT_TRUE(cols[8].table.empty());
     EXPECT_FALSE(sqlca.describe("SELECT nosuch FROM t", cols));
+    if (dbtest::on_server()) return;  // a server types its expressions itself
+
+    // SQLite: the declared type as written; expressions have none.
+    ASSERT_TRUE(sqlca.describe("SELECT name, count(*) AS n, upper(name) FROM t", cols));
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_EQ(cols[0].decl_type.str(), "char(50)");
+    EXPECT_EQ(cols[1].dw_type(), "char(255)");
+    EXPECT_EQ(cols[2].dw_type(), "char(255)");
+    EXPECT_EQ(cols[2].name.str(), "upper(name)");
+    EXPECT_TRUE(cols[1].table.empty());
 }
 
 TEST_F(DbTest, SyntaxFromSqlHandsMetadataToTheInstalledGenerator) {

@@ -220,10 +220,10 @@ TEST_F(DbTest, UpperCasedConsoleStatementsRun) {
 }
 
 TEST_F(DbTest, LayoutTableStatementsOfTheSettingsWindow) {
-    ASSERT_EQ(sqlca.ExecuteImmediate(
+    ASSERT_EQ(sqlca.ExecuteImmediate(rt::String(db::testdb::ddl(
                   "CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh char(50), dwname char(50), "
                   "colname char(50), coltext char(50), colx char(50), colwidth char(50), userid char(50), "
-                  "colvisible char(1))"),
+                  "colvisible char(1))"))),
               0);
     ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TABLE t_user (u_id char(50))"), 0);
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t_user VALUES ('admin'), ('u1'), ('u2')"), 0);

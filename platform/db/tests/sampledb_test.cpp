@@ -7,33 +7,45 @@ namespace {
 
 class SampleDb : public ::testing::Test {
 protected:
+    // One sample database for the suite: a file (made by ensure(path)), or
+    // on the server a schema (made by ensure(transaction)).
     static void SetUpTestSuite() {
-        path_ = new std::string(dbtest::temp_db_path("sample"));
-        dbtest::remove_db(*path_);
+        database_ = new db::testdb::Scratch(db::testdb::Scratch::Kind::File, "sample");
         rt::String err;
-        ASSERT_EQ(db::sample::ensure(rt::String(*path_), &err), 1) << err;
+        if (dbtest::on_server()) {
+            db::Transaction t;
+            ASSERT_EQ(database_->connect(t), 0) << t.SQLErrText();
+            ASSERT_EQ(db::sample::ensure(t, &err), 1) << err;
+        } else {
+            ASSERT_EQ(db::sample::ensure(rt::String(database_->path()), &err), 1) << err;
+        }
+        path_ = &database_->path();
     }
     static void TearDownTestSuite() {
-        dbtest::remove_db(*path_);
-        delete path_;
+        delete database_;
+        database_ = nullptr;
     }
-    void SetUp() override {
-        sqlca.Database = rt::String(*path_);
-        ASSERT_EQ(sqlca.Connect(), 0);
-    }
+    void SetUp() override { ASSERT_EQ(database_->connect(sqlca), 0) << sqlca.SQLErrText(); }
     long rows(const std::string& table) {
         rt::Long n = -1;
         EXPECT_EQ(sqlca.SelectInto(rt::String("SELECT count(*) FROM " + table), {}, {&n}), 0) << sqlca.SQLErrText();
         return n.get();
     }
-    static std::string* path_;
+    static db::testdb::Scratch* database_;
+    static const std::string* path_;
     db::Transaction sqlca;
 };
-std::string* SampleDb::path_ = nullptr;
+db::testdb::Scratch* SampleDb::database_ = nullptr;
+const std::string* SampleDb::path_ = nullptr;
 
 TEST_F(SampleDb, CreatedOnceWithEveryTableAndItsRows) {
     rt::String err;
-    EXPECT_EQ(db::sample::ensure(rt::String(*path_), &err), 0);  // already there: untouched
+    // Already there: untouched.
+    if (dbtest::on_server()) {
+        EXPECT_EQ(db::sample::ensure(sqlca, &err), 0);
+    } else {
+        EXPECT_EQ(db::sample::ensure(rt::String(*path_), &err), 0);
+    }
     EXPECT_EQ(rows("goods"), db::sample::kGoodsRows);
     EXPECT_EQ(rows("t_user"), db::sample::kUsers);
     EXPECT_EQ(rows("handing"), db::sample::kHandlers);
@@ -116,6 +128,7 @@ TEST_F(SampleDb, TheLibrarysOwnStatementsRun) {
 }
 
 TEST_F(SampleDb, GoodsAreGeneratedTheSameWayEveryTimeAndStoredAsUtf8) {
+    if (dbtest::on_server()) GTEST_SKIP() << "compares with SQLite's functions and reads the SQLite file";
     db::Transaction mem;
     mem.Database = ":memory:";
     ASSERT_EQ(mem.Connect(), 0);

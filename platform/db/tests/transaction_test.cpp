@@ -141,8 +141,7 @@ TEST_F(DbTest, DisconnectCommitsPendingWorkUnlessToldOtherwise) {
     ASSERT_EQ(sqlca.Disconnect(), 0);
     EXPECT_EQ(committed_count(), 1);
 
-    sqlca.DBParm = "CommitOnDisconnect='No'";
-    ASSERT_EQ(sqlca.Connect(), 0);
+    ASSERT_EQ(database.connect(sqlca, "CommitOnDisconnect='No'"), 0);
     ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(2)}), 0);
     ASSERT_EQ(sqlca.Disconnect(), 0);
     EXPECT_EQ(committed_count(), 1);
@@ -165,7 +164,7 @@ TEST_F(DbTest, StatusCodesOfEachStatementKind) {
         {"INSERT INTO t (id) VALUES (1)", -1, 0, true},  // key violation
         {"DELETE FROM t WHERE id = 3", 0, 1, false},
         {"UPDATE nowhere SET a = 1", -1, 0, true},
-        {"CREATE TABLE u (a)", 0, 0, false},
+        {"CREATE TABLE u (a integer)", 0, 0, false},
         {"SELEC * FROM t", -1, 0, true},
     };
     for (const Case& c : cases) {
@@ -181,7 +180,10 @@ TEST_F(DbTest, StatusCodesOfEachStatementKind) {
 TEST_F(DbTest, ErrorTextIsClearedBySuccess) {
     EXPECT_EQ(sqlca.ExecuteImmediate("INSERT INTO missing VALUES (1)"), -1);
     EXPECT_NE(sqlca.SQLErrText().str().find("missing"), std::string::npos);
-    EXPECT_EQ(sqlca.SQLDBCode(), SQLITE_ERROR);
+    if (!dbtest::on_server()) {
+        EXPECT_EQ(sqlca.SQLDBCode(), SQLITE_ERROR);
+    }
+    EXPECT_NE(sqlca.SQLDBCode(), 0);
     EXPECT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), 0);
     EXPECT_TRUE(sqlca.SQLErrText().same(""));
     EXPECT_EQ(sqlca.SQLDBCode(), 0);
@@ -190,7 +192,10 @@ TEST_F(DbTest, ErrorTextIsClearedBySuccess) {
 TEST_F(DbTest, ConstraintErrorKeepsTheTransactionUsable) {
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), 0);
     EXPECT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), -1);
-    EXPECT_EQ(sqlca.SQLDBCode() & 0xff, SQLITE_CONSTRAINT);
+    if (!dbtest::on_server()) {
+        EXPECT_EQ(sqlca.SQLDBCode() & 0xff, SQLITE_CONSTRAINT);
+    }
+    EXPECT_NE(sqlca.SQLDBCode(), 0);
     EXPECT_TRUE(sqlca.InTransaction());
     ASSERT_EQ(sqlca.Commit(), 0);
     EXPECT_EQ(committed_count(), 1);
@@ -202,9 +207,7 @@ namespace {
 
 TEST_F(DbTest, TwoTransactionObjectsOnOneFile) {
     db::Transaction other;
-    other.Database = rt::String(path);
-    other.DBParm = "BusyTimeout=50";
-    ASSERT_EQ(other.Connect(), 0);
+    ASSERT_EQ(database.connect(other, "BusyTimeout=50"), 0);
 
     // A read leaves nothing pending and goes stale for nobody.
     rt::Long n;
@@ -222,7 +225,9 @@ TEST_F(DbTest, TwoTransactionObjectsOnOneFile) {
     EXPECT_TRUE(name.is_null());
     // ... but cannot write until the first one ends its transaction.
     EXPECT_EQ(other.ExecuteSQL("DELETE FROM t WHERE id = ?", {rt::Long(1)}), -1);
-    EXPECT_EQ(other.SQLDBCode() & 0xff, SQLITE_BUSY);
+    if (!dbtest::on_server()) {
+        EXPECT_EQ(other.SQLDBCode() & 0xff, SQLITE_BUSY);
+    }
     EXPECT_FALSE(other.SQLErrText().empty());
     ASSERT_EQ(sqlca.Commit(), 0);
     ASSERT_EQ(other.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0);

@@ -73,6 +73,11 @@ private:
         dir_ = ::mkdtemp(buf.data());
         std::ofstream ini(dir_ / "odbcinst.ini", std::ios::trunc);
         ini << "[SQL SERVER]\nDescription=partsbin test driver\nDriver=" << PARTSBIN_TESTODBC_DRIVER << "\n";
+        // The machine's own drivers stay reachable (the test database server
+        // of platform/db/test_database.h is reached through one of them).
+        const char* sys = std::getenv("ODBCSYSINI");
+        std::ifstream system_ini(std::filesystem::path(sys ? sys : "/etc") / "odbcinst.ini", std::ios::binary);
+        if (system_ini) ini << "\n" << system_ini.rdbuf();
         ini.close();
         ::setenv("ODBCSYSINI", dir_.c_str(), 1);
         ::setenv("ODBCINSTINI", "odbcinst.ini", 1);
@@ -82,5 +87,9 @@ private:
     }
     std::filesystem::path dir_;
 };
+
+// Registered when the test program starts, before any connection reads the
+// driver list (the driver manager reads it once).
+inline const Driver& kRegistered = Driver::instance();
 
 }  // namespace odbctest

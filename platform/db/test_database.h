@@ -1,0 +1,67 @@
+// Databases for tests.  Every test that opens a database opens it through
+// here, so that the same suite runs on SQLite (the default) and once more on
+// a database server:
+//
+//   PARTSBIN_TEST_ODBC   an ODBC connection string (e.g. "Driver={PostgreSQL
+//                        Unicode};Server=127.0.0.1;Port=5432;Database=t;
+//                        Uid=u;").  When set, every scratch database is a
+//                        schema of its own on that server, made for the test
+//                        and dropped after it.
+//
+// A test that cannot work on a server (it reads the SQLite file, or checks
+// an SQLite rule) says so:
+//
+//   if (db::testdb::on_server()) GTEST_SKIP() << "reads the SQLite file";
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/db/transaction.h"
+
+namespace db::testdb {
+
+// The connection string of the server the tests run against; "" for SQLite.
+const std::string& server();
+inline bool on_server() { return !server().empty(); }
+
+// A fresh, empty database, gone when this object goes: an SQLite file in the
+// temporary directory (File) or a private in-memory database (Memory), or on
+// the server a schema of its own (either kind).  Connections to a File or
+// server database see one database; each connection to Memory its own.
+class Scratch {
+public:
+    enum class Kind { File, Memory };
+    explicit Scratch(Kind kind = Kind::File, const std::string& tag = "t");
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    // Sets DBMS, Database and DBParm of `t` so that Connect reaches this
+    // database; `dbparm` is added to DBParm ("BusyTimeout=50" ...).
+    void apply(Transaction& t, const std::string& dbparm = "") const;
+    // apply(), then Connect; the SQLCode.
+    int connect(Transaction& t, const std::string& dbparm = "") const;
+
+    // The SQLite file ("" in memory or on the server).
+    const std::string& path() const noexcept { return path_; }
+    // The server schema ("" on SQLite); empty when it could not be made
+    // (error() says why, and connect() fails).
+    const std::string& schema() const noexcept { return schema_; }
+    const std::string& error() const noexcept { return error_; }
+
+private:
+    Kind kind_;
+    std::unique_ptr<Transaction> admin_;  // makes and drops the schema
+    std::string path_;
+    std::string schema_;
+    std::string error_;
+};
+
+// A CREATE statement written for SQLite in the server's dialect (unchanged
+// on SQLite): "INTEGER PRIMARY KEY AUTOINCREMENT" becomes an identity
+// column, the types datetime, blob and real become timestamp, bytea and
+// double precision.
+std::string ddl(const std::string& sqlite_ddl);
+
+}  // namespace db::testdb
