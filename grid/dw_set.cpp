@@ -4,7 +4,6 @@
 // settings window shows and saves the layout with it.
 #include "grid/dw_set.h"
 
-#include <stdexcept>
 
 #include "platform/datawindow/registry.h"
 
@@ -44,10 +43,7 @@ column(band=detail id=7 alignment="0" tabsequence=40 border="0" color="33554432"
 )SYN";
 
 void register_dw_set() {
-    auto& r = dw::registry();
-    if (r.contains("dw_set")) return;
-    std::string err = r.add("dw_set", kDwSetSyntax);
-    if (!err.empty()) throw std::logic_error("dw_set: " + err);
+    dw::register_once("dw_set", kDwSetSyntax);
 }
 
 }  // namespace grid

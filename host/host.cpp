@@ -11,6 +11,7 @@
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/control.h"
+#include "platform/win32/sound.h"
 #include "platform/win32/win32.h"
 
 namespace host {
@@ -68,11 +69,12 @@ void Host::keybd_event(int vk, int, std::uint32_t flags, std::uint32_t) {
     ui::post_key(vk, release);
 }
 
-rt::UInt Host::waveoutgetnumdevs() { return rt::UInt(1); }
+rt::UInt Host::waveoutgetnumdevs() { return rt::UInt(win32::waveOutGetNumDevs()); }
 
-rt::Long Host::sndplaysounda(const rt::String& file, const rt::UInt&) {
+rt::Long Host::sndplaysounda(const rt::String& file, const rt::UInt& flags) {
     sounds_played.push_back(file);
-    return rt::Long(1);
+    // A null flag word reaches winmm as 0.
+    return rt::Long(win32::sndPlaySoundA(file, flags.is_null() ? 0u : flags.get()));
 }
 
 void Host::system_error(const rt::SystemError& e) { rt::Application::default_system_error(e); }
@@ -217,11 +219,13 @@ rt::EventResult uo_tooltip::destructor() {
 
 rt::Integer n_cst_dw2excel::of_settipswindow(const rt::String& window, const rt::String& text) {
     calls.push_back("of_settipswindow " + window + " " + text);
+    current().export_calls.push_back(calls.back());
     return 1;
 }
 
 rt::Integer n_cst_dw2excel::of_dw2excel(rt::PowerObject* dw, const rt::String& file) {
     calls.push_back("of_dw2excel " + name_of(dw) + " " + file);
+    current().export_calls.push_back(calls.back());
     return 1;
 }
 

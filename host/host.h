@@ -73,7 +73,8 @@ public:
     // The user32 keybd_event: a key press (flags 0) or release (flags 2) is
     // posted to the focused control, to arrive after the current script.
     virtual void keybd_event(int vk, int scan, std::uint32_t flags, std::uint32_t extra);
-    // The winmm sound functions the application declares.
+    // The winmm sound functions the application declares; by default the
+    // application's simulated wave output (platform/win32/sound.h).
     virtual rt::UInt waveoutgetnumdevs();
     virtual rt::Long sndplaysounda(const rt::String& file, const rt::UInt& flags);
 
@@ -87,6 +88,9 @@ public:
 
     // What the default functions did (the sounds asked for, the keys posted).
     std::vector<rt::String> sounds_played;
+    // Every call of an export object (n_cst_dw2excel), in order: the print
+    // preview's object is a local variable that is gone when a test looks.
+    std::vector<rt::String> export_calls;
     std::vector<std::string> keys_posted;
 
     // Makes this the host of the current application.
@@ -196,7 +200,9 @@ private:
     std::int32_t next_id_ = 1;
 };
 
-// The spreadsheet export service the print preview creates locally.
+// The spreadsheet export service the print preview creates locally: a
+// recording double (its calls go to `calls` and to the host's
+// export_calls; no file is written).
 class n_cst_dw2excel : public rt::NonVisualObject {
 public:
     rt::Integer of_settipswindow(const rt::String& window, const rt::String& text);

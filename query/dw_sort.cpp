@@ -7,9 +7,6 @@
 // list the dialog shows it at the top of the row the drop would land before.
 #include "query/dw_sort.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "platform/datawindow/registry.h"
 
 namespace query {
@@ -30,10 +27,7 @@ line(band=foreground x1="0" y1="0" x2="1005" y2="0" pen.style="0" pen.width="5" 
 )SYN";
 
 void register_dw_sort() {
-    auto& r = dw::registry();
-    if (r.contains("dw_sort")) return;
-    std::string err = r.add("dw_sort", kDwSortSyntax);
-    if (!err.empty()) throw std::logic_error("dw_sort: " + err);
+    dw::register_once("dw_sort", kDwSortSyntax);
 }
 
 }  // namespace query

@@ -166,15 +166,7 @@ void w_super_dw_sort::wf_set_sort() {
     }
 }
 
-void w_super_dw_sort::ue_center() {
-    rt::Environment env;
-    rt::GetEnvironment(env);
-    const long width = rt::px_to_lu_x(env.ScreenWidth.is_null() ? 0 : env.ScreenWidth.get());
-    const long height = rt::px_to_lu_y(env.ScreenHeight.is_null() ? 0 : env.ScreenHeight.get());
-    // Each quotient truncated toward zero; a window larger than the screen
-    // gets a negative position.
-    Move(static_cast<int>((width - Width()) / 2), static_cast<int>((height - Height()) / 2));
-}
+void w_super_dw_sort::ue_center() { center_on_screen(*this); }
 
 // --- moving columns -------------------------------------------------------------------
 

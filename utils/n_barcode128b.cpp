@@ -98,4 +98,22 @@ rt::Long n_barcode128b::of_getbar(rt::String code, rt::Integer width, rt::Intege
     return 1;
 }
 
+bool n_barcode128b::bars(const rt::String& code, std::int64_t width,
+                         std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
+    out.clear();
+    rt::Array<rt::Integer> intchar;
+    rt::Integer intcharindex = 0;
+    if (of_coding(code, intchar, intcharindex).get() != 1) return false;
+    std::int64_t position = 1;
+    for (const rt::Integer& value : intchar) {
+        const std::string& pattern = bartable.get(value.get() + 1).str();
+        for (std::size_t k = 0; k < pattern.size(); ++k) {
+            const std::int64_t element = (pattern[k] - '0') * width;
+            if (k % 2 == 0) out.emplace_back(static_cast<std::int32_t>(position), static_cast<std::int32_t>(element));
+            position += element;
+        }
+    }
+    return true;
+}
+
 }  // namespace partsbin

@@ -1,6 +1,10 @@
 // Code 128 barcodes in code set B (ISO/IEC 15417): symbol values and bars.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include <string_view>
 
 #include "platform/runtime/array.h"
@@ -43,6 +47,10 @@ public:
     // or `sign` is neither 1 nor 2; null when `width`, `num` or `sign` is
     // null.  Positions are computed in 32 bits.
     rt::Long of_getbar(rt::String code, rt::Integer width, rt::Integer num, rt::Integer sign);
+    // Every bar of the barcode of `code` at once: where each begins and its
+    // width, as of_getbar answers them one by one; false when the text
+    // cannot be encoded (then of_getbar answers -1).
+    bool bars(const rt::String& code, std::int64_t width, std::vector<std::pair<std::int32_t, std::int32_t>>& out);
 
 private:
     rt::Array<rt::String> bartable;  // 107 patterns, indexes 1..107

@@ -3,6 +3,7 @@
 #include "grid/w_dw_set.h"
 #include "host/host.h"
 #include "platform/runtime/builtins.h"
+#include "query/gf_set_query.h"
 
 namespace warehouse {
 namespace {
@@ -63,9 +64,16 @@ w_goods::w_goods() {
     Title = "商品";
     set_size(4000, 1600);
     dw_goods = add<grid::uo_dwtitlesort>("dw_goods");
-    dw_goods->Move(20, 20);
-    dw_goods->Resize(3900, 1200);
+    dw_goods->Move(20, 140);  // under the filter bar, above the buttons
+    dw_goods->Resize(3900, 1100);
     dw_goods->set_DataObject("d_goods");
+    uo_cx = add<common_dw::uo_dw_cx>("uo_cx");
+    uo_cx->Move(20, 20);
+    cb_query = add<query::ActionButton>("cb_query");
+    cb_query->Move(1470, 20);
+    cb_query->Resize(250, 100);
+    cb_query->Text = "查询";
+    cb_query->action = [this] { query::gf_set_query(*dw_goods); };
     // The grid's menu item asks for the settings window; the holder decides.
     on("ue_dwset", [this] { dw_goods->TriggerEvent("ue_dwset"); });
     on("ue_qx", [] {});
@@ -73,6 +81,7 @@ w_goods::w_goods() {
 
 rt::EventResult w_goods::open() {
     dw_goods->Retrieve();
+    uo_cx->uf_regdw(*dw_goods);
     return rt::no_value;
 }
 

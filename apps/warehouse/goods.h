@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "apps/warehouse/session.h"
+#include "common_dw/uo_dw_cx.h"
 #include "grid/grids.h"
+#include "query/window_parts.h"
 #include "platform/ui/window.h"
 
 namespace warehouse {
@@ -18,6 +20,10 @@ class w_goods : public ui::Window {
 public:
     w_goods();
     grid::uo_dwtitlesort* dw_goods;
+    // The filter bar on dw_goods, and "查询", which queries it through the
+    // general query window (goods_query.cpp).
+    common_dw::uo_dw_cx* uo_cx;
+    query::ActionButton* cb_query;
     // Rows shown in the printed picture of the grid.
     int shown_rows = 6;
     // The grid as text: its header line and the first rows.

@@ -2,7 +2,8 @@
 // database (a fresh one in memory unless a file is named) for one operator
 // and plays each feature's demo as a scripted user, printing what each step
 // shows.  The demos live in their own source files (goods.cpp: the goods
-// window with its sorting, per-user grid; entry.cpp: the goods entry window
+// window with its sorting, per-user grid; goods_query.cpp: its query and
+// filter bar; entry.cpp: the goods entry window
 // with the common data-entry DataWindow; tools.cpp: the tools menu;
 // printers.cpp: the printer services; datepicker_sample.cpp: the date
 // picker's sample window; categories.cpp: the category tree, lists, splitter,
@@ -23,6 +24,8 @@
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/goods_query.h"
+#include "apps/warehouse/print_preview.h"
 #include "apps/warehouse/printers.h"
 #include "apps/warehouse/session.h"
 #include "apps/warehouse/tools.h"
@@ -128,10 +131,12 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         warehouse::goods_demo(session);
+        warehouse::goods_query_demo(session);
         warehouse::entry_demo(session);
         warehouse::tools_demo(session);
         warehouse::buttons_demo(session);
         warehouse::printers_demo(session);
+        warehouse::print_preview_demo(session);
         warehouse::datepicker_demo(session);
         warehouse::categories_demo(session);
     } catch (const std::exception& e) {

@@ -18,10 +18,7 @@ void Session::press(ui::Control& button) const {
 }
 
 void register_object(const char* name, const std::string& syntax) {
-    auto& r = dw::registry();
-    if (r.contains(name)) return;
-    const std::string err = r.add(name, syntax);
-    if (!err.empty()) throw std::logic_error(std::string(name) + ": " + err);
+    dw::register_once(name, syntax);
 }
 
 std::string picture(ui::DataWindowControl& dw, int rows) {

@@ -50,9 +50,37 @@ const CodeTable* DataWindow::code_table(int col) {
 }
 
 void DataWindow::code_table_changed(int col) {
+    ++definition_version_;
     if (col == 0) code_tables_.clear();
     else if (col > 0 && static_cast<std::size_t>(col) <= code_tables_.size())
         code_tables_[static_cast<std::size_t>(col - 1)].reset();
+}
+
+const DataWindow::DisplayPlan& DataWindow::display_plan(int slot) {
+    if (display_plans_.size() < def_.columns.size()) display_plans_.resize(def_.columns.size());
+    DisplayPlan& p = display_plans_[static_cast<std::size_t>(slot)];
+    if (p.version != definition_version_) {
+        // The choices of lookup_display below, made once.
+        const int c = slot + 1;
+        const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(slot)].name);
+        const std::string style = edit_style(c);
+        const std::string* dddw = o ? o->props.find("dddw.name") : nullptr;
+        p = DisplayPlan{definition_version_, DisplayPlan::Plain, nullptr};
+        if (o && dddw && !dddw->empty() && style == "dddw") p.kind = DisplayPlan::General;
+        else if (o && style != "editmask" && (p.table = code_table(c))) p.kind = DisplayPlan::Table;
+    }
+    return p;
+}
+
+bool DataWindow::slot_display_text(int slot, long row, std::string_view& out) {
+    std::string_view text;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= def_.columns.size() || !slot_text(slot, row, text)) return false;
+    const DisplayPlan& p = display_plan(slot);
+    if (p.kind == DisplayPlan::General) return false;
+    if (p.kind == DisplayPlan::Table)
+        if (const std::string* display = p.table->display_of(text)) text = *display;
+    out = text;
+    return true;
 }
 
 std::string DataWindow::lookup_display(std::string_view column, long row) {

@@ -59,6 +59,7 @@ void DataWindow::after_definition_change() {
     children_.clear();
     value_items_.clear();
     code_tables_.clear();
+    ++definition_version_;
     expr_cache_.clear();
     current_row_ = 0;
     first_row_ = 1;

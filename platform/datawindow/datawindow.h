@@ -4,6 +4,7 @@
 // control wraps it and turns its notifications into events.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -287,10 +288,29 @@ public:
     int Print(bool show_cancel = false);
     // The job Print would send (for tests and previews).
     PrintJob print_job();
-    // Paper, margins and zoom from the print properties.
+    // Paper, margins and zoom from the print properties.  The paper is
+    // DataWindow.Print.Paper.Size, or with 0 (the default) the paper of the
+    // printer's settings (the DataWindow's printer, else the default
+    // printer; A4 without one); the orientation DataWindow.Print.Orientation,
+    // or with 0 the printer's.  Margins default to 110 LU left and right,
+    // 96 LU top and bottom.
     PageSetup page_setup() const;
+    // The paper of the printer's settings in LU (portrait) and whether they
+    // ask for landscape.
+    struct PrinterPaper {
+        int width = 0, height = 0;
+        bool landscape = false;
+    };
+    PrinterPaper printer_paper() const;
     // The printed pages of the rows (none without rows).
     std::vector<PrintPage> print_pages() const;
+    // One printed page (1-based; an empty page past the count): without
+    // group bands computed from the band heights alone, so the last page
+    // of a million rows costs what the first does.
+    PrintPage print_page(long number) const;
+    // While a page is drawn for printing, page() answers that page (0: as
+    // usual again).
+    void set_printing_page(long page) { printing_page_ = page; }
     // The printed page of a row (a row outside the rows counts as the
     // nearest row; 0 without rows) and the number of printed pages.
     long print_page_of(long row) const;
@@ -386,6 +406,7 @@ public:
         out = c.text();
         return true;
     }
+    bool slot_display_text(int slot, long row, std::string_view& out) override;
     // Print preview: page() answers the page shown; ScrollNextPage and
     // ScrollPriorPage turn the pages.
     bool preview() const;
@@ -509,6 +530,17 @@ private:
     std::map<std::string, std::unique_ptr<DataWindow>> children_;
     std::map<std::string, std::map<int, std::string>> value_items_;  // SetValue items by index
     std::vector<std::unique_ptr<const CodeTable>> code_tables_;      // by column - 1
+    // How LookUpDisplay reads each column (slot_display_text), worked out
+    // once per version of the definition: every property change, code-table
+    // change and new definition counts up the version.
+    struct DisplayPlan {
+        std::uint64_t version = 0;
+        enum Kind : unsigned char { Plain, Table, General } kind = General;
+        const CodeTable* table = nullptr;
+    };
+    std::vector<DisplayPlan> display_plans_;  // by column - 1
+    const DisplayPlan& display_plan(int slot);
+    std::uint64_t definition_version_ = 1;
 
     Rows primary_, filter_, delete_;
     Transaction* trans_ = nullptr;

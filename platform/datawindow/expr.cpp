@@ -1,6 +1,7 @@
 #include "platform/datawindow/expr.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 #include <map>
 
@@ -441,12 +442,17 @@ const char* const kBuiltins[] = {
     "righttrim", "left", "right", "mid", "pos", "abs", "round", "truncate", "isnull", "isnumber", "isdate", "fill",
     "space", "asc", "char", "max", "min", "daynumber", "ceiling", "sqrt", "sign", "relativedate", "match", "case"};
 
+// Whether a function name is one of the engine's own (found by hash: pages
+// of expressions check and call thousands of them).
+bool is_builtin(std::string_view name) {
+    static const std::unordered_set<std::string_view> names(std::begin(kBuiltins), std::end(kBuiltins));
+    return names.count(name) > 0;
+}
+
 std::string check_node(const Expr::Node& n, const ExprContext& ctx) {
     if (n.op == Op::Name && !ctx.has_name(n.name)) return "unknown name \"" + n.name + "\"";
     if (n.op == Op::Call) {
-        bool known = globals().count(n.name) > 0;
-        for (auto* b : kBuiltins)
-            if (n.name == b) known = true;
+        bool known = is_builtin(n.name) || globals().count(n.name) > 0;
         if (!known) return "unknown function \"" + n.name + "\"";
         if (n.name == "lookupdisplay" && (n.kids.size() != 1 || n.kids[0]->op != Op::Name))
             return "lookupdisplay needs a column name";
@@ -475,6 +481,12 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     std::vector<Value> a;
     a.reserve(n.kids.size());
     for (auto& k : n.kids) a.push_back(eval_node(*k, ctx, row));
+    // A function of the library's (registered) straight away; the engine's
+    // own names come first, as in builtin().
+    if (!is_builtin(f)) {
+        auto g = globals().find(f);
+        if (g != globals().end()) return g->second(a);
+    }
     return builtin(f, a, ctx, row);
 }
 
@@ -723,11 +735,20 @@ const LikePattern* literal_pattern(const Expr::Node& n) {
 // that form or the item is no text.
 int like_in_place(const Expr::Node& n, ExprContext& ctx, long row) {
     const Expr::Node& item = *n.kids[0];
-    if (item.op != Op::Name) return -1;
     const LikePattern* p = literal_pattern(n);
-    int s = item.slot_in(ctx);
     std::string_view text;
-    if (!p || s < 0 || !ctx.slot_text(s, row, text)) return -1;
+    if (!p) return -1;
+    if (item.op == Op::Name) {
+        int s = item.slot_in(ctx);
+        if (s < 0 || !ctx.slot_text(s, row, text)) return -1;
+    } else if (item.op == Op::Call && item.name == "lookupdisplay" && item.kids.size() == 1 &&
+               item.kids[0]->op == Op::Name) {
+        // LookUpDisplay(column) like '...': the display text where it lies.
+        int s = item.kids[0]->slot_in(ctx);
+        if (s < 0 || !ctx.slot_display_text(s, row, text)) return -1;
+    } else {
+        return -1;
+    }
     return p->match(text) == (n.op == Op::Like);
 }
 
@@ -848,9 +869,16 @@ int Expr::plain_slot(const ExprContext& ctx) const { return root_->op == Op::Nam
 
 Expr::ColumnLike Expr::column_like(const ExprContext& ctx) const {
     ColumnLike c;
-    if ((root_->op == Op::Like || root_->op == Op::NotLike) && root_->kids[0]->op == Op::Name) {
+    if (root_->op != Op::Like && root_->op != Op::NotLike) return c;
+    const Node* item = root_->kids[0].get();
+    if (item->op == Op::Call && item->name == "lookupdisplay" && item->kids.size() == 1 &&
+        item->kids[0]->op == Op::Name) {
+        c.display = true;
+        item = item->kids[0].get();
+    }
+    if (item->op == Op::Name) {
         c.pattern = literal_pattern(*root_);
-        c.slot = c.pattern ? root_->kids[0]->slot_in(ctx) : -1;
+        c.slot = c.pattern ? item->slot_in(ctx) : -1;
         c.negated = root_->op == Op::NotLike;
     }
     return c;

@@ -59,6 +59,10 @@ public:
     // The text held there, without a copy: false when the item is no text
     // (null, or of another kind) or the row does not exist.
     virtual bool slot_text(int slot, long row, std::string_view& out) const { return false; }
+    // LookUpDisplay of the text held there, without a copy (the code table's
+    // display text, or the text itself): false when the item is no text or
+    // its column needs the general path (a drop-down DataWindow).
+    virtual bool slot_display_text(int slot, long row, std::string_view& out) { return false; }
 };
 
 using GlobalFunction = std::function<Value(const std::vector<Value>&)>;
@@ -113,10 +117,14 @@ public:
     // The parts of `column like 'pattern'` or `column not like 'pattern'`
     // on a plain column (slot -1 for any other expression): a filter bar's
     // test, which Filter runs without the evaluator on text items.
+    // `column like 'pattern'` (or not like), or with `display`
+    // LookUpDisplay(column) like 'pattern': the column's slot (-1 when the
+    // expression is of another form) and the pattern.
     struct ColumnLike {
         int slot = -1;
         const LikePattern* pattern = nullptr;
         bool negated = false;
+        bool display = false;
     };
     ColumnLike column_like(const ExprContext& ctx) const;
     ~Expr();

@@ -103,6 +103,7 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
 
 std::string DataWindow::apply_property(const std::string& target, const std::string& prop, const std::string& value_in,
                                        bool quoted) {
+    ++definition_version_;
     std::string value = value_in;
     if (!quoted && value == "!") return "invalid value \"!\"";
     if (target.empty()) return "object name expected";

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/render.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
 #include "platform/win32/spooler.h"
@@ -109,6 +110,39 @@ bool parse_page_list(std::string_view s, std::vector<long>& pages) {
 
 // ---- print properties --------------------------------------------------------------
 
+DataWindow::PrinterPaper DataWindow::printer_paper() const {
+    PrinterPaper out;
+    paper_size(0, out.width, out.height);  // A4 portrait without a printer
+    auto& spooler = win32::spooler();
+    const std::string* own = def_.dw.find("printer");
+    std::string name = own && !own->empty() ? *own : spooler.default_printer();
+    const win32::Printer* printer = name.empty() ? nullptr : spooler.find(name);
+    if (!printer) return out;
+    win32::DevMode dm = spooler.effective_devmode(name);
+    out.landscape = (dm.fields & win32::DM_ORIENTATION) && dm.orientation == win32::DMORIENT_LANDSCAPE;
+    if (!(dm.fields & win32::DM_PAPERSIZE) || dm.paper_size == 0) return out;
+    // The paper the code names: the printer's own list first (tenths of a
+    // millimetre), then the sizes the settings carry, then the standard papers.
+    int mm_w = 0, mm_h = 0;
+    for (const auto& p : printer->papers)
+        if (p.code == dm.paper_size) {
+            mm_w = p.width;
+            mm_h = p.length;
+            break;
+        }
+    if ((mm_w <= 0 || mm_h <= 0) && (dm.fields & win32::DM_PAPERWIDTH) && (dm.fields & win32::DM_PAPERLENGTH)) {
+        mm_w = dm.paper_width;
+        mm_h = dm.paper_length;
+    }
+    if (mm_w > 0 && mm_h > 0) {
+        out.width = std::clamp(mm10_to_lu(mm_w, kLuPerInchAcross), 1, kMaxLayoutUnits);
+        out.height = std::clamp(mm10_to_lu(mm_h, kLuPerInchDown), 1, kMaxLayoutUnits);
+    } else {
+        paper_size(dm.paper_size, out.width, out.height);
+    }
+    return out;
+}
+
 PageSetup DataWindow::page_setup() const {
     auto num = [&](const char* key, long fallback, long lo, long hi) -> long {
         auto* v = def_.dw.find(key);
@@ -118,15 +152,25 @@ PageSetup DataWindow::page_setup() const {
     };
     PageSetup s;
     long code = num("print.paper.size", 0, 0, 32767);
+    long orientation = num("print.orientation", 0, 0, 2);
     int w = 0, h = 0;
     if (code == 256) {
         w = static_cast<int>(num("print.custompage.width", 0, 1, 32767));
         h = static_cast<int>(num("print.custompage.length", 0, 1, 32767));
+    } else if (code != 0) {
+        paper_size(static_cast<int>(code), w, h);
     }
-    if (w <= 0 || h <= 0) {
-        if (!paper_size(static_cast<int>(code), w, h)) paper_size(0, w, h);
+    if (w <= 0 || h <= 0 || orientation == 0) {
+        // The printer's own settings: its paper unless the DataWindow names
+        // one, and its orientation likewise.
+        PrinterPaper pp = printer_paper();
+        if (w <= 0 || h <= 0) {
+            w = pp.width;
+            h = pp.height;
+        }
+        if (orientation == 0 && pp.landscape) orientation = 1;
     }
-    if (num("print.orientation", 0, 0, 2) == 1) {
+    if (orientation == 1) {
         int lw = static_cast<int>(std::lround(h * double(kLuPerInchAcross) / kLuPerInchDown));
         int lh = static_cast<int>(std::lround(w * double(kLuPerInchDown) / kLuPerInchAcross));
         w = lw;
@@ -172,7 +216,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
         return true;
     }
     if (p == "print.copies") {
-        auto n = whole(value, 0, 9999);
+        auto n = whole(value, 0, 32767);
         if (!n) error = "invalid number of copies \"" + value + "\"";
         else set(std::to_string(*n));
         return true;
@@ -312,6 +356,37 @@ static bool plain_pages(const DataWindow& d, Arithmetic& a) {
     return true;
 }
 
+PrintPage DataWindow::print_page(long number) const {
+    Arithmetic a;
+    if (!plain_pages(*this, a)) {
+        auto pages = print_pages();
+        return number >= 1 && number <= static_cast<long>(pages.size()) ? pages[static_cast<std::size_t>(number - 1)]
+                                                                        : PrintPage();
+    }
+    PrintPage page;
+    if (number < 1 || number > a.pages) return page;
+    // The same bands print_pages lays out one by one, from the heights.
+    const Definition& def = definition();
+    PageSetup s = page_setup();
+    auto scaled = [&](int lu) { return static_cast<long long>(lu) * s.zoom; };
+    auto lu = [](long long v) { return static_cast<int>(v / 100); };
+    long long hh = scaled(band_height(def, "header")), dh = scaled(band_height(def, "detail"));
+    long long sh = scaled(band_height(def, "summary")), fh = scaled(band_height(def, "footer"));
+    long long body_end = static_cast<long long>(s.printable_height()) * 100 - fh;
+    long n = RowCount();
+    if (hh > 0) page.bands.push_back({"header", 0, 0, lu(hh)});
+    long first = (number - 1) * a.per + 1;
+    long long y = hh;
+    if (first <= n) {
+        page.first_row = first;
+        page.last_row = std::min(n, number * a.per);
+        for (long r = page.first_row; r <= page.last_row; ++r, y += dh) page.bands.push_back({"detail", r, lu(y), lu(dh)});
+    }
+    if (sh > 0 && number == a.pages) page.bands.push_back({"summary", n, lu(y), lu(sh)});
+    if (fh > 0) page.bands.push_back({"footer", 0, lu(body_end), lu(fh)});
+    return page;
+}
+
 long DataWindow::print_page_of(long row) const {
     long n = RowCount();
     if (n == 0) return 0;
@@ -351,8 +426,7 @@ int DataWindow::preview_scroll(long delta) {
         preview_page_ = shown;
         return static_cast<int>(first_row_);
     }
-    auto pages = print_pages();
-    long row = pages[static_cast<std::size_t>(target - 1)].first_row;
+    long row = print_page(target).first_row;
     if (row > 0) {
         scroll_to(row);
         first_row_ = row;
@@ -369,7 +443,7 @@ PrintJob DataWindow::print_job() {
     job.printer = def_.dw.get("printer");
     job.filename = def_.dw.get("print.filename");
     if (job.filename == "!") job.filename.clear();
-    job.copies = std::max(1, leading_int(def_.dw.get("print.copies", "0"), 0, 0, 9999));
+    job.copies = std::max(1, leading_int(def_.dw.get("print.copies", "0"), 0, 0, 32767));
     job.collate = lower_ascii(def_.dw.get("print.collate", "yes")) == "yes";
     auto pages = print_pages();
     long count = static_cast<long>(pages.size());
@@ -428,7 +502,6 @@ int DataWindow::Print(bool show_cancel) {
         if (spooler.write_page(id, p, job.pages[static_cast<std::size_t>(p - 1)]) != 1) return -1;
     if (!job.filename.empty()) {
         // One PDF page for each page sent, drawn from the bands placed on it.
-        auto pages = print_pages();
         PageSetup s = page_setup();
         std::vector<PdfPage> out;
         struct Restore {
@@ -437,7 +510,7 @@ int DataWindow::Print(bool show_cancel) {
         } restore{printing_page_};
         for (long p : job.sequence) {
             printing_page_ = p;
-            const PrintPage& pg = pages[static_cast<std::size_t>(p - 1)];
+            const PrintPage pg = print_page(p);
             PdfPage page;
             for (auto& b : pg.bands) {
                 long row = b.row > 0 ? b.row : (pg.first_row ? pg.first_row : 1);
@@ -458,6 +531,12 @@ int DataWindow::Print(bool show_cancel) {
                     if (o.kind == "text") t.text = o.props.get("text");
                     else if (o.kind == "column") t.text = display_text(o.column, row);
                     else t.text = compute_text(o, row);
+                    // An opaque background (mode 0 or 2) in its colour.
+                    std::string mode = property_for_row(o.name, "background.mode", row);
+                    gfx::Rgb back;
+                    if ((mode == "0" || mode == "2") && t.width > 0 && t.height > 0 &&
+                        colour_of(property_for_row(o.name, "background.color", row), back))
+                        page.fills.push_back({t.x, t.y, t.width, t.height, back.r, back.g, back.b});
                     if (!t.text.empty()) page.texts.push_back(std::move(t));
                 }
             }

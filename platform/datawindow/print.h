@@ -72,6 +72,12 @@ struct PdfPage {
         std::string text;  // GBK
     };
     std::vector<Text> texts;
+    // Opaque backgrounds (a barcode's bars are such texts), drawn first.
+    struct Fill {
+        int x = 0, y = 0, width = 0, height = 0;  // LU on the paper
+        unsigned char r = 0, g = 0, b = 0;
+    };
+    std::vector<Fill> fills;
 };
 // Writes the pages as a PDF file (path in UTF-8), rendered with cairo; the
 // texts are GBK and are drawn in a font that holds the Chinese characters.

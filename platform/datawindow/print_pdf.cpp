@@ -35,6 +35,12 @@ std::string write_pdf(const std::string& path, const PageSetup& setup, const std
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (auto& page : pages) {
+        for (auto& f : page.fills) {
+            cairo_set_source_rgb(cr, f.r / 255.0, f.g / 255.0, f.b / 255.0);
+            cairo_rectangle(cr, across_pt(f.x), down_pt(f.y), across_pt(f.width), down_pt(f.height));
+            cairo_fill(cr);
+        }
+        cairo_set_source_rgb(cr, 0, 0, 0);
         for (auto& t : page.texts) {
             cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL,
                                    t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);

@@ -1,10 +1,19 @@
 #include "platform/datawindow/registry.h"
 
+#include <stdexcept>
+
 #include "platform/runtime/application.h"
 
 namespace dw {
 
 Registry& registry() { return rt::Application::current().service<Registry>(); }
+
+void register_once(std::string_view name, std::string_view syntax) {
+    Registry& r = registry();
+    if (r.contains(name)) return;
+    const std::string err = r.add(name, syntax);
+    if (!err.empty()) throw std::logic_error(std::string(name) + ": " + err);
+}
 
 std::string Registry::add(std::string_view name, std::string_view syntax) {
     auto d = std::make_shared<Definition>();

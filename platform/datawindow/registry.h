@@ -32,4 +32,10 @@ private:
 // The registry of the current application.
 Registry& registry();
 
+// Registers a definition of the library or the application with the current
+// application unless one of that name is there already.  Its syntax is part
+// of the program, so an error in it is a fault of the program: thrown as
+// std::logic_error.
+void register_once(std::string_view name, std::string_view syntax);
+
 }  // namespace dw

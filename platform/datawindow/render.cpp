@@ -8,6 +8,7 @@
 
 #include "platform/datawindow/control.h"
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/expr.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/system.h"
@@ -30,7 +31,28 @@ std::string unquote(std::string v) {
 
 // A property of an object for a row ("" when it has none).
 std::string prop(DataWindow& d, const DwObject& o, std::string_view p, long row) {
-    std::string v = d.property_for_row(o.name, p, row);
+    // A plain value the object holds is what Describe answers: read it
+    // directly (a page of barcodes reads thousands); expressions and
+    // defaults go through the engine.
+    const std::string* held = o.props.find(p);
+    if (held && held->find('\t') == std::string::npos && !absent(*held)) return unquote(*held);
+    std::string v;
+    if (held) {
+        // "default<TAB>expression": the expression's value for the row, the
+        // default when it cannot be evaluated (as property_for_row).
+        std::size_t tab = held->find('\t');
+        v = unquote(held->substr(0, tab));
+        auto e = d.compiled(std::string_view(*held).substr(tab + 1));
+        if (e && e->check(d).empty()) {
+            try {
+                Value r = e->eval(d, row);
+                if (!r.is_null()) v = r.text();
+            } catch (const EvalError&) {
+            }
+        }
+    } else {
+        v = d.property_for_row(o.name, p, row);
+    }
     return absent(v) ? std::string() : unquote(v);
 }
 
@@ -172,14 +194,21 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, i
     else if (k == "column") text = d.column_display(o.column, row);
     else text = d.compute_display(o, row);
     bool selected = selected_row(d, row) && k != "text";
-    // Background: mode 1 (or a transparent colour) lets what lies beneath show.
+    // Background: mode 1 (or a transparent colour) lets what lies beneath
+    // show; 0 and 2 (as saved syntax writes it) are opaque.
     gfx::Rgb back;
-    if (num(prop(d, o, "background.mode", row), 1) == 0 && colour_of(prop(d, o, "background.color", row), back))
+    if (num(prop(d, o, "background.mode", row), 1) != 1 && colour_of(prop(d, o, "background.color", row), back))
         c.fill(r, back);
+    int border = num(prop(d, o, "border", row));
+    if (text.empty() && !(k == "column" && o.props.find("checkbox.on"))) {
+        // Nothing to write (a barcode's bar is such a text): the background
+        // and the border only.
+        draw_border(c, r, border);
+        return;
+    }
     gfx::Rgb ink;
     if (!colour_of(prop(d, o, "color", row), ink)) ink = gfx::Rgb{};
     if (selected) ink = ui::to_gfx(ui::sys_colour(14));
-    int border = num(prop(d, o, "border", row));
     int align = num(prop(d, o, "alignment", row));
     unsigned flags = gfx::text::NoPrefix | (align == 1 ? gfx::text::Right : align == 2 ? gfx::text::Center : 0u);
     gfx::FontSpec f = font_of(d, o, row);
@@ -267,6 +296,77 @@ void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     g_pictures = outer;
 }
 
+gfx::Surface render_page(DataWindow& d, long page) {
+    PrintPage pg = d.print_page(page);
+    if (pg.bands.empty()) return gfx::Surface();
+    PageSetup s = d.page_setup();
+    gfx::Surface out(std::max(1, px_x(s.paper_width)), std::max(1, px_y(s.paper_height)));
+    out.clear(gfx::Rgb{255, 255, 255});
+    Pictures pictures;
+    Pictures* outer = g_pictures;
+    g_pictures = &pictures;
+    struct Restore {
+        DataWindow& d;
+        Pictures* outer;
+        ~Restore() {
+            d.set_printing_page(0);
+            g_pictures = outer;
+        }
+    } restore{d, outer};
+    d.set_printing_page(page);
+    int width = px_x(s.printable_width());
+    gfx::Rect printable{px_x(s.margin_left), px_y(s.margin_top), px_x(s.margin_left) + width,
+                        px_y(s.margin_top + s.printable_height())};
+    gfx::Canvas c(out, {printable.left, printable.top}, printable);
+    gfx::Rect clip = c.clip();
+    for (const PrintBand& b : pg.bands) {
+        c.set_clip(clip);
+        long row = b.row > 0 ? b.row : (pg.first_row ? pg.first_row : 1);
+        bool of_row = b.band == "detail" || b.band.rfind("header.", 0) == 0 || b.band.rfind("trailer.", 0) == 0 ||
+                      b.band == "summary";
+        render_band(d, c, b.band, of_row ? row : 0, b.top, 0, width);
+    }
+    return out;
+}
+
+void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
+    c.fill({0, 0, area.width, area.height}, gfx::Rgb{128, 128, 128});
+    long count = d.print_page_count();
+    if (count == 0) return;
+    long shown = d.preview_page();
+    gfx::Surface page = render_page(d, std::clamp(shown, 1L, count));
+    if (!page.valid()) return;
+    int zoom = 100;
+    if (auto z = parse_number(d.definition().dw.get("print.preview.zoom", "100")); z && *z >= 1 && *z <= 1000)
+        zoom = static_cast<int>(*z);
+    bool rulers = lower_ascii(d.definition().dw.get("print.preview.rulers", "no")) == "yes";
+    const int ruler = rulers ? 16 : 0, gap = 8;
+    int w = std::max(1, page.width() * zoom / 100), h = std::max(1, page.height() * zoom / 100);
+    int left = ruler + gap - px_x(area.hscroll);
+    gfx::Rect to = gfx::Rect::xywh(left, ruler + gap, w, h);
+    c.fill(to.offset(3, 3), gfx::Rgb{64, 64, 64});  // the paper's shadow
+    if (zoom == 100) c.blit(page, {0, 0, page.width(), page.height()}, to);
+    else c.blit(page.scaled(w, h), {0, 0, w, h}, to);
+    if (!rulers) return;
+    // Rulers in inches: a long mark each inch, a short one each quarter.
+    gfx::Rgb face{236, 233, 216}, ink{0, 0, 0};
+    c.fill({0, 0, area.width, ruler}, face);
+    c.fill({0, 0, ruler, area.height}, face);
+    gfx::Pen pen{ink, 1};
+    for (int q = 0;; ++q) {
+        int x = left + q * 24 * zoom / 100;
+        if (x >= area.width) break;
+        int len = q % 4 == 0 ? ruler - 2 : ruler / 3;
+        c.line({x, ruler - len}, {x, ruler - 1}, pen);
+    }
+    for (int q = 0;; ++q) {
+        int y = to.top + q * 24 * zoom / 100;
+        if (y >= area.height) break;
+        int len = q % 4 == 0 ? ruler - 2 : ruler / 3;
+        c.line({ruler - len, y}, {ruler - 1, y}, pen);
+    }
+}
+
 }  // namespace dw
 
 namespace ui {
@@ -280,7 +380,8 @@ void DataWindowControl::paint(gfx::Canvas& c) {
     gfx::Rect clip = c.clip();
     c.set_origin({origin.x + inner.left, origin.y + inner.top});
     c.clip_to({0, 0, inner.width(), inner.height()});
-    dw::render(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true});
+    if (core().preview()) dw::render_preview(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true});
+    else dw::render(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true});
     c.set_origin(origin);
     c.set_clip(clip);
     auto sys = [](int i) { return ui::to_gfx(ui::sys_colour(i)); };

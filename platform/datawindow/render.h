@@ -49,6 +49,16 @@ void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long ro
                  int width_px);
 // One object as it shows in a band placed at `top_lu`.
 void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, int top_lu, int hscroll);
+// One printed page as the paper shows it at 96 dpi: white paper of the page
+// size, the page's bands inside the margins (what is wider than the
+// printable width is clipped), page() answering the page.  Objects keep
+// their own sizes (DataWindow.Zoom moves the bands only).  An invalid
+// surface for a page past the count.
+gfx::Surface render_page(DataWindow& d, long page);
+// The print preview as the control shows it in an area: a grey ground, the
+// page shown at the preview zoom, and with rulers on the rulers along the
+// top and the left.
+void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area);
 // The colour a stored colour value draws with (system codes read the
 // classic table); false for a transparent value.
 bool colour_of(const std::string& value, gfx::Rgb& out);

@@ -210,6 +210,14 @@ int DataWindow::Filter() {
         // A text column against a literal pattern is matched without the
         // evaluator; other items and other tests go through it.
         Expr::ColumnLike like = e->column_like(*this);
+        // LookUpDisplay(column): the code table's display text, where the
+        // column has one; a drop-down DataWindow goes through the evaluator.
+        const CodeTable* table = nullptr;
+        if (like.display && like.slot >= 0) {
+            const DisplayPlan& plan = display_plan(like.slot);
+            if (plan.kind == DisplayPlan::General) like.slot = -1;
+            else table = plan.table;
+        }
         // After a sort the rows' items lie anywhere in memory: the items the
         // filter reads are fetched some rows ahead.
         constexpr std::size_t kAhead = 16;
@@ -220,7 +228,12 @@ int DataWindow::Filter() {
                     for (int s : used) primary_[r + kAhead].cur.prefetch(static_cast<std::size_t>(s));
                 bool p;
                 const Cell* c = like.slot >= 0 ? &primary_[r].cur.cell(static_cast<std::size_t>(like.slot)) : nullptr;
-                if (c && c->kind() == Kind::String) p = like.pattern->match(c->text()) != like.negated;
+                if (c && c->kind() == Kind::String) {
+                    std::string_view text = c->text();
+                    if (table)
+                        if (const std::string* display = table->display_of(text)) text = *display;
+                    p = like.pattern->match(text) != like.negated;
+                }
                 else p = e->test(*this, static_cast<long>(r + 1));
                 pass[r] = p;
                 fails += !p;

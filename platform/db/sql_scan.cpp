@@ -1,7 +1,9 @@
 // The top-level scanner of SQL texts (see sql_scan.h).
 #include "platform/db/sql_scan.h"
 
+#include <array>
 #include <cctype>
+#include <string>
 
 namespace db {
 namespace {
@@ -138,6 +140,104 @@ std::vector<std::string_view> split_top_level(std::string_view sql) {
         }
     pieces.push_back(sql.substr(start));
     return pieces;
+}
+
+namespace {
+
+// A top-level token of a text: a word (a name, number or keyword, dots
+// included), a group (a quoted text or name, or a parenthesised part, with
+// everything inside) or one other byte.  `blank_before` tells whether white
+// space (or a comment) separates it from the token before.
+struct Token {
+    enum Kind { Word, Group, Other } kind;
+    std::size_t pos, end;
+    bool blank_before;
+};
+
+std::vector<Token> top_level_tokens(std::string_view s) {
+    std::vector<Token> out;
+    Walk w(s);
+    Unit u;
+    std::size_t last_end = 0;
+    bool blank = false;
+    while (w.next(u)) {
+        if (u.pos != last_end) blank = true;  // a comment was skipped
+        last_end = u.pos + u.len;
+        if (u.top && u.len == 1 && is_blank(u.ch)) {
+            blank = true;
+            continue;
+        }
+        const Token::Kind kind = u.top ? (u.word ? Token::Word : Token::Other) : Token::Group;
+        if (!blank && !out.empty() && out.back().kind == kind && kind != Token::Other) {
+            out.back().end = last_end;  // the token goes on
+            continue;
+        }
+        out.push_back({kind, u.pos, last_end, blank});
+        blank = false;
+    }
+    return out;
+}
+
+bool word_is(std::string_view s, const Token& t, std::string_view word) {
+    if (t.kind != Token::Word || t.end - t.pos != word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(s[t.pos + k])) != word[k]) return false;
+    return true;
+}
+
+template <std::size_t N>
+bool word_in(std::string_view s, const Token& t, const std::array<std::string_view, N>& words) {
+    for (std::string_view w : words)
+        if (word_is(s, t, w)) return true;
+    return false;
+}
+
+// A token that can name an alias: a plain name (not starting with a digit)
+// or a quoted name.
+bool alias_name(std::string_view s, const Token& t) {
+    if (t.kind == Token::Word) return !std::isdigit(static_cast<unsigned char>(s[t.pos]));
+    return t.kind == Token::Group && (s[t.pos] == '"' || s[t.pos] == '[' || s[t.pos] == '`');
+}
+
+std::string_view trimmed(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && is_blank(s[b])) ++b;
+    while (e > b && is_blank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// An item of a select list without its alias.
+std::string_view without_alias(std::string_view item) {
+    item = trimmed(item);
+    const std::vector<Token> t = top_level_tokens(item);
+    const std::size_t n = t.size();
+    if (n >= 3 && word_is(item, t[n - 2], "AS") && alias_name(item, t[n - 1]))
+        return trimmed(item.substr(0, t[n - 2].pos));
+    // Words after which a name is an operand, not an alias; names that are
+    // values or ends themselves.
+    static constexpr std::array<std::string_view, 17> operators = {
+        "AND", "OR", "NOT", "IS", "LIKE", "GLOB", "IN", "BETWEEN", "CASE", "WHEN", "THEN", "ELSE",
+        "DISTINCT", "ALL", "AS", "ESCAPE", "COLLATE"};
+    static constexpr std::array<std::string_view, 4> values = {"END", "NULL", "TRUE", "FALSE"};
+    if (n >= 2 && t[n - 1].blank_before && alias_name(item, t[n - 1]) && !word_in(item, t[n - 1], values) &&
+        !word_in(item, t[n - 1], operators) && t[n - 2].kind != Token::Other && !word_in(item, t[n - 2], operators))
+        return trimmed(item.substr(0, t[n - 1].pos));
+    return item;
+}
+
+}  // namespace
+
+std::vector<std::string> select_list(std::string_view sql) {
+    const std::vector<Token> t = top_level_tokens(sql);
+    if (t.empty() || !word_is(sql, t[0], "SELECT")) return {};
+    std::size_t start = t[0].end;
+    if (t.size() > 1 && (word_is(sql, t[1], "DISTINCT") || word_is(sql, t[1], "ALL"))) start = t[1].end;
+    std::size_t end = find_top_level_keyword(sql, "FROM", start);
+    if (end == std::string_view::npos) end = sql.size();
+    std::vector<std::string> items;
+    for (std::string_view piece : split_top_level(sql.substr(start, end - start)))
+        items.emplace_back(without_alias(piece));
+    return items;
 }
 
 }  // namespace db

@@ -31,4 +31,14 @@ std::size_t find_top_level_keyword(std::string_view sql, std::string_view keywor
 // pieces; an empty text gives one empty piece).
 std::vector<std::string_view> split_top_level(std::string_view sql);
 
+// The expressions of the select list of a SELECT statement, in order: the
+// statement begins (after white space) with the word SELECT, and a leading
+// DISTINCT or ALL is no part of the first item; the list ends at the first
+// top-level FROM (the end of the text without one) and its items are split at
+// top-level commas.  Each item loses its white space around and its alias: a
+// trailing "AS name", or a bare name after a complete expression
+// ("a.name nm", "count(*) n", "(SELECT ...) s"; not the END of a CASE, nor a
+// name after an operator word such as AND or NOT).  Nothing without SELECT.
+std::vector<std::string> select_list(std::string_view sql);
+
 }  // namespace db

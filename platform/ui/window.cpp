@@ -293,8 +293,10 @@ rt::Integer open_made(std::unique_ptr<Window> owned, Window* parent) {
 
 rt::Integer Close(Window* w) {
     if (!w || !w->is_valid()) return -1;
+    const std::optional<rt::String> value = w->value_on_plain_close();
     if (!w->close_window()) return -1;
     rt::message().reset_result();
+    if (value) rt::message().StringParm = *value;
     return 1;
 }
 

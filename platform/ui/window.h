@@ -108,6 +108,10 @@ public:
     // Timer(n): the window's timer event every n seconds; 0 stops it.
     rt::Integer Timer(double seconds);
 
+    // The closing value a window class leaves when it is closed without one
+    // (Close, the close box); none keeps Close's "" and 0.
+    virtual std::optional<rt::String> value_on_plain_close() const { return std::nullopt; }
+
     // --- pixels ----------------------------------------------------------------
     // The raster of the client area (pixels, the size of the work space);
     // every control of the window draws into it, clipped to itself.
@@ -211,7 +215,8 @@ template <class W, class... A>
 rt::Ref<W> OpenNew(Window* parent = nullptr, A&&... a);
 
 // Closes a window without a value (the message object's StringParm becomes
-// "" and DoubleParm 0; LongParm keeps what closequery set).  1, or -1 when closequery kept it
+// "", or the window's value_on_plain_close, and DoubleParm 0; LongParm keeps
+// what closequery set).  1, or -1 when closequery kept it
 // open or it is not open.
 rt::Integer Close(Window* w);
 // Closes a window and leaves `value` in the message object.

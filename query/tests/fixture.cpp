@@ -83,7 +83,7 @@ std::vector<std::string> QueryTest::requests(const ui::DataWindowControl& dw, co
     return out;
 }
 
-std::vector<std::string> QueryTest::column(const ui::DataWindowControl& dw, const char* name) {
+std::vector<std::string> column_values(const ui::DataWindowControl& dw, const char* name) {
     std::vector<std::string> out;
     for (long r = 1; r <= dw.RowCount().get(); ++r) {
         auto v = dw.core().GetItem(r, name);

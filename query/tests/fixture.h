@@ -20,6 +20,9 @@ namespace querytest {
 // (qty, price, memo, x) filled by fill().
 extern const char* const kCaller;
 
+// A column of every row of a DataWindow, as text ("" for null).
+std::vector<std::string> column_values(const ui::DataWindowControl& dw, const char* name);
+
 // A window with one DataWindow control `dw_1` on the given object.
 class w_caller : public ui::Window {
 public:
@@ -39,7 +42,9 @@ protected:
     // The requests of one kind in an engine's log ("Modify", "SetSort").
     static std::vector<std::string> requests(const ui::DataWindowControl& dw, const std::string& kind);
     // A column of every row of a DataWindow, as text ("" for null).
-    static std::vector<std::string> column(const ui::DataWindowControl& dw, const char* name);
+    static std::vector<std::string> column(const ui::DataWindowControl& dw, const char* name) {
+        return column_values(dw, name);
+    }
     // The message boxes shown, "caption|text" (GBK), oldest first.
     std::vector<std::string> boxes() const;
 

@@ -15,30 +15,8 @@
 
 namespace {
 
-using Grid = std::vector<std::vector<std::string>>;  // header line, then the rows
-
-std::vector<std::string> cells(std::string text) {
-    std::vector<std::string> out;
-    for (std::size_t p; (p = text.find(" | ")) != std::string::npos; text = text.substr(p + 3)) out.push_back(text.substr(0, p));
-    if (!text.empty() && text.back() == ' ') text.pop_back();  // an empty last cell
-    out.push_back(text);
-    return out;
-}
-
-// The printed steps: caption -> the grid under it.
-std::vector<std::pair<std::string, Grid>> steps(const std::string& printed) {
-    std::vector<std::pair<std::string, Grid>> out;
-    std::size_t at = 0;
-    while (at < printed.size()) {
-        std::size_t nl = printed.find('\n', at);
-        if (nl == std::string::npos) nl = printed.size();
-        const std::string line = printed.substr(at, nl - at);
-        if (line.rfind("== ", 0) == 0) out.push_back({line.substr(3), {}});
-        else if (!out.empty()) out.back().second.push_back(cells(line));
-        at = nl + 1;
-    }
-    return out;
-}
+using warehouse::test_support::Grid;
+using warehouse::test_support::steps;
 
 std::size_t column_of(const Grid& g, const std::string& title) {
     for (std::size_t c = 0; c < g[0].size(); ++c)

@@ -31,8 +31,9 @@ function(run_app prefix)
   set(in_stored FALSE)
   set(entry "")
   foreach(line IN LISTS lines)
-    # The entry demo comes after the goods demo: its captions are kept apart.
-    if(line MATCHES "^== 打开商品录入窗口" OR NOT entry STREQUAL "")
+    # The goods window's query and the entry demo come after the goods demo:
+    # their captions are kept apart.
+    if(line MATCHES "^== 打开商品录入窗口" OR line MATCHES "^== 查询：" OR NOT entry STREQUAL "")
       if(line MATCHES "^== ")
         string(APPEND entry "${line}\n")
       endif()

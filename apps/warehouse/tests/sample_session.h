@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "apps/warehouse/session.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
@@ -36,5 +40,30 @@ struct SampleSession {
     // The demo's session, printing `rows` rows of each grid.
     Session session(int rows) { return Session{app, user, sqlca, rows}; }
 };
+
+// What a demo printed, read back: each step's caption (the line after
+// "== ") with the grid under it, its header line first, each line split into
+// its cells at " | ".
+using Grid = std::vector<std::vector<std::string>>;
+
+inline std::vector<std::string> cells(std::string text) {
+    std::vector<std::string> out;
+    for (std::size_t p; (p = text.find(" | ")) != std::string::npos; text = text.substr(p + 3)) out.push_back(text.substr(0, p));
+    if (!text.empty() && text.back() == ' ') text.pop_back();  // an empty last cell
+    out.push_back(text);
+    return out;
+}
+
+inline std::vector<std::pair<std::string, Grid>> steps(const std::string& printed) {
+    std::vector<std::pair<std::string, Grid>> out;
+    for (std::size_t at = 0, nl; at < printed.size(); at = nl + 1) {
+        nl = printed.find('\n', at);
+        if (nl == std::string::npos) nl = printed.size();
+        const std::string line = printed.substr(at, nl - at);
+        if (line.rfind("== ", 0) == 0) out.push_back({line.substr(3), {}});
+        else if (!out.empty()) out.back().second.push_back(cells(line));
+    }
+    return out;
+}
 
 }  // namespace warehouse::test_support

@@ -374,6 +374,11 @@ TEST_F(Data, DropDownChildAndCodeTables) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Retrieve(), 2);
     EXPECT_EQ(d.evaluate("LookUpDisplay(name)", 2), "梨");
+    EXPECT_EQ(d.SetFilter("LookUpDisplay(name) like '梨'"), 1);
+    d.Filter();
+    EXPECT_EQ(d.RowCount(), 1);
+    d.SetFilter("");
+    d.Filter();
     // Code tables through ClearValues/SetValue (gaps allowed, index order).
     ASSERT_EQ(d.modify("qty.values=''"), "");
     EXPECT_EQ(d.ClearValues("qty"), 1);
@@ -391,24 +396,38 @@ TEST_F(Data, LookUpDisplayFollowsEveryChangeOfTheCodeTable) {
         for (long row = 1; row <= d.RowCount(); ++row) r += d.evaluate("LookUpDisplay(name)", row) + "|";
         return r;
     };
+    // A filter on the display text reads the same tables (it matches them
+    // where they lie).
+    auto kept = [&](const std::string& pattern) {
+        const std::string e = "LookUpDisplay(name) like '" + pattern + "'";
+        long n = 0;
+        for (long r = 1; r <= d.RowCount() && (r = d.Find(e, r, d.RowCount())) > 0; ++r) ++n;
+        return n;
+    };
     EXPECT_EQ(shown(), "Apple|Pear|Apple|");
+    EXPECT_EQ(kept("%ppl%"), 2);
     // Modify, SetValue, ClearValues and a replaced column object each take effect at once.
     ASSERT_EQ(d.modify("name.values='Apfel\tA/Birne\tP/Extra\tA/'"), "");
     EXPECT_EQ(shown(), "Apfel|Birne|Apfel|");  // the first item with a data value wins
+    EXPECT_EQ(kept("%fel"), 2);
     ASSERT_EQ(d.SetValue("name", 2, "梨\tP"), 1);
     EXPECT_EQ(shown(), "Apfel|梨|Apfel|");
+    EXPECT_EQ(kept("梨"), 1);
     EXPECT_EQ(d.GetValue("name", 2), "梨\tP");
     ASSERT_EQ(d.ClearValues("name"), 1);
     EXPECT_EQ(shown(), "A|P|A|");
+    EXPECT_EQ(kept("A"), 2);
     EXPECT_EQ(d.GetValue("name", 1), "");
     ASSERT_EQ(d.modify("destroy name"), "");
     ASSERT_EQ(d.modify("create column(band=detail id=2 x=\"9\" y=\"4\" height=\"68\" width=\"400\" name=name "
                        "values=\"苹果\tA/\")"),
               "");
     EXPECT_EQ(shown(), "苹果|P|苹果|");
+    EXPECT_EQ(kept("苹%"), 2);
     // ObjectRef's Modify goes the same way.
     EXPECT_EQ(d.object_ref("name").modify("values", "X\tA/Y\tP/"), "");
     EXPECT_EQ(shown(), "X|Y|X|");
+    EXPECT_EQ(kept("Y"), 1);
     // A new object: its own table.
     ASSERT_TRUE(d.set_dataobject("d_goods"));
     d.SetTransObject(sqlca);

@@ -193,6 +193,25 @@ TEST_F(PrintToFile, AFileThatCannotBeWrittenFailsTheJob) {
     EXPECT_EQ(win32::spooler().open_jobs(), 0u);
 }
 
+TEST_F(PrintToFile, ACancelledJobWritesNoFile) {
+    // The user cancels in the cancel dialog after the first page: the job is
+    // dropped as cancelled, nothing reaches the file, Print answers -1.
+    std::string gbk = rt::utf8_to_gbk(file_of("取消.pdf").string());
+    ASSERT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "");
+    auto& sp = win32::spooler();
+    sp.cancel_after(1);
+    EXPECT_EQ(d.Print(true), -1);
+    auto job = sp.last_job();
+    EXPECT_EQ(job.status, win32::JobStatus::Cancelled);
+    EXPECT_EQ(job.output, gbk);
+    EXPECT_EQ(sp.open_jobs(), 0u);
+    EXPECT_FALSE(fs::exists(file_of("取消.pdf")));
+    // Printed again without the dialog it is written.
+    sp.cancel_after(-1);
+    EXPECT_EQ(d.Print(false), 1);
+    EXPECT_EQ(pdf_pages(slurp(file_of("取消.pdf"))), 3);
+}
+
 TEST_F(PrintToFile, FooterShowsEachPrintedPageEvenFromThePreview) {
     ASSERT_EQ(d.modify("datawindow.footer.height=60 datawindow.print.custompage.length=480 "
                        "create compute(band=footer alignment=\"0\" expression=\"'Page '+string(page())+' of '+"

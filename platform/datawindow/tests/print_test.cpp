@@ -103,8 +103,9 @@ TEST_F(PrintEngine, ModifyValidatesEachPrintProperty) {
         {"datawindow.print.copies = 1.5",
          "Line 1  Column 1: invalid number of copies \"1.5\" in \"datawindow.print.copies = 1.5\"",
          "datawindow.print.copies", "0"},
-        {"datawindow.print.copies = 10000",
-         "Line 1  Column 1: invalid number of copies \"10000\" in \"datawindow.print.copies = 10000\"",
+        {"datawindow.print.copies = 32767", "", "datawindow.print.copies", "32767"},
+        {"datawindow.print.copies = 32768",
+         "Line 1  Column 1: invalid number of copies \"32768\" in \"datawindow.print.copies = 32768\"",
          "datawindow.print.copies", "0"},
         {"datawindow.print.copies = !", "Line 1  Column 1: invalid value \"!\" in \"datawindow.print.copies = !\"",
          "datawindow.print.copies", "0"},
@@ -177,6 +178,7 @@ TEST_F(PrintEngine, TheOptionsDialogsCommandAppliesOrNamesItsBadClause) {
 
 TEST_F(PrintEngine, PagesFollowThePaperAndTheBands) {
     rows(120);
+    win32::spooler().remove_all_printers();  // no printer: A4 portrait unless the DataWindow names a paper
     struct Case {
         std::string setup;
         long per_page;
@@ -203,6 +205,70 @@ TEST_F(PrintEngine, PagesFollowThePaperAndTheBands) {
         EXPECT_EQ(p.describe("evaluate('page()'," + std::to_string(c.per_page + 1) + ")"), "2") << c.setup;
         EXPECT_EQ(p.describe("evaluate('page()',120)"), std::to_string(pages)) << c.setup;
     }
+}
+
+TEST_F(PrintEngine, WithoutAPaperOfItsOwnThePageIsThePrintersPaper) {
+    // The printer's settings choose paper and orientation when the
+    // DataWindow names none (paper size 0, orientation 0): the same pages
+    // as naming that paper and orientation on the DataWindow.
+    auto& sp = win32::spooler();
+    win32::Printer slips("票据打印机", "Slip", "LPT2:");
+    slips.papers = {{9, "A4", 2100, 2970}, {8, "A3", 2970, 4200}, {1, "Letter", 2159, 2794}, {256, "票据", 2410, 1400}};
+    ASSERT_TRUE(sp.add_printer(slips));
+    ASSERT_TRUE(sp.set_default_printer("票据打印机"));
+    auto pages_with = [&](const std::string& setup) {
+        DataWindow p;
+        EXPECT_TRUE(p.set_dataobject("d_goods"));
+        for (int i = 1; i <= 120; ++i) p.InsertRow(0);
+        EXPECT_EQ(p.modify(setup), "") << setup;
+        return p.describe("evaluate('pagecount()',1)");
+    };
+    struct Case {
+        std::int16_t paper, orientation;  // the user's settings (0: the driver's)
+        std::string same_as;              // the DataWindow's own choice giving the same pages
+    } cases[] = {
+        {0, 0, "datawindow.print.paper.size=9"},  // the printer's first paper
+        {8, 0, "datawindow.print.paper.size=8"},
+        {1, 0, "datawindow.print.paper.size=1"},
+        {1, win32::DMORIENT_LANDSCAPE, "datawindow.print.paper.size=1 datawindow.print.orientation=1"},
+        // The printer's own paper, 241 x 140 mm: 2117 LU high, 24 rows a page.
+        {256, 0, "datawindow.print.paper.size=256 datawindow.print.custompage.width=3985 "
+                 "datawindow.print.custompage.length=2117"},
+    };
+    for (auto& c : cases) {
+        win32::DevMode dm;
+        if (c.paper) {
+            dm.fields |= win32::DM_PAPERSIZE;
+            dm.paper_size = c.paper;
+        }
+        if (c.orientation) {
+            dm.fields |= win32::DM_ORIENTATION;
+            dm.orientation = c.orientation;
+        }
+        sp.set_user_devmode("票据打印机", dm);
+        EXPECT_EQ(pages_with(""), pages_with(c.same_as)) << c.same_as;
+    }
+    EXPECT_EQ(pages_with(""), "5");  // 120 rows of 24
+    // The DataWindow's own choice wins over the printer's: A3 across asked
+    // of the printer, the DataWindow names A4, or portrait.
+    win32::DevMode a3_across;
+    a3_across.fields = win32::DM_PAPERSIZE | win32::DM_ORIENTATION;
+    a3_across.paper_size = 8;
+    a3_across.orientation = win32::DMORIENT_LANDSCAPE;
+    sp.set_user_devmode("票据打印机", a3_across);
+    EXPECT_EQ(pages_with(""), pages_with("datawindow.print.paper.size=8 datawindow.print.orientation=1"));
+    EXPECT_EQ(pages_with("datawindow.print.paper.size=9"),
+              pages_with("datawindow.print.paper.size=9 datawindow.print.orientation=1"));
+    EXPECT_EQ(pages_with("datawindow.print.orientation=2"),
+              pages_with("datawindow.print.paper.size=8 datawindow.print.orientation=2"));
+    EXPECT_NE(pages_with(""), pages_with("datawindow.print.paper.size=8 datawindow.print.orientation=2"));
+    // The DataWindow's own printer is the one asked (the machine's first
+    // printer has Letter first).
+    EXPECT_EQ(pages_with("datawindow.printer='" + std::string(Spooler::kDefaultPrinter) + "'"),
+              pages_with("datawindow.print.paper.size=1 datawindow.print.orientation=2"));
+    // Without any printer: A4 portrait.
+    sp.remove_all_printers();
+    EXPECT_EQ(pages_with(""), "3");
 }
 
 TEST_F(PrintEngine, PageOfEveryRowAgreesWithThePagesLaidOut) {
@@ -254,6 +320,20 @@ TEST_F(PrintEngine, PageOfEveryRowAgreesWithThePagesLaidOut) {
                     if (r >= laid[i].first_row && r <= laid[i].last_row) page = static_cast<long>(i + 1);
                 EXPECT_EQ(p.print_page_of(r), page) << summary << " " << n << " row " << r;
             }
+            // One page computed alone is the page laid out.
+            for (std::size_t i = 0; i < laid.size(); ++i) {
+                auto one = p.print_page(static_cast<long>(i + 1));
+                EXPECT_EQ(one.first_row, laid[i].first_row);
+                EXPECT_EQ(one.last_row, laid[i].last_row);
+                ASSERT_EQ(one.bands.size(), laid[i].bands.size()) << summary << " " << n << " page " << i + 1;
+                for (std::size_t b = 0; b < one.bands.size(); ++b) {
+                    EXPECT_EQ(one.bands[b].band, laid[i].bands[b].band);
+                    EXPECT_EQ(one.bands[b].row, laid[i].bands[b].row);
+                    EXPECT_EQ(one.bands[b].top, laid[i].bands[b].top);
+                    EXPECT_EQ(one.bands[b].height, laid[i].bands[b].height);
+                }
+            }
+            EXPECT_TRUE(p.print_page(static_cast<long>(laid.size() + 1)).bands.empty());
         }
     }
 }
@@ -335,6 +415,28 @@ TEST_F(PrintEngine, JobsCarryTheChosenPagesCopiesAndCollation) {
     ASSERT_EQ(d.Print(), 1);
     EXPECT_EQ(sp.last_job().pages[0].text, "Name | Qty | Date\n | 1 | \n | 2 | \n");
     EXPECT_EQ(sp.last_job().printer, Spooler::kDefaultPrinter);
+}
+
+TEST_F(PrintEngine, APageListOfTwelvePagesWithEvenOddCopiesAndCollation) {
+    rows(24);
+    ASSERT_EQ(d.modify(paper_for(2)), "");
+    ASSERT_EQ(d.describe("evaluate('pagecount()',1)"), "12");
+    struct Case {
+        const char* request;
+        std::vector<long> sequence;
+    } cases[] = {
+        {"datawindow.print.page.range = '2,5,8-10' datawindow.print.page.rangeinclude = 0", {2, 5, 8, 9, 10}},
+        {"datawindow.print.page.rangeinclude = 1", {2, 8, 10}},  // even pages of the list
+        {"datawindow.print.page.rangeinclude = 2", {5, 9}},      // odd pages of the list
+        {"datawindow.print.copies = 2 datawindow.print.collate = yes", {5, 9, 5, 9}},
+        {"datawindow.print.collate = no", {5, 5, 9, 9}},
+        {"datawindow.print.page.range = ' 11 - 14 , 1' datawindow.print.copies = 1", {11, 1}},  // 12 is even, 13+ past
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(d.modify(c.request), "") << c.request;
+        ASSERT_EQ(d.Print(), 1) << c.request;
+        EXPECT_EQ(win32::spooler().last_job().sequence(), c.sequence) << c.request;
+    }
 }
 
 TEST_F(PrintEngine, JobsThatDoNotPrint) {

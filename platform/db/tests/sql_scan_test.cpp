@@ -71,3 +71,42 @@ TEST(TopLevelScanner, DeepNestingNeedsNoStack) {
 }
 
 }  // namespace
+
+TEST(TopLevelScanner, SelectList) {
+    using L = std::vector<std::string>;
+    struct Case {
+        std::string sql;
+        L items;
+    } cases[] = {
+        {"SELECT goods.id, goods.name, goods.qty FROM goods", {"goods.id", "goods.name", "goods.qty"}},
+        {"  select a.id,a.name\nfrom t where x = 1", {"a.id", "a.name"}},
+        {"SELECT isnull(a.name, ''), a.qty FROM a", {"isnull(a.name, '')", "a.qty"}},
+        {"select distinct a.id, a.name AS nm from t", {"a.id", "a.name"}},
+        {"SELECT ALL a FROM t", {"a"}},
+        {"SELECT distinctive FROM t", {"distinctive"}},
+        {"SELECT a.name nm, count(*) n, (SELECT x FROM u WHERE y = 1) s FROM t",
+         {"a.name", "count(*)", "(SELECT x FROM u WHERE y = 1)"}},
+        {"SELECT \"goods\".\"id\", \"my col\" \"c\" FROM goods", {"\"goods\".\"id\"", "\"my col\""}},
+        {"SELECT ~\"goods~\".~\"id~\" FROM goods", {"~\"goods~\".~\"id~\""}},
+        {"SELECT 'a,b' AS t, [x, y] FROM t", {"'a,b'", "[x, y]"}},
+        // Not aliases: an operand, the END of a CASE, a value.
+        {"SELECT a + b, CASE WHEN a THEN 1 ELSE 2 END, NOT flag, x IS NULL, 5 FROM t",
+         {"a + b", "CASE WHEN a THEN 1 ELSE 2 END", "NOT flag", "x IS NULL", "5"}},
+        {"SELECT CASE WHEN a THEN 1 END kind FROM t", {"CASE WHEN a THEN 1 END"}},
+        {"SELECT a FrOm t", {"a"}},
+        {"SELECT a, fromage FROM t", {"a", "fromage"}},
+        {"SELECT a, b", {"a", "b"}},
+        {"UPDATE t SET a = 1", {}},
+        {"", {}},
+        {"SELECT 名称 品名, 数量 FROM 订单", {"名称", "数量"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::select_list(c.sql), c.items) << c.sql;
+}
+
+TEST(TopLevelScanner, SelectListOfDeepNestingDoesNotRecurse) {
+    std::string sql = "SELECT " + std::string(100000, '(') + "1" + std::string(100000, ')') + " x, b FROM t";
+    auto items = db::select_list(sql);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1], "b");
+    EXPECT_EQ(items[0].size(), 200001u);
+}

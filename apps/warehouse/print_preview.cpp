@@ -1,0 +1,112 @@
+#include "apps/warehouse/print_preview.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "apps/warehouse/goods.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/encoding.h"
+#include "platform/ui/desktop.h"
+#include "platform/win32/sound.h"
+#include "platform/win32/spooler.h"
+#include "printing/w_dw_print.h"
+#include "printing/w_dw_print_preview.h"
+#include "utils/sound.h"
+
+namespace warehouse {
+namespace {
+
+std::string jobs_text(std::size_t from) {
+    auto journal = win32::spooler().journal();
+    std::string out;
+    for (std::size_t i = from; i < journal.size(); ++i) {
+        const auto& j = journal[i];
+        out += "作业 " + std::to_string(j.id) + "：" + j.document + "，" + std::to_string(j.pages.size()) + " 页，页序";
+        for (long p : j.sequence()) out += " " + std::to_string(p);
+        out += "，输出 " + (j.output.empty() ? j.printer : j.output) +
+               (j.status == win32::JobStatus::Printed ? "，已打印" : "，未完成") + "\n";
+    }
+    out += "队列中未完成的作业：" + std::to_string(win32::spooler().open_jobs()) + "\n";
+    return out;
+}
+
+}  // namespace
+
+void print_preview_demo(Session& s) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("warehouse_print_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // Narrow literals are GBK; the file system's names UTF-8.
+    const std::string pdf_gbk = rt::utf8_to_gbk(dir.string()) + "/商品.pdf";
+
+    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    w_goods* goods = w_goods_var.get();
+    auto& g = *goods->dw_goods;
+    // Small portrait pages of five rows (the printer demo left the printer
+    // in landscape), so that the goods make several.
+    rt::String answer = g.Modify("datawindow.print.documentname='商品清单' datawindow.print.orientation=2 "
+                                 "datawindow.print.paper.size=256 "
+             "datawindow.print.custompage.width=4200 datawindow.print.custompage.length=" +
+             std::to_string(96 + 96 + std::stoi(g.Describe("datawindow.header.height").str()) +
+                            5 * std::stoi(g.Describe("datawindow.detail.height").str())));
+    if (!answer.str().empty()) s.print("打印设置错误", answer.str() + "\n");
+    s.print("商品", std::to_string(g.RowCount().get()) + " 行，" + g.Describe("evaluate('pagecount()',1)").str() + " 页\n");
+
+    ui::OpenWithParm(printing::w_dw_print_preview_var, ui::Parm(static_cast<rt::PowerObject*>(&g)));
+    auto* w = printing::w_dw_print_preview_var.get();
+    s.user.pump();
+    s.print("打印预览：" + w->Title.str(), "页号 " + w->em_page->Text.str() + "\n");
+    s.user.click(*w->cb_next);
+    s.user.pump();
+    s.print("下页", "页号 " + w->em_page->Text.str() + "\n");
+    s.user.click(*w->cb_last);
+    s.user.pump();
+    s.print("末页", "页号 " + w->em_page->Text.str() + "\n");
+
+    // 打印参数: pages 1-3, odd pages, two copies, to a file.
+    const std::size_t before = win32::spooler().journal().size();
+    s.user.when_opens("w_dw_print", [&](ui::Window& win) {
+        auto& d = static_cast<printing::w_dw_print&>(win);
+        s.user.click(*d.rb_pages);
+        d.sle_page_range->set_text("1-3");
+        s.user.choose_item(*d.ddlb_range, "O.奇数页");
+        d.em_copies->set_masked_text("2");
+        s.user.answer_file_dialog(1, rt::String(pdf_gbk), "商品.pdf");
+        s.user.click(*d.cbx_print_to_file);
+        s.press(*d.cb_ok);
+    });
+    s.user.click(*w->cb_option);
+    s.user.pump();
+    s.print("打印参数：1-3 页的奇数页，2 份，输出到文件", jobs_text(before));
+    // 打印: the copy's settings again, so to the same file.
+    const std::size_t again = win32::spooler().journal().size();
+    s.user.click(*w->cb_print);
+    s.user.pump();
+    s.print("打印：按预览副本的设置再打印一次", jobs_text(again));
+    s.print("原数据窗口的打印设置不变",
+            "页码范围 '" + g.Describe("datawindow.print.page.range").str() + "'，份数 " +
+                g.Describe("datawindow.print.copies").str() + "，文件 '" +
+                g.Describe("datawindow.print.filename").str() + "'\n");
+    s.user.click(*w->cb_exit);
+    s.user.pump();
+    ui::Close(goods);
+
+    // A total spoken into a WAV file.
+    auto& sound = win32::sound();
+    std::string wav = dir.string() + "/" + rt::gbk_to_utf8("合计.wav");
+    if (sound.open_sink(wav)) {
+        partsbin::myreadmoney(*rt::Decimal::parse("1234.5"));
+        s.app.drain();
+        std::int64_t frames = sound.sink_frames();
+        sound.close_sink();
+        s.print("朗读合计 1234.5 到 WAV 文件",
+                std::to_string(sound.plays().size()) + " 段声音，" + std::to_string(frames) + " 帧（" +
+                    std::to_string(frames * 1000 / 22050) + " 毫秒）\n");
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace warehouse

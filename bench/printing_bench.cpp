@@ -1,0 +1,186 @@
+// Printing speed, each target against its baseline in the same run, in
+// alternating pairs:
+//   - the print preview of 1,000,000 rows: going to the last page, reading
+//     its page indicator and drawing the page, against the same on the first
+//     page (goal: at most 2x);
+//   - one printed page of 40 rows with a 12-character Code 128 barcode in
+//     each row (f_setbar's bars), against the same page without bars (goal:
+//     at most 3x).
+// Prints each median ratio with the lowest and highest pair; exits 1 when a
+// goal is missed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/datawindow/control.h"
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/render.h"
+#include "platform/runtime/application.h"
+#include "platform/ui/window.h"
+#include "utils/barcode_dw.h"
+
+namespace {
+
+double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+const char* const kGoods = R"SYN(release 9;
+datawindow(style=grid color=16777215 )
+header(height=76 )
+detail(height=76 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(20) name=code dbname="code" ) column=(type=long name=qty dbname="qty" ) )
+text(band=header alignment="2" text="编码" x="9" y="8" height="60" width="700" name=code_t font.face="宋体" font.height="-9" )
+text(band=header alignment="2" text="数量" x="718" y="8" height="60" width="300" name=qty_t font.face="宋体" font.height="-9" )
+column(band=detail id=1 x="9" y="4" height="68" width="700" name=code font.face="宋体" font.height="-9" )
+column(band=detail id=2 alignment="1" x="718" y="4" height="68" width="300" name=qty font.face="宋体" font.height="-9" )
+)SYN";
+
+// A label per row: the value and its barcode below it (room for 40 a page).
+const char* const kLabels = R"SYN(release 9;
+datawindow(style=freeform color=16777215 )
+header(height=0 )
+detail(height=100 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(20) name=code dbname="code" ) )
+column(band=detail id=1 x="9" y="4" height="60" width="500" name=code font.face="宋体" font.height="-9" )
+)SYN";
+
+struct Pairs {
+    const char* name;
+    double goal;
+    std::vector<double> ours, base;
+};
+std::vector<Pairs>& results() {
+    static std::vector<Pairs> r;
+    return r;
+}
+
+// Times `ours` and `base` in alternating order, `batch` runs each.
+template <class A, class B>
+void pairs(benchmark::State& state, Pairs& p, int batch, A ours, B base) {
+    bool ours_first = true;
+    auto time = [batch](auto& f) {
+        double a = now();
+        for (int i = 0; i < batch; ++i) f();
+        return (now() - a) / batch;
+    };
+    for (auto _ : state) {
+        double o, b;
+        if (ours_first) {
+            o = time(ours);
+            b = time(base);
+        } else {
+            b = time(base);
+            o = time(ours);
+        }
+        ours_first = !ours_first;
+        p.ours.push_back(o);
+        p.base.push_back(b);
+    }
+}
+
+void BM_PreviewLastPageOfAMillionRows(benchmark::State& state) {
+    rt::Application app;
+    dw::DataWindow d;
+    if (d.create(kGoods) != 1) {
+        state.SkipWithError("the DataWindow was not created");
+        return;
+    }
+    for (long r = 1; r <= 1000000; ++r) {
+        long row = d.InsertRow(0);
+        d.SetItem(row, "code", dw::Value::string("G" + std::to_string(r)));
+        d.SetItem(row, "qty", dw::Value::number(static_cast<double>(r % 997)));
+    }
+    d.modify("datawindow.print.preview=yes datawindow.print.preview.rulers=yes");
+    long sink = 0;
+    auto show = [&](long row) {
+        d.ScrollToRow(row);
+        sink += std::stol(d.describe("evaluate('page()',1)")) + std::stol(d.describe("evaluate('pagecount()',1)"));
+        gfx::Surface page = dw::render_page(d, d.preview_page());
+        sink += page.width();
+    };
+    results().push_back({"preview of 1,000,000 rows: last page / first page", 2.0, {}, {}});
+    pairs(state, results().back(), 3, [&] { show(9999999); }, [&] { show(0); });
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_PreviewLastPageOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+class w_labels : public ui::Window {
+public:
+    ui::DataWindowControl* dw_1 = add<ui::DataWindowControl>("dw_1");
+    w_labels() {
+        set_size(3000, 2000);
+        dw_1->Resize(2800, 1800);
+    }
+};
+
+void BM_PageOfFortyBarcodes(benchmark::State& state) {
+    rt::Application app;
+    auto w = ui::OpenNew<w_labels>();
+    auto plain = ui::OpenNew<w_labels>();
+    for (auto* dw : {w->dw_1, plain->dw_1}) {
+        dw->Create(kLabels);
+        for (int r = 1; r <= 40; ++r) {
+            char code[16];
+            std::snprintf(code, sizeof code, "WH%010d", r * 7919);  // 12 characters
+            dw->SetItem(dw->InsertRow(0).get(), rt::String("code"), rt::Any(rt::String(code)));
+        }
+        // Forty rows of 100 LU on one page.
+        dw->Modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                   "datawindow.print.custompage.length=4200");
+    }
+    if (partsbin::f_setbar(w->dw_1, "code", 3, 9, 70, 24, 12, 0).get() != 0) {
+        state.SkipWithError("f_setbar failed");
+        return;
+    }
+    dw::DataWindow& bars = w->dw_1->core();
+    dw::DataWindow& none = plain->dw_1->core();
+    if (bars.print_page_count() != 1 || none.print_page_count() != 1) {
+        state.SkipWithError("not one page");
+        return;
+    }
+    long sink = 0;
+    results().push_back({"page of 40 rows with 12-character barcodes / without bars", 3.0, {}, {}});
+    pairs(state, results().back(), 3, [&] { sink += dw::render_page(bars, 1).width(); },
+          [&] { sink += dw::render_page(none, 1).width(); });
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_PageOfFortyBarcodes)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bool ok = true;
+    for (const Pairs& p : results()) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < p.ours.size(); ++i)
+            if (p.base[i] > 0) ratios.push_back(p.ours[i] / p.base[i]);
+        if (ratios.empty()) continue;
+        std::sort(ratios.begin(), ratios.end());
+        double ratio = median(ratios);
+        bool met = ratio <= p.goal;
+        ok = ok && met;
+        std::printf("%s: %.3f ms vs %.3f ms\n     ratio median %.2f (lowest %.2f, highest %.2f), goal <= %.1f: %s\n",
+                    p.name, median(p.ours) * 1e3, median(p.base) * 1e3, ratio, ratios.front(), ratios.back(), p.goal,
+                    met ? "met" : "MISSED");
+    }
+    return ok ? 0 : 1;
+}

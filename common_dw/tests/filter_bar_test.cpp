@@ -1,0 +1,300 @@
+// The quick filter bar on a DataWindow with one column of each type, driven
+// by the scripted user: the columns offered, the filter texts, the rows
+// kept, a date that is no date, the link "全部", Enter in the value box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common_dw/uo_dw_cx.h"
+#include "host/host.h"
+#include "platform/runtime/builtins.h"
+#include "platform/datawindow/registry.h"
+#include "platform/runtime/application.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using common_dw::str_column;
+using common_dw::uo_dw_cx;
+using Lines = std::vector<std::string>;
+
+// name and kind (a code table) are text, qty2 and qty numbers with labels
+// that begin alike, rq a date, dt a datetime, price a decimal; i, r, t, ts,
+// ul are of types not offered; memo has no header text.
+const char* const kItems = R"SYN(release 9;
+datawindow(style=grid units=0 )
+header(height=76 )
+detail(height=76 )
+table(column=(type=char(20) name=name )
+ column=(type=char(1) name=kind )
+ column=(type=number name=qty2 )
+ column=(type=long name=qty )
+ column=(type=date name=rq )
+ column=(type=datetime name=dt )
+ column=(type=decimal(2) name=price )
+ column=(type=int name=i )
+ column=(type=real name=r )
+ column=(type=time name=t )
+ column=(type=timestamp name=ts )
+ column=(type=ulong name=ul )
+ column=(type=char(10) name=memo ) )
+text(band=header text="名称" x="0" y="8" height="60" width="100" name=name_t )
+text(band=header text="种类" x="100" y="8" height="60" width="100" name=kind_t )
+text(band=header text="数量2" x="200" y="8" height="60" width="100" name=qty2_t )
+text(band=header text="数量" x="300" y="8" height="60" width="100" name=qty_t )
+text(band=header text="日期" x="400" y="8" height="60" width="100" name=rq_t )
+text(band=header text="时间戳" x="500" y="8" height="60" width="100" name=dt_t )
+text(band=header text="单价" x="600" y="8" height="60" width="100" name=price_t )
+text(band=header text="整数" x="700" y="8" height="60" width="100" name=i_t )
+text(band=header text="实数" x="800" y="8" height="60" width="100" name=r_t )
+text(band=header text="时间" x="900" y="8" height="60" width="100" name=t_t )
+text(band=header text="时刻" x="1000" y="8" height="60" width="100" name=ts_t )
+text(band=header text="无符号" x="1100" y="8" height="60" width="100" name=ul_t )
+column(band=detail id=1 x="0" y="4" height="68" width="100" name=name )
+column(band=detail id=2 x="100" y="4" height="68" width="100" name=kind values=")SYN"
+                          "螺栓\tB/螺母\tN/垫圈\tW/"
+                          R"SYN(" )
+column(band=detail id=3 x="200" y="4" height="68" width="100" name=qty2 )
+column(band=detail id=4 x="300" y="4" height="68" width="100" name=qty )
+column(band=detail id=5 x="400" y="4" height="68" width="100" name=rq )
+column(band=detail id=6 x="500" y="4" height="68" width="100" name=dt )
+column(band=detail id=7 x="600" y="4" height="68" width="100" name=price )
+column(band=detail id=13 x="700" y="4" height="68" width="100" name=memo )
+)SYN";
+
+class w_filtered : public ui::Window {
+public:
+    w_filtered() {
+        set_size(3000, 1200);
+        bar = add<uo_dw_cx>("uo_cx");
+        dw_1 = add<ui::DataWindowControl>("dw_1");
+        dw_1->set_DataObject("d_items");
+        dw_1->Move(0, 120);
+        dw_1->Resize(2900, 900);
+    }
+    uo_dw_cx* bar;
+    ui::DataWindowControl* dw_1;
+};
+
+class FilterBarTest : public ::testing::Test {
+protected:
+    FilterBarTest() {
+        EXPECT_EQ(dw::registry().add("d_items", kItems), "");
+        w = ui::OpenNew<w_filtered>();
+        bar = w->bar;
+        dw = w->dw_1;
+        struct R {
+            const char* name;
+            const char* kind;
+            double qty2;
+            long qty;
+            const char* rq;
+        } rows[] = {
+            {"O'NEIL", "B", 1, 10, "2004-05-01"},
+            {"ABC NUT", "N", 2, 5, "2004-04-30"},
+            {"BOLT", "W", 3, 12, "2004-05-02"},
+            {"XABCX", "B", 5, 9, "2003-12-31"},
+        };
+        for (const R& r : rows) {
+            const long row = dw->InsertRow(0).get();
+            dw->SetItem(row, "name", rt::String(r.name));
+            dw->SetItem(row, "kind", rt::String(r.kind));
+            dw->SetItem(row, "qty2", rt::Double(r.qty2));
+            dw->SetItem(row, "qty", rt::Long(static_cast<std::int32_t>(r.qty)));
+            dw->SetItem(row, "rq", rt::DateOf(rt::String(r.rq)));
+        }
+    }
+    ~FilterBarTest() override {
+        for (ui::Window* win : user.screen().windows()) ui::Close(win);
+    }
+
+    // Chooses column item `k`, the operator, types the value and presses
+    // Enter.  (A click on the search button after typing searches twice:
+    // leaving the changed value box searches too.)
+    void search(int k, const char* op, const rt::String& value) {
+        bar->ddlb_column->choose(k);
+        user.choose_item(*bar->ddlb_compare, op);
+        user.click(*bar->sle_1);
+        bar->sle_1->set_text("");
+        user.type(value);
+        user.press(13);
+    }
+    std::string filter() const { return dw->Describe("DataWindow.Table.Filter").str(); }
+    // The names of the rows shown, sorted.
+    Lines names() const {
+        Lines out;
+        for (long r = 1; r <= dw->RowCount().get(); ++r) out.push_back(dw->GetItemString(r, "name").str());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    Lines take_boxes() {
+        Lines out;
+        for (const ui::JournalEntry& e : ui::desktop().journal())
+            if (e.kind == ui::JournalEntry::Kind::MessageBox)
+                out.push_back(e.title.str() + "|" + e.text.str() + "|" + e.detail.substr(0, e.detail.find(' ')));
+        ui::desktop().journal().clear();
+        return out;
+    }
+
+    rt::Application app;
+    ui::TestDriver user;
+    host::Install<host::Host> host_;
+    rt::Ref<w_filtered> w;
+    uo_dw_cx* bar = nullptr;
+    ui::DataWindowControl* dw = nullptr;
+};
+
+TEST_F(FilterBarTest, BarAsCreated) {
+    Lines names;
+    for (ui::Control* c : bar->controls()) names.push_back(c->name().str());
+    EXPECT_EQ(names, (Lines{"ddlb_compare", "st_4", "st_3", "pb_1", "sle_1", "ddlb_column"}));
+    EXPECT_EQ(bar->Width(), 1426);
+    EXPECT_EQ(bar->Height(), 108);
+    EXPECT_EQ(bar->BackColor, 33089231);
+    EXPECT_EQ(bar->ddlb_compare->Text.str(), "包含");
+    Lines ops;
+    for (const rt::String& s : bar->ddlb_compare->items()) ops.push_back(s.str());
+    EXPECT_EQ(ops, (Lines{"包含", "=", ">", ">=", "<", "<="}));
+    EXPECT_EQ(bar->st_4->Text.str(), "查询");
+    EXPECT_EQ(bar->st_3->Text.str(), "全部");
+    EXPECT_EQ(bar->st_3->Pointer.str(), "HyperLink!");
+    EXPECT_TRUE(bar->st_3->font.Underline);
+    EXPECT_EQ(bar->st_3->TextColor, 16711680);
+    EXPECT_EQ(bar->pb_1->PictureName.str(), "Search!");
+    // Tab order: column, value, search, operator.
+    EXPECT_EQ(bar->ddlb_column->TabOrder, 10);
+    EXPECT_EQ(bar->sle_1->TabOrder, 20);
+    EXPECT_EQ(bar->pb_1->TabOrder, 30);
+    EXPECT_EQ(bar->ddlb_compare->TabOrder, 40);
+    EXPECT_EQ(bar->ld.get(), 1);
+    EXPECT_FALSE(bar->idw_taget.valid());
+    // Not attached: neither the search nor the link does anything.
+    user.click(*bar->pb_1);
+    user.click(*bar->st_3);
+    EXPECT_EQ(take_boxes(), Lines{});
+}
+
+TEST_F(FilterBarTest, OffersTextDateAndNumberColumnsWithHeaders) {
+    bar->uf_regdw(*dw);
+    Lines items;
+    for (const rt::String& s : bar->ddlb_column->items()) items.push_back(s.str());
+    EXPECT_EQ(items, (Lines{"名称", "种类", "数量2", "数量", "日期", "时间戳", "单价"}));
+    EXPECT_EQ(bar->str_col[3], (str_column{"qty2", "数量2", "n"}));
+    EXPECT_EQ(bar->str_col[6], (str_column{"dt", "时间戳", "d"}));
+    EXPECT_EQ(bar->str_col[7], (str_column{"price", "单价", "n"}));
+    EXPECT_EQ(bar->ddlb_column->Text.str(), "名称");
+
+    // Again, showing another item; ld 0 counts as 1; beyond the list shows
+    // none, and the search then does nothing.
+    bar->ld = 4;
+    bar->uf_regdw(*dw);
+    EXPECT_EQ(bar->ddlb_column->TotalItems().get(), 7);
+    EXPECT_EQ(bar->ddlb_column->Text.str(), "数量");
+    bar->ld = 0;
+    bar->uf_regdw(*dw);
+    EXPECT_EQ(bar->ld.get(), 1);
+    EXPECT_EQ(bar->ddlb_column->Text.str(), "名称");
+    bar->ld = 99;
+    bar->uf_regdw(*dw);
+    EXPECT_EQ(bar->ddlb_column->Text.str(), "");
+    user.click(*bar->sle_1);
+    user.type("x");
+    user.click(*bar->pb_1);
+    EXPECT_EQ(filter(), "?");
+}
+
+TEST_F(FilterBarTest, FilterTextsAndRowsKept) {
+    bar->uf_regdw(*dw);
+    struct Case {
+        int item;
+        const char* op;
+        const char* value;
+        std::string filter;
+        Lines kept;
+    } cases[] = {
+        {1, "包含", "  abc ", "LookUpDisplay(name) like '%ABC%'", {"ABC NUT", "XABCX"}},
+        {1, ">=", "abc", "LookUpDisplay(name) >='ABC'", {"O'NEIL", "ABC NUT", "BOLT", "XABCX"}},
+        {1, "=", "o'neil", "LookUpDisplay(name) ='O~'NEIL'", {"O'NEIL"}},
+        {1, "包含", "~'", "LookUpDisplay(name) like '%~~~'%'", {}},
+        {2, "包含", "螺", "LookUpDisplay(kind) like '%螺%'", {"O'NEIL", "ABC NUT", "XABCX"}},
+        {2, "=", "垫圈", "LookUpDisplay(kind) ='垫圈'", {"BOLT"}},
+        {4, "包含", "5", "qty ='5'", {"ABC NUT"}},
+        {4, ">", "9", "qty >'9'", {"O'NEIL", "BOLT"}},
+        {3, "<=", "2", "qty2 <='2'", {"O'NEIL", "ABC NUT"}},
+        {5, "<", "2004-05-01", "string(rq,\"yyyy/mm/dd\")< '2004/05/01'", {"ABC NUT", "XABCX"}},
+        {5, "包含", "2004/05/02", "string(rq,\"yyyy/mm/dd\")= '2004/05/02'", {"BOLT"}},
+        // An empty value (or only blanks) shows every row.
+        {1, "=", "   ", "", {"O'NEIL", "ABC NUT", "BOLT", "XABCX"}},
+    };
+    for (const Case& c : cases) {
+        search(c.item, c.op, c.value);
+        EXPECT_EQ(filter(), c.filter) << c.value;
+        Lines kept = c.kept;
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(names(), kept) << c.value;
+    }
+    EXPECT_EQ(take_boxes(), Lines{});
+}
+
+TEST_F(FilterBarTest, ChosenItemDecidesEvenWhenLabelsRepeat) {
+    bar->uf_regdw(*dw);
+    // "数量2" comes before "数量", which it begins with.
+    user.choose_item(*bar->ddlb_column, "数量");
+    user.click(*bar->sle_1);
+    user.type("5");
+    user.click(*bar->pb_1);
+    EXPECT_EQ(filter(), "qty ='5'");
+    // Two columns with one label: each item filters its own.
+    ASSERT_EQ(dw->Modify("qty_t.text='数量2'").str(), "");
+    bar->uf_regdw(*dw);
+    bar->ddlb_column->choose(4);
+    user.click(*bar->pb_1);
+    EXPECT_EQ(filter(), "qty ='5'");
+    bar->ddlb_column->choose(3);
+    user.click(*bar->pb_1);
+    EXPECT_EQ(filter(), "qty2 ='5'");
+}
+
+TEST_F(FilterBarTest, DateThatIsNoDateLeavesTheFilter) {
+    bar->uf_regdw(*dw);
+    search(4, ">", "9");
+    ASSERT_EQ(filter(), "qty >'9'");
+    search(5, "=", "2004-13-45");
+    EXPECT_EQ(take_boxes(), (Lines{"警告|日期格式不对！|StopSign!"}));
+    EXPECT_EQ(filter(), "qty >'9'");
+    EXPECT_EQ(names(), (Lines{"BOLT", "O'NEIL"}));
+}
+
+TEST_F(FilterBarTest, LinkShowsAllAndEnterSearches) {
+    bar->uf_regdw(*dw);
+    search(4, ">", "9");
+    ASSERT_EQ(names().size(), 2u);
+    user.click(*bar->st_3);
+    EXPECT_EQ(filter(), "");
+    EXPECT_EQ(names().size(), 4u);
+    EXPECT_EQ(bar->sle_1->Text.str(), "9");  // the choices stay
+
+    // A changed value and Enter: the search runs without a click.
+    user.click(*bar->sle_1);
+    user.type("0");
+    user.press(13);
+    EXPECT_EQ(filter(), "qty >'90'");
+    EXPECT_EQ(names(), Lines{});
+}
+
+TEST_F(FilterBarTest, Picture) {
+    bar->uf_regdw(*dw);
+    search(1, "包含", "abc");
+    const gfx::Surface pic = ui::render_control(*bar);
+    ASSERT_TRUE(ui::write_png(pic, rt::String::from_utf8(::testing::TempDir() + "uo_dw_cx.png")));
+    EXPECT_EQ(pic.width(), rt::lu_to_px_x(1426));
+    // The bar's colour (207, 230, 248) under the controls.
+    EXPECT_EQ(pic.pixel(rt::lu_to_px_x(1420), rt::lu_to_px_y(104)), (gfx::Rgb{207, 230, 248}));
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// The print preview under the scripted user: what opening shows, the page
+// indicator while paging, the layout on resize, both zooms, rulers, the
+// tips it registers, export, printing, and that the caller's DataWindow
+// never changes.
+#include "printing/w_dw_print_preview.h"
+#include "printing/w_dw_print.h"
+
+#include <gtest/gtest.h>
+
+#include "printing/tests/caller.h"
+
+#include <filesystem>
+#include <string>
+
+#include "controls/m_tooltips.h"
+#include "host/host.h"
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/render.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/message.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/driver.h"
+#include "platform/win32/spooler.h"
+#include "platform/win32/tooltip.h"
+
+namespace {
+
+using printing::w_dw_print_preview;
+
+using printing_test::Caller;
+
+class PreviewWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win32::spooler().reset();
+        caller = ui::OpenNew<Caller>();
+        ASSERT_TRUE(caller.valid());
+        dw = caller->dw_1;
+        printing_test::twelve_pages(*dw);
+        ASSERT_EQ(dw->Modify("datawindow.print.documentname='库存'").str(), "");
+    }
+    void TearDown() override {
+        if (win.valid()) ui::Close(win.get());
+        win32::spooler().reset();
+    }
+    // Opens the preview on `dw`; with `settle` the posted page indicator has run.
+    w_dw_print_preview& open(bool settle = true) {
+        ui::OpenWithParm(printing::w_dw_print_preview_var, ui::Parm(static_cast<rt::PowerObject*>(dw)));
+        win = printing::w_dw_print_preview_var.ref();
+        if (settle) user.pump();
+        return *win;
+    }
+    void click(controls::uo_xpbutton* b) {
+        user.click(*b);
+        user.pump();
+    }
+    std::string page() { return win->em_page->Text.str(); }
+    std::string source(const char* p) { return dw->Describe(p).str(); }
+    std::string copy(const char* p) { return win->dw_print->Describe(p).str(); }
+
+    rt::Application app;
+    ui::TestDriver user;
+    rt::Ref<Caller> caller;
+    rt::Ref<w_dw_print_preview> win;
+    ui::DataWindowControl* dw = nullptr;
+};
+
+TEST_F(PreviewWindow, OpeningShowsTheCopyInPreviewWithRulers) {
+    w_dw_print_preview& w = open(false);
+    EXPECT_EQ(w.Title.str(), "库存  打印预览");
+    EXPECT_EQ(copy("datawindow.print.preview"), "yes");
+    EXPECT_EQ(copy("datawindow.print.preview.rulers"), "yes");
+    EXPECT_EQ(w.dw_print->RowCount().get(), 24);
+    EXPECT_EQ(w.ddlb_pre->Text.str(), "100%");
+    EXPECT_EQ(w.em_font->Text.str(), "100");
+    EXPECT_TRUE(w.cbx_rule->Checked);
+    user.pump();
+    EXPECT_EQ(page(), "1/12");
+    EXPECT_EQ(w.ii_pagecount, 12);
+    EXPECT_EQ(source("datawindow.print.preview"), "no");
+    // The nine buttons with their pictures, the three labels disabled.
+    const char* pictures[][2] = {{"cb_5", "ico\\excel.ico"},          {"cb_exit", "ico\\close.ico"},
+                                 {"cb_option", "ico\\config.ico"},     {"cb_printer", "ico\\printer.ico"},
+                                 {"cb_print", "ico\\print.ico"},       {"cb_last", "ico\\down.ico"},
+                                 {"cb_next", "ico\\Arrow-Left.ico"},   {"cb_prior", "ico\\Arrow-Right.ico"},
+                                 {"cb_first", "ico\\up.ico"}};
+    auto controls = w.controls();
+    ASSERT_EQ(controls.size(), 19u);
+    for (std::size_t i = 0; i < 9; ++i) {
+        auto* b = dynamic_cast<controls::uo_xpbutton*>(controls[i]);
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(b->name().str(), pictures[i][0]);
+        EXPECT_EQ(b->picname.str(), pictures[i][1]);
+    }
+    EXPECT_EQ(controls.back()->name().str(), "dw_print");
+    for (auto* st : {w.st_scale, w.st_1, w.st_font}) EXPECT_FALSE(st->Enabled());
+}
+
+TEST_F(PreviewWindow, PagingMovesThePreviewAndTheIndicator) {
+    w_dw_print_preview& w = open();
+    click(w.cb_next);
+    click(w.cb_next);
+    EXPECT_EQ(page(), "3/12");
+    click(w.cb_last);
+    EXPECT_EQ(page(), "12/12");
+    click(w.cb_next);  // already the last page
+    EXPECT_EQ(page(), "12/12");
+    click(w.cb_prior);
+    EXPECT_EQ(page(), "11/12");
+    click(w.cb_first);
+    EXPECT_EQ(page(), "1/12");
+    click(w.cb_prior);
+    EXPECT_EQ(page(), "1/12");
+    // The source never moved.
+    EXPECT_EQ(dw->GetRow().get(), 1);
+    EXPECT_EQ(source("evaluate('page()',1)"), "1");
+}
+
+TEST_F(PreviewWindow, ResizeLaysTheColumnOut) {
+    w_dw_print_preview& w = open();
+    w.TriggerEvent("resize", {rt::Arg(0L), rt::Arg(2000L), rt::Arg(1000L)});
+    EXPECT_EQ(w.dw_print->Width(), 1562);
+    EXPECT_EQ(w.dw_print->Height(), 976);
+    EXPECT_EQ(w.dw_print->X(), 14);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{w.cb_first, w.cb_prior, w.cb_last, w.cb_next, w.cb_printer,
+                                                              w.cb_print, w.cb_exit, w.cb_option, w.cb_5, w.cbx_rule,
+                                                              w.ddlb_pre, w.st_1, w.st_scale, w.st_font, w.em_font})
+        EXPECT_EQ(c->X(), 1598) << c->name();
+    EXPECT_EQ(w.em_page->X(), 1725);
+    EXPECT_EQ(w.cb_font_1->X(), 1607);
+    EXPECT_EQ(w.cb_font_2->X(), 1836);
+    // No Y changed.
+    EXPECT_EQ(w.cb_exit->Y(), 1520);
+    EXPECT_EQ(w.em_page->Y(), 500);
+}
+
+TEST_F(PreviewWindow, TheDataWindowZoomFromTheFieldAndItsButtons) {
+    w_dw_print_preview& w = open();
+    struct Case {
+        const char* before;
+        int button;  // 0: the field's modified event, -1: cb_font_1, 1: cb_font_2
+        const char* after;
+        const char* zoom;
+    } cases[] = {
+        {"", 0, "", "100"},     {"30", 0, "50", "50"},   {"0", 0, "50", "50"},     {"999", 0, "999", "999"},
+        {"120", 0, "120", "120"}, {"", -1, "95", "95"},  {"50", -1, "50", "50"},   {"52", -1, "50", "50"},
+        {"100", 1, "105", "105"}, {"999", 1, "999", "999"}, {"997", 1, "999", "999"},
+    };
+    for (auto& c : cases) {
+        w.em_font->set_text(c.before);
+        if (c.button == 0) w.em_font->trigger_modified();
+        else user.click(c.button < 0 ? *static_cast<ui::Control*>(w.cb_font_1) : *w.cb_font_2);
+        std::string label = std::string(c.before) + " " + std::to_string(c.button);
+        EXPECT_EQ(w.em_font->Text.str(), c.after) << label;
+        EXPECT_EQ(copy("datawindow.zoom"), c.zoom) << label;
+    }
+    EXPECT_EQ(source("datawindow.zoom"), "100");
+}
+
+TEST_F(PreviewWindow, ThePreviewZoomFromTheList) {
+    w_dw_print_preview& w = open();
+    struct Case {
+        const char* text;
+        const char* zoom;
+    } cases[] = {
+        {"75%", "75"}, {"500%", "500"}, {"10%", "10"}, {"80%", "80"},
+        // The leading whole number, with or without "%"; none or 0 keeps the zoom.
+        {"60", "60"},  {"abc", "60"},   {"0%", "60"},  {"", "60"},
+    };
+    for (auto& c : cases) {
+        w.ddlb_pre->Text = c.text;
+        w.ddlb_pre->trigger_modified();
+        EXPECT_EQ(copy("datawindow.print.preview.zoom"), c.zoom) << c.text;
+    }
+    user.choose_item(*w.ddlb_pre, "25%");
+    EXPECT_EQ(w.ddlb_pre->Text.str(), "25%");
+    // Printer setup applies the list's zoom again.
+    w.ddlb_pre->Text = "150%";
+    user.answer_print_setup(2);
+    click(w.cb_printer);
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "150");
+    EXPECT_EQ(source("datawindow.print.preview.zoom"), "100");
+}
+
+TEST_F(PreviewWindow, RulersPrintingAndTheSourceUnchanged) {
+    w_dw_print_preview& w = open();
+    user.click(*w.cbx_rule);
+    EXPECT_EQ(copy("datawindow.print.preview.rulers"), "no");
+    user.click(*w.cbx_rule);
+    EXPECT_EQ(copy("datawindow.print.preview.rulers"), "yes");
+    ASSERT_EQ(w.dw_print->Modify("datawindow.print.page.range='1-2'").str(), "");
+    click(w.cb_print);
+    auto job = win32::spooler().last_job();
+    EXPECT_EQ(job.sequence(), (std::vector<long>{1, 2}));
+    EXPECT_EQ(job.document, "库存");
+    EXPECT_EQ(source("datawindow.print.preview"), "no");
+    EXPECT_EQ(source("datawindow.print.preview.rulers"), "no");
+    EXPECT_EQ(source("datawindow.print.page.range"), "");
+    EXPECT_EQ(dw->RowCount().get(), 24);
+    // The options dialog works on the copy too.
+    user.when_opens("w_dw_print", [&](ui::Window& d) {
+        auto& pd = static_cast<printing::w_dw_print&>(d);
+        pd.rb_pages->check();
+        pd.sle_page_range->set_text("3");
+        pd.cb_ok->TriggerEvent("clicked");
+    });
+    click(w.cb_option);
+    EXPECT_EQ(win32::spooler().last_job().sequence(), (std::vector<long>{3}));
+    EXPECT_TRUE(win32::spooler().last_job().cancel_dialog);
+    EXPECT_EQ(copy("datawindow.print.page.range"), "3");
+    EXPECT_EQ(source("datawindow.print.page.range"), "");
+}
+
+TEST_F(PreviewWindow, ClosingReportsTheFlag) {
+    for (bool printed : {false, true}) {
+        w_dw_print_preview& w = open();
+        click(w.cb_print);
+        w.ib_printed = printed;
+        rt::message().LongParm = rt::Long(7);
+        click(w.cb_exit);
+        EXPECT_FALSE(win.valid());
+        EXPECT_EQ(rt::message().LongParm.get(), printed ? 1 : 0);
+    }
+}
+
+TEST_F(PreviewWindow, ThreeTipsAreRegisteredInOrder) {
+    w_dw_print_preview& w = open();
+    controls::m_tooltips& tips = host::current().tooltip_object();
+    auto* tw = win32::tooltips().window(tips.hwndtt);
+    ASSERT_NE(tw, nullptr);
+    const auto& tools = tw->tools();
+    ASSERT_GE(tools.size(), 3u);
+    const auto* first = &tools[tools.size() - 3];
+    struct Expect {
+        ui::Control* control;
+        const char* text;
+    } expect[] = {{w.cb_print, "立即打印"}, {w.cb_printer, "选择打印机"}, {w.cb_option, "设置打印机参数"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(first[i].hwnd, expect[i].control->handle()) << i;
+        EXPECT_EQ(first[i].text, expect[i].text) << i;
+        EXPECT_EQ(first[i].flags, 0) << i;
+        EXPECT_EQ(first[i].id + 2 - i, first[2].id) << i;  // consecutive ids
+    }
+    // The buttons' own tips stay in Tag.
+    EXPECT_EQ(w.cb_print->Tag.str(), "立即打印当前数据");
+    EXPECT_EQ(w.cb_option->Tag.str(), "");
+}
+
+TEST_F(PreviewWindow, ExportOnlyAfterTheFileDialogSaysYes) {
+    w_dw_print_preview& w = open();
+    auto& calls = host::current().export_calls;
+    calls.clear();
+    user.answer_file_dialog(0);
+    click(w.cb_5);
+    EXPECT_TRUE(calls.empty());
+    user.answer_file_dialog(1, "C:\\out\\库存.xls", "库存.xls");
+    click(w.cb_5);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].str(), "of_settipswindow w_tipsabc 正在生成Excel文件,请稍候.....");
+    EXPECT_EQ(calls[1].str(), "of_dw2excel dw_print C:\\out\\库存.xls");
+}
+
+TEST_F(PreviewWindow, ACopyWithoutRowsDisablesPagingAndPrinting) {
+    dw->Reset();
+    ASSERT_EQ(dw->Modify("datawindow.print.documentname=''").str(), "");
+    w_dw_print_preview& w = open();
+    EXPECT_EQ(w.Title.str(), "  打印预览");
+    EXPECT_EQ(page(), "0/0");
+    for (auto* b : {w.cb_printer, w.cb_print, w.cb_first, w.cb_last, w.cb_prior, w.cb_next})
+        EXPECT_FALSE(b->Enabled()) << b->name();
+    for (auto* b : {w.cb_option, w.cb_5, w.cb_exit}) EXPECT_TRUE(b->Enabled()) << b->name();
+    EXPECT_EQ(copy("datawindow.print.preview"), "yes");
+}
+
+// The preview, a printed page and the print dialog as pictures a person can
+// look at (build/pictures/), with their buttons' pictures found.
+TEST_F(PreviewWindow, PicturesOfThePreviewAPageAndTheDialog) {
+    rt::files::settings().working_dir = PARTSBIN_ROOT;
+    rt::files::settings().resource_dir = std::string(PARTSBIN_ROOT) + "/res";
+    struct Reset {
+        ~Reset() { rt::files::settings() = rt::FileSettings{}; }
+    } reset;
+    namespace fs = std::filesystem;
+    fs::create_directories(PARTSBIN_PICTURES);
+    const std::string dir = std::string(PARTSBIN_PICTURES) + "/";
+    auto ink = [](const gfx::Surface& s, gfx::Rect r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                gfx::Rgb c = s.pixel(x, y);
+                n += c.r < 80 && c.g < 80 && c.b < 80;
+            }
+        return n;
+    };
+    w_dw_print_preview& w = open();
+    click(w.cb_next);
+    click(w.cb_next);
+    for (auto* b : {w.cb_5, w.cb_exit, w.cb_option, w.cb_printer, w.cb_print, w.cb_last, w.cb_next, w.cb_prior,
+                    w.cb_first})
+        EXPECT_TRUE(b->has_picture()) << b->name().str() << " " << b->picname.str();
+    gfx::Surface pic = ui::render_window(w);
+    std::string err;
+    EXPECT_TRUE(pic.write_png(dir + "w_dw_print_preview.png", &err)) << err;
+    // The page shown lies on the grey ground: white paper inside the preview.
+    gfx::Rect r = w.dw_print->surface_rect();
+    int paper = 0;
+    for (int y = r.top; y < r.bottom; y += 4)
+        for (int x = r.left; x < r.right; x += 4) paper += pic.pixel(x, y) == gfx::Rgb{255, 255, 255};
+    EXPECT_GT(paper, 100);
+    // Page 3 alone: white margins, the header's Chinese text and rows 5 and 6 inked.
+    gfx::Surface page = dw::render_page(w.dw_print->core(), 3);
+    ASSERT_TRUE(page.valid());
+    EXPECT_TRUE(page.write_png(dir + "page3.png", &err)) << err;
+    EXPECT_EQ(page.pixel(2, 2), (gfx::Rgb{255, 255, 255}));
+    EXPECT_EQ(ink(page, {0, 0, page.width(), 96 / 4}), 0);                    // the top margin
+    EXPECT_GT(ink(page, {25, 24, 25 + 92, 24 + 19}), 20);                     // 编码
+    EXPECT_GT(ink(page, {25, 24 + 19, 25 + 92, 24 + 57}), 20);                // A5, A6
+    EXPECT_FALSE(dw::render_page(w.dw_print->core(), 13).valid());
+    // The dialog with its icons.
+    user.when_opens("w_dw_print", [&](ui::Window& d) {
+        auto& pd = static_cast<printing::w_dw_print&>(d);
+        for (auto* b : {pd.cb_ok, pd.cb_1, pd.cb_2}) EXPECT_TRUE(b->has_picture()) << b->name().str();
+        EXPECT_TRUE(ui::render_window(pd).write_png(dir + "w_dw_print.png", &err)) << err;
+        user.click(*pd.cb_1);
+    });
+    click(w.cb_option);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The print-options dialog under the scripted user: what it shows for the
+// DataWindow's print properties, the one command OK sends for each choice,
+// refused commands, the file dialog, and gf_dw_print's results and jobs.
+#include "printing/w_dw_print.h"
+
+#include <gtest/gtest.h>
+
+#include "printing/tests/caller.h"
+
+#include <functional>
+#include <string>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/runtime/message.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/driver.h"
+#include "platform/win32/spooler.h"
+
+namespace {
+
+using printing::w_dw_print;
+
+using printing_test::Caller;
+
+class PrintDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win32::spooler().reset();
+        w = ui::OpenNew<Caller>();
+        ASSERT_TRUE(w.valid());
+        dw = w->dw_1;
+        printing_test::twelve_pages(*dw);
+    }
+    void TearDown() override { win32::spooler().reset(); }
+    // Opens the dialog on dw and runs `act` while it is open; the result.
+    rt::Integer run(const std::function<void(w_dw_print&)>& act, bool through_gf = false) {
+        user.when_opens("w_dw_print", [&](ui::Window& x) { act(static_cast<w_dw_print&>(x)); });
+        if (through_gf) return printing::gf_dw_print(dw, false);
+        ui::OpenWithParm(printing::w_dw_print_var, ui::Parm(static_cast<rt::PowerObject*>(dw)));
+        return rt::Integer(static_cast<std::int16_t>(rt::message().DoubleParm.get()));
+    }
+    // The Modify requests the dialog sent.
+    std::vector<std::string> commands() {
+        std::vector<std::string> out;
+        for (const auto& e : dw->core().log())
+            if (e.what == dw::LogEntry::Modify) out.push_back(e.text);
+        return out;
+    }
+    rt::Application app;
+    ui::TestDriver user;
+    rt::Ref<Caller> w;
+    ui::DataWindowControl* dw = nullptr;
+};
+
+TEST_F(PrintDialog, OpeningStatesAndChoicesGiveTheCommand) {
+    struct Case {
+        const char* name;
+        const char* held;  // Modify of the DataWindow before the dialog opens
+        std::function<void(w_dw_print&, ui::TestDriver&)> choose;
+        const char* command;
+    } cases[] = {
+        {"as held",
+         "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = no datawindow.print.page.range = '' "
+         "datawindow.print.copies = 0 datawindow.print.filename = ''",
+         nullptr,
+         "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = no datawindow.print.page.range = '' "
+         "datawindow.print.copies = 1 datawindow.print.filename = '' "},
+        {"a list, even pages, collated copies and a file with tildes",
+         "datawindow.print.page.rangeinclude = 1 datawindow.print.collate = yes "
+         "datawindow.print.page.range = '2,5,8-10' datawindow.print.copies = 3 "
+         "datawindow.print.filename = 'C:\\out\\月~~报~'.pdf'",
+         nullptr,
+         "datawindow.print.page.rangeinclude = 1 datawindow.print.collate = yes datawindow.print.page.range = "
+         "'2,5,8-10' datawindow.print.copies = 3 datawindow.print.filename = 'C:\\out\\月~~报~'.pdf'"},
+        {"odd pages of the current row's page",
+         "datawindow.print.page.range = '' datawindow.print.copies = 2",
+         [](w_dw_print& d, ui::TestDriver& u) {
+             d.ddlb_range->SelectItem(3);
+             u.click(*d.rb_current_page);
+             d.cbx_collate->Checked = true;
+         },
+         "datawindow.print.page.rangeinclude = 2 datawindow.print.collate = yes datawindow.print.page.range = '3' "
+         "datawindow.print.copies = 2 datawindow.print.filename = '' "},
+        {"all pages after a typed list; the copies box emptied",
+         "datawindow.print.page.range = '4'",
+         [](w_dw_print& d, ui::TestDriver& u) {
+             u.click(*d.rb_all);
+             d.em_copies->set_text("");
+         },
+         "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.page.range = '' "
+         "datawindow.print.filename = '' "},
+        {"unticking print to file forgets the file",
+         "datawindow.print.filename = 'a.pdf'",
+         [](w_dw_print& d, ui::TestDriver& u) { u.click(*d.cbx_print_to_file); },
+         "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.page.range = '' "
+         "datawindow.print.copies = 1 datawindow.print.filename = '' "},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        ASSERT_EQ(dw->Modify(c.held).str(), "") << c.name;
+        dw->SetRow(5);  // page 3
+        dw->core().clear_log();
+        rt::Integer r = run([&](w_dw_print& d) {
+            if (c.choose) c.choose(d, user);
+            user.click(*d.cb_ok);
+        });
+        EXPECT_EQ(r.get(), 1) << c.name;
+        auto cmds = commands();
+        ASSERT_EQ(cmds.size(), 1u) << c.name;
+        EXPECT_EQ(cmds[0], c.command) << c.name;
+        ui::Close(w.get());
+    }
+}
+
+TEST_F(PrintDialog, WhatOpeningShows) {
+    ASSERT_EQ(dw->Modify("datawindow.print.page.rangeinclude = 2 datawindow.print.collate = no "
+                         "datawindow.print.page.range = '1-3' datawindow.print.copies = 0 "
+                         "datawindow.print.filename = 'x~~y.pdf'")
+                  .str(),
+              "");
+    run([&](w_dw_print& d) {
+        EXPECT_EQ(d.Title.str(), "报表打印");
+        EXPECT_EQ(d.controls().size(), 20u);
+        EXPECT_EQ(d.sle_printer->Text.str(), win32::Spooler::kDefaultPrinter);
+        EXPECT_EQ(d.ddlb_range->Text.str(), "O.奇数页");
+        EXPECT_FALSE(d.cbx_collate->Checked);
+        EXPECT_TRUE(d.rb_pages->Checked);
+        EXPECT_EQ(d.is_page_range.str(), "p");
+        EXPECT_EQ(d.sle_page_range->Text.str(), "1-3");
+        EXPECT_EQ(d.em_copies->Text.str(), "1");
+        EXPECT_TRUE(d.cbx_print_to_file->Checked);
+        EXPECT_EQ(d.st_print_file->Text.str(), "x~y.pdf");  // as held, tilde kept
+        EXPECT_TRUE(d.cb_file->Visible());
+        user.click(*d.cb_1);
+    });
+    EXPECT_EQ(rt::message().DoubleParm.get(), -1);
+    EXPECT_EQ(dw->Describe("datawindow.print.filename").str(), "x~y.pdf");
+    ASSERT_EQ(dw->Modify("datawindow.print.filename = '!'").str(), "");
+    run([&](w_dw_print& d) {
+        EXPECT_FALSE(d.cbx_print_to_file->Checked);
+        EXPECT_FALSE(d.cb_file->Visible());
+        EXPECT_FALSE(d.st_pf->Visible());
+        EXPECT_EQ(d.st_print_file->Text.str(), "");
+        user.click(*d.cb_1);
+    });
+}
+
+TEST_F(PrintDialog, ARefusedListIsShownWithTheCommandAndTheDialogStays) {
+    auto& desk = ui::desktop();
+    rt::Integer r = run([&](w_dw_print& d) {
+        user.click(*d.rb_pages);
+        d.sle_page_range->set_text("1'~2");
+        desk.journal().clear();
+        d.cb_ok->TriggerEvent("clicked");  // the clicked the button posts, run now
+        ASSERT_TRUE(d.is_open());
+        ASSERT_EQ(desk.journal().size(), 1u);
+        const auto& box = desk.journal()[0];
+        EXPECT_EQ(box.title.str(), "打印设置错误");
+        const std::string cmd =
+            "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.page.range = "
+            "'1~'~~2' datawindow.print.copies = 1 datawindow.print.filename = '' ";
+        const std::string answer = dw->core().log().back().answer;
+        EXPECT_FALSE(answer.empty());
+        EXPECT_NE(answer.find("1'~2"), std::string::npos);  // the list stayed inside its quotes
+        EXPECT_EQ(box.text.str(), "错误消息=" + answer + "\r\n命令=" + cmd);
+        user.click(*d.cb_1);
+    });
+    EXPECT_EQ(r.get(), -1);
+    EXPECT_EQ(dw->Describe("datawindow.print.page.range").str(), "");
+}
+
+TEST_F(PrintDialog, OkAsksForAMissingFileAndACancelledDialogWritesNothing) {
+    rt::Integer r = run([&](w_dw_print& d) {
+        user.click(*d.cbx_print_to_file);
+        EXPECT_TRUE(d.cbx_print_to_file->Checked);
+        EXPECT_TRUE(d.cb_file->Visible());
+        dw->core().clear_log();
+        user.answer_file_dialog(0);
+        d.cb_ok->TriggerEvent("clicked");
+        EXPECT_TRUE(d.is_open());
+        EXPECT_TRUE(commands().empty());
+        user.answer_file_dialog(1, "/tmp/r'~1.PRN", "r'~1.PRN");
+        user.click(*d.cb_ok);
+    });
+    EXPECT_EQ(r.get(), 1);
+    EXPECT_EQ(dw->Describe("datawindow.print.filename").str(), "/tmp/r'~1.PRN");
+}
+
+TEST_F(PrintDialog, GfDwPrintPrintsOnlyAfterOk) {
+    auto& sp = win32::spooler();
+    EXPECT_EQ(run([&](w_dw_print& d) { user.click(*d.cb_1); }, true).get(), -1);
+    EXPECT_EQ(run([&](w_dw_print& d) { user.close_box(d); }, true).get(), -1);
+    EXPECT_EQ(rt::message().DoubleParm.get(), 0);
+    EXPECT_TRUE(sp.journal().empty());
+    EXPECT_EQ(run([&](w_dw_print& d) {
+                  d.ddlb_range->SelectItem(3);
+                  user.click(*d.rb_pages);
+                  d.sle_page_range->set_text("2,5,8-10");
+                  d.em_copies->set_text("2");
+                  d.cbx_collate->Checked = false;
+                  user.click(*d.cb_ok);
+              },
+              true)
+                  .get(),
+              1);
+    ASSERT_EQ(sp.journal().size(), 1u);
+    EXPECT_EQ(sp.last_job().sequence(), (std::vector<long>{5, 5, 9, 9}));
+    // A print that fails is reported as a failure.
+    ASSERT_EQ(dw->Modify("datawindow.printer = 'Nowhere'").str(), "");
+    EXPECT_EQ(run([&](w_dw_print& d) { user.click(*d.cb_ok); }, true).get(), -1);
+}
+
+}  // namespace

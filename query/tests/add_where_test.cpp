@@ -1,0 +1,98 @@
+// gf_add_where: where the condition goes in a SELECT, with the statement's
+// own keywords found after any white space and only at its top level.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "query/gf_set_query.h"
+#include "query/tests/kvr_fixture.h"
+
+namespace querytest {
+namespace {
+
+class AddWhereTest : public KvrTest {
+protected:
+    // A DataWindow whose SELECT is `select` (written as Describe answers it),
+    // not bound to a database, so that any SELECT is accepted.
+    ui::DataWindowControl& unbound(const std::string& select) {
+        ui::DataWindowControl& dw = open_caller({{"a", "long", "甲"}}, "SELECT a FROM t");
+        dw.SetTransObject(unbound_);
+        EXPECT_EQ(dw.Modify(rt::String("datawindow.table.select = \"") + rt::String(select) + "\"").str(), "");
+        dw.core().clear_log();
+        return dw;
+    }
+    db::Transaction unbound_;  // never connected
+};
+
+TEST_F(AddWhereTest, ConditionGoesBeforeOrderAndGroupBy) {
+    struct Case {
+        std::string before, condition, after;
+    } cases[] = {
+        // The four examples, byte for byte.
+        {"SELECT a FROM t", "x > 1", "SELECT a FROM t WHERE (x > 1)"},
+        {"SELECT a, b FROM t WHERE x = 1 ORDER BY a", "c = '5'", "SELECT a, b FROM t WHERE x = 1  and (c = '5') ORDER BY a"},
+        {"SELECT a, count(*) FROM t GROUP BY a", "x > 1", "SELECT a, count(*) FROM t  WHERE (x > 1) GROUP BY a"},
+        {"select a from t where b = 2", "x > 1", "select a from t WHERE b = 2 and (x > 1)"},
+        // The same keywords after tabs and line breaks, and with more white
+        // space between the words: the byte before stays.
+        {"SELECT a FROM t\tWHERE x = 1\tORDER BY a", "c = '5'", "SELECT a FROM t\tWHERE x = 1\t and (c = '5')\tORDER BY a"},
+        {"SELECT a\r\nFROM t\r\nwhere x = 1\r\nORDER\tBY a", "c = '5'",
+         "SELECT a\r\nFROM t\r\nWHERE x = 1\r\n and (c = '5')\nORDER\tBY a"},
+        {"SELECT a FROM t WHERE\r\nx = 1", "c = '5'", "SELECT a FROM t WHERE\r\nx = 1 and (c = '5')"},
+        {"SELECT a, count(*) FROM t\r\nGROUP  BY a", "x > 1", "SELECT a, count(*) FROM t\r\n WHERE (x > 1)\nGROUP  BY a"},
+        // Both clauses: before the first.
+        {"SELECT a FROM t GROUP BY a ORDER BY a", "x > 1", "SELECT a FROM t  WHERE (x > 1) GROUP BY a ORDER BY a"},
+        // Keywords of a subquery, a literal or a name are not the statement's.
+        {"SELECT (SELECT x FROM u WHERE y = 1) a FROM t", "x > 1",
+         "SELECT (SELECT x FROM u WHERE y = 1) a FROM t WHERE (x > 1)"},
+        {"SELECT a FROM t WHERE b IN (SELECT b FROM u ORDER BY b)", "x > 1",
+         "SELECT a FROM t WHERE b IN (SELECT b FROM u ORDER BY b) and (x > 1)"},
+        {"SELECT a FROM t WHERE b = ' order by '", "x > 1", "SELECT a FROM t WHERE b = ' order by ' and (x > 1)"},
+        {"SELECT ~\"where~\" FROM t", "x > 1", "SELECT ~\"where~\" FROM t WHERE (x > 1)"},
+        {"SELECT t.order FROM t", "x > 1", "SELECT t.order FROM t WHERE (x > 1)"},
+        // The condition is escaped for the double quotes around the SELECT.
+        {"SELECT a FROM t", "b = 'say \"hi\" ~1'", "SELECT a FROM t WHERE (b = 'say ~\"hi~\" ~1')"},
+    };
+    for (const Case& c : cases) {
+        ui::DataWindowControl& dw = unbound(c.before);
+        EXPECT_EQ(query::gf_add_where(dw, rt::String(c.condition)), rt::Integer(1)) << c.before;
+        EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), c.after) << c.before;
+        ui::Close(caller.get());
+    }
+}
+
+TEST_F(AddWhereTest, LongStatementsAreNotLimitedTo16BitPositions) {
+    std::string select = "SELECT a";
+    while (select.size() < 40000) select += ", a";
+    select += " FROM t ORDER BY a";
+    ui::DataWindowControl& dw = unbound(select);
+    EXPECT_EQ(query::gf_add_where(dw, "x > 1"), rt::Integer(1));
+    const std::string expected = select.substr(0, select.size() - 10) + " WHERE (x > 1)" + select.substr(select.size() - 11);
+    const std::string after = dw.Describe("DataWindow.Table.SQLSelect").str();
+    EXPECT_TRUE(after == expected) << after.substr(after.size() - 40);
+}
+
+TEST_F(AddWhereTest, NoConditionChangesNothing) {
+    ui::DataWindowControl& dw = unbound("SELECT a FROM t");
+    EXPECT_EQ(query::gf_add_where(dw, ""), rt::Integer(1));
+    EXPECT_EQ(query::gf_add_where(dw, rt::String::null()), rt::Integer(1));
+    EXPECT_EQ(modifies(dw), std::vector<std::string>{});
+    EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), "SELECT a FROM t");
+}
+
+TEST_F(AddWhereTest, RefusedStatementPutsTheOldOneBack) {
+    ui::DataWindowControl& dw = open_caller(q_columns(), "SELECT q.id, q.name FROM q WHERE q.id > 0 ORDER BY q.id");
+    dw.core().clear_log();
+    EXPECT_EQ(query::gf_add_where(dw, "q.qty >"), rt::Integer(-1));
+    EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), "SELECT q.id, q.name FROM q WHERE q.id > 0 ORDER BY q.id");
+    EXPECT_EQ(modifies(dw),
+              (std::vector<std::string>{
+                  "datawindow.table.select = \"SELECT q.id, q.name FROM q WHERE q.id > 0  and (q.qty >) ORDER BY q.id\"",
+                  "datawindow.table.select = \"SELECT q.id, q.name FROM q WHERE q.id > 0 ORDER BY q.id\""}));
+    // Accepted by the database: it stays.
+    EXPECT_EQ(query::gf_add_where(dw, "q.qty > 6"), rt::Integer(1));
+    EXPECT_EQ(dw.Retrieve().get(), 2);
+}
+
+}  // namespace
+}  // namespace querytest
