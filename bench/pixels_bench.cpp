@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pairs.h"
 #include "controls/uo_xpbutton.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
@@ -24,11 +25,7 @@
 
 namespace {
 
-double now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::now;
 
 class w_bench : public ui::Window {
 public:
@@ -129,9 +126,7 @@ struct Direct {
     }
 };
 
-struct Result {
-    std::vector<double> ours, base;
-};
+using Result = bench::Pairs;
 Result& result() {
     static Result r;
     return r;
@@ -186,20 +181,7 @@ void BM_ButtonRepaint(benchmark::State& state) {
         for (int i = 0; i < kBatch; ++i) d.repaint();
         return (now() - a) / kBatch;
     };
-    bool ours_first = true;
-    for (auto _ : state) {
-        double o = 0, c = 0;
-        if (ours_first) {
-            o = ours();
-            c = direct();
-        } else {
-            c = direct();
-            o = ours();
-        }
-        ours_first = !ours_first;
-        res.ours.push_back(o);
-        res.base.push_back(c);
-    }
+    bench::alternate(state, res, ours, direct);
     state.counters["blits"] = static_cast<double>(d.blits.size());
     state.counters["stand_in_blits"] = static_cast<double>(copies);
     if (copies != d.blits.size() || !face) state.SkipWithError("the two repaints draw different things");
@@ -212,11 +194,7 @@ void BM_ButtonRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ButtonRepaint)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 
@@ -227,10 +205,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const Result& r = result();
     if (r.ours.empty()) return 0;
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < r.ours.size(); ++i)
-        if (r.base[i] > 0) ratios.push_back(r.ours[i] / r.base[i]);
-    std::sort(ratios.begin(), ratios.end());
+    const std::vector<double> ratios = r.ratios();
     double mo = median(r.ours), mb = median(r.base), ratio = median(ratios);
     bool ok = ratio <= 2.0;
     std::printf("\n%-4s button repaint 400 x 30 px, 18-px skin, journal off: stand-in %.1f us, cairo directly %.1f us "

@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include "platform/datawindow/scan.h"
+
 #include <iostream>
 #include <stdexcept>
 
@@ -98,6 +100,7 @@ TestHost::TestHost(int goods_rows)
     sqlca = own_sqlca_.get();
     sqlsa = own_sqlsa_.get();
     initial_sqlca_ = sqlca;
+    initial_tooltip_ = invo_tooltip;  // the host's own tooltip object
 }
 
 TestHost::~TestHost() = default;
@@ -230,15 +233,44 @@ w_frame::w_frame() {
     type = ui::WindowType::MDIHelp;
     Title = "仓库管理";
     set_size(4480, 3072);
+    dw_foot->Resize(4480, 92);
+    // The strip stays along the bottom of the work area.
+    on("resize", [this] { place_strip(); });
+}
+
+void w_frame::place_strip() {
+    dw_foot->Move(0, std::max(0, WorkSpaceHeight() - dw_foot->Height()));
+    dw_foot->Resize(WorkSpaceWidth(), dw_foot->Height());
+}
+
+bool w_frame::show_strip(const rt::String& dataobject, const rt::String& unit, const rt::String& user) {
+    if (dw_foot->set_DataObject(dataobject).get() != 1) return false;
+    place_strip();
+    dw_foot->Reset();
+    dw_foot->InsertRow(0);
+    dw_foot->SetItem(1, "user", user);
+    dw_foot->Modify(rt::String("st_unitname.text=" + dw::quote(unit.str()) + " st_user.text=" + dw::quote(user.str()) +
+                               " st_user1.text=" + dw::quote(host::current().gs_userid.str())));
+    show_message();
+    return true;
+}
+
+void w_frame::show_message() {
+    if (dw_foot->RowCount().get() < 1) return;
+    std::string text = microhelp.is_null() ? std::string() : microhelp.str();
+    if (percent > 0 && percent < 100) text += (text.empty() ? "" : " ") + std::to_string(percent) + "%";
+    dw_foot->Modify(rt::String("st_message.text=" + dw::quote(text)));
 }
 
 rt::Integer w_frame::wf_cm_setprocess(int p) {
     percent = p;
+    show_message();
     return 1;
 }
 
 rt::Integer w_frame::setmicrohelp(const rt::String& text) {
     microhelp = text;
+    show_message();
     return 1;
 }
 

@@ -30,6 +30,7 @@
 #include <deque>
 
 #include "controls/m_tooltips.h"
+#include "platform/datawindow/control.h"
 #include "platform/db/test_database.h"
 #include "platform/db/transaction.h"
 
@@ -152,8 +153,9 @@ public:
     // Sets the application's tooltip object, remembered for contract_kept.
     void set_tooltip(rt::PowerObject* o);
     // True when sqlca is still the connected transaction it was and
-    // invo_tooltip still the same live object (the library never connects,
-    // disconnects, creates or destroys them).
+    // invo_tooltip still the same live object, the host's own or the one
+    // set_tooltip gave (the library never connects, disconnects, creates or
+    // destroys them).
     bool contract_kept() const;
 
 private:
@@ -208,14 +210,26 @@ public:
     std::vector<rt::String> calls;
 };
 
-// The frame window: status texts the library's pieces set on it.
+// The frame window: status texts the library's pieces set on it, shown in
+// its status strip once show_strip has given the strip its DataWindow object
+// (the library's d_window_foot) and its one row.
 class w_frame : public ui::Window {
 public:
     w_frame();
+    ui::DataWindowControl* dw_foot = add<ui::DataWindowControl>("dw_foot");
+    // Loads the strip with one row and the unit's and the operator's texts;
+    // false when the object is unknown.
+    bool show_strip(const rt::String& dataobject, const rt::String& unit, const rt::String& user);
+    // The progress of a long task in the message area ("... 40%"; 0 or 100
+    // and above show the message alone).
     rt::Integer wf_cm_setprocess(int percent);
     rt::Integer setmicrohelp(const rt::String& text);
     int percent = 0;
     rt::String microhelp;
+
+private:
+    void show_message();
+    void place_strip();
 };
 
 }  // namespace host

@@ -6,7 +6,8 @@
 // filter bar; entry.cpp: the goods entry window
 // with the common data-entry DataWindow; tools.cpp: the tools menu;
 // printers.cpp: the printer services; datepicker_sample.cpp: the date
-// picker's sample window).
+// picker's sample window; categories.cpp: the category tree, lists, splitter,
+// status strip and tray).
 //
 //   warehouse [--db FILE|CONNECTSTRING] [--user ID] [--rows N] [--tour [DIR]]
 //
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "apps/warehouse/buttons.h"
+#include "apps/warehouse/categories.h"
 #include "apps/warehouse/database.h"
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
     db::Transaction sqlca;
     if (!open_database(o, sqlca)) return 1;
     host::current().sqlca = &sqlca;
+    db::StagingArea sqlsa;  // the dynamic staging area of the drop-down lists' fills
+    host::current().sqlsa = &sqlsa;
     host::current().gs_userid = rt::String::from_utf8(o.user);
 
     warehouse::Session session{app, user, sqlca, o.rows};
@@ -146,6 +150,7 @@ int main(int argc, char** argv) {
         warehouse::printers_demo(session);
         warehouse::print_preview_demo(session);
         warehouse::datepicker_demo(session);
+        warehouse::categories_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
         status = 1;
@@ -153,5 +158,6 @@ int main(int argc, char** argv) {
     if (!user.verify()) status = 1;
     if (tour) std::cout << "tour: " << tour->pictures() << " pictures and tour.txt in " << o.tour << "\n";
     host::current().sqlca = nullptr;
+    host::current().sqlsa = nullptr;
     return status;
 }

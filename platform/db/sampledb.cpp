@@ -16,7 +16,8 @@ struct Category {
     const char* name;
     const char* parent;
 };
-const Category kCategoryRows[kCategories] = {
+constexpr int kFixedCategories = 18;
+const Category kCategoryRows[kFixedCategories] = {
     {"01", "五金", "A"},       {"02", "电气", "A"},       {"03", "管件", "A"},       {"04", "工具", "A"},
     {"05", "劳保", "A"},       {"0101", "螺栓", "01"},    {"0102", "螺母", "01"},    {"0103", "垫圈", "01"},
     {"0201", "开关", "02"},    {"0202", "电线", "02"},    {"0203", "灯具", "02"},    {"0301", "弯头", "03"},
@@ -80,6 +81,7 @@ std::vector<std::string> schema(const std::string& dbms) {
         stamp + ")");
     v.push_back("CREATE INDEX dwset_dwname_userid ON dwset (dwname, userid)");
     v.push_back("CREATE INDEX goods_lvid ON goods (lvid)");
+    v.push_back("CREATE INDEX t_lvst_lvprt ON t_lvst (lvprt)");  // the tops and the children of a category
     return v;
 }
 
@@ -95,7 +97,7 @@ int fill(Transaction& t, int goods_rows) {
     for (const auto& u : users)
         if (t.ExecuteSQL("INSERT INTO t_user (u_id, u_name) VALUES (?, ?)", {u[0], u[1]}) != 0) return -1;
 
-    const char* const handlers[kHandlers] = {"张三", "李四", "王五", "赵六", "孙七", "周八"};
+    const char* const handlers[kHandlers] = {"张三", "李四", "王五", "赵六"};
     for (int i = 0; i < kHandlers; ++i)
         if (t.ExecuteSQL("INSERT INTO handing (h_name, h_default) VALUES (?, ?)",
                          {rt::String(handlers[i]), rt::String(i == 1 ? "1" : "0")}) != 0)
@@ -105,6 +107,20 @@ int fill(Transaction& t, int goods_rows) {
         if (t.ExecuteSQL("INSERT INTO t_lvst (lvid, lvname, lvprt) VALUES (?, ?, ?)",
                          {rt::String(c.id), rt::String(c.name), rt::String(c.parent)}) != 0)
             return -1;
+    // The third level: every kind in each material and size.
+    const char* const sizes[] = {"小号", "中号", "大号"};
+    for (int k = 5; k < kFixedCategories; ++k) {
+        const Category& c = kCategoryRows[k];
+        for (int m = 0; m < 8; ++m)
+            for (int z = 0; z < 3; ++z) {
+                const int n = m * 3 + z + 1;
+                const std::string id = std::string(c.id) + (n < 10 ? "0" : "") + std::to_string(n);
+                if (t.ExecuteSQL("INSERT INTO t_lvst (lvid, lvname, lvprt) VALUES (?, ?, ?)",
+                                 {rt::String(id), rt::String(kMaterials[m]) + rt::String(c.name) + rt::String(sizes[z]),
+                                  rt::String(c.id)}) != 0)
+                    return -1;
+            }
+    }
 
     // UserUi: one row of titles, widths and show flags.
     {
@@ -148,7 +164,7 @@ int fill(Transaction& t, int goods_rows) {
         "p_content1, p_content2, p_unit, lvid, indate, updated) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (int r = 1; r <= goods_rows; ++r) {
-        const Category& c = kCategoryRows[5 + g.below(kCategories - 5)];
+        const Category& c = kCategoryRows[5 + g.below(kFixedCategories - 5)];
         const char* material = kMaterials[g.below(8)];
         rt::String name = rt::String(material) + rt::String(c.name);
         std::string size = "M" + std::to_string(4 + 2 * g.below(10)) + "x" + std::to_string(10 + 5 * g.below(20));

@@ -13,8 +13,10 @@ namespace db::sample {
 
 constexpr int kGoodsRows = 3000;
 constexpr int kUsers = 5;
-constexpr int kHandlers = 6;
-constexpr int kCategories = 18;
+constexpr int kHandlers = 4;  // one of them the default (h_default '1')
+// Three levels: 5 groups, 13 kinds under them, and under each kind 24 sorts
+// (8 materials in 3 sizes).
+constexpr int kCategories = 18 + 13 * 24;
 constexpr int kTemplateRows = 11;  // dwset rows of "admin" for d_goods
 
 // The CREATE statements (tables, then indexes), one statement each, as the

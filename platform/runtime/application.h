@@ -162,6 +162,8 @@ public:
 
     // --- objects ---------------------------------------------------------
     void adopt(std::unique_ptr<PowerObject> o);
+    // Objects made by rt::create and not destroyed yet.
+    std::size_t live_objects() const noexcept { return heap_.size(); }
     // Destroyed objects wait here until no script runs.
     void bury(std::unique_ptr<PowerObject> o);
     // Takes an object made by rt::create out of the heap (for destroy).

@@ -207,8 +207,9 @@ rt::Integer DropDownListBox::AddItem(const rt::String& text) {
 }
 
 rt::Integer DropDownListBox::InsertItem(const rt::String& text, int pos) {
-    if (text.is_null() || pos < 1) return -1;
-    std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(pos - 1), items_.size());
+    if (text.is_null() || pos < 0) return -1;
+    // Position 0 (or one past the end) appends.
+    std::size_t at = pos == 0 ? items_.size() : std::min<std::size_t>(static_cast<std::size_t>(pos - 1), items_.size());
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), text);
     if (selected_ > static_cast<int>(at)) ++selected_;
     return static_cast<std::int16_t>(at + 1);
@@ -228,6 +229,7 @@ rt::Integer DropDownListBox::DeleteItem(int pos) {
 
 rt::Integer DropDownListBox::FindItem(const rt::String& text, int start) const {
     if (text.is_null()) return -1;
+    if (text.str().empty()) return 0;  // an empty text finds nothing
     std::size_t from = static_cast<std::size_t>(std::max(0, start));
     for (std::size_t i = from; i < items_.size(); ++i)
         if (items_[i].str() == text.str()) return static_cast<std::int16_t>(i + 1);
@@ -249,7 +251,7 @@ rt::Integer DropDownListBox::SelectItem(int pos) {
 }
 
 rt::Integer DropDownListBox::SelectItem(const rt::String& text, int start) {
-    if (text.is_null() || items_.empty()) return 0;
+    if (text.is_null() || text.str().empty() || items_.empty()) return 0;
     std::size_t n = items_.size();
     std::size_t from = static_cast<std::size_t>(std::clamp(start, 0, static_cast<int>(n)));
     auto scan = [&](auto match) -> int {
@@ -355,15 +357,13 @@ TreeView::TreeView() {
 }
 
 TreeView::Node* TreeView::node(std::int32_t h) {
-    for (auto& [k, n] : nodes_)
-        if (k == h) return &n;
-    return nullptr;
+    auto it = nodes_.find(h);
+    return it == nodes_.end() ? nullptr : &it->second;
 }
 
 const TreeView::Node* TreeView::node(std::int32_t h) const {
-    for (const auto& [k, n] : nodes_)
-        if (k == h) return &n;
-    return nullptr;
+    auto it = nodes_.find(h);
+    return it == nodes_.end() ? nullptr : &it->second;
 }
 
 std::int32_t TreeView::InsertItemLast(std::int32_t parent, const TreeViewItem& item) {
@@ -379,7 +379,7 @@ std::int32_t TreeView::InsertItemLast(std::int32_t parent, const TreeViewItem& i
     n.item.ItemHandle = h;
     n.item.Level = level;
     n.parent = parent;
-    nodes_.emplace_back(h, std::move(n));
+    nodes_.emplace(h, std::move(n));
     if (parent != 0) node(parent)->children.push_back(h);
     else roots_.push_back(h);
     return h;
@@ -393,8 +393,7 @@ void TreeView::erase(std::int32_t h) {
     std::int32_t parent = node(h)->parent;
     auto& siblings = parent != 0 && node(parent) ? node(parent)->children : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), h), siblings.end());
-    nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(), [&](const auto& p) { return p.first == h; }),
-                 nodes_.end());
+    nodes_.erase(h);
     if (current_ == h) current_ = 0;
 }
 
@@ -414,6 +413,8 @@ rt::Integer TreeView::GetItem(std::int32_t h, TreeViewItem& item) const {
     const Node* n = node(h);
     if (!n) return -1;
     item = n->item;
+    // An item that has child items reports children, whatever was set.
+    if (!n->children.empty()) item.Children = true;
     return 1;
 }
 

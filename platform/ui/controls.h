@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/any.h"
@@ -203,12 +204,14 @@ public:
     // Items left, or -1 when pos is out of range (nothing deleted).
     rt::Integer DeleteItem(int pos);
     // First item at or after start+1 whose text is `text`, else the first
-    // that starts with it; 0 start = from the top; -1 when none.
+    // that starts with it; 0 start = from the top; -1 when none, 0 for an
+    // empty text (which finds nothing).
     rt::Integer FindItem(const rt::String& text, int start) const;
     // Selects item `pos` (0 clears the selection); returns it, -1 when out
     // of range.
     rt::Integer SelectItem(int pos);
-    // Selects the first match after `start`, wrapping; the position or 0.
+    // Selects the first match after `start`, wrapping; the position or 0
+    // (an empty text finds nothing).  InsertItem at position 0 appends.
     rt::Integer SelectItem(const rt::String& text, int start);
     rt::Integer Reset();
     rt::Integer TotalItems() const { return static_cast<std::int16_t>(items_.size()); }
@@ -295,6 +298,7 @@ public:
     std::int32_t InsertItemLast(std::int32_t parent, const TreeViewItem& item);
     // 1, or -1 when there is no such item.  Handle 0 deletes all.
     rt::Integer DeleteItem(std::int32_t handle);
+    // Children reads true for an item that has child items.
     rt::Integer GetItem(std::int32_t handle, TreeViewItem& item) const;
     rt::Integer SetItem(std::int32_t handle, const TreeViewItem& item);
     std::int32_t FindItem(TreeNavigation nav, std::int32_t handle) const;
@@ -319,7 +323,7 @@ private:
     Node* node(std::int32_t h);
     const Node* node(std::int32_t h) const;
     void erase(std::int32_t h);
-    std::vector<std::pair<std::int32_t, Node>> nodes_;  // insertion order
+    std::unordered_map<std::int32_t, Node> nodes_;
     std::vector<std::int32_t> roots_;
     std::int32_t next_ = 0;
     std::int32_t current_ = 0;

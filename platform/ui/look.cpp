@@ -2,6 +2,8 @@
 // script draws the control itself.  Faces, 3D borders and texts in the
 // classic system colours; the controls' own fonts and colours.
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
@@ -228,12 +230,39 @@ void GroupBox::paint(gfx::Canvas& c) {
     caption(c, *this, t, gfx::text::SingleLine, Enabled());
 }
 
+namespace {
+
+// The tree views' pictures of an application, decoded once per file name
+// (16 x 16 from an icon file).
+struct TreePictures {
+    std::map<std::string, std::optional<gfx::Surface>> by_name;
+};
+
+const gfx::Surface* tree_picture(const std::vector<rt::String>& names, int index) {
+    if (index < 1 || index > static_cast<int>(names.size()) || names[index - 1].is_null()) return nullptr;
+    auto& cache = rt::Application::current().service<TreePictures>().by_name;
+    const std::string& name = names[index - 1].str();
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        std::optional<gfx::Surface> img;
+        std::string bytes;
+        if (rt::files::read(names[index - 1], bytes)) {
+            auto dir = gfx::icon_directory(bytes);
+            img = dir.empty() ? gfx::decode(bytes) : gfx::decode_icon(bytes, gfx::pick_icon(dir, 16));
+        }
+        it = cache.emplace(name, std::move(img)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+}  // namespace
+
 void TreeView::paint(gfx::Canvas& c) {
     gfx::Rect r = client_px();
     c.fill(r, sys(5));
     border(c, r, Border);
     gfx::FontSpec f = text_font();
-    int lh = gfx::line_height(f) + 4;
+    int lh = std::max(gfx::line_height(f) + 4, 18);
     int y = r.top + 3;
     // Visible items in tree order (children of expanded items).
     std::vector<std::pair<std::int32_t, int>> stack;
@@ -243,7 +272,25 @@ void TreeView::paint(gfx::Canvas& c) {
         stack.pop_back();
         const Node* n = node(h);
         if (!n) continue;
-        gfx::Rect t{r.left + 4 + depth * 16, y, r.right - 2, y + lh};
+        int x = r.left + 4 + depth * 19;
+        // The expand button of an item with children, then its picture.
+        if (HasButtons && (n->item.Children || !n->children.empty())) {
+            gfx::Rect box = gfx::Rect::xywh(x, y + (lh - 9) / 2, 9, 9);
+            gfx::Pen grey{sys(16), 1};
+            gfx::Rgb white = sys(5);
+            c.rectangle(box, &grey, &white);
+            gfx::Pen ink{sys(8), 1};
+            c.line({box.left + 2, box.top + 4}, {box.right - 2, box.top + 4}, ink);
+            if (!n->item.Expanded) c.line({box.left + 4, box.top + 2}, {box.left + 4, box.bottom - 2}, ink);
+        }
+        x += 12;
+        const int picture = h == current_ && n->item.SelectedPictureIndex > 0 ? n->item.SelectedPictureIndex
+                                                                               : n->item.PictureIndex;
+        if (const gfx::Surface* img = tree_picture(PictureName, picture)) {
+            c.draw_image(*img, gfx::Rect::xywh(x, y + (lh - 16) / 2, 16, 16));
+            x += 19;
+        }
+        gfx::Rect t{x, y, r.right - 2, y + lh};
         if (h == current_) {
             gfx::Rect need = t;
             c.text(utf8(n->item.Label), need, f, gfx::Rgb{}, gfx::text::SingleLine | gfx::text::CalcRect);

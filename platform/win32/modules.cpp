@@ -62,6 +62,8 @@ const StockPicture* stock_by_id(std::int32_t id) {
     return nullptr;
 }
 
+const char* const kApplicationIconFile = "app.ico";
+
 bool read_resource(const std::string& gbk_name, std::string& bytes) {
     if (rt::files::settings().resource_dir.empty()) return false;
     std::string path = rt::files::resolve_resource(rt::String(gbk_name));
@@ -247,7 +249,13 @@ std::int32_t ExtractIconA(std::int32_t instance, const rt::String& file, std::in
     if (auto f = calls().take_value("ExtractIconA")) return record("ExtractIconA", {instance, index}, static_cast<std::int32_t>(*f), str(file));
     std::int32_t h = 1;
     std::string bytes;
-    if (index >= 0 && rt::files::read(file, bytes) && gfx::sniff(bytes) == gfx::ImageFormat::Ico) {
+    // The running program's own file holds the application icon (the
+    // resource directory's "app.ico"), as an executable holds its icons.
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    const bool own = !file.is_null() && !self.empty() && rt::gbk_to_utf8(file.str()) == self;
+    if (index >= 0 && (own ? read_resource(kApplicationIconFile, bytes) : rt::files::read(file, bytes)) &&
+        gfx::sniff(bytes) == gfx::ImageFormat::Ico) {
         auto dir = gfx::icon_directory(bytes);
         if (static_cast<std::size_t>(index) < dir.size())
             if (auto img = gfx::decode_icon(bytes, index)) h = gdi().add_icon(Icon{std::move(*img), {}, false});

@@ -73,7 +73,9 @@ std::int32_t LoadImageA(std::int32_t module, std::int32_t id, std::int32_t type,
                         std::uint32_t flags);
 std::int32_t LoadBitmapA(std::int32_t module, std::int32_t id);
 // Icon `index` of an .ico file; 1 means failure (the file is no icon file,
-// or has no such image).
+// or has no such image).  The running program's own file (the path
+// GetModuleFileNameA gives) holds the application icon, "app.ico" in the
+// resource directory.
 std::int32_t ExtractIconA(std::int32_t instance, const rt::String& file, std::int32_t index);
 // The module's file (the program's for the application instance) in `buffer`,
 // cut to size - 1 bytes; its length, 0 for no module.

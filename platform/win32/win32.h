@@ -6,6 +6,7 @@
 //   modules.h   LoadLibraryA, LoadImageA, the skin bundle, stock pictures
 //   window.h    CreateWindowExA, DestroyWindow, SendMessageA
 //   tooltip.h   the tooltip window and the visible tip
+//   shell_tray.h the notification area (Shell_NotifyIcon), its balloon
 //   memory.h    the address space: GlobalAlloc, LocalAlloc, lstrcpy ...
 //   spooler.h   the print spooler and printer DCs
 #pragma once
@@ -14,6 +15,7 @@
 #include "platform/win32/calls.h"
 #include "platform/win32/memory.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/shell_tray.h"
 #include "platform/win32/tooltip.h"
 #include "platform/win32/types.h"
 #include "platform/win32/window.h"

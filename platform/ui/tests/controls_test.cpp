@@ -147,13 +147,14 @@ TEST_F(Controls, DropDownListSearchesExactFirstThenPrefixAndSelectWraps) {
         {"张", 0, 1},        // prefix
         {"apple", 0, 3},     // exact is case-sensitive, so the prefix "Apple" (case-blind) comes first
         {"apple pie", 0, 4}, {"Apple", 3, 4},  // after item 3 only
-        {"王五", 0, -1},     {"", 0, 1},
+        {"王五", 0, -1},     {"", 0, 0},  // an empty text finds nothing
     };
     for (const auto& r : rows) EXPECT_EQ(d.FindItem(r.text, r.start).get(), r.find) << r.text << " from " << r.start;
     EXPECT_EQ(d.FindItem(rt::String::null(), 0).get(), -1);
     EXPECT_EQ(d.SelectItem("张三丰", 1).get(), 1);  // after 1, wrapping to it
     EXPECT_EQ(d.Text.str(), "张三丰");
     EXPECT_EQ(d.SelectItem("nothing", 0).get(), 0);
+    EXPECT_EQ(d.SelectItem("", 0).get(), 0);
     EXPECT_EQ(d.DeleteItem(9).get(), -1);
     EXPECT_EQ(d.TotalItems().get(), 5);
     EXPECT_EQ(d.DeleteItem(1).get(), 4);
@@ -161,6 +162,7 @@ TEST_F(Controls, DropDownListSearchesExactFirstThenPrefixAndSelectWraps) {
     EXPECT_EQ(d.text_of(1).str(), "张三");
     EXPECT_EQ(d.InsertItem("first", 1).get(), 1);
     EXPECT_EQ(d.text_of(2).str(), "张三");
+    EXPECT_EQ(d.InsertItem("last", 0).get(), 6);  // position 0 appends
 
     std::vector<int> changed;
     d.on("selectionchanged", [&](const rt::Args& a) { changed.push_back(a[0].to_long().get()); return rt::no_value; });
@@ -275,6 +277,11 @@ TEST_F(Controls, TreeViewPopulatesAnItemOnItsFirstExpansion) {
     EXPECT_EQ(got.Level, 2);
     EXPECT_TRUE(got.Data == rt::Any(rt::Long(7)));
     EXPECT_EQ(t->FindItem(ui::TreeNavigation::NextTreeItem, child), -1);
+    // An item with child items reports Children, though nobody set it.
+    EXPECT_FALSE(got.Children);
+    t->InsertItemLast(child, folder);
+    ASSERT_EQ(t->GetItem(child, got).get(), 1);
+    EXPECT_TRUE(got.Children);
     EXPECT_EQ(t->InsertItemLast(999, got), -1);
     EXPECT_EQ(t->DeleteItem(0).get(), 1);
     EXPECT_EQ(t->FindItem(ui::TreeNavigation::RootTreeItem, 0), -1);

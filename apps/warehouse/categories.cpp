@@ -1,0 +1,153 @@
+#include "apps/warehouse/categories.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "controls/category_objects.h"
+#include "controls/o_ddlb.h"
+#include "controls/u_icontray.h"
+#include "controls/uo_splitbar.h"
+#include "controls/uo_treeview.h"
+#include "host/host.h"
+#include "platform/datawindow/datastore.h"
+#include "platform/datawindow/scan.h"
+#include "platform/runtime/encoding.h"
+#include "platform/runtime/files.h"
+#include "platform/ui/paint.h"
+#include "platform/win32/shell_tray.h"
+
+namespace warehouse {
+
+namespace {
+
+class w_categories : public ui::Window {
+public:
+    controls::ddlb_keyman* ddlb_man = add<controls::ddlb_keyman>("ddlb_man");
+    controls::o_ddlb* ddlb_kind = add<controls::o_ddlb>("ddlb_kind");
+    controls::uo_splitbar* st_split = add<controls::uo_splitbar>("st_split");
+    controls::uo_treeview_type* tv_kind = add<controls::uo_treeview_type>("tv_kind");
+    ui::DataWindowControl* dw_kind = add<ui::DataWindowControl>("dw_kind");
+    rt::Ref<dw::DataStore> ids_all;
+
+    w_categories() {
+        Title = "商品类别";
+        set_size(3400, 2200);
+        ddlb_man->Move(40, 40);
+        ddlb_kind->Move(800, 40);
+        tv_kind->Move(40, 200);
+        tv_kind->Resize(1100, 1800);
+        st_split->Move(1160, 200);
+        dw_kind->Move(1200, 200);
+        dw_kind->Resize(2100, 1800);
+        on("open", [this] {
+            st_split->of_setcontrols(tv_kind, dw_kind, 'V');
+            ids_all = rt::create<dw::DataStore>();
+            ids_all->set_DataObject("dw_tvp_comdep");
+            ids_all->SetTransObject(*host::current().sqlca);
+            ids_all->Retrieve();
+            tv_kind->ids_child = ids_all;
+            tv_kind->wf_tv_init("d_kind_top");
+            dw_kind->set_DataObject("dw_tvp_comdep");
+            dw_kind->SetTransObject(*host::current().sqlca);
+            dw_kind->Retrieve();
+            ddlb_kind->uf_getinfo(*ddlb_kind, "select lvname from t_lvst where lvprt = 'A' order by lvid");
+        });
+        tv_kind->on("selectionchanged", [this](const rt::Args& a) {
+            ui::TreeViewItem item;
+            if (tv_kind->GetItem(static_cast<std::int32_t>(a[1].to_long().get()), item).get() == 1) {
+                const rt::String* id = item.Data.get_if<rt::String>();
+                dw_kind->SetFilter(rt::String("lvprt=" + controls::quoted_id(id ? *id : rt::String(""))));
+                dw_kind->Filter();
+            }
+            return rt::no_value;
+        });
+        on("close", [this] {
+            if (ids_all.valid()) rt::destroy(ids_all);
+        });
+    }
+};
+
+// The top categories, in id order.
+const char* const kKindTop = R"SYN(release 9;
+datawindow(units=0 color=16777215 )
+header(height=0 )
+detail(height=80 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(50) name=lvid dbname="t_lvst.lvid" )
+ column=(type=char(50) name=lvname dbname="t_lvst.lvname" )
+ retrieve="SELECT lvid, lvname FROM t_lvst WHERE lvprt = 'A' ORDER BY lvid" )
+)SYN";
+
+std::string utf8(const std::string& gbk) { return rt::gbk_to_utf8(gbk); }
+
+}  // namespace
+
+void categories_demo(Session& s) {
+    controls::register_dw_tvp_comdep();
+    controls::register_d_window_foot();
+    register_object("d_kind_top", kKindTop);
+    const std::string dir = "build/pictures";
+    std::filesystem::create_directories(dir);
+    std::ostringstream out;
+    auto png = [&](const gfx::Surface& pic, const std::string& name) {
+        std::string path = (std::filesystem::path(dir) / name).string(), err;
+        out << "   " << (pic.write_png(path, &err) ? path : err) << "\n";
+    };
+
+    // The frame and its status strip.
+    auto frame = ui::OpenNew<host::w_frame>();
+    host::current().g_window_mdi = frame;
+    frame->show_strip("d_window_foot", "第一仓库", "张三");
+    frame->setmicrohelp("正在载入商品类别");
+    frame->wf_cm_setprocess(40);
+
+    auto w = ui::OpenNew<w_categories>();
+    frame->wf_cm_setprocess(100);
+    frame->setmicrohelp("就绪");
+    out << utf8("经办人：") << utf8(w->ddlb_man->Text.str()) << utf8("（共 ") << w->ddlb_man->TotalItems().get()
+        << utf8(" 人）\n");
+    out << utf8("大类列表：") << w->ddlb_kind->TotalItems().get() << utf8(" 项，选中“") << utf8(w->ddlb_kind->Text.str())
+        << utf8("”\n");
+    out << utf8("类别树：") << w->tv_kind->item_count() << utf8(" 项\n");
+
+    // Pick the hardware group: the grid shows its kinds.
+    const std::int32_t hardware = w->tv_kind->findtreeitem(false, rt::Any(rt::String("五金")));
+    w->tv_kind->ExpandItem(hardware);
+    w->tv_kind->SelectItem(hardware);
+    out << utf8("选中“五金”：表格 ") << w->dw_kind->RowCount().get() << utf8(" 行\n");
+    const std::int32_t bolts = w->tv_kind->findtreeitem(true, rt::Any(rt::String("0101")));
+    w->tv_kind->ExpandItem(bolts);
+
+    // Drag the splitter to the right.
+    s.user.mouse_down(*w->st_split, 10, 400);
+    s.user.move(w->screen_x() + 1600, w->screen_y() + 600);
+    s.user.mouse_up(w->screen_x() + 1600, w->screen_y() + 600);
+    out << utf8("拖动分隔条：树宽 ") << w->tv_kind->Width() << utf8("，表格 x ") << w->dw_kind->X() << utf8(" 宽 ")
+        << w->dw_kind->Width() << "\n";
+    png(ui::render_window(*w), "categories.png");
+    png(ui::render_window(*frame), "frame.png");
+
+    // The tray icon with a balloon; a click on it reaches the frame.
+    std::vector<std::string> heard;
+    frame->bind_message(1026, "ue_tray");
+    frame->on("ue_tray", [&](const rt::Args& a) {
+        heard.push_back(std::to_string(a[0].to_long().get()) + "/" + std::to_string(a[1].to_long().get()));
+        return rt::no_value;
+    });
+    {
+        rt::Auto<controls::u_icontray> tray;
+        tray->add_icon("", "仓库管理", frame.get(), "仓库管理",
+                       rt::String("已载入 " + std::to_string(w->tv_kind->item_count()) + " 个商品类别"));
+        png(ui::render_screen(), "tray.png");
+        win32::notify_area().click(frame->handle(), 100, 513);
+        out << utf8("托盘图标：") << win32::notify_area().icons().size() << utf8(" 个，单击通知 ")
+            << (heard.empty() ? std::string("-") : heard.back()) << "\n";
+    }
+    out << utf8("托盘图标（对象销毁后）：") << win32::notify_area().icons().size() << utf8(" 个\n");
+    s.print("商品类别：树、表格、分隔条、经办人、状态条与托盘（图片在 build/pictures）", rt::utf8_to_gbk(out.str()));
+    ui::Close(w.get());
+    ui::Close(frame.get());
+}
+
+}  // namespace warehouse

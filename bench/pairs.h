@@ -1,0 +1,60 @@
+// Timing in alternating pairs for the benchmarks: each pair times our way
+// and the baseline once, the one going first alternating from pair to pair,
+// so both see the same machine; the report is the median ratio with the
+// lowest and highest pair.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace bench {
+
+inline double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Seconds per pair, ours and the baseline's.
+struct Pairs {
+    std::vector<double> ours, base;
+    // The ratios ours / baseline, sorted.
+    std::vector<double> ratios() const {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            if (base[i] > 0) r.push_back(ours[i] / base[i]);
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+};
+
+// One pair per iteration of `state`: `ours` and `base` each answer the
+// seconds they took.
+template <class A, class B>
+void alternate(benchmark::State& state, Pairs& p, A ours, B base) {
+    bool ours_first = true;
+    for (auto _ : state) {
+        double o = 0, b = 0;
+        if (ours_first) {
+            o = ours();
+            b = base();
+        } else {
+            b = base();
+            o = ours();
+        }
+        ours_first = !ours_first;
+        p.ours.push_back(o);
+        p.base.push_back(b);
+    }
+}
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace bench
