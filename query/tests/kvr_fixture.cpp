@@ -48,7 +48,7 @@ std::string escaped(const std::string& s) {
 KvrTest::KvrTest() {
     db::Transaction& sqlca = *host_->sqlca;
     for (const char* sql : {
-             "CREATE TABLE q (id integer, name char(20), qty number, rq date, status char(1), dept integer, tm time)",
+             "CREATE TABLE q (id integer, name char(20), qty numeric, rq date, status char(1), dept integer, tm time)",
              "INSERT INTO q VALUES (1, 'bolt', 5, '2024-02-29', '1', 10, '08:00:00')",
              "INSERT INTO q VALUES (2, 'O''Neil', 10, '2024-03-01', '0', 20, '09:30:00')",
              "INSERT INTO q VALUES (3, 'nut', 12.5, '2023-12-31', '1', 10, '17:00:00')",
