@@ -1,6 +1,5 @@
 #include "apps/warehouse/categories.h"
 
-#include <filesystem>
 #include <sstream>
 
 #include "controls/category_objects.h"
@@ -87,13 +86,7 @@ void categories_demo(Session& s) {
     controls::register_dw_tvp_comdep();
     controls::register_d_window_foot();
     register_object("d_kind_top", kKindTop);
-    const std::string dir = "build/pictures";
-    std::filesystem::create_directories(dir);
     std::ostringstream out;
-    auto png = [&](const gfx::Surface& pic, const std::string& name) {
-        std::string path = (std::filesystem::path(dir) / name).string(), err;
-        out << "   " << (pic.write_png(path, &err) ? path : err) << "\n";
-    };
 
     // The frame and its status strip.
     auto frame = ui::OpenNew<host::w_frame>();
@@ -125,8 +118,8 @@ void categories_demo(Session& s) {
     s.user.mouse_up(w->screen_x() + 1600, w->screen_y() + 600);
     out << utf8("拖动分隔条：树宽 ") << w->tv_kind->Width() << utf8("，表格 x ") << w->dw_kind->X() << utf8(" 宽 ")
         << w->dw_kind->Width() << "\n";
-    png(ui::render_window(*w), "categories.png");
-    png(ui::render_window(*frame), "frame.png");
+    s.shot(*w, "categories", "商品类别：树、表格与分隔条");
+    s.shot(*frame, "frame", "主框架与状态条");
 
     // The tray icon with a balloon; a click on it reaches the frame.
     std::vector<std::string> heard;
@@ -139,13 +132,13 @@ void categories_demo(Session& s) {
         rt::Auto<controls::u_icontray> tray;
         tray->add_icon("", "仓库管理", frame.get(), "仓库管理",
                        rt::String("已载入 " + std::to_string(w->tv_kind->item_count()) + " 个商品类别"));
-        png(ui::render_screen(), "tray.png");
+        s.shot("tray", "托盘图标与气球提示");
         win32::notify_area().click(frame->handle(), 100, 513);
         out << utf8("托盘图标：") << win32::notify_area().icons().size() << utf8(" 个，单击通知 ")
             << (heard.empty() ? std::string("-") : heard.back()) << "\n";
     }
     out << utf8("托盘图标（对象销毁后）：") << win32::notify_area().icons().size() << utf8(" 个\n");
-    s.print("商品类别：树、表格、分隔条、经办人、状态条与托盘（图片在 build/pictures）", rt::utf8_to_gbk(out.str()));
+    s.print("商品类别：树、表格、分隔条、经办人、状态条与托盘", rt::utf8_to_gbk(out.str()));
     ui::Close(w.get());
     ui::Close(frame.get());
 }

@@ -43,10 +43,12 @@ void goods_query_demo(Session& s) {
         auto& q = static_cast<query::w_kvr_query&>(win);
         add_line(s, q, header(w, "p_qty"), "大于", "2500");
         add_line(s, q, header(w, "p_name"), "全包含", "螺");
+        s.shot("query-window", "通用查询窗口：两行条件");
         s.press(*q.pb_ok);
     });
     s.user.click(*w.cb_query);
     const std::string condition = rt::message().StringParm.str();  // what the window returned
+    s.returned("w_kvr_query");
     s.print("查询：数量 大于 2500，并且 品名 全包含 螺（" + condition + "，" + rows(w) + "）", w.picture());
 
     common_dw::uo_dw_cx& bar = *w.uo_cx;
@@ -55,6 +57,7 @@ void goods_query_demo(Session& s) {
     s.user.click(*bar.sle_1);
     s.user.type("不锈钢");
     s.user.click(*bar.pb_1);
+    s.shot(w, "goods-filtered", "过滤条：品名 包含 不锈钢");
     s.print("过滤：品名 包含 不锈钢（" + w.dw_goods->Describe("DataWindow.Table.Filter").str() + "，" + rows(w) + "）",
             w.picture());
 

@@ -58,6 +58,7 @@ void print_preview_demo(Session& s) {
     auto* w = printing::w_dw_print_preview_var.get();
     s.user.pump();
     s.print("打印预览：" + w->Title.str(), "页号 " + w->em_page->Text.str() + "\n");
+    s.shot(*w, "print-preview", "打印预览：第 1 页");
     s.user.click(*w->cb_next);
     s.user.pump();
     s.print("下页", "页号 " + w->em_page->Text.str() + "\n");
@@ -75,6 +76,7 @@ void print_preview_demo(Session& s) {
         d.em_copies->set_masked_text("2");
         s.user.answer_file_dialog(1, rt::String(pdf_gbk), "商品.pdf");
         s.user.click(*d.cbx_print_to_file);
+        s.shot("print-options", "打印参数：1-3 页的奇数页，2 份，输出到文件");
         s.press(*d.cb_ok);
     });
     s.user.click(*w->cb_option);
