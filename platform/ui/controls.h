@@ -33,7 +33,7 @@ public:
 
 private:
     std::int32_t own_font_ = 0;
-    gfx::FontSpec own_spec_;
+    gfx::FontSpec own_face_;
 };
 
 class CommandButton : public TextControl {

@@ -77,11 +77,11 @@ gfx::FontSpec TextControl::text_font() const {
 
 std::int32_t TextControl::font_handle() {
     if (set_font_ != 0 && fonts().find(set_font_)) return set_font_;
-    gfx::FontSpec spec = font_spec(font);
-    if (own_font_ == 0 || !(spec == own_spec_)) {
+    gfx::FontSpec wanted = font_spec(font);
+    if (own_font_ == 0 || !(wanted == own_face_)) {
         if (own_font_) fonts().destroy(own_font_);
-        own_font_ = fonts().create(spec);
-        own_spec_ = spec;
+        own_font_ = fonts().create(wanted);
+        own_face_ = wanted;
     }
     return own_font_;
 }

@@ -31,9 +31,9 @@ void paint_children(WindowObject& parent, gfx::Rect region) {
 
 // ---- fonts ------------------------------------------------------------------------
 
-std::int32_t FontTable::create(const gfx::FontSpec& spec) {
+std::int32_t FontTable::create(const gfx::FontSpec& face) {
     std::int32_t h = rt::Application::current().allocate_handle(rt::HandleKind::Font);
-    fonts_[h] = spec;
+    fonts_[h] = face;
     return h;
 }
 

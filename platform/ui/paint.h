@@ -37,7 +37,7 @@ class Control;
 // WM_GETFONT carry them, SelectObject puts them into device contexts.
 class FontTable {
 public:
-    std::int32_t create(const gfx::FontSpec& spec);
+    std::int32_t create(const gfx::FontSpec& face);
     // False for a handle that is no font.
     bool destroy(std::int32_t handle);
     const gfx::FontSpec* find(std::int32_t handle) const;

@@ -547,14 +547,14 @@ std::int32_t CreateFontA(std::int32_t height, std::int32_t weight, bool italic, 
         calls().record("CreateFontA", {height, weight}, *f, face.str());
         return static_cast<std::int32_t>(*f);
     }
-    gfx::FontSpec spec;
-    spec.face = rt::gbk_to_utf8(face.is_null() ? std::string() : face.str());
-    spec.height = height;
-    spec.weight = weight;
-    spec.italic = italic;
-    spec.underline = underline;
-    spec.charset = charset;
-    std::int32_t h = ui::fonts().create(spec);
+    gfx::FontSpec wanted;
+    wanted.face = rt::gbk_to_utf8(face.is_null() ? std::string() : face.str());
+    wanted.height = height;
+    wanted.weight = weight;
+    wanted.italic = italic;
+    wanted.underline = underline;
+    wanted.charset = charset;
+    std::int32_t h = ui::fonts().create(wanted);
     calls().record("CreateFontA", {height, weight, italic, underline, charset}, h, face.str());
     return h;
 }
