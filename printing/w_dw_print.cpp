@@ -234,9 +234,10 @@ void w_dw_print::ok() {
 
 rt::Integer gf_dw_print(ui::DataWindowControl* a_dw, bool a_ask) {
     ui::OpenWithParm(w_dw_print_var, ui::Parm(static_cast<rt::PowerObject*>(a_dw)));
+    // Only OK leaves 1; the whole part is compared without a cast, since the
+    // message object may hold a value no integer can take.
     rt::Double d = rt::message().DoubleParm;
-    int result = d.is_null() ? 0 : static_cast<int>(d.get());
-    if (result != 1) return rt::Integer(-1);
+    if (d.is_null() || !(d.get() >= 1.0 && d.get() < 2.0)) return rt::Integer(-1);
     if (!a_dw) throw rt::RuntimeError(rt::ErrorCode::NullObject);
     // A failed Print is a failure of the whole call, not a success.
     return a_dw->Print(a_ask).get() == 1 ? rt::Integer(1) : rt::Integer(-1);
