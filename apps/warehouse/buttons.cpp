@@ -93,7 +93,7 @@ void play_buttons(Session& s, w_goods& w, const ButtonLog& log, std::ostream& ou
 namespace warehouse {
 
 void buttons_demo(Session& s) {
-    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    s.choose({"商品(G)", "商品列表(L)"});
     w_goods* w = w_goods_var.get();
     ButtonLog log = add_buttons(*w);
     std::ostringstream out;

@@ -1,7 +1,9 @@
 #include "apps/warehouse/categories.h"
 
+#include <memory>
 #include <sstream>
 
+#include "apps/warehouse/frame.h"
 #include "controls/category_objects.h"
 #include "controls/o_ddlb.h"
 #include "controls/u_icontray.h"
@@ -66,6 +68,8 @@ public:
     }
 };
 
+ui::WindowVar<w_categories> w_categories_var;
+
 // The top categories, in id order.
 const char* const kKindTop = R"SYN(release 9;
 datawindow(units=0 color=16777215 )
@@ -82,20 +86,22 @@ std::string utf8(const std::string& gbk) { return rt::gbk_to_utf8(gbk); }
 
 }  // namespace
 
-void categories_demo(Session& s) {
+void open_categories(ui::Window& frame) {
     controls::register_dw_tvp_comdep();
-    controls::register_d_window_foot();
     register_object("d_kind_top", kKindTop);
+    ui::Open(w_categories_var, &frame);
+}
+
+void categories_demo(Session& s) {
     std::ostringstream out;
 
-    // The frame and its status strip.
-    auto frame = ui::OpenNew<host::w_frame>();
-    host::current().g_window_mdi = frame;
-    frame->show_strip("d_window_foot", "第一仓库", "张三");
+    // The frame's status strip tells the progress while the window loads.
+    w_main* frame = &open_frame(s);
     frame->setmicrohelp("正在载入商品类别");
     frame->wf_cm_setprocess(40);
 
-    auto w = ui::OpenNew<w_categories>();
+    s.choose({"商品(G)", "商品类别(C)"});
+    w_categories* w = w_categories_var.get();
     frame->wf_cm_setprocess(100);
     frame->setmicrohelp("就绪");
     out << utf8("经办人：") << utf8(w->ddlb_man->Text.str()) << utf8("（共 ") << w->ddlb_man->TotalItems().get()
@@ -122,25 +128,24 @@ void categories_demo(Session& s) {
     s.shot(*frame, "frame", "主框架与状态条");
 
     // The tray icon with a balloon; a click on it reaches the frame.
-    std::vector<std::string> heard;
+    auto heard = std::make_shared<std::vector<std::string>>();
     frame->bind_message(1026, "ue_tray");
-    frame->on("ue_tray", [&](const rt::Args& a) {
-        heard.push_back(std::to_string(a[0].to_long().get()) + "/" + std::to_string(a[1].to_long().get()));
+    frame->on("ue_tray", [heard](const rt::Args& a) {
+        heard->push_back(std::to_string(a[0].to_long().get()) + "/" + std::to_string(a[1].to_long().get()));
         return rt::no_value;
     });
     {
         rt::Auto<controls::u_icontray> tray;
-        tray->add_icon("", "仓库管理", frame.get(), "仓库管理",
+        tray->add_icon("", "仓库管理", frame, "仓库管理",
                        rt::String("已载入 " + std::to_string(w->tv_kind->item_count()) + " 个商品类别"));
         s.shot("tray", "托盘图标与气球提示");
         win32::notify_area().click(frame->handle(), 100, 513);
         out << utf8("托盘图标：") << win32::notify_area().icons().size() << utf8(" 个，单击通知 ")
-            << (heard.empty() ? std::string("-") : heard.back()) << "\n";
+            << (heard->empty() ? std::string("-") : heard->back()) << "\n";
     }
     out << utf8("托盘图标（对象销毁后）：") << win32::notify_area().icons().size() << utf8(" 个\n");
     s.print("商品类别：树、表格、分隔条、经办人、状态条与托盘", rt::utf8_to_gbk(out.str()));
-    ui::Close(w.get());
-    ui::Close(frame.get());
+    ui::Close(w);
 }
 
 }  // namespace warehouse

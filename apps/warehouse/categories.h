@@ -8,10 +8,13 @@
 
 namespace warehouse {
 
-// The demo: opens the frame with its status strip and the categories
-// window, picks a category in the tree, drags the splitter, puts the tray
-// icon up with a balloon and clicks it; writes the pictures under
-// build/pictures (categories.png, frame.png, tray.png).
+// Opens the categories window as a sheet of the frame.
+void open_categories(ui::Window& frame);
+
+// The demo: opens the categories window from the frame's menu while the
+// frame's status strip shows the progress, picks a category in the tree,
+// drags the splitter, puts the tray icon up with a balloon and clicks it;
+// on a tour, pictures of the window, the frame and the tray.
 void categories_demo(Session& session);
 
 }  // namespace warehouse

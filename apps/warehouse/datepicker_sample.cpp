@@ -66,8 +66,7 @@ void register_d_example() {
 
 void datepicker_demo(Session& s) {
     ui::TestDriver& user = s.user;
-    register_d_example();
-    ui::Open(datepicker::w_example_var);
+    s.choose({"工具(T)", "日期选择示例"});
     datepicker::w_example& w = *datepicker::w_example_var.get();
     s.print("日期选择示例窗口", fields(w));
     s.shot(w, "datepicker-example", "日期选择示例窗口");

@@ -68,7 +68,7 @@ w_goods_entry::w_goods_entry() {
 }
 
 void entry_demo(Session& s) {
-    ui::OpenWithParm(w_goods_entry_var, ui::Parm(""));
+    s.choose({"商品(G)", "商品录入(E)"});
     w_goods_entry* w = w_goods_entry_var.get();
     common_dw::uo_common_dw& dw = *w->dw_entry;
     const long shown = dw.uf_retrieve(kShown).get();

@@ -136,7 +136,7 @@ std::string joined(const std::vector<std::string>& parts) {
 void goods_demo(Session& s) {
     const rt::String who = host::current().gs_userid;
     const bool had_layout = saved_rows(s.sqlca, who) > 0;
-    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    s.choose({"商品(G)", "商品列表(L)"});
     w_goods* w = w_goods_var.get();
     w->shown_rows = s.rows;
     grid::uo_dwtitlesort& g = *w->dw_goods;
@@ -194,7 +194,7 @@ void goods_demo(Session& s) {
     s.print("表 dwset 中保存的布局（操作员 " + who.str() + "）", stored_layout(s.sqlca, who));
 
     ui::Close(w);
-    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    s.choose({"商品(G)", "商品列表(L)"});
     w_goods_var->shown_rows = s.rows;
     s.print("重新打开商品窗口：按保存的布局", w_goods_var->picture());
     ui::Close(w_goods_var.get());

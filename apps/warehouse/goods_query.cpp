@@ -36,7 +36,7 @@ std::string rows(w_goods& w) { return std::to_string(w.dw_goods->RowCount().get(
 }  // namespace
 
 void goods_query_demo(Session& s) {
-    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    s.choose({"商品(G)", "商品列表(L)"});
     w_goods& w = *w_goods_var.get();
     w.shown_rows = s.rows;
     s.user.when_opens("w_kvr_query", [&](ui::Window& win) {
@@ -46,7 +46,7 @@ void goods_query_demo(Session& s) {
         s.shot("query-window", "通用查询窗口：两行条件");
         s.press(*q.pb_ok);
     });
-    s.user.click(*w.cb_query);
+    s.choose({"工具(T)", "通用查询(Q)…"});
     const std::string condition = rt::message().StringParm.str();  // what the window returned
     s.returned("w_kvr_query");
     s.print("查询：数量 大于 2500，并且 品名 全包含 螺（" + condition + "，" + rows(w) + "）", w.picture());

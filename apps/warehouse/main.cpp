@@ -1,13 +1,14 @@
 // warehouse: the sample application of the library.  It opens the sample
-// database (a fresh one in memory unless a file is named) for one operator
-// and plays each feature's demo as a scripted user, printing what each step
-// shows.  The demos live in their own source files (goods.cpp: the goods
-// window with its sorting, per-user grid; goods_query.cpp: its query and
-// filter bar; entry.cpp: the goods entry window
-// with the common data-entry DataWindow; tools.cpp: the tools menu;
-// printers.cpp: the printer services; datepicker_sample.cpp: the date
-// picker's sample window; categories.cpp: the category tree, lists, splitter,
-// status strip and tray).
+// database (a fresh one in memory unless a file is named) for one operator,
+// opens the frame window with its status strip and menu bar (frame.cpp) and
+// plays each feature's demo as a scripted user who opens the windows from
+// the frame's menu, printing what each step shows.  The demos live in their
+// own source files (goods.cpp: the goods window with its sorting, per-user
+// grid; goods_query.cpp: its query and filter bar; entry.cpp: the goods
+// entry window with the common data-entry DataWindow; tools.cpp: the tools
+// menu; printers.cpp: the printer services; datepicker_sample.cpp: the date
+// picker's sample window; categories.cpp: the category tree, lists,
+// splitter, status strip and tray).
 //
 //   warehouse [--db FILE|CONNECTSTRING] [--user ID] [--rows N] [--tour [DIR]]
 //
@@ -26,6 +27,7 @@
 #include "apps/warehouse/database.h"
 #include "apps/warehouse/datepicker_sample.h"
 #include "apps/warehouse/entry.h"
+#include "apps/warehouse/frame.h"
 #include "apps/warehouse/goods.h"
 #include "apps/warehouse/goods_query.h"
 #include "apps/warehouse/print_preview.h"
@@ -142,6 +144,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         if (!o.tour.empty()) session.tour = (tour = std::make_unique<warehouse::Tour>(o.tour)).get();
+        warehouse::open_frame(session);
         warehouse::goods_demo(session);
         warehouse::goods_query_demo(session);
         warehouse::entry_demo(session);
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
         warehouse::print_preview_demo(session);
         warehouse::datepicker_demo(session);
         warehouse::categories_demo(session);
+        warehouse::frame_demo(session);
     } catch (const std::exception& e) {
         std::cerr << "warehouse: " << e.what() << "\n";
         status = 1;

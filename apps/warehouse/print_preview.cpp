@@ -41,7 +41,7 @@ void print_preview_demo(Session& s) {
     // Narrow literals are GBK; the file system's names UTF-8.
     const std::string pdf_gbk = rt::utf8_to_gbk(dir.string()) + "/商品.pdf";
 
-    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    s.choose({"商品(G)", "商品列表(L)"});
     w_goods* goods = w_goods_var.get();
     auto& g = *goods->dw_goods;
     // Small portrait pages of five rows (the printer demo left the printer
@@ -54,7 +54,7 @@ void print_preview_demo(Session& s) {
     if (!answer.str().empty()) s.print("打印设置错误", answer.str() + "\n");
     s.print("商品", std::to_string(g.RowCount().get()) + " 行，" + g.Describe("evaluate('pagecount()',1)").str() + " 页\n");
 
-    ui::OpenWithParm(printing::w_dw_print_preview_var, ui::Parm(static_cast<rt::PowerObject*>(&g)));
+    s.choose({"文件(F)", "打印预览(V)"});
     auto* w = printing::w_dw_print_preview_var.get();
     s.user.pump();
     s.print("打印预览：" + w->Title.str(), "页号 " + w->em_page->Text.str() + "\n");

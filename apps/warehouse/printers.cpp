@@ -79,7 +79,7 @@ void printers_demo(Session& s) {
     settings("当前设置");
     step("默认打印机 " + name.str() + " 的纸张、纸盒、分辨率和设置");
 
-    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    s.choose({"商品(G)", "商品列表(L)"});
     ui::DataWindowControl& grid = *w_goods_var->dw_goods;
     line("增加纸张“标签纸” 10×5 cm：" + n(printer->uf_addform("标签纸", rt::Decimal(10), rt::Decimal(5)).get()));
     line("设为默认纸张：" + n(printer->uf_setuserdefinepaper("标签纸", 0, 0).get()));

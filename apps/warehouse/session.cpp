@@ -5,6 +5,7 @@
 
 #include "apps/warehouse/tour.h"
 #include "platform/datawindow/registry.h"
+#include "platform/runtime/encoding.h"
 #include "platform/runtime/string.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/paint.h"
@@ -20,7 +21,10 @@ void copy_dialogs(Tour& tour, ui::TestDriver& user) {
     if (tour.journal_seen > j.size()) tour.journal_seen = 0;  // the journal was cleared
     for (; tour.journal_seen < j.size(); ++tour.journal_seen) {
         const ui::JournalEntry& e = j[tour.journal_seen];
-        if (e.kind == ui::JournalEntry::Kind::WindowOpened || e.kind == ui::JournalEntry::Kind::WindowClosed) continue;
+        // Menu-bar choices are noted by Session::choose.
+        if (e.kind == ui::JournalEntry::Kind::WindowOpened || e.kind == ui::JournalEntry::Kind::WindowClosed ||
+            e.kind == ui::JournalEntry::Kind::Menu)
+            continue;
         tour.write("   对话框 " + e.line().str());
     }
 }
@@ -58,6 +62,15 @@ void Session::note(const std::string& what) const {
 void Session::returned(const std::string& name) const {
     const rt::String value = rt::message().StringParm;
     note(name + " 返回“" + (value.is_null() ? std::string() : value.str()) + "”");
+}
+
+void Session::choose(const std::vector<std::string>& path) const {
+    std::string shown;
+    for (const std::string& p : path) shown += (shown.empty() ? "" : " → ") + p;
+    if (!frame) throw std::logic_error("no frame window to choose " + rt::gbk_to_utf8(shown) + " from");
+    note("菜单 " + shown);
+    if (!user.choose_menu(*frame, std::vector<rt::String>(path.begin(), path.end())))
+        throw std::logic_error("the menu item " + rt::gbk_to_utf8(shown) + " cannot be chosen");
 }
 
 void Session::press(ui::Control& button) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/datawindow/control.h"
 #include "platform/db/transaction.h"
@@ -25,6 +26,8 @@ struct Session {
     int rows = 6;
     // Where pictures and the transcript go (--tour); null: nowhere.
     Tour* tour = nullptr;
+    // The frame window whose menu bar opens the windows (frame.h).
+    ui::Window* frame = nullptr;
 
     // Prints one step: its caption, then what it shows (both GBK; the
     // terminal gets UTF-8).  On a tour the transcript gets it too, followed
@@ -43,6 +46,11 @@ struct Session {
     // it has returned (a modal window has closed by then; a window closed
     // by work it posted is not closed yet inside its own handler).
     void returned(const std::string& name) const;
+    // The user chooses an item of the frame's menu bar by its path of
+    // texts as shown (GBK, {"商品(G)", "商品列表(L)"}); the transcript notes
+    // the choice.  No frame, or an item that cannot be chosen, is a fault of
+    // the program (std::logic_error).
+    void choose(const std::vector<std::string>& path) const;
     // Clicks a button of a modal dialog and runs the work the click posted
     // (inside the dialog's loop nobody else does).
     void press(ui::Control& button) const;

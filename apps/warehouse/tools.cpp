@@ -1,26 +1,11 @@
 #include "apps/warehouse/tools.h"
 
+#include "apps/warehouse/frame.h"
 #include "platform/runtime/application.h"
-#include "query/nvo_get_mssqllist.h"
 #include "query/w_sql.h"
 #include "query/w_super_dw_sort.h"
 
 namespace warehouse {
-
-m_tools::m_tools() {
-    m_sort = add("m_sort", "综合排序…");
-    m_sql = add("m_sql", "SQL 查询分析器");
-    m_servers = add("m_servers", "SQL Server 列表");
-    m_sort->on("clicked", [this] {
-        if (goods) ui::OpenWithParm(query::w_super_dw_sort_var, ui::Parm(goods->dw_goods));
-    });
-    m_sql->on("clicked", [] { ui::Open(query::w_sql_var); });
-    m_servers->on("clicked", [this] {
-        rt::Auto<query::nvo_get_mssqllist> odbc;
-        rt::String list = odbc->uf_get_mssqllist();
-        if (show_servers) show_servers(list.str());
-    });
-}
 
 namespace {
 
@@ -57,19 +42,13 @@ void console_run(ui::TestDriver& user, query::w_sql& c, const char* sql) {
 
 void tools_demo(Session& s) {
     ui::TestDriver& user = s.user;
-    ui::OpenWithParm(w_goods_var, ui::Parm(""));
+    m_frame& menu = open_frame(s).menu();
+    s.choose({"商品(G)", "商品列表(L)"});
     w_goods* w = w_goods_var.get();
     w->shown_rows = s.rows;
-    auto menu = rt::create<m_tools>();
-    menu->set_parent_window(w);
-    menu->goods = w;
-    menu->show_servers = [&](const std::string& list) {
+    menu.show_servers = [&](const std::string& list) {
         s.print("工具菜单“SQL Server 列表”：ODBC 能找到的服务器",
                 list.empty() ? std::string("（没有找到）\n") : list + "\n");
-    };
-    auto choose = [&](const char* text) {
-        user.choose_menu_item(text);
-        s.app.dispatch([&] { menu->PopMenu(100, 100); });
     };
 
     // The sort dialog: 数量 dragged into the sort list and made descending,
@@ -86,7 +65,7 @@ void tools_demo(Session& s) {
         s.shot("sort-dialog", "综合排序对话框：“数量”拖入排序列表并选降序，双击“品名”");
         user.click(*d.cb_sort);
     });
-    choose("综合排序…");
+    s.choose({"工具(T)", "综合排序(S)…"});
     s.returned("w_super_dw_sort");
     s.print("工具菜单“综合排序”：数量降序，品名升序",
             "排序条件：" + w->dw_goods->Describe("DataWindow.Table.Sort").str() + "\n" + w->picture());
@@ -95,7 +74,7 @@ void tools_demo(Session& s) {
     // The console: a SELECT into its grid, a change that is committed, a
     // statement it refuses.
     std::size_t mark = user.journal().size();
-    choose("SQL 查询分析器");
+    s.choose({"工具(T)", "SQL 查询分析器"});
     if (query::w_sql* c = query::w_sql_var.get()) {
         console_run(user, *c, "select p_id, p_name, p_qty from goods where p_qty > 4500");
         s.print("SQL 查询分析器：SELECT（键入的小写字母成为大写）", boxes_since(user, mark) + c->dw_1->core().render_text());
@@ -109,8 +88,8 @@ void tools_demo(Session& s) {
         user.click(*c->cb_close);
     }
 
-    choose("SQL Server 列表");
-    rt::destroy(menu);
+    s.choose({"工具(T)", "SQL Server 列表"});
+    menu.show_servers = nullptr;
     ui::Close(w);
 }
 

@@ -1,6 +1,6 @@
 // The column settings window as a picture: its six skinned buttons with
 // their icons and its grid, written to a PNG a person can look at
-// (build/pictures/w_dw_set.png).
+// (w_dw_set.png in the test's own folder, build/controls/pictures_tests).
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -96,6 +96,7 @@ rt::String JournalEntry::line() const {
         case Kind::WindowClosed: k = "Close"; break;
         case Kind::PrintDialog: k = "PrintDlg"; break;
         case Kind::PrinterSheet: k = "PrinterProperties"; break;
+        case Kind::Menu: k = "Menu"; break;
     }
     std::string s = k;
     s += "|" + title.str() + "|" + text.str() + "|" + detail + "|" + std::to_string(answer);
@@ -173,7 +174,17 @@ void Desktop::window_closed(Window* w) {
 }
 
 Control* Desktop::control_at(int sx, int sy, Window** hit) const {
-    auto v = windows();
+    // As the windows are stacked: the windows inside another one (sheets,
+    // child windows) lie over it, whichever was active last.
+    std::vector<Window*> v;
+    const std::vector<Window*> all = windows();
+    auto put = [&](auto&& self, Window* w) -> void {
+        v.push_back(w);
+        for (Window* inner : all)
+            if (inner != w && inner->ParentWindow() == w && inner->inside_parent()) self(self, inner);
+    };
+    for (Window* w : all)
+        if (!w->inside_parent() || !w->ParentWindow()->is_open()) put(put, w);
     for (auto it = v.rbegin(); it != v.rend(); ++it) {
         Window* w = *it;
         if (!w->Visible()) continue;

@@ -124,13 +124,13 @@ private:
 
 // One line of the journal.
 struct JournalEntry {
-    enum class Kind { MessageBox, FileSave, PrintSetup, PopMenu, WindowOpened, WindowClosed, PrintDialog, PrinterSheet };
+    enum class Kind { MessageBox, FileSave, PrintSetup, PopMenu, WindowOpened, WindowClosed, PrintDialog, PrinterSheet, Menu };
     Kind kind;
     rt::String title;  // caption / window title / menu class
     rt::String text;   // message text / visible menu items joined by ";" / window class
-    std::string detail;  // icon and buttons, dialog arguments, position
+    std::string detail;  // icon and buttons, dialog arguments, position, the window of a menu bar
     int answer = 0;
-    rt::String choice;   // file chosen, menu item chosen
+    rt::String choice;   // file chosen, menu item chosen (a menu bar's: the path, "商品>商品列表")
     // One line: "MessageBox|<title>|<text>|Question! YesNo! 2|-> 1" (GBK).
     rt::String line() const;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/runtime/encoding.h"
+#include "platform/ui/menu.h"
 
 namespace ui {
 
@@ -312,6 +313,84 @@ void TestDriver::answer_print_setup(int result) { desktop().answers().print_setu
 void TestDriver::choose_menu_item(const rt::String& key) { desktop().answers().menu_choices.push_back(key); }
 
 void TestDriver::dismiss_menu() { desktop().answers().menu_choices.push_back(rt::String("")); }
+
+// --- menu bar -------------------------------------------------------------------------
+
+namespace {
+std::string without_key_marks(const std::string& text) {
+    std::string out;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (text[k] != '&' || (k + 1 < text.size() && text[k + 1] == '&' && ++k)) out += text[k];
+    return out;
+}
+
+bool names(const MenuItem& i, const rt::String& key) {
+    const std::string text = i.Text.is_null() ? std::string() : i.Text.str();
+    return text == key.str() || without_key_marks(text) == key.str() ||
+           rt::event_key(i.name().str()) == rt::event_key(key.str());
+}
+
+std::string joined(const std::vector<rt::String>& path, std::size_t length, const char* between) {
+    std::string out;
+    for (std::size_t k = 0; k < length && k < path.size(); ++k) out += (k ? between : "") + path[k].str();
+    return out;
+}
+}  // namespace
+
+MenuItem* TestDriver::menu_path(Window& w, const std::vector<rt::String>& path, std::size_t length) const {
+    const std::string who = "the menu bar of " + w.ClassName().str();
+    MenuItem* at = w.MenuID();
+    if (!w.is_open() || !at) {
+        g_failure_handler(w.ClassName().str() + " shows no menu bar");
+        return nullptr;
+    }
+    if (length == 0 || length > path.size()) {
+        g_failure_handler(who + ": no item named");
+        return nullptr;
+    }
+    for (std::size_t k = 0; k < length; ++k) {
+        MenuItem* next = nullptr;
+        for (MenuItem* i : at->items())
+            if (names(*i, path[k])) {
+                next = i;
+                break;
+            }
+        if (!next) {
+            g_failure_handler(who + " has no item " + joined(path, k + 1, " > "));
+            return nullptr;
+        }
+        at = next;
+    }
+    return at;
+}
+
+bool TestDriver::choose_menu(Window& w, const std::vector<rt::String>& path) {
+    MenuItem* item = menu_path(w, path, path.size());
+    w.show_drop_down(nullptr);
+    if (!item) return false;
+    Menu* m = w.MenuID();
+    std::string shown;
+    for (MenuItem* i : m->items())
+        if (i->Visible) shown += (shown.empty() ? "" : ";") + i->Text.str();
+    bool can = true;  // the user cannot pick what is not shown
+    for (MenuItem* p = item; p && p != m; p = dynamic_cast<MenuItem*>(p->GetParent()))
+        if (!p->Visible || !p->Enabled) can = false;
+    Desktop& d = desktop();
+    d.journal().push_back(JournalEntry{JournalEntry::Kind::Menu, m->ClassName(), rt::String(shown),
+                                       w.ClassName().str(), can ? 1 : 0, rt::String(joined(path, path.size(), ">"))});
+    if (!can) return false;
+    rt::Ref<MenuItem> ref(item);
+    act([&] {
+        if (MenuItem* i = ref.get()) i->TriggerEvent("clicked");
+    });
+    return true;
+}
+
+void TestDriver::open_menu(Window& w, const rt::String& top) {
+    if (MenuItem* item = menu_path(w, {top}, 1)) w.show_drop_down(item);
+}
+
+void TestDriver::close_menu(Window& w) { w.show_drop_down(nullptr); }
 
 // --- raw input, time, queue ---------------------------------------------------------------
 

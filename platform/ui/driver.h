@@ -6,6 +6,7 @@
 //   user.when_opens("w_dw_set", [&](ui::Window& w) { user.click(*w.control("cb_ok")); });
 //   user.answer_message_box(1);
 //   user.choose_menu_item("m_dwset");
+//   user.choose_menu(*frame, {"商品(G)", "商品列表"});   // from the frame's menu bar
 //   user.click(*grid);            // a modal dialog opened by the click is driven by the
 //                                 // action registered for it, inside its nested loop
 //   EXPECT_EQ(user.journal_text().str(), "MessageBox|提示|...|Question! YesNo! 2|1\n");
@@ -95,6 +96,24 @@ public:
     // The next popup menu: the item with this name or text is chosen.
     void choose_menu_item(const rt::String& name_or_text);
     void dismiss_menu();
+
+    // --- menu bar ---------------------------------------------------------------
+    // An item of a menu bar is named by its text as shown (the "&" before a
+    // key letter left out: "文件(F)" for "文件(&F)"), its text, or its name.
+    // Chooses an item of the window's menu bar by the path to it from the
+    // bar ({"商品(G)", "商品列表"}), as a person clicks through the menus:
+    // the drop-down closes, the item's clicked event runs (a modal window it
+    // opens is driven by the actions registered for it) and the work it
+    // posted runs.  False, and nothing runs, when an item on the way is
+    // hidden or disabled.  A window without a menu bar or a path its menu
+    // does not have is a fault of the test (reported to the failure
+    // handler).  The journal gets a Menu entry.
+    bool choose_menu(Window& w, const std::vector<rt::String>& path);
+    // Drops down the top-level item `top` of the window's menu bar, as a
+    // click on it does (pictures of the window show its items), until the
+    // next choose_menu or close_menu.
+    void open_menu(Window& w, const rt::String& top);
+    void close_menu(Window& w);
     // When a window of the class opens (once per call, in order), `act` runs
     // on it after its open event and the work it posted, inside its nested
     // loop when it is modal.
@@ -151,6 +170,8 @@ private:
     bool act_in_modal_loop();
     void act(const std::function<void()>& f);
     Control* target_at(int sx, int sy, int* rx, int* ry) const;
+    // The item of `w`'s menu bar at the path; nullptr after reporting why not.
+    MenuItem* menu_path(Window& w, const std::vector<rt::String>& path, std::size_t length) const;
 
     // An action dropped unrun because its window had closed.
     void dropped(const Ready& r);

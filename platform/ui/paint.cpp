@@ -8,14 +8,12 @@
 #include "platform/runtime/files.h"
 #include "platform/ui/control.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
 namespace ui {
 
 namespace {
-// The frame of a window in pixels (as Window's screen origin counts it).
-constexpr int kBorderPx = 3;
-constexpr int kTitlePx = 22;
 
 void paint_children(WindowObject& parent, gfx::Rect region) {
     for (Control* c : parent.controls_back_to_front()) {
@@ -75,13 +73,113 @@ void paint_window(Window& w, gfx::Rect region) {
 
 void paint_window(Window& w) { paint_window(w, w.surface_rect()); }
 
+namespace {
+
+// Menu texts: "&" marks the key letter (drawn underlined), "&&" is an "&".
+std::string menu_text(const MenuItem& i) { return rt::gbk_to_utf8(i.Text.is_null() ? std::string() : i.Text.str()); }
+
+int menu_text_width(const std::string& utf8, const gfx::FontSpec& f) {
+    std::string shown;
+    for (std::size_t k = 0; k < utf8.size(); ++k)
+        if (utf8[k] != '&' || (k + 1 < utf8.size() && utf8[k + 1] == '&' && ++k)) shown += utf8[k];
+    return gfx::measure_text(shown, f).width;
+}
+
+constexpr int kMenuItemPadPx = 7;
+
+// The visible top-level items of a menu bar with their places on the bar
+// (pixels from the bar's left end).
+std::vector<std::pair<MenuItem*, gfx::Rect>> bar_items(const Menu& m, gfx::Rect bar) {
+    std::vector<std::pair<MenuItem*, gfx::Rect>> out;
+    int x = bar.left + 2;
+    for (MenuItem* i : m.items()) {
+        if (!i->Visible) continue;
+        int w = menu_text_width(menu_text(*i), system_font()) + 2 * kMenuItemPadPx;
+        out.push_back({i, gfx::Rect{x, bar.top, x + w, bar.bottom}});
+        x += w;
+    }
+    return out;
+}
+
+void paint_menu_bar(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
+    const Menu* m = w.MenuID();
+    c.fill(bar, to_gfx(sys_colour(4)));
+    c.line({bar.left, bar.bottom - 1}, {bar.right, bar.bottom - 1}, gfx::Pen{to_gfx(sys_colour(16)), 1});
+    const unsigned flags = gfx::text::Center | gfx::text::VCenter | gfx::text::SingleLine;
+    for (auto [item, r] : bar_items(*m, bar)) {
+        const bool open = w.drop_down() == item;
+        if (open) c.fill({r.left, r.top + 1, r.right, r.bottom - 2}, to_gfx(sys_colour(13)));
+        const int colour = !item->Enabled ? 17 : open ? 14 : 7;
+        c.text(menu_text(*item), r, system_font(), to_gfx(sys_colour(colour)), flags);
+    }
+}
+
+// The drop-down of the open menu-bar item, below its place on the bar: the
+// visible items, disabled ones greyed, "-" a separator line.
+void paint_drop_down(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
+    const MenuItem* open = w.drop_down();
+    if (!open || !w.MenuID()) return;
+    gfx::Rect at;
+    for (auto& [item, r] : bar_items(*w.MenuID(), bar))
+        if (item == open) at = r;
+    if (at.empty()) return;
+    const gfx::FontSpec f = system_font();
+    constexpr int kRowPx = 19, kSeparatorPx = 9, kLeftPx = 20, kRightPx = 20;
+    int width = 0, height = 4;
+    std::vector<MenuItem*> shown;
+    for (MenuItem* i : open->items()) {
+        if (!i->Visible) continue;
+        shown.push_back(i);
+        const bool separator = i->Text.str() == "-";
+        width = std::max(width, separator ? 0 : menu_text_width(menu_text(*i), f));
+        height += separator ? kSeparatorPx : kRowPx;
+    }
+    if (shown.empty()) return;
+    gfx::Rect box = gfx::Rect::xywh(at.left, bar.bottom, width + kLeftPx + kRightPx, height);
+    c.fill(box, to_gfx(sys_colour(4)));
+    c.edge(box, true, to_gfx(sys_colour(22)), to_gfx(sys_colour(16)), to_gfx(sys_colour(21)), to_gfx(sys_colour(20)));
+    int y = box.top + 2;
+    for (MenuItem* i : shown) {
+        if (i->Text.str() == "-") {
+            c.line({box.left + 3, y + 4}, {box.right - 3, y + 4}, gfx::Pen{to_gfx(sys_colour(16)), 1});
+            c.line({box.left + 3, y + 5}, {box.right - 3, y + 5}, gfx::Pen{to_gfx(sys_colour(20)), 1});
+            y += kSeparatorPx;
+            continue;
+        }
+        const unsigned flags = gfx::text::VCenter | gfx::text::SingleLine;
+        gfx::Rect text{box.left + kLeftPx, y, box.right - 3, y + kRowPx};
+        if (!i->Enabled) {  // greyed: engraved in the highlight colour
+            gfx::Rect shade{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
+            c.text(menu_text(*i), shade, f, to_gfx(sys_colour(20)), flags);
+        }
+        c.text(menu_text(*i), text, f, to_gfx(sys_colour(i->Enabled ? 7 : 17)), flags);
+        y += kRowPx;
+    }
+}
+
+}  // namespace
+
 gfx::Surface render_window(Window& w, bool frame) {
     paint_window(w);
-    gfx::Surface& client = w.surface();
-    if (!frame) return client.copy();
-    int border = w.Border ? kBorderPx : 0, title = w.TitleBar ? kTitlePx : 0;
+    gfx::Surface client = w.surface().copy();
+    // The windows inside it (sheets, child windows) over the client area,
+    // from the oldest, each with its frame.
+    {
+        gfx::Canvas c(client);
+        for (Window* inner : desktop().windows()) {
+            if (inner == &w || inner->ParentWindow() != &w || !inner->inside_parent() || !inner->Visible()) continue;
+            rt::Ref<Window> ref(inner);
+            gfx::Surface pic = render_window(*inner, true);
+            if (!ref.valid()) continue;
+            int x = lu_to_px_x(inner->screen_x() - w.screen_x()) - inner->border_px();
+            int y = lu_to_px_y(inner->screen_y() - w.screen_y()) - inner->frame_top_px();
+            c.blit(pic, {0, 0, pic.width(), pic.height()}, gfx::Rect::xywh(x, y, pic.width(), pic.height()));
+        }
+    }
+    if (!frame) return client;
+    int border = w.border_px(), title = w.TitleBar ? kTitlePx : 0, top = w.frame_top_px();
     int width = std::max(client.width() + 2 * border, lu_to_px_x(w.Width()));
-    int height = std::max(client.height() + 2 * border + title, lu_to_px_y(w.Height()));
+    int height = std::max(client.height() + border + top, lu_to_px_y(w.Height()));
     gfx::Surface out(width, height);
     gfx::Canvas c(out);
     c.fill({0, 0, width, height}, to_gfx(sys_colour(15)));
@@ -97,8 +195,11 @@ gfx::Surface render_window(Window& w, bool frame) {
         c.text(rt::gbk_to_utf8(w.Title.is_null() ? std::string() : w.Title.str()), tr, f, to_gfx(sys_colour(9)),
                gfx::text::VCenter | gfx::text::SingleLine | gfx::text::NoPrefix | gfx::text::EndEllipsis);
     }
+    gfx::Rect menu_bar{border, border + title, width - border, top};
+    if (w.MenuID()) paint_menu_bar(c, w, menu_bar);
     c.blit(client, {0, 0, client.width(), client.height()},
-           gfx::Rect::xywh(border, border + title, client.width(), client.height()));
+           gfx::Rect::xywh(border, top, client.width(), client.height()));
+    if (w.MenuID()) paint_drop_down(c, w, menu_bar);
     return out;
 }
 
@@ -119,13 +220,13 @@ gfx::Surface render_screen() {
     gfx::Surface screen(sw, sh);
     gfx::Canvas c(screen);
     c.fill({0, 0, sw, sh}, to_gfx(sys_colour(1)));
+    // Windows inside another one are drawn with it.
     for (Window* w : desktop().windows()) {
-        if (!w->Visible()) continue;
+        if (!w->Visible() || (w->inside_parent() && w->ParentWindow()->is_open())) continue;
         rt::Ref<Window> ref(w);
         gfx::Surface pic = render_window(*w, true);
         if (!ref.valid()) continue;
-        int border = w->Border ? kBorderPx : 0, title = w->TitleBar ? kTitlePx : 0;
-        int x = lu_to_px_x(w->screen_x()) - border, y = lu_to_px_y(w->screen_y()) - border - title;
+        int x = lu_to_px_x(w->screen_x()) - w->border_px(), y = lu_to_px_y(w->screen_y()) - w->frame_top_px();
         c.blit(pic, {0, 0, pic.width(), pic.height()}, gfx::Rect::xywh(x, y, pic.width(), pic.height()));
     }
     desktop().paint_overlays(c);

@@ -9,13 +9,6 @@
 
 namespace ui {
 
-namespace {
-// Frame of a headless window, in pixels: a 3-pixel border and a 22-pixel
-// title bar.
-constexpr int kBorderPx = 3;
-constexpr int kTitlePx = 22;
-}  // namespace
-
 const char* window_type_name(WindowType t) noexcept {
     switch (t) {
         case WindowType::Main: return "Main!";
@@ -46,25 +39,56 @@ Window::Window() {
 
 Window::~Window() = default;
 
+bool Window::inside_parent() const {
+    const Window* p = parent_window_.get();
+    if (!p) return false;
+    if (type == WindowType::Child) return true;
+    return (p->type == WindowType::MDI || p->type == WindowType::MDIHelp) && type != WindowType::Response &&
+           type != WindowType::Popup;
+}
+
+int Window::frame_top_px() const { return border_px() + (TitleBar ? kTitlePx : 0) + (menu_.valid() ? kMenuBarPx : 0); }
+
+int Window::menu_bar_lu() const { return menu_.valid() ? px_to_lu_y(kMenuBarPx) : 0; }
+
 int Window::screen_x() const {
     int base = x_;
-    if (type == WindowType::Child)
-        if (Window* p = parent_window_.get()) base += p->screen_x();
+    if (inside_parent()) base += parent_window_->screen_x();
     return base + (Border ? px_to_lu_x(kBorderPx) : 0);
 }
 
 int Window::screen_y() const {
     int base = y_;
-    if (type == WindowType::Child)
-        if (Window* p = parent_window_.get()) base += p->screen_y();
-    return base + (Border ? px_to_lu_y(kBorderPx) : 0) + (TitleBar ? px_to_lu_y(kTitlePx) : 0);
+    if (inside_parent()) base += parent_window_->screen_y();
+    return base + (Border ? px_to_lu_y(kBorderPx) : 0) + (TitleBar ? px_to_lu_y(kTitlePx) : 0) + menu_bar_lu();
 }
 
 int Window::WorkSpaceWidth() const { return std::max(0, width_ - (Border ? 2 * px_to_lu_x(kBorderPx) : 0)); }
 
 int Window::WorkSpaceHeight() const {
-    return std::max(0, height_ - (Border ? 2 * px_to_lu_y(kBorderPx) : 0) - (TitleBar ? px_to_lu_y(kTitlePx) : 0));
+    return std::max(0, height_ - (Border ? 2 * px_to_lu_y(kBorderPx) : 0) - (TitleBar ? px_to_lu_y(kTitlePx) : 0) -
+                           menu_bar_lu());
 }
+
+Menu* Window::MenuID() const { return menu_.get(); }
+
+void Window::set_menu(Menu* m) {
+    const bool had = menu_.valid();
+    if (Menu* old = menu_.get(); old && old != m) rt::destroy(old);
+    drop_down_ = {};
+    menu_ = rt::Ref<Menu>(m);
+    if (m) m->set_parent_window(this);
+    if (is_open() && had != menu_.valid()) {
+        TriggerEvent("resize", {rt::Arg(0), rt::Arg(WorkSpaceWidth()), rt::Arg(WorkSpaceHeight())});
+        if (is_valid()) InvalidateRect();
+    }
+}
+
+void Window::show_drop_down(MenuItem* top) {
+    drop_down_ = top && top->menu() == menu_.get() && menu_.valid() ? rt::Ref<MenuItem>(top) : rt::Ref<MenuItem>();
+}
+
+MenuItem* Window::drop_down() const { return drop_down_.get(); }
 
 rt::Integer Window::Resize(int width, int height) {
     int ow = width_, oh = height_;
@@ -219,11 +243,8 @@ void Window::maximize() {
     // The workspace: the client area of the parent for a child window or an
     // MDI sheet, the screen for every other window.
     Window* p = parent_window_.get();
-    bool in_parent = p && (type == WindowType::Child ||
-                           ((p->type == WindowType::MDI || p->type == WindowType::MDIHelp) &&
-                            type != WindowType::Response && type != WindowType::Popup));
     int w, h;
-    if (in_parent) {
+    if (inside_parent()) {
         w = p->WorkSpaceWidth();
         h = p->WorkSpaceHeight();
     } else {
@@ -265,6 +286,9 @@ bool Window::close_window() {
 
 void Window::end_life() {
     open_ = false;
+    drop_down_ = {};
+    if (Menu* m = menu_.get()) rt::destroy(m);
+    menu_ = {};
     WindowObject::end_life();
 }
 

@@ -14,6 +14,9 @@
 //       inline ui::WindowVar<w_example> w_example_var;
 //       ui::OpenWithParm(w_example_var, "2026-01-05");
 //
+// A window's menu bar: ChangeMenu<m_frame>() gives it one (see menu.h); the
+// bar takes a line of the frame between the title bar and the client area.
+//
 // Opening: the window gets its id, its controls are created in declaration
 // order (constructor events), it is centred when asked; a window whose state
 // is Maximized then takes the size of its workspace (the screen, or the
@@ -36,13 +39,19 @@
 #include "platform/runtime/object.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/control.h"
+#include "platform/ui/menu.h"
 
 namespace ui {
 
 class CommandButton;
-class Menu;
 
 enum class WindowType { Main, Child, Popup, Response, MDI, MDIHelp };
+
+// The frame of a headless window, in pixels: a border round it, a title bar
+// and, when it has a menu, a menu bar above the client area.
+inline constexpr int kBorderPx = 3;
+inline constexpr int kTitlePx = 22;
+inline constexpr int kMenuBarPx = 20;
 enum class WindowState { Normal, Minimized, Maximized };
 const char* window_type_name(WindowType t) noexcept;  // "Main!", ...
 
@@ -74,9 +83,36 @@ public:
         y_ = y;
     }
 
+    // --- menu bar ------------------------------------------------------------
+    // The menu bar (nullptr: none).
+    Menu* MenuID() const;
+    // Gives the window a new menu bar of class M (made as `create` makes an
+    // object); the one it had is destroyed.  The menu's ParentWindow is this
+    // window, and it is destroyed with the window.  On an open window the
+    // work space shrinks or grows by the bar (a resize event follows).
+    template <class M>
+    M* ChangeMenu() {
+        rt::Ref<M> m = rt::create<M>();
+        set_menu(m.get());
+        return m.get();
+    }
+    // The drop-down of a menu-bar item shown (the top-level item whose items
+    // show under it; nullptr closes it).  Pictures of the window show it.
+    void show_drop_down(MenuItem* top);
+    MenuItem* drop_down() const;
+
     // --- tree --------------------------------------------------------------
     Window* window() const override { return const_cast<Window*>(this); }
     Window* ParentWindow() const noexcept { return parent_window_.get(); }
+    // Whether the window lies inside its parent's client area (moved in its
+    // coordinates, drawn over it, maximized to it): a child window, or a
+    // sheet of an MDI frame (any window but a response or popup window
+    // opened with the frame as its parent).
+    bool inside_parent() const;
+    // The frame in pixels: the border on each side, and everything above the
+    // client area (border, title bar, menu bar).
+    int border_px() const noexcept { return Border ? kBorderPx : 0; }
+    int frame_top_px() const;
     // MDI sheets of a frame.
     Window* GetFirstSheet() const;
     Window* GetNextSheet(const Window* sheet) const;
@@ -151,7 +187,12 @@ private:
     friend class Desktop;
     friend void paint_window(Window& w, gfx::Rect region);
     void maximize();
+    void set_menu(Menu* m);
+    // Height of the menu bar in layout units (0 without one).
+    int menu_bar_lu() const;
     rt::Ref<Window> parent_window_;
+    rt::Ref<Menu> menu_;
+    rt::Ref<MenuItem> drop_down_;
     rt::Ref<Control> focus_;
     bool open_ = false;
     bool closing_ = false;

@@ -3,7 +3,8 @@
 # NN-name.png numbered 01, 02, ... without gaps, each a PNG of some size with
 # width and height; a picture of every window the sample opens; the
 # transcript tour.txt holding every step the program printed, each picture
-# once, the dialogs' answers and what the dialogs returned.  A file an
+# once, the menu items chosen to open the windows, the dialogs' answers and
+# what the dialogs returned.  A file an
 # earlier tour wrote is gone, another file in the folder is kept.  A folder
 # that cannot be made ends the program with status 1 and a message.
 
@@ -63,12 +64,39 @@ foreach(p IN LISTS pictures)
   endif()
 endforeach()
 
-# Every window the sample opens, in its states.
-foreach(name goods goods-sorted layout-settings goods-layout-saved entry entry-typed entry-settings sort-dialog
-             goods-composite-sort sql-console buttons-hover-find buttons-pressed-ok datepicker-example
-             datepicker-may-2024 datepicker-filled)
-  if(NOT pictures MATCHES "(^|;)[0-9][0-9]+-${name}\\.png")
-    message(FATAL_ERROR "no picture ${name}: ${pictures}")
+# Every window the sample opens, in its states, in the order taken (the
+# numbers stay as they were; the frame's menu comes last).
+set(expected goods goods-sorted layout-settings goods-layout-saved query-window goods-filtered entry entry-typed
+             entry-settings entry-layout-saved sort-dialog goods-composite-sort sql-console buttons buttons-hover-find
+             buttons-pressed-ok buttons-hover-code print-preview print-options datepicker-example datepicker-may-2024
+             datepicker-filled categories frame tray frame-menu frame-goods)
+string(REGEX REPLACE "[0-9]+-([a-z0-9-]+)\\.png" "\\1" names "${pictures}")
+if(NOT names STREQUAL "${expected}")
+  message(FATAL_ERROR "the pictures are not the expected ones in order:\n${names}\nexpected\n${expected}")
+endif()
+
+# The windows are opened from the frame's menu: the menu item chosen last
+# before a window's first picture is the one that opens it.
+foreach(pair "goods:商品(G) → 商品列表(L)" "query-window:工具(T) → 通用查询(Q)…" "entry:商品(G) → 商品录入(E)"
+             "sort-dialog:工具(T) → 综合排序(S)…" "sql-console:工具(T) → SQL 查询分析器"
+             "buttons:商品(G) → 商品列表(L)" "print-preview:文件(F) → 打印预览(V)"
+             "datepicker-example:工具(T) → 日期选择示例" "categories:商品(G) → 商品类别(C)"
+             "frame-goods:商品(G) → 商品列表(L)")
+  string(FIND "${pair}" ":" colon)
+  string(SUBSTRING "${pair}" 0 ${colon} name)
+  math(EXPR colon "${colon} + 1")
+  string(SUBSTRING "${pair}" ${colon} -1 item)
+  string(REGEX MATCH "图片 [0-9]+-${name}\\.png" mention "${transcript}")
+  string(FIND "${transcript}" "${mention}" at)
+  string(SUBSTRING "${transcript}" 0 ${at} before)
+  string(FIND "${before}" "   菜单 " last REVERSE)
+  if(last EQUAL -1)
+    message(FATAL_ERROR "no menu item chosen before the picture ${name}")
+  endif()
+  string(SUBSTRING "${before}" ${last} -1 chosen)
+  string(REGEX MATCH "^   菜单 [^\n]*" chosen "${chosen}")
+  if(NOT chosen STREQUAL "   菜单 ${item}")
+    message(FATAL_ERROR "the picture ${name} follows \"${chosen}\", not the menu item ${item}")
   endif()
 endforeach()
 
@@ -91,7 +119,8 @@ endforeach()
 
 # What the dialogs answered and returned.
 foreach(line "w_dw_set 返回“ok”" "w_calendar 返回“2024-05-20”" "w_calendar 返回“”"
-             "对话框 MessageBox|" "对话框 PopMenu|")
+             "对话框 MessageBox|" "对话框 PopMenu|" "   菜单 工具(T) → SQL Server 列表\n"
+             "   菜单 文件(F) → 退出(X)\n== 主框架：“文件”菜单的“退出”关闭主框架和其中的窗口\n主框架已关闭\n商品列表已关闭\n")
   string(FIND "${transcript}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the transcript has no \"${line}\":\n${transcript}")

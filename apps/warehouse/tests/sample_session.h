@@ -1,7 +1,8 @@
 // What a test of one of the warehouse sample's demos plays it on: an
-// application, the scripted user, the default host, and a fresh sample
+// application, the scripted user, the default host, a fresh sample
 // database with 40 goods as the host's sqlca (in memory, or a schema of its
-// own on the test server).
+// own on the test server), and the frame window whose menu opens the
+// sample's windows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/warehouse/frame.h"
 #include "apps/warehouse/session.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
@@ -33,12 +35,20 @@ struct SampleSession {
         EXPECT_EQ(sqlca.Commit(), 0);
         host->sqlca = &sqlca;
     }
-    ~SampleSession() { host->sqlca = nullptr; }
+    ~SampleSession() {
+        if (warehouse::w_main_var) ui::Close(warehouse::w_main_var.get());
+        host->sqlca = nullptr;
+    }
     SampleSession(const SampleSession&) = delete;
     SampleSession& operator=(const SampleSession&) = delete;
 
-    // The demo's session, printing `rows` rows of each grid.
-    Session session(int rows) { return Session{app, user, sqlca, rows}; }
+    // The demo's session, printing `rows` rows of each grid, with the frame
+    // open.
+    Session session(int rows) {
+        Session s{app, user, sqlca, rows};
+        open_frame(s);
+        return s;
+    }
 };
 
 // What a demo printed, read back: each step's caption (the line after
