@@ -1,6 +1,6 @@
 // The column settings window as a picture: its six skinned buttons with
 // their icons and its grid, written to a PNG a person can look at
-// (w_dw_set.png in the test's own folder, build/controls/pictures_tests).
+// (w_dw_set.png in the test's own folder, build/controls/pictures_tests.out).
 #include <gtest/gtest.h>
 
 #include <filesystem>

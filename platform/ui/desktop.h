@@ -124,7 +124,10 @@ private:
 
 // One line of the journal.
 struct JournalEntry {
-    enum class Kind { MessageBox, FileSave, PrintSetup, PopMenu, WindowOpened, WindowClosed, PrintDialog, PrinterSheet, Menu };
+    enum class Kind {
+        MessageBox, FileSave, PrintSetup, PopMenu, WindowOpened, WindowClosed, PrintDialog, PrinterSheet,
+        Menu  // an item chosen from a window's menu bar
+    };
     Kind kind;
     rt::String title;  // caption / window title / menu class
     rt::String text;   // message text / visible menu items joined by ";" / window class

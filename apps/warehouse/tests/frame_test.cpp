@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/warehouse/entry.h"
 #include "apps/warehouse/frame.h"
 #include "apps/warehouse/tests/sample_session.h"
 #include "platform/ui/driver.h"
@@ -79,6 +80,7 @@ TEST(WarehouseFrame, EveryItemOfTheMenuOpensItsWindow) {
     EXPECT_FALSE(entry.valid());
     EXPECT_FALSE(host::current().g_window_mdi.valid());
     EXPECT_EQ(user.pending_window_actions(), 0u);
+    EXPECT_TRUE(sample.app.system_errors().empty()) << sample.app.system_errors().front().text;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct SampleSession {
     host::Install<host::Host> host;
     db::testdb::Scratch database{db::testdb::Scratch::Kind::Memory, "sample"};
     db::Transaction sqlca;
+    db::StagingArea sqlsa;  // the drop-down lists fill themselves through it
 
     SampleSession() {
         EXPECT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText();
@@ -34,10 +35,12 @@ struct SampleSession {
         EXPECT_EQ(db::sample::fill(sqlca, 40), 0);
         EXPECT_EQ(sqlca.Commit(), 0);
         host->sqlca = &sqlca;
+        host->sqlsa = &sqlsa;
     }
     ~SampleSession() {
         if (warehouse::w_main_var) ui::Close(warehouse::w_main_var.get());
         host->sqlca = nullptr;
+        host->sqlsa = nullptr;
     }
     SampleSession(const SampleSession&) = delete;
     SampleSession& operator=(const SampleSession&) = delete;
