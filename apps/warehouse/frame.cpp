@@ -67,7 +67,7 @@ w_main& open_frame(Session& s) {
     if (!w_main_var || !w_main_var->is_open()) {
         ui::Open(w_main_var);
         w_main& frame = *w_main_var.get();
-        frame.show_strip("d_window_foot", "第一仓库", host::current().gs_userid);
+        frame.show_strip("d_window_foot", "第一仓库", "张三");
         frame.setmicrohelp("就绪");
     }
     w_main& frame = *w_main_var.get();
