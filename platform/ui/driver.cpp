@@ -317,16 +317,9 @@ void TestDriver::dismiss_menu() { desktop().answers().menu_choices.push_back(rt:
 // --- menu bar -------------------------------------------------------------------------
 
 namespace {
-std::string without_key_marks(const std::string& text) {
-    std::string out;
-    for (std::size_t k = 0; k < text.size(); ++k)
-        if (text[k] != '&' || (k + 1 < text.size() && text[k + 1] == '&' && ++k)) out += text[k];
-    return out;
-}
-
 bool names(const MenuItem& i, const rt::String& key) {
     const std::string text = i.Text.is_null() ? std::string() : i.Text.str();
-    return text == key.str() || without_key_marks(text) == key.str() ||
+    return text == key.str() || i.shown_text() == key.str() ||
            rt::event_key(i.name().str()) == rt::event_key(key.str());
 }
 

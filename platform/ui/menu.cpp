@@ -10,6 +10,14 @@ MenuItem::MenuItem() {
     on("selected", [this](const rt::Args&) { return selected(); });
 }
 
+std::string MenuItem::shown_text() const {
+    const std::string text = Text.is_null() ? std::string() : Text.str();
+    std::string out;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (text[k] != '&' || (k + 1 < text.size() && text[k + 1] == '&' && ++k)) out += text[k];
+    return out;
+}
+
 std::vector<MenuItem*> MenuItem::items() const {
     std::vector<MenuItem*> v;
     for (const auto& i : items_)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/object.h"
@@ -40,6 +41,9 @@ public:
         items_.push_back(std::move(p));
         return raw;
     }
+    // The text as shown (GBK): the "&" before a key letter left out, "&&"
+    // shown as "&".
+    std::string shown_text() const;
     std::vector<MenuItem*> items() const;
     // An item by name, searching nested items.
     MenuItem* item(std::string_view name) const;

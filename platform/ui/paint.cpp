@@ -78,11 +78,8 @@ namespace {
 // Menu texts: "&" marks the key letter (drawn underlined), "&&" is an "&".
 std::string menu_text(const MenuItem& i) { return rt::gbk_to_utf8(i.Text.is_null() ? std::string() : i.Text.str()); }
 
-int menu_text_width(const std::string& utf8, const gfx::FontSpec& f) {
-    std::string shown;
-    for (std::size_t k = 0; k < utf8.size(); ++k)
-        if (utf8[k] != '&' || (k + 1 < utf8.size() && utf8[k + 1] == '&' && ++k)) shown += utf8[k];
-    return gfx::measure_text(shown, f).width;
+int menu_text_width(const MenuItem& i, const gfx::FontSpec& f) {
+    return gfx::measure_text(rt::gbk_to_utf8(i.shown_text()), f).width;
 }
 
 constexpr int kMenuItemPadPx = 7;
@@ -94,7 +91,7 @@ std::vector<std::pair<MenuItem*, gfx::Rect>> bar_items(const Menu& m, gfx::Rect 
     int x = bar.left + 2;
     for (MenuItem* i : m.items()) {
         if (!i->Visible) continue;
-        int w = menu_text_width(menu_text(*i), system_font()) + 2 * kMenuItemPadPx;
+        int w = menu_text_width(*i, system_font()) + 2 * kMenuItemPadPx;
         out.push_back({i, gfx::Rect{x, bar.top, x + w, bar.bottom}});
         x += w;
     }
@@ -131,7 +128,7 @@ void paint_drop_down(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
         if (!i->Visible) continue;
         shown.push_back(i);
         const bool separator = i->Text.str() == "-";
-        width = std::max(width, separator ? 0 : menu_text_width(menu_text(*i), f));
+        width = std::max(width, separator ? 0 : menu_text_width(*i, f));
         height += separator ? kSeparatorPx : kRowPx;
     }
     if (shown.empty()) return;

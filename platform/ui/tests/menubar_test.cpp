@@ -16,12 +16,6 @@
 
 namespace {
 
-class ReleaseCaches : public ::testing::Environment {
-public:
-    void TearDown() override { gfx::release_caches(); }
-};
-[[maybe_unused]] auto* const kRelease = ::testing::AddGlobalTestEnvironment(new ReleaseCaches);
-
 // A sheet with a button filling its client area.
 class w_list : public ui::Window {
 public:
