@@ -1,18 +1,9 @@
 #include "platform/ui/pictures.h"
 
+#include "platform/runtime/builtins.h"
 #include "platform/runtime/files.h"
 
 namespace ui {
-
-namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-}  // namespace
 
 const std::vector<StockPicture>& stock_pictures() {
     static const std::vector<StockPicture> v = {
@@ -27,9 +18,9 @@ const std::vector<StockPicture>& stock_pictures() {
 
 const StockPicture* stock_picture(const rt::String& name) {
     if (name.is_null()) return nullptr;
-    std::string n = lower(name.str());
+    const rt::String n = rt::Lower(name);
     for (const StockPicture& p : stock_pictures())
-        if (lower(p.name) == n) return &p;
+        if (rt::Lower(rt::String(p.name)).str() == n.str()) return &p;
     return nullptr;
 }
 
