@@ -344,9 +344,12 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, i
     else text = d.compute_display(o, row);
     bool selected = selected_row(d, row) && k != "text";
     // Background: mode 1 (or a transparent colour) lets what lies beneath
-    // show; 0 and 2 (as saved syntax writes it) are opaque.
+    // show; 0 and 2 (as saved syntax writes it) are opaque.  In a selected
+    // row the band's highlight stays behind a column or computed field,
+    // whose text takes the highlight's text colour.
     gfx::Rgb back;
-    if (num_prop(d, o, "background.mode", row, 1) != 1 && colour_of(prop(d, o, "background.color", row), back))
+    if (!selected && num_prop(d, o, "background.mode", row, 1) != 1 &&
+        colour_of(prop(d, o, "background.color", row), back))
         c.fill(r, back);
     int border = num_prop(d, o, "border", row);
     if (text.empty() && !(k == "column" && o.props.find("checkbox.on"))) {

@@ -101,6 +101,13 @@ TEST_F(Render, ASelectedRowShowsInTheHighlightColours) {
     gfx::Surface s = draw();
     EXPECT_EQ(s.pixel(81, 42), (gfx::Rgb{10, 36, 106}));  // transparent column over the highlighted band
     EXPECT_GT(count(s, {80, 40, 120, 55}, [](gfx::Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 3);
+    // A column with an opaque background of its own shows the highlight
+    // too, behind its text in the highlight's text colour; unselected rows
+    // keep its colour.
+    EXPECT_EQ(s.pixel(79, 42), (gfx::Rgb{10, 36, 106}));
+    EXPECT_EQ(count(s, {0, 40, 80, 55}, [](gfx::Rgb c) { return c.r > 200 && c.g > 200 && c.b < 60; }), 0);
+    EXPECT_GT(count(s, {0, 40, 80, 55}, [](gfx::Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 5);  // 梨
+    EXPECT_EQ(s.pixel(79, 12), (gfx::Rgb{255, 255, 0}));
 }
 
 TEST_F(Render, BandsAreDrawnWhereThePageWantsThem) {
