@@ -125,6 +125,10 @@ public:
 // The filter bar's search, timed from the click to the filtered rows,
 // against a loop written by hand: the same names as strings, those holding
 // ABC kept in order, the others moved aside (as Filter splits its rows).
+// The loop does the whole job of the search and no more: it decides each of
+// the million rows on its display text and leaves the kept rows, in order,
+// where they can be used, and the others where they can come back.  A loop
+// that only counted the matches would leave out half of that job.
 void BM_FilterBarContains(benchmark::State& state) {
     rt::Application app;
     dw::registry().add("d_names",

@@ -13,9 +13,10 @@ const DataWindow::Rows& DataWindow::buffer(Buffer b) const {
     return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
 }
 
-DataWindow::Row DataWindow::new_row() const {
+DataWindow::Row DataWindow::new_row() {
     std::size_t n = def_.columns.size();
-    Row r(n);
+    if (!insert_arena_ || insert_arena_->columns() != n) insert_arena_ = std::make_unique<RowArena>(n);
+    Row r(insert_arena_->make());
     for (std::size_t i = 0; i < n; ++i) {
         const ColumnDef& c = def_.columns[i];
         if (auto* init = c.extra.find("initial")) {
@@ -60,6 +61,7 @@ int DataWindow::Reset() {
     primary_.clear();
     filter_.clear();
     delete_.clear();
+    insert_arena_.reset();
     current_row_ = 0;
     ScrollSpot before = scroll_spot();
     first_row_ = 1;

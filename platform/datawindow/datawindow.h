@@ -485,7 +485,7 @@ private:
     std::string describe_dw(const std::string& prop);
     Rows& buffer(Buffer b);
     const Rows& buffer(Buffer b) const;
-    Row new_row() const;
+    Row new_row();
     RowStatus status_of(const Row& r) const;
     void after_definition_change();
     // The parsed code table of a column (1-based) with a "values" property,
@@ -552,6 +552,10 @@ private:
     std::shared_ptr<RenderPlan> render_plan_;
 
     Rows primary_, filter_, delete_;
+    // Where inserted rows get their blocks: rows inserted one after the
+    // other lie one after the other, which keeps a pass over them (a
+    // filter, a sort) fast.  Made again when the number of columns changes.
+    std::unique_ptr<RowArena> insert_arena_;
     Transaction* trans_ = nullptr;
     std::unique_ptr<Transaction> owned_trans_;
     long current_row_ = 0;

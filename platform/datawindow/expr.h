@@ -86,7 +86,7 @@ bool like_match(std::string_view s, std::string_view pattern);
 class LikePattern {
 public:
     explicit LikePattern(std::string pattern);
-    bool match(std::string_view s) const;
+    bool match(std::string_view s) const { return contains_ ? contains(s) : match_pieces(s); }
     const std::string& text() const { return p_; }
 
     // A stretch of the pattern without %: [b, e), its leading _ up to
@@ -96,8 +96,13 @@ public:
     };
 
 private:
+    bool match_pieces(std::string_view s) const;
+    // '%run%' with a run of literal characters: whether s holds the run at
+    // a character start.
+    bool contains(std::string_view s) const;
     std::string p_;
-    bool percent_ = false;  // any % at all
+    bool percent_ = false;   // any % at all
+    bool contains_ = false;  // the pattern is '%run%'
     Piece first_, last_;    // before the first %, after the last
     std::vector<Piece> middle_;
 };

@@ -67,6 +67,7 @@ std::size_t match_piece(std::string_view s, std::size_t i, std::string_view p, s
 // compare of at most kShortRun bytes per candidate); a longer one with
 // memmem, which stays linear in the text whatever the run.
 constexpr std::size_t kShortRun = 16;
+constexpr std::size_t kShortText = 32;
 std::size_t find_run(std::string_view s, std::size_t from, std::string_view run) {
     if (run.size() <= kShortRun) return s.find(run, from);
     const void* hit = memmem(s.data() + from, s.size() - from, run.data(), run.size());
@@ -160,9 +161,42 @@ LikePattern::LikePattern(std::string pattern) : p_(std::move(pattern)) {
         if (e == p_.size()) last_ = piece(p_, b, e);
         else if (b < e) middle_.push_back(piece(p_, b, e));
     }
+    contains_ = percent_ && first_.e == 0 && last_.b == last_.e && middle_.size() == 1 &&
+                middle_[0].run == middle_[0].b && middle_[0].run_end == middle_[0].e;
 }
 
-bool LikePattern::match(std::string_view s) const {
+// The usual search of a filter bar: the same as find_piece for a piece of
+// literal characters only, without its general steps.
+bool LikePattern::contains(std::string_view s) const {
+    const Piece& pc = middle_[0];
+    const std::string_view run(p_.data() + pc.b, pc.e - pc.b);
+    if (run.size() > s.size()) return false;
+    if (s.size() <= kShortText) {
+        // A short text (the usual item) is read byte by byte: cheaper than
+        // the library's search, whose setup outweighs a few bytes.
+        const char c0 = run[0];
+        std::size_t known = 0;
+        for (std::size_t at = 0, last = s.size() - run.size(); at <= last; ++at) {
+            if (s[at] != c0) continue;
+            std::size_t k = 1;
+            while (k < run.size() && s[at + k] == run[k]) ++k;
+            if (k < run.size()) continue;
+            if (starts_char(s, known, at)) return true;
+            known = at + 1;  // at is the trail byte of the character before it
+        }
+        return false;
+    }
+    std::size_t from = 0;
+    while (from + run.size() <= s.size()) {
+        std::size_t at = find_run(s, from, run);
+        if (at == npos) return false;
+        if (starts_char(s, from, at)) return true;
+        from = at + 1;  // at is the trail byte of the character before it
+    }
+    return false;
+}
+
+bool LikePattern::match_pieces(std::string_view s) const {
     if (!percent_) return match_piece(s, 0, p_, 0, p_.size()) == s.size();
     std::size_t at = first_.e == 0 ? 0 : match_piece(s, 0, p_, 0, first_.e);
     if (at == npos) return false;

@@ -4,8 +4,8 @@
 // record, if any) followed by one 16-byte cell per column.  A cell holds a
 // number, a date/time or a text of up to 15 bytes in place; only longer
 // texts take a separate allocation.  Sorting or filtering moves only the
-// rows' handles.  The rows of a retrieval are carved out of shared slabs
-// (RowArena), so a retrieved row costs no allocation of its own; the
+// rows' handles.  The rows of a retrieval, and inserted rows, are carved out
+// of shared slabs (RowArena), so a row costs no allocation of its own; the
 // buffers of row handles and the largest slabs sit in huge pages where the
 // system offers them (big_alloc).
 #pragma once
@@ -67,6 +67,14 @@ public:
         }
         return {reinterpret_cast<const char*>(b_), static_cast<std::size_t>(b_[15] >> 4)};
     }
+    // Asks the processor to start loading a text kept outside the cell.
+    void prefetch_text() const {
+        if (b_[15] & 8) {
+            const char* p;
+            std::memcpy(&p, b_, sizeof p);
+            __builtin_prefetch(p);
+        }
+    }
     double num() const {
         double d;
         std::memcpy(&d, b_, sizeof d);
@@ -121,13 +129,15 @@ public:
     Cells(Cells&& o) noexcept : b_(o.b_) { o.b_ = nullptr; }
     Cells& operator=(Cells&& o) noexcept {
         if (this != &o) {
-            destroy();
+            if (b_) destroy();
             b_ = o.b_;
             o.b_ = nullptr;
         }
         return *this;
     }
-    ~Cells() { destroy(); }
+    ~Cells() {
+        if (b_) destroy();
+    }
 
     std::size_t size() const { return b_ ? b_->n : 0; }
     // Asks the processor to start loading the block's first line, or the
@@ -135,6 +145,11 @@ public:
     void prefetch() const { __builtin_prefetch(b_); }
     void prefetch(std::size_t i) const {
         if (b_) __builtin_prefetch(cells() + i);
+    }
+    // The same for the text of item i where it is kept outside the item
+    // (the item itself should be loaded by then).
+    void prefetch_text(std::size_t i) const {
+        if (b_) cells()[i].prefetch_text();
     }
     // The value of item i (a copy).
     Value operator[](std::size_t i) const { return cell(i).get(); }
@@ -161,17 +176,20 @@ private:
     Header* b_ = nullptr;
 };
 
-// Makes the rows of one retrieval: their blocks are carved one after the
-// other out of slabs that grow from a few rows to kBigBlock bytes, instead
-// of one allocation per row.  A slab goes back when its last row is
-// destroyed and the arena has let it go, whichever comes last; rows may
-// outlive the arena and move between buffers and DataWindows like any other.
+// Makes the rows of one retrieval, or the rows a DataWindow inserts: their
+// blocks are carved one after the other out of slabs that grow from a few
+// rows to kBigBlock bytes, instead of one allocation per row.  A slab goes
+// back when its last row is destroyed and the arena has let it go,
+// whichever comes last (so one surviving row keeps its whole slab); rows
+// may outlive the arena and move between buffers and DataWindows like any
+// other.
 class RowArena {
 public:
     explicit RowArena(std::size_t columns);
     RowArena(const RowArena&) = delete;
     RowArena& operator=(const RowArena&) = delete;
     ~RowArena() { let_go(); }
+    std::size_t columns() const { return n_; }
     // A row of `columns` null items.
     Cells make() {
         if (free_ == 0) next_slab();

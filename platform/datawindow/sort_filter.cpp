@@ -1,5 +1,6 @@
 // Sort criteria and sorting, filters, Find.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 
@@ -198,6 +199,7 @@ int DataWindow::SetFilter(std::string_view expression) {
 
 int DataWindow::Filter() {
     AcceptText();
+    // The rows the last filter set aside come back after the others.
     primary_.reserve(primary_.size() + filter_.size());
     for (auto& r : filter_) primary_.push_back(std::move(r));
     filter_.clear();
@@ -205,8 +207,7 @@ int DataWindow::Filter() {
     if (f.find_first_not_of(" \t") != std::string::npos) {
         auto e = compiled(f);
         if (!e || !e->check(*this).empty()) return -1;
-        std::size_t n = primary_.size(), fails = 0;
-        std::vector<char> pass(n);
+        const std::size_t n = primary_.size();
         // A text column against a literal pattern is matched without the
         // evaluator; other items and other tests go through it.
         Expr::ColumnLike like = e->column_like(*this);
@@ -218,41 +219,91 @@ int DataWindow::Filter() {
             if (plan.kind == DisplayPlan::General) like.slot = -1;
             else table = plan.table;
         }
-        // After a sort the rows' items lie anywhere in memory: the items the
-        // filter reads are fetched some rows ahead.
-        constexpr std::size_t kAhead = 16;
-        std::vector<int> used = e->slots(*this);
-        try {
-            for (std::size_t r = 0; r < n; ++r) {
-                if (r + kAhead < n)
-                    for (int s : used) primary_[r + kAhead].cur.prefetch(static_cast<std::size_t>(s));
-                bool p;
-                const Cell* c = like.slot >= 0 ? &primary_[r].cur.cell(static_cast<std::size_t>(like.slot)) : nullptr;
-                if (c && c->kind() == Kind::String) {
-                    std::string_view text = c->text();
-                    if (table)
-                        if (const std::string* display = table->display_of(text)) text = *display;
-                    p = like.pattern->match(text) != like.negated;
-                }
-                else p = e->test(*this, static_cast<long>(r + 1));
-                pass[r] = p;
-                fails += !p;
-            }
-        } catch (const EvalError&) {
-            return -1;
-        }
-        // Rows that fail move to the filter buffer; the others close up in order.
-        filter_.reserve(fails);
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < n; ++r) {
-            if (pass[r]) {
-                if (w != r) primary_[w] = std::move(primary_[r]);
-                ++w;
+        const std::size_t slot = static_cast<std::size_t>(std::max(like.slot, 0));
+        const std::vector<int> used = e->slots(*this);
+        // Which rows passed, a bit each.
+        std::vector<std::uint64_t> passed((n + 63) / 64);
+        std::size_t kept = 0;  // rows kept so far, closed up at the front
+        // Moves row r to where its test sent it: the rows that pass close up
+        // in order, the others go to the filter buffer in order.
+        auto place = [&](std::size_t r, bool pass) __attribute__((always_inline)) {
+            if (pass) {
+                if (kept != r) primary_[kept] = std::move(primary_[r]);
+                ++kept;
             } else {
                 filter_.push_back(std::move(primary_[r]));
             }
+        };
+        // Tests the rows from the first one on.  A like on one column reads
+        // nothing but the row it tests, so each row moves as soon as it is
+        // tested (AtOnce).  Any other test may read other rows (relative
+        // rows, aggregates): every row is tested before one moves.  After a
+        // sort the rows' items lie anywhere in memory: the items a test reads
+        // are fetched some rows ahead, and a text kept outside its item half
+        // as far ahead (once the item is there to say where).
+        constexpr std::size_t kAhead = 16;
+        std::size_t r = 0;
+        std::uint64_t bits = 0;  // the rows tested since the last whole word of `passed`
+        auto test_all = [&]<bool AtOnce>() {
+            for (; r < n; ++r) {
+                bool pass;
+                if constexpr (AtOnce) {
+                    if (r + 2 * kAhead < n) primary_[r + 2 * kAhead].cur.prefetch(slot);
+                    if (r + kAhead < n) primary_[r + kAhead].cur.prefetch_text(slot);
+                    const Cell& c = primary_[r].cur.cell(slot);
+                    if (c.kind() == Kind::String) {
+                        std::string_view text = c.text();
+                        if (table)
+                            if (const std::string* display = table->display_of(text)) text = *display;
+                        pass = like.pattern->match(text) != like.negated;
+                    } else {
+                        pass = e->test(*this, static_cast<long>(r + 1));
+                    }
+                } else {
+                    if (r + kAhead < n)
+                        for (int s : used) primary_[r + kAhead].cur.prefetch(static_cast<std::size_t>(s));
+                    pass = e->test(*this, static_cast<long>(r + 1));
+                }
+                bits |= std::uint64_t{pass} << (r % 64);
+                if (r % 64 == 63) {
+                    passed[r / 64] = bits;
+                    bits = 0;
+                }
+                if constexpr (AtOnce) place(r, pass);
+            }
+            if (n % 64) passed[n / 64] = bits;
+        };
+        const bool at_once = like.slot >= 0;
+        try {
+            if (at_once) {
+                filter_.reserve(n);
+                test_all.template operator()<true>();
+            } else {
+                test_all.template operator()<false>();
+            }
+        } catch (const EvalError&) {
+            if (at_once) {
+                // Rows 1 to r are split: merge them back from the last one.
+                passed[r / 64] = bits;
+                std::size_t aside = filter_.size();
+                for (std::size_t i = r; i-- > 0;) {
+                    if (passed[i / 64] >> (i % 64) & 1) {
+                        if (--kept != i) primary_[i] = std::move(primary_[kept]);
+                    } else {
+                        primary_[i] = std::move(filter_[--aside]);
+                    }
+                }
+                filter_.clear();
+            }
+            return -1;
         }
-        primary_.resize(w);
+        if (!at_once) {
+            std::size_t fails = n;
+            for (std::uint64_t w : passed) fails -= static_cast<std::size_t>(std::popcount(w));
+            filter_.reserve(fails);
+            for (r = 0; r < n; ++r) place(r, passed[r / 64] >> (r % 64) & 1);
+        }
+        primary_.resize(kept);
     }
     current_row_ = RowCount() ? std::min(std::max(current_row_, 1L), RowCount()) : 0;
     ScrollSpot before = scroll_spot();

@@ -237,6 +237,118 @@ TEST_F(Data, SortFilterFind) {
     EXPECT_LT(d.Find("nosuch = 1", 1, 3), 0);
 }
 
+// Rows of every kind for the filter tests: retrieved (one of them changed),
+// inserted, selected, with texts held in place and held apart, a null, and
+// "\x81p" (one character whose trail byte is a 'p'), sorted by quantity so
+// that the rows no longer lie in the order they were made.
+void filter_rows(DataWindow& d) {
+    ASSERT_EQ(d.Retrieve(), 3);  // A 5, P 12, A 7
+    d.SetItem(1, "qty", Value::number(6));
+    const struct {
+        const char* name;
+        double qty;
+    } added[] = {{"pp", 1}, {"a rather long name with p", 20}, {"\x81p", 3}, {nullptr, 9}, {"价格p", 15}, {"xyz", 4}};
+    for (auto& a : added) {
+        long r = d.InsertRow(0);
+        d.SetItem(r, "qty", Value::number(a.qty));
+        if (a.name) d.SetItem(r, "name", Value::string(a.name));
+    }
+    d.InsertRow(0);  // a new row left as it is: null name and quantity
+    d.SelectRow(2, true);
+    d.SelectRow(5, true);
+    ASSERT_EQ(d.SetSort("qty D"), 1);
+    ASSERT_EQ(d.Sort(), 1);
+}
+
+// One buffer's rows as "name qty status selected" lines ("-" for a null).
+std::string rows_of(DataWindow& d, Buffer b) {
+    std::string out;
+    long n = b == Buffer::Primary ? d.RowCount() : d.FilteredCount();
+    for (long r = 1; r <= n; ++r) {
+        auto name = d.GetItem(r, "name", b), qty = d.GetItem(r, "qty", b);
+        out += (name->is_null() ? "-" : name->text()) + " " + (qty->is_null() ? "-" : qty->text()) + " " +
+               std::to_string(static_cast<int>(d.GetItemStatus(r, 0, b))) +
+               (b == Buffer::Primary && d.IsSelected(r) ? " sel" : "") + "\n";
+    }
+    return out;
+}
+
+// A like on one column is matched and its rows moved in one pass; any other
+// test goes through the evaluator and moves the rows afterwards.  Both must
+// leave the same rows in the same order with their status and selection.
+TEST_F(Data, FilterSplitsRowsInOrderWithTheirStatus) {
+    const struct {
+        const char* like;  // matched in place
+        long kept;
+    } cases[] = {{"name like '%p%'", 3},
+                 {"LookUpDisplay(name) like '%p%'", 5},  // Apple (A) holds a p, Pear (P) not
+                 {"name not like '%p%'", 5},             // nor the nulls
+                 {"name like '%a rather long name%'", 1},
+                 {"name like '%格p%'", 1},
+                 {"name like '%\x81p%'", 1},
+                 {"name like '%none%'", 0}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.like);
+        DataWindow fast, slow;
+        for (DataWindow* w : {&fast, &slow}) {
+            ASSERT_TRUE(w->set_dataobject("d_goods"));
+            w->SetTransObject(sqlca);
+            filter_rows(*w);
+        }
+        ASSERT_EQ(fast.SetFilter(c.like), 1);
+        ASSERT_EQ(slow.SetFilter(std::string("(") + c.like + ") and 1 = 1"), 1);
+        ASSERT_EQ(fast.Filter(), 1);
+        ASSERT_EQ(slow.Filter(), 1);
+        EXPECT_EQ(fast.RowCount(), c.kept);
+        EXPECT_EQ(fast.RowCount() + fast.FilteredCount(), 10);
+        EXPECT_EQ(rows_of(fast, Buffer::Primary), rows_of(slow, Buffer::Primary));
+        EXPECT_EQ(rows_of(fast, Buffer::Filter), rows_of(slow, Buffer::Filter));
+    }
+    // Rows past the first few words of pass marks.
+    DataWindow fast, slow;
+    for (DataWindow* w : {&fast, &slow}) {
+        ASSERT_TRUE(w->set_dataobject("d_goods"));
+        for (int i = 0; i < 300; ++i) {
+            long r = w->InsertRow(0);
+            w->SetItem(r, "qty", Value::number(i));
+            w->SetItem(r, "name", Value::string(i % 3 && i % 7 ? "n" + std::to_string(i) : "p" + std::to_string(i)));
+        }
+    }
+    ASSERT_EQ(fast.SetFilter("name like '%p%'"), 1);
+    ASSERT_EQ(slow.SetFilter("(name like '%p%') and 1 = 1"), 1);
+    ASSERT_EQ(fast.Filter(), 1);
+    ASSERT_EQ(slow.Filter(), 1);
+    EXPECT_EQ(fast.RowCount(), 100 + 43 - 15);
+    EXPECT_EQ(rows_of(fast, Buffer::Primary), rows_of(slow, Buffer::Primary));
+    EXPECT_EQ(rows_of(fast, Buffer::Filter), rows_of(slow, Buffer::Filter));
+    // The rows in full for one case; taking the filter away puts the rows set
+    // aside after the kept ones, each in its order.
+    DataWindow f;
+    ASSERT_TRUE(f.set_dataobject("d_goods"));
+    f.SetTransObject(sqlca);
+    filter_rows(f);
+    ASSERT_EQ(f.SetFilter("name like '%p%'"), 1);
+    ASSERT_EQ(f.Filter(), 1);
+    const std::string kept = "a rather long name with p 20 3 sel\n价格p 15 3\npp 1 3\n";
+    const std::string aside = "P 12 0\n- 9 3\nA 7 0\nA 6 1\nxyz 4 3\n\x81p 3 3\n- - 2\n";
+    EXPECT_EQ(rows_of(f, Buffer::Primary), kept);
+    EXPECT_EQ(rows_of(f, Buffer::Filter), aside);
+    ASSERT_EQ(f.SetFilter(""), 1);
+    ASSERT_EQ(f.Filter(), 1);
+    EXPECT_EQ(f.FilteredCount(), 0);
+    std::string all = kept + aside;
+    all.replace(all.find("P 12 0\n"), 7, "P 12 0 sel\n");
+    EXPECT_EQ(rows_of(f, Buffer::Primary), all);
+    // A test that fails on a row (division by zero at qty 7) filters
+    // nothing: every row stays in the primary buffer, in the same order.
+    ASSERT_EQ(f.SetFilter("name like '%p%'"), 1);
+    ASSERT_EQ(f.Filter(), 1);
+    ASSERT_EQ(f.SetFilter("1 / (qty - 7) > 0"), 1);
+    EXPECT_EQ(f.Filter(), -1);
+    EXPECT_EQ(f.FilteredCount(), 0);
+    EXPECT_EQ(rows_of(f, Buffer::Primary), all);
+}
+
 TEST_F(Data, ItemsAndTypes) {
     ASSERT_EQ(d.Retrieve(), 3);
     EXPECT_EQ(d.SetItem(1, "qty", Value::string("abc")), -1);

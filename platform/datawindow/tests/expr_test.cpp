@@ -268,6 +268,23 @@ TEST(Like, AgreesWithTheReferenceOnEveryShortCase) {
         for (auto& s : texts) expect_like(s, p);
 }
 
+// '%run%' (a filter bar's search, matched by its own path): short and long
+// texts, runs of one to four characters, trail bytes that look like the run.
+TEST(Like, ContainsAgreesWithTheReference) {
+    const std::vector<std::string> units{"a", "b", "\x81" "a", "价", "\x81" "b"};
+    unsigned seed = 11;
+    auto rnd = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) & 0x7fff) % n;
+    };
+    for (int k = 0; k < 4000; ++k) {
+        std::string text, p = "%";
+        for (unsigned n = rnd(50); n-- > 0;) text += units[rnd(static_cast<unsigned>(units.size()))];
+        for (unsigned n = 1 + rnd(4); n-- > 0;) p += units[rnd(static_cast<unsigned>(units.size()))];
+        expect_like(text, p + "%");
+    }
+}
+
 // Long literal runs (the search for a run longer than a few bytes takes
 // another path) among texts with trail bytes that look like the run.
 TEST(Like, LongRunsAgreeWithTheReference) {
