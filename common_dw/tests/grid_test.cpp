@@ -218,7 +218,9 @@ TEST_F(GridTest, ColumnsWidenedByUserUiStaySideBySideThroughASort) {
         for (const char* c : {"p_id", "p_name", "p_qty", "p_price", "indate", "updated"}) {
             const std::string col = c;
             auto num = [&](const std::string& path) { return rt::LongOf(dw->Describe(rt::String(path))).get(); };
-            if (right >= 0) EXPECT_EQ(num(col + ".x"), right) << col;
+            if (right >= 0) {
+                EXPECT_EQ(num(col + ".x"), right) << col;
+            }
             right = num(col + ".x") + num(col + ".width");
             EXPECT_EQ(num(col + "_t.x"), num(col + ".x")) << col;
         }
