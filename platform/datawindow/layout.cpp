@@ -185,6 +185,7 @@ bool DataWindow::grid_cell(const DwObject& o) const {
 void DataWindow::flow_grid() {
     grid_flow_pending_ = false;
     if (def_.style != Style::Grid) return;
+    ++definition_version_;  // places change: what was worked out from them goes
     // A property's own value: the default of "default<TAB>expression".
     auto own = [](const DwObject& o, const char* p, const char* fallback) {
         std::string v = o.props.get(p, fallback);
