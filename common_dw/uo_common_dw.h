@@ -160,6 +160,7 @@ protected:
     std::string header_text_lead(const std::string& header_text) const override {
         return HeaderStyle::header_text_lead(header_text);
     }
+    void layout_applied() override { follow_layout(); }
 
 private:
     // Constructor step: titles, widths and show flags of the generic columns

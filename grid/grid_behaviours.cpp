@@ -157,6 +157,7 @@ void SavedLayout::of_setdw() {
         dw_.Modify(S(ls_modify2));
     }
     dw_.SetRedraw(true);
+    layout_applied();
     if (rt::PowerObject* parent = dw_.GetParent()) parent->PostEvent("ue_qx");
 }
 
@@ -202,7 +203,18 @@ std::int32_t HeaderStyle::right_edge(const std::string& header_text) {
     // Width is asked before x, each by a statement of its own.
     const std::int32_t width = long_of(dw_.Describe(S(header_text + ".width")));
     const std::int32_t x = long_of(dw_.Describe(S(header_text + ".x")));
+    // Visibility is read from the engine's definition: no request of the
+    // look's own sequence is added.
+    const dw::Definition& def = dw_.core().definition();
+    if (const dw::DwObject* o = def.object(header_text); o && def.style == dw::Style::Grid) {
+        const std::string v = lower(o->props.get("visible", "1"));
+        if (v == "0" || v == "no" || v == "false") return x;
+    }
     return long_sum(std::int64_t{x} + width);
+}
+
+void HeaderStyle::follow_layout() {
+    if (!is_style.is_null() && is_style == rt::String("XP")) of_adjustseparators();
 }
 
 rt::Long HeaderStyle::of_getgridwidth() {

@@ -83,6 +83,9 @@ protected:
     // `header_text`; a saved label is shown behind it (the label itself is
     // stored without it).
     virtual std::string header_text_lead(const std::string& header_text) const { return {}; }
+    // Runs when a layout has been applied: a header look follows the
+    // columns' new places here.
+    virtual void layout_applied() {}
 
 private:
     DataWindowControl& dw_;
@@ -134,9 +137,14 @@ protected:
     // two blanks once a look is drawn (the classic look keeps them) on the
     // texts it dresses (those listed in is_objectarray), nothing else.
     std::string header_text_lead(const std::string& header_text) const;
+    // After a saved layout has moved and sized the columns: in the "XP"
+    // look the separator and header lines move to the header texts' new
+    // edges, as they do on a mouse move.
+    void follow_layout();
 
 private:
-    // x + width of a header text, width asked first.
+    // x + width of a header text, width asked first; in a grid a hidden
+    // header text takes no room, so its edge is its x.
     std::int32_t right_edge(const std::string& header_text);
 
     DataWindowControl& dw_;

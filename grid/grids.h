@@ -34,6 +34,7 @@ protected:
     std::string header_text_lead(const std::string& header_text) const override {
         return HeaderStyle::header_text_lead(header_text);
     }
+    void layout_applied() override { follow_layout(); }
 };
 
 class u_dw : public DataWindowControl, public HeaderSort, public HeaderStyle {

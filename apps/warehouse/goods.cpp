@@ -87,6 +87,13 @@ rt::EventResult w_goods::open() {
 
 std::string w_goods::picture() const { return warehouse::picture(*dw_goods, shown_rows); }
 
+rt::String set_goods_printing(grid::uo_dwtitlesort& grid) {
+    // Paper and orientation are named: the printers demo may have left the
+    // default printer on a label paper.
+    return grid.Modify("datawindow.print.documentname='商品清单' datawindow.print.paper.size=9 "
+                       "datawindow.print.orientation=1");
+}
+
 // ---------------------------------------------------------------------------
 // The demo
 

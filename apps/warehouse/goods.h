@@ -35,6 +35,11 @@ protected:
 
 inline ui::WindowVar<w_goods> w_goods_var;
 
+// How the goods list prints: document "商品清单" on A4 paper across, which
+// holds the whole width of the grid and as many rows a page as fit under
+// its header.  The engine's answer ("" when every setting took).
+rt::String set_goods_printing(grid::uo_dwtitlesort& grid);
+
 // The demo: opens the goods window for the operator (with the layout saved
 // for them, if any), sorts by header clicks, hides, moves and relabels
 // columns in the settings window and saves, lists what table dwset holds,

@@ -44,13 +44,7 @@ void print_preview_demo(Session& s) {
     s.choose({"商品(G)", "商品列表(L)"});
     w_goods* goods = w_goods_var.get();
     auto& g = *goods->dw_goods;
-    // Small portrait pages of five rows (the printer demo left the printer
-    // in landscape), so that the goods make several.
-    rt::String answer = g.Modify("datawindow.print.documentname='商品清单' datawindow.print.orientation=2 "
-                                 "datawindow.print.paper.size=256 "
-             "datawindow.print.custompage.width=4200 datawindow.print.custompage.length=" +
-             std::to_string(96 + 96 + std::stoi(g.Describe("datawindow.header.height").str()) +
-                            5 * std::stoi(g.Describe("datawindow.detail.height").str())));
+    rt::String answer = set_goods_printing(g);
     if (!answer.str().empty()) s.print("打印设置错误", answer.str() + "\n");
     s.print("商品", std::to_string(g.RowCount().get()) + " 行，" + g.Describe("evaluate('pagecount()',1)").str() + " 页\n");
 

@@ -157,22 +157,24 @@ TEST_F(GridTest, HeaderLooksWithAnEmptyListAndWithOneTheHostGives) {
 TEST_F(GridTest, MovesAndTicksReachTheHotTrackObjectAndItsTimerEndsWithTheControl) {
     uo_common_dw* dw = open("d_entry");
     ASSERT_NE(dw->hottrack(), nullptr);
-    user.move_to(*dw, 850, 30);  // over p_qty_t
+    // Inside p_qty_t, wherever the widths of table UserUi have put it.
+    const int qx = static_cast<int>(rt::LongOf(dw->Describe("p_qty_t.x")).get()) + 50;
+    user.move_to(*dw, qx, 30);  // over p_qty_t
     EXPECT_EQ(dw->hottrack()->hot_text_name(), "p_qty_t");
     EXPECT_EQ(timers_on(*dw), 1u);
     EXPECT_EQ(dw->Describe("p_qty_t_rect.visible").str(), "1");
-    user.move_to(*dw, 850, 200);  // the detail band
+    user.move_to(*dw, qx, 200);  // the detail band
     EXPECT_FALSE(dw->hottrack()->has_hot_text());
     EXPECT_EQ(timers_on(*dw), 0u);
 
-    user.move_to(*dw, 850, 30);
+    user.move_to(*dw, qx, 30);
     dw->of_setstyleclassic();  // moves are no longer relayed, ticks are
-    user.set_pointer(*dw, 850, 200);
+    user.set_pointer(*dw, qx, 200);
     user.advance(200);
     EXPECT_FALSE(dw->hottrack()->has_hot_text());
 
     dw->of_setstylexp();
-    user.move_to(*dw, 850, 30);
+    user.move_to(*dw, qx, 30);
     EXPECT_EQ(timers_on(*dw), 1u);
     const std::int32_t handle = dw->handle();
     ui::Close(window.get());
@@ -197,6 +199,39 @@ TEST_F(GridTest, HeaderTextsAreCountedIntoACopy) {
         EXPECT_EQ(mine, rt::Array<rt::String>{"keep"});
     }
     EXPECT_TRUE(dw->of_parsetoarray("a_t", rt::String::null(), mine).is_null());
+}
+
+}  // namespace
+}  // namespace cdwtest
+
+namespace cdwtest {
+namespace {
+
+// The widths of table UserUi and a header click: every column starts where
+// the one left of it ends, so no grid line falls inside the next one.
+TEST_F(GridTest, ColumnsWidenedByUserUiStaySideBySideThroughASort) {
+    uo_common_dw* dw = open("d_entry");
+    rows(*dw, 3);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        long right = -1;
+        for (const char* c : {"p_id", "p_name", "p_qty", "p_price", "indate", "updated"}) {
+            const std::string col = c;
+            auto num = [&](const std::string& path) { return rt::LongOf(dw->Describe(rt::String(path))).get(); };
+            if (right >= 0) {
+                EXPECT_EQ(num(col + ".x"), right) << col;
+            }
+            right = num(col + ".x") + num(col + ".width");
+            EXPECT_EQ(num(col + "_t.x"), num(col + ".x")) << col;
+        }
+    };
+    // UserUi made 品名 wider than designed and set the other widths.
+    EXPECT_NE(dw->Describe("p_name.width").str(), "500");
+    check("constructed");
+    const int qx = static_cast<int>(rt::LongOf(dw->Describe("p_qty_t.x")).get()) + 50;
+    user.click(*dw, qx, 30);
+    EXPECT_EQ(dw->is_ordercol.str(), "p_qty");
+    check("sorted");
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ protected:
         uo_common_dw* dw = open("d_entry", x, width);
         rows(*dw, 3);
         dw->ScrollToRow(1);
-        // p_price spans 900 to 1200, p_name 300 to 400.
-        dw->Modify("p_price.x='900' p_price.width='300' p_name.x='300' p_name.width='100'");
+        // Side by side in the grid: p_name spans 300 to 400, p_price 900 to 1200.
+        dw->Modify("p_id.width='291' p_name.width='100' p_qty.width='500' p_price.width='300'");
         return dw;
     }
     static std::string scroll(uo_common_dw& dw) { return dw.Describe("DataWindow.HorizontalScrollPosition").str(); }

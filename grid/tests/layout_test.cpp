@@ -173,3 +173,43 @@ TEST_F(LayoutTest, AddRowAndAcceptOnLosingFocus) {
 
 }  // namespace
 }  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+// A saved layout that hides a column: the grid closes the gap, each header
+// text stays over its column, and the XP separators follow the new edges
+// when the layout is applied again, without waiting for a mouse move.
+TEST_F(LayoutTest, AHiddenColumnLeavesNoGapAndTheSeparatorsFollow) {
+    layout_row("zhangsan", "1", "name", "品名", "20", "400", "1");
+    layout_row("zhangsan", "2", "qty", "数量", "420", "200", "0");
+    layout_row("zhangsan", "3", "price", "单价", "620", "300", "1");
+    auto* g = open_grid<grid::uo_dwtitlesort>("d_fix");
+    auto edges = [&](grid::uo_dwtitlesort& grid) {
+        std::string out;
+        for (const char* c : {"name", "price", "code"}) {
+            const std::string col = c;
+            out += col + " " + grid.Describe(rt::String(col + ".x")).str() + "+" + grid.Describe(rt::String(col + ".width")).str();
+            if (col != "code")
+                out += " header " + grid.Describe(rt::String(col + "_t.x")).str() + "+" + grid.Describe(rt::String(col + "_t.width")).str() +
+                       " line " + grid.Describe(rt::String(col + "_t_line1.x1")).str();
+            out += "; ";
+        }
+        return out;
+    };
+    EXPECT_EQ(edges(*g), "name 20+400 header 20+400 line 420; price 420+300 header 420+300 line 720; code 720+200; ");
+    // The hidden column's separators lie on the edge where it would be.
+    EXPECT_EQ(g->Describe("qty.visible").str(), "0");
+    EXPECT_EQ(g->Describe("qty_t_line1.x1").str(), "420");
+    EXPECT_EQ(g->Describe("headerline1.x2").str(), "720");
+
+    // The settings window saved a wider name; the layout is applied again.
+    sqlca.ExecuteSQL("UPDATE dwset SET colwidth = '500' WHERE colname = 'name' AND userid = 'zhangsan'");
+    sqlca.Commit();
+    g->of_setdw();
+    EXPECT_EQ(edges(*g), "name 20+500 header 20+500 line 520; price 520+300 header 520+300 line 820; code 820+200; ");
+    EXPECT_EQ(g->Describe("headerline3.x2").str(), "820");
+}
+
+}  // namespace
+}  // namespace gridtest

@@ -153,7 +153,8 @@ TEST_F(StyleTest, EachHeaderTextIsAskedForItsWidthThenItsX) {
 
 TEST_F(StyleTest, SeparatorsFollowTheHeaderTexts) {
     auto* g = open_grid<grid::uo_dwtitlesort>("d_fix");
-    g->Modify("name.x='100' name.width='300' qty.x='800' qty.width='100' price.x='400' price.width='250'");
+    // Placed by x in the grid: name 100..400, price 400..650, qty 650..900.
+    g->Modify("name.x='100' name.width='300' qty.x='800' qty.width='250' price.x='400' price.width='250'");
     g->core().clear_log();
     EXPECT_EQ(g->of_adjustseparators().get(), 1);
     Lines log = requests(*g);

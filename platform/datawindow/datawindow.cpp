@@ -61,6 +61,8 @@ void DataWindow::after_definition_change() {
     code_tables_.clear();
     ++definition_version_;
     expr_cache_.clear();
+    grid_places_.clear();
+    grid_flow_pending_ = false;
     current_row_ = 0;
     first_row_ = 1;
     hscroll_ = 0;
@@ -225,7 +227,10 @@ std::string ObjectRef::describe(std::string_view prop) const {
 std::string ObjectRef::modify(std::string_view prop, std::string_view value) const {
     auto o = owner_.lock();
     if (!o) return "object reference is no longer valid";
-    return (*o)->apply_property(name_, lower_ascii(prop), std::string(value), true);
+    DataWindow& d = **o;
+    std::string answer = d.apply_property(name_, lower_ascii(prop), std::string(value), true);
+    if (d.grid_flow_pending_) d.flow_grid();
+    return answer;
 }
 
 Value ObjectRef::primary(long row) const {

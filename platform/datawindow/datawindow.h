@@ -479,6 +479,14 @@ private:
     friend class ObjectRef;
     friend struct Layout;
     std::string apply_property(const std::string& target, const std::string& prop, const std::string& value, bool quoted);
+    // A grid's cells (its detail columns and computed fields) lie side by
+    // side: in the order of the x each was designed or last given, each
+    // visible one starting where the one before it ends, from the leftmost
+    // of those; a hidden one takes no room.
+    // Each header text <cell>_t keeps its cell's x and width.  Run after a
+    // request that moved, sized, showed, hid, created or destroyed a cell.
+    void flow_grid();
+    bool grid_cell(const DwObject& o) const;
     std::string apply_dw_property(const std::string& prop, const std::string& value, bool quoted);
     std::string describe_object(const DwObject& o, const std::string& prop);
     std::string describe_column_def(int col, const std::string& prop);
@@ -549,6 +557,11 @@ private:
     std::vector<DisplayPlan> display_plans_;  // by column - 1
     const DisplayPlan& display_plan(int slot);
     std::uint64_t definition_version_ = 1;
+    // Where each grid cell belongs (lower-case name to x): the x it was
+    // designed or last given.  The flow orders the cells by it; the x the
+    // cell shows is where the flow puts it.
+    std::unordered_map<std::string, long long> grid_places_;
+    bool grid_flow_pending_ = false;
     std::shared_ptr<RenderPlan> render_plan_;
 
     Rows primary_, filter_, delete_;

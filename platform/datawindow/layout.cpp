@@ -7,6 +7,7 @@
 // lie over the bands, placed from the top of the control.  The object drawn
 // last wins a hit test.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/datawindow/datawindow.h"
@@ -174,6 +175,48 @@ bool DataWindow::object_box(std::string_view object, long row, int& x, int& y, i
         return true;
     }
     return false;
+}
+
+bool DataWindow::grid_cell(const DwObject& o) const {
+    return def_.style == Style::Grid && (o.kind == "column" || o.kind == "compute") &&
+           lower_ascii(o.props.get("band", "detail")) == "detail";
+}
+
+void DataWindow::flow_grid() {
+    grid_flow_pending_ = false;
+    if (def_.style != Style::Grid) return;
+    ++definition_version_;  // places change: what was worked out from them goes
+    // A property's own value: the default of "default<TAB>expression".
+    auto own = [](const DwObject& o, const char* p, const char* fallback) {
+        std::string v = o.props.get(p, fallback);
+        return v.substr(0, v.find('\t'));
+    };
+    struct Cell {
+        DwObject* o;
+        long long place;
+        std::size_t index;
+        bool shown;
+    };
+    std::vector<Cell> cells;
+    for (std::size_t i = 0; i < def_.objects.size(); ++i) {
+        DwObject& o = def_.objects[i];
+        if (!grid_cell(o)) continue;
+        // A cell not placed before keeps the x it was designed with.
+        auto place = grid_places_.try_emplace(lower_ascii(o.name), layout_units(o.props.get("x"))).first->second;
+        std::string v = lower_ascii(own(o, "visible", "1"));
+        cells.push_back({&o, place, i, v != "0" && v != "no" && v != "false"});
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.place < b.place; });
+    long long at = cells.empty() ? 0 : cells.front().place;
+    for (const Cell& c : cells) {
+        const std::string x = std::to_string(at);
+        c.o->props.set("x", x);
+        if (c.shown) at = std::min<long long>(at + std::max(0, layout_units(c.o->props.get("width"))), kMaxLayoutUnits);
+        if (DwObject* h = def_.object(c.o->name + "_t"); h && lower_ascii(h->props.get("band")) == "header") {
+            h->props.set("x", x);
+            h->props.set("width", c.o->props.get("width", "0"));
+        }
+    }
 }
 
 std::string DataWindow::display_text(int col, long row) {

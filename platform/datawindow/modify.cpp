@@ -205,16 +205,18 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
         value_items_.erase(lower_ascii(o->name));
         code_table_changed(o->column);
     }
-    // The grid keeps a header text with its column's x and width.
-    if (def_.style == Style::Grid && o->kind == "column" && (prop == "x" || prop == "width")) {
-        if (DwObject* h = def_.object(o->name + "_t"))
-            if (h->props.get("band") == "header") h->props.set(prop, value);
+    // The grid lays its cells out again when the request is done; an x
+    // given to a cell is its new place.
+    if ((prop == "x" || prop == "width" || prop == "visible" || prop == "band") && grid_cell(*o)) {
+        if (prop == "x") grid_places_[lower_ascii(o->name)] = layout_units(value);
+        grid_flow_pending_ = true;
     }
     return "";
 }
 
 std::string DataWindow::modify(std::string_view request) {
     auto done = [&](std::string answer) {
+        if (grid_flow_pending_) flow_grid();
         record(LogEntry::Modify, std::string(request), answer);
         return answer;
     };
@@ -243,6 +245,7 @@ std::string DataWindow::modify(std::string_view request) {
             // Clause end for the error text.
             std::string err = def_.add_object(st);
             if (!err.empty()) return fail(err);
+            if (!def_.objects.empty() && grid_cell(def_.objects.back())) grid_flow_pending_ = true;
             code_table_changed(0);
             continue;
         }
@@ -256,6 +259,7 @@ std::string DataWindow::modify(std::string_view request) {
             if (name.empty()) return fail("object name expected after destroy");
             const DwObject* o = def_.object(name);
             if (!o) return fail("unknown object \"" + name + "\"");
+            if (grid_cell(*o)) grid_flow_pending_ = true;
             def_.destroy(name);
             code_table_changed(0);
             continue;

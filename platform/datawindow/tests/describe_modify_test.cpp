@@ -59,8 +59,11 @@ TEST_F(Goods, QuotedRequestsTakeEffect) {
         {"DataWindow.Header.Color= '16312015'", {{"datawindow.header.color", "16312015"}}},
         {"DataWindow.HorizontalScrollPosition=120", {{"DataWindow.HorizontalScrollPosition", "120"}}},
         // layout batches
+        // A hidden column takes no room in the grid: it sits where the next
+        // column (the date) now starts.
         {"qty.x='20' qty.Width='300' qty.visible='0' qty_t.visible='0'",
-         {{"qty.x", "20"}, {"qty_t.x", "20"}, {"qty.width", "300"}, {"qty_t.width", "300"}, {"qty.visible", "0"}}},
+         {{"qty.x", "409"}, {"qty_t.x", "409"}, {"rq.x", "409"}, {"qty.width", "300"}, {"qty_t.width", "300"},
+          {"qty.visible", "0"}}},
         {"qty.visible=false", {{"qty.visible", "0"}}},
         {"qty.Visible='1' qty_t.visible=1", {{"qty.visible", "1"}, {"qty_t.visible", "1"}}},
         // edit and protect
@@ -139,10 +142,10 @@ TEST_F(Goods, FailingClauseStopsTheRequestAndNamesIt) {
     }
     EXPECT_EQ(d.describe("datawindow.syntax"), before);  // nothing changed
     // Earlier clauses stay applied, later ones are not applied.
-    std::string r = d.modify("qty.x=40 nothere.x=5 qty.width=999");
-    EXPECT_NE(r.find("Column 10"), std::string::npos) << r;
-    EXPECT_EQ(d.describe("qty.x"), "40");
-    EXPECT_EQ(d.describe("qty.width"), "200");
+    std::string r = d.modify("qty.width=40 nothere.x=5 name.width=999");
+    EXPECT_NE(r.find("Column 14"), std::string::npos) << r;
+    EXPECT_EQ(d.describe("qty.width"), "40");
+    EXPECT_EQ(d.describe("name.width"), "400");
 }
 
 TEST_F(Goods, DescribeAnswers) {

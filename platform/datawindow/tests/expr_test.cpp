@@ -152,9 +152,11 @@ TEST_F(Rows, RegisteredGlobalFunctionIsCalledPerRow) {
 TEST_F(Rows, ArrowFollowsItsColumnAfterAMove) {
     ASSERT_EQ(d.modify("create bitmap(band=foreground filename=\"ico/down.gif\"  x=\"548\tInteger(describe('qty.X')) + (Integer(describe('qty.Width')) - 70)\" y=\"24\"  height=\"33\" width=\"51\" border=\"0\" name=p_qty visible=\"1\")"), "");
     EXPECT_EQ(d.int_property_for_row("p_qty", "x", 1), 418 + 200 - 70);
+    // Moved right of the date column, which takes its place.
     ASSERT_EQ(d.modify("qty.x='1000' qty.width='300'"), "");
-    EXPECT_EQ(d.int_property_for_row("p_qty", "x", 1), 1000 + 300 - 70);
-    EXPECT_EQ(d.describe("qty_t.x"), "1000");  // the header text moved with its column
+    EXPECT_EQ(d.describe("qty.x"), "709");
+    EXPECT_EQ(d.int_property_for_row("p_qty", "x", 1), 709 + 300 - 70);
+    EXPECT_EQ(d.describe("qty_t.x"), "709");  // the header text moved with its column
 }
 
 TEST_F(Rows, ComputedFieldAndTodayOnTheCalendar) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/render.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/application.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/units.h"
 #include "platform/win32/spooler.h"
 
 namespace {
@@ -46,9 +50,11 @@ TEST_F(Grid, HitTests) {
     // Below the last row.
     EXPECT_EQ(at(500, 76 * 7), "");
     EXPECT_EQ(band(500, 76 * 7), "");
-    // Hidden objects are not hit.
+    // Hidden objects are not hit: the date column takes the hidden
+    // column's room.
     ASSERT_EQ(d.modify("qty.visible=0"), "");
-    EXPECT_EQ(at(500, 228 + 10), "");
+    EXPECT_EQ(at(500, 228 + 10), "rq\t3");
+    EXPECT_EQ(at(800, 228 + 10), "");
     // Horizontal scrolling moves the content under the pointer.
     ASSERT_EQ(d.modify("qty.visible=1 DataWindow.HorizontalScrollPosition=400"), "");
     EXPECT_EQ(at(100, 228 + 10), "qty\t3");
@@ -271,6 +277,100 @@ TEST(Printing, RangeEvenOddCopiesAndCollation) {
     ASSERT_EQ(d.modify("datawindow.print.page.range = '' datawindow.print.filename = 'out.pdf'"), "");
     EXPECT_EQ(d.print_job().filename, "out.pdf");
     spooler.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A grid's columns lie side by side in the order of their x: a hidden
+// column takes no room, a wider one pushes those right of it, and each
+// header text keeps its column's x and width.
+TEST_F(Grid, ColumnsLieSideBySideWithoutGaps) {
+    struct Case {
+        std::vector<std::string> requests;
+        long name, qty, rq;  // x after the requests
+    } cases[] = {
+        {{"qty.visible=0"}, 9, 409, 409},
+        {{"name.width=500"}, 9, 509, 709},
+        {{"qty.visible=0", "qty.visible=1"}, 9, 409, 609},
+        // Hidden together, shown one by one: each comes back to its place.
+        {{"name.visible=0 qty.visible=0", "qty.visible=1"}, 9, 9, 209},
+        {{"name.visible=0 qty.visible=0", "qty.visible=1", "name.visible=1"}, 9, 409, 609},
+        // x decides the place; within one request only the last values count.
+        {{"rq.x=0"}, 300, 700, 0},
+        {{"rq.x=0 rq.x=2000 qty.width=100"}, 9, 409, 509},
+        {{"qty.visible=0 rq.x=20 name.x=320 qty.x=1000"}, 320, 720, 20},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(d.set_dataobject("d_goods"));
+        std::string all;
+        for (const std::string& r : c.requests) {
+            ASSERT_EQ(d.modify(r), "") << r;
+            all += r + "; ";
+        }
+        const long want[] = {c.name, c.qty, c.rq};
+        const char* cols[] = {"name", "qty", "rq"};
+        for (int k = 0; k < 3; ++k) {
+            const std::string col = cols[k];
+            EXPECT_EQ(d.describe(col + ".x"), std::to_string(want[k])) << all << col;
+            EXPECT_EQ(d.describe(col + "_t.x"), d.describe(col + ".x")) << all << col;
+            EXPECT_EQ(d.describe(col + "_t.width"), d.describe(col + ".width")) << all << col;
+        }
+    }
+    // Object statements that add or remove a column lay the grid out again.
+    ASSERT_TRUE(d.set_dataobject("d_goods"));
+    ASSERT_EQ(d.modify("destroy qty"), "");
+    EXPECT_EQ(d.describe("rq.x"), "409");
+    ASSERT_EQ(d.modify("create compute(band=detail expression=\"1\" x=\"0\" y=\"4\" height=\"68\" width=\"50\" name=c_one)"), "");
+    EXPECT_EQ(d.describe("c_one.x"), "0");
+    EXPECT_EQ(d.describe("name.x"), "50");
+    EXPECT_EQ(d.describe("rq.x"), "450");
+    // Other objects and other presentations keep their places.
+    ASSERT_EQ(d.modify("create text(band=detail text=\"t\" x=\"3000\" y=\"4\" height=\"68\" width=\"50\" name=t_far)"), "");
+    EXPECT_EQ(d.describe("t_far.x"), "3000");
+    ASSERT_TRUE(d.set_dataobject("d_cal"));
+    ASSERT_EQ(d.modify("cell1.visible=0 cell1.width=500"), "");
+    EXPECT_EQ(d.describe("cell2.x"), "229");
+}
+
+// What the grid looks like with a hidden column: the next column's values
+// start where the hidden one started and its grid line moves with it.
+TEST_F(Grid, AHiddenColumnLeavesNoBlankInThePicture) {
+    rt::Application app;
+    auto line_at = [&](const gfx::Surface& s, int lu) {
+        // A grid line runs down the detail rows at the column's right edge.
+        const int x = rt::lu_to_px_x(lu), top = rt::lu_to_px_y(76), bottom = rt::lu_to_px_y(76 * 6);
+        const gfx::Rgb grid = ui::to_gfx(ui::sys_colour(16));
+        for (int dx = -1; dx <= 1; ++dx) {
+            int n = 0;
+            for (int y = top; y < bottom; ++y) n += s.pixel(x + dx, y) == grid;
+            if (n >= bottom - top - 6) return true;
+        }
+        return false;
+    };
+    auto draw = [&] {
+        gfx::Surface s(300, rt::lu_to_px_y(76 * 7));
+        s.clear(gfx::Rgb{255, 255, 255});
+        gfx::Canvas c(s);
+        dw::render(d, c, dw::RenderArea{300, s.height()});
+        return s;
+    };
+    gfx::Surface before = draw();
+    EXPECT_TRUE(line_at(before, 618));
+    EXPECT_TRUE(line_at(before, 927));
+    ASSERT_EQ(d.modify("qty.visible=0 qty_t.visible=0"), "");
+    gfx::Surface after = draw();
+    EXPECT_TRUE(line_at(after, 409));
+    EXPECT_TRUE(line_at(after, 709));  // the date column's right edge
+    EXPECT_FALSE(line_at(after, 927));
+    // Header and values of the date column start at the same place.
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(d.object_box("rq", 1, x, y, w, h));
+    int hx = 0;
+    ASSERT_TRUE(d.object_box("rq_t", 0, hx, y, w, h));
+    EXPECT_EQ(x, 409);
+    EXPECT_EQ(hx, x);
 }
 
 }  // namespace
