@@ -25,6 +25,7 @@
 #include "fuzz/common/require.h"
 #include "host/host.h"
 #include "platform/datawindow/registry.h"
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/builtins.h"
 #include "platform/ui/driver.h"
@@ -126,6 +127,15 @@ std::vector<long> shown_ids(ui::DataWindowControl& dw) {
     return out;
 }
 
+bool whole_characters(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (dw::char_size(s, i) == 1 && dw::is_lead_byte(s[i])) return false;
+        i += dw::char_size(s, i);
+    }
+    return true;
+}
+
 void require_every_row(ui::DataWindowControl& dw, const char* what) {
     fuzz::require(dw.RowCount().get() + dw.FilteredCount().get() == kRows, what);
 }
@@ -183,7 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (must_take) fuzz::require(built != sentinel, "the filter the bar builds is taken");
         if (kind == 'd' && !rt::IsDate(data_text)) fuzz::require(built == sentinel, "a date that is no date filters nothing");
         const std::string_view o(op);
-        if (item == 1 && value_in_row && (o == "=" || o == "包含" || o == ">=" || o == "<=")) {
+        // (A value that ends in half a character is compared without it.)
+        if (item == 1 && value_in_row && whole_characters(data_text.str()) &&
+            (o == "=" || o == "包含" || o == ">=" || o == "<=")) {
             const std::vector<long> ids = shown_ids(dw);
             bool kept = false;
             for (long id : ids) kept = kept || id == 1;
