@@ -12,8 +12,8 @@
 // gf_add_where answers 1 or -1; -1 leaves the SELECT exactly as it was; 1
 // leaves the old SELECT with the condition in parentheses after " WHERE "
 // or " and " (and nothing else changed but the letter case of WHERE and the
-// blank the split copies).  gf_set_query leaves the SELECT as before and the
-// pointer an arrow.  Every item of a select list is a piece of the text,
+// blank the split copies).  gf_set_query, on a statement the database takes,
+// leaves the SELECT as before and the pointer an arrow.  Every item of a select list is a piece of the text,
 // without blanks around.
 #include <sqlite3.h>
 
@@ -167,7 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_select_list(now);
 
     if (switches & 2) {
-        if (!select.empty()) dw.Modify(set_select);
+        // The query run binds the DataWindow to sqlca, which checks every
+        // statement written, the old one put back included: it starts from a
+        // statement the database takes.
+        dw.SetTransObject(sqlca);
+        if (select.empty() || !dw.Modify(set_select).str().empty())
+            fuzz::require(dw.Modify("datawindow.table.select = \"SELECT t.a, t.b, t.x FROM t\"").str().empty(),
+                          "the object's own SELECT is taken");
         const std::string before = dw.Describe("DataWindow.Table.SQLSelect").str();
         user.when_opens("w_kvr_query", [&](ui::Window& q) { ui::CloseWithReturn(&q, ui::Parm(rt::String(condition))); });
         query::gf_set_query(dw);
