@@ -93,8 +93,13 @@ void check_select_list(std::string_view sql) {
     }
 }
 
-// `now` is `old` with the condition spliced in.
-bool spliced(const std::string& old, const std::string& now, const std::string& condition) {
+// `now` is `old` with the condition spliced in (written as a literal, less
+// half a character at its end).
+bool spliced(const std::string& old, const std::string& now, std::string condition) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < condition.size(); i += dw::char_size(condition, i)) last = i;
+    if (!condition.empty() && dw::char_size(condition, last) == 1 && dw::is_lead_byte(condition[last]))
+        condition.pop_back();
     for (const char* connect : {" WHERE ", " and "}) {
         const std::string inserted = connect + ("(" + shown(condition) + ")");
         for (std::size_t k = now.find(inserted); k != std::string::npos; k = now.find(inserted, k + 1)) {
