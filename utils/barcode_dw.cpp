@@ -1,6 +1,8 @@
 #include "utils/barcode_dw.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/datawindow/control.h"
 #include "platform/datawindow/expr.h"
@@ -29,9 +31,13 @@ rt::Integer arg_integer(const dw::Value& v) {
 
 }  // namespace
 
-rt::Long f_getbarlocation(const rt::String& code, const rt::Integer& width, const rt::Integer& num,
-                             const rt::Integer& sign) {
-    if (code.is_null() || code.str().empty()) return rt::Long(0);
+namespace {
+
+// f_getbarlocation for a code that is not null (cut at its first NUL, as a
+// string is).
+rt::Long bar_location(std::string_view code, const rt::Integer& width, const rt::Integer& num,
+                      const rt::Integer& sign) {
+    if (code.empty()) return rt::Long(0);
     // Positions are kept in 32 bits: a long barcode at a wide module lies
     // past 32767 units, which a 16-bit result would wrap.
     if (width.is_null() || num.is_null() || sign.is_null()) return rt::Long::null();
@@ -46,9 +52,9 @@ rt::Long f_getbarlocation(const rt::String& code, const rt::Integer& width, cons
         std::vector<std::pair<std::int32_t, std::int32_t>> bars;
     };
     thread_local Last last;
-    if (!last.valid || last.code != code.str() || last.width != width.get()) {
-        last.encoded = last.encoder.bars(code, width.get(), last.bars);
-        last.code = code.str();
+    if (!last.valid || last.code != code || last.width != width.get()) {
+        last.encoded = last.encoder.bars(rt::String(code), width.get(), last.bars);
+        last.code = std::string(code);
         last.width = width.get();
         last.valid = true;
     }
@@ -59,11 +65,30 @@ rt::Long f_getbarlocation(const rt::String& code, const rt::Integer& width, cons
     return rt::Long(sign.get() == 1 ? bar.first : bar.second);
 }
 
+}  // namespace
+
+rt::Long f_getbarlocation(const rt::String& code, const rt::Integer& width, const rt::Integer& num,
+                             const rt::Integer& sign) {
+    if (code.is_null()) return rt::Long(0);
+    return bar_location(code.str(), width, num, sign);
+}
+
 void register_f_getbarlocation() {
     dw::register_function("f_getbarlocation", [](const std::vector<dw::Value>& a) -> dw::Value {
         if (a.size() != 4) throw dw::EvalError("f_getbarlocation takes 4 arguments");
-        rt::String code = a[0].is_null() ? rt::String::null() : rt::String(a[0].text());
-        rt::Long r = f_getbarlocation(code, arg_integer(a[1]), arg_integer(a[2]), arg_integer(a[3]));
+        if (a[0].is_null()) return dw::Value::number(0);
+        // The code as a string holds it (up to a NUL), read in place: every
+        // bar of every row drawn asks.
+        std::string text;
+        std::string_view code;
+        if (a[0].kind() == dw::Kind::String) {
+            code = a[0].str();
+        } else {
+            text = a[0].text();
+            code = text;
+        }
+        code = code.substr(0, code.find('\0'));
+        rt::Long r = bar_location(code, arg_integer(a[1]), arg_integer(a[2]), arg_integer(a[3]));
         return r.is_null() ? dw::Value::null() : dw::Value::number(r.get());
     });
 }

@@ -17,6 +17,7 @@
 // runs on that database server (database.cpp).
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@
 #include "host/host.h"
 #include "platform/db/sampledb.h"
 #include "platform/runtime/application.h"
+#include "platform/runtime/files.h"
 #include "platform/ui/driver.h"
 
 namespace {
@@ -128,6 +130,10 @@ int main(int argc, char** argv) {
     if (int rc = parse(argc, argv, o); rc >= 0) return rc;
 
     rt::Application app;
+    // The skins and stock pictures live in the resource directory, "res"
+    // under the working directory, from the first window on.
+    if (auto res = std::filesystem::path(rt::files::settings().working_dir) / "res"; std::filesystem::is_directory(res))
+        rt::files::settings().resource_dir = res.string();
     ui::TestDriver::set_failure_handler(&report_fault);
     ui::TestDriver user;
     db::Transaction sqlca;

@@ -1,5 +1,6 @@
 // The sample window: its controls and the four ways of calling the picker,
 // end to end through the real picker.
+#include <algorithm>
 #include <string>
 
 #include "datepicker/tests/fixture.h"
@@ -7,6 +8,7 @@
 #include "platform/datawindow/registry.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/paint.h"
 
 namespace pickertest {
 namespace {
@@ -97,6 +99,24 @@ TEST_F(Example, TheWindowAndItsFieldsWhenItOpens) {
     // pb_3 lies over the right end of sle_1, in front of it.
     int sx = w->sle_1->screen_x() + 700, sy = w->sle_1->screen_y() + 20;
     EXPECT_EQ(user.screen().control_at(sx, sy), w->pb_3);
+}
+
+TEST_F(Example, TheDateAndTimeFieldShowsItsWholeValue) {
+    // Arial 9 points in the field's 581 units: the value fits with room to
+    // spare, as in Arial's own widths; nothing of it is cut at the right.
+    const gfx::FontSpec f = w->em_2->text_font();
+    const int inner = ui::lu_to_px_x(w->em_2->Width()) - 7;  // lowered border and margins
+    EXPECT_LT(gfx::measure_text("2024-05-07 09:05:03", f).width, inner - 4);
+    gfx::Surface s = ui::render_control(*w->em_2);
+    int ink_right = 0, ink = 0;
+    for (int y = 3; y < s.height() - 3; ++y)
+        for (int x = 3; x < s.width() - 3; ++x)
+            if (gfx::Rgb c = s.pixel(x, y); c.r < 100 && c.g < 100 && c.b < 100) {
+                ++ink;
+                ink_right = std::max(ink_right, x);
+            }
+    EXPECT_GT(ink, 100);
+    EXPECT_LT(ink_right, s.width() - 7);
 }
 
 TEST_F(Example, ADoubleClickOnADateItemWritesTheDayPickedInTheRealPicker) {

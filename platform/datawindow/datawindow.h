@@ -136,6 +136,14 @@ public:
     // Replaces the object with a syntax text; 1, or -1 with `error` set.
     int create(std::string_view syntax, std::string* error = nullptr);
     const Definition& definition() const { return def_; }
+    // Counts up with every change of the definition (a property, an object
+    // made or destroyed, a code table, a new definition): what is worked out
+    // from the definition once is kept with the version it was made for.
+    std::uint64_t definition_version() const { return definition_version_; }
+    // The renderer's reading of the objects' properties (see render.cpp),
+    // made on first draw and remade for a new definition version.
+    struct RenderPlan;
+    std::shared_ptr<RenderPlan>& render_plan() { return render_plan_; }
     bool loaded() const { return loaded_; }
     // A DataStore shows no messages to the user (dberror's default stays
     // silent); a control's engine does.
@@ -541,6 +549,7 @@ private:
     std::vector<DisplayPlan> display_plans_;  // by column - 1
     const DisplayPlan& display_plan(int slot);
     std::uint64_t definition_version_ = 1;
+    std::shared_ptr<RenderPlan> render_plan_;
 
     Rows primary_, filter_, delete_;
     Transaction* trans_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/datawindow/expr.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 #include <cmath>
 #include <map>
@@ -12,8 +13,13 @@
 namespace dw {
 
 namespace {
+std::atomic<std::uint64_t> g_functions_version{1};
 // The global functions of an application.
 struct GlobalFunctions {
+    GlobalFunctions() { ++g_functions_version; }
+    ~GlobalFunctions() { ++g_functions_version; }
+    GlobalFunctions(const GlobalFunctions&) = delete;
+    GlobalFunctions& operator=(const GlobalFunctions&) = delete;
     std::map<std::string, GlobalFunction> by_name;  // lower-case names
 };
 std::map<std::string, GlobalFunction>& globals() {
@@ -24,8 +30,15 @@ bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z
 bool ident_char(char c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '#' || c == '$' || c == '.'; }
 }  // namespace
 
-void register_function(std::string_view name, GlobalFunction fn) { globals()[lower_ascii(name)] = std::move(fn); }
-void unregister_function(std::string_view name) { globals().erase(lower_ascii(name)); }
+void register_function(std::string_view name, GlobalFunction fn) {
+    globals()[lower_ascii(name)] = std::move(fn);
+    ++g_functions_version;
+}
+void unregister_function(std::string_view name) {
+    globals().erase(lower_ascii(name));
+    ++g_functions_version;
+}
+std::uint64_t functions_version() { return g_functions_version.load(); }
 
 // Arith is a left-to-right chain: kids[0] ops[0] kids[1] ops[1] ... with
 // ops from Pow, Mul, Div, Add, Sub.  And and Or take two or more kids.
@@ -44,6 +57,14 @@ struct Expr::Node {
     // Like / NotLike with a literal text on the right: that pattern, read
     // on first use.
     mutable std::unique_ptr<const LikePattern> like;
+    // Call: the application's global function of that name as last looked
+    // up (nullptr: none), found in `fn_app` at `fn_version` of the global
+    // functions; any change of them, the application's end included, counts
+    // the version up.
+    mutable const GlobalFunction* fn = nullptr;
+    mutable const void* fn_app = nullptr;
+    mutable std::uint64_t fn_version = 0;
+    mutable signed char engine_own = -1;  // Call: is_builtin(name), 1 or 0 once known
     int slot_in(const ExprContext& ctx) const {
         if (slot_ctx != &ctx) {
             slot = ctx.slot_of(name);
@@ -483,9 +504,17 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     for (auto& k : n.kids) a.push_back(eval_node(*k, ctx, row));
     // A function of the library's (registered) straight away; the engine's
     // own names come first, as in builtin().
-    if (!is_builtin(f)) {
-        auto g = globals().find(f);
-        if (g != globals().end()) return g->second(a);
+    if (n.engine_own < 0) n.engine_own = is_builtin(f) ? 1 : 0;
+    if (!n.engine_own) {
+        const void* app = &rt::Application::current();
+        if (n.fn_app != app || n.fn_version != functions_version()) {
+            auto& all = globals();
+            auto g = all.find(f);
+            n.fn = g == all.end() ? nullptr : &g->second;
+            n.fn_app = app;
+            n.fn_version = functions_version();
+        }
+        if (n.fn) return (*n.fn)(a);
     }
     return builtin(f, a, ctx, row);
 }

@@ -16,6 +16,7 @@
 // by operand (text joined with + grows in place).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -70,6 +71,10 @@ using GlobalFunction = std::function<Value(const std::vector<Value>&)>;
 // They belong to the current rt::Application and go away with it.
 void register_function(std::string_view name, GlobalFunction fn);
 void unregister_function(std::string_view name);
+// Counts up whenever global functions are registered or unregistered (in
+// any application) and when an application's table of them is made: a
+// check of an expression's names holds while it stays the same.
+std::uint64_t functions_version();
 
 // SQL-style pattern test: % any run, _ one character (a double-byte
 // character counts as one); byte-exact, no escape character.  Time about

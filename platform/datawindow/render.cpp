@@ -1,6 +1,7 @@
 #include "platform/datawindow/render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -29,11 +30,11 @@ std::string unquote(std::string v) {
     return v;
 }
 
-// A property of an object for a row ("" when it has none).
-std::string prop(DataWindow& d, const DwObject& o, std::string_view p, long row) {
+// A property of an object for a row ("" when it has none), read through
+// Describe and the engine on every call.
+std::string described_prop(DataWindow& d, const DwObject& o, std::string_view p, long row) {
     // A plain value the object holds is what Describe answers: read it
-    // directly (a page of barcodes reads thousands); expressions and
-    // defaults go through the engine.
+    // directly; expressions and defaults go through the engine.
     const std::string* held = o.props.find(p);
     if (held && held->find('\t') == std::string::npos && !absent(*held)) return unquote(*held);
     std::string v;
@@ -56,12 +57,160 @@ std::string prop(DataWindow& d, const DwObject& o, std::string_view p, long row)
     return absent(v) ? std::string() : unquote(v);
 }
 
-int num(const std::string& v, int fallback = 0) {
-    if (v.empty()) return fallback;
+// The number a property text holds, cut to a whole number within +-1e9.
+std::optional<int> number_in(const std::string& v) {
+    if (v.empty()) return std::nullopt;
     char* end = nullptr;
     double n = std::strtod(v.c_str(), &end);
-    if (end == v.c_str() || !std::isfinite(n)) return fallback;
+    if (end == v.c_str() || !std::isfinite(n)) return std::nullopt;
     return static_cast<int>(std::clamp(n, -1e9, 1e9));
+}
+
+// The properties the renderer reads, each read of an object worked out once
+// per version of the definition (a page of barcodes reads thousands of bar
+// objects, each with expressions, for every row).
+constexpr std::string_view kPlanned[] = {
+    "visible", "x", "y", "width", "height", "x1", "x2", "y1", "y2", "text", "border", "color", "alignment",
+    "background.mode", "background.color", "brush.hatch", "brush.color", "pen.color", "pen.width", "pen.style",
+    "font.face", "font.height", "font.weight", "font.italic", "font.underline", "font.charset", "filename",
+    "originalsize", "ellipsewidth", "ellipseheight", "checkbox.on", "checkbox.text", "checkbox.lefttext"};
+constexpr int kPlannedCount = static_cast<int>(std::size(kPlanned));
+
+constexpr int planned_index(std::string_view p) {
+    for (int i = 0; i < kPlannedCount; ++i)
+        if (kPlanned[i] == p) return i;
+    return -1;
+}
+
+// A property name as the renderer's calls write it, with its place among
+// kPlanned found while compiling (-1: read through Describe).
+struct PropName {
+    std::string_view name;
+    int at;
+    consteval PropName(const char* n) : name(n), at(planned_index(n)) {}
+};
+
+// How one property of an object is read.
+struct PropRead {
+    enum Kind : unsigned char {
+        Plain,       // a value held as it is: `text`, `number` ready
+        Expression,  // "default<TAB>expression": `text` is the default
+        Described,   // anything else: through Describe on every read
+    } kind = Described;
+    std::string text;
+    std::optional<int> number;  // of `text`
+    std::shared_ptr<const Expr> expr;
+    bool usable = false;                  // parsed and its names known
+    std::uint64_t functions_version = 0;  // ... when the names were checked
+};
+
+}  // namespace
+
+struct DataWindow::RenderPlan {
+    std::uint64_t version = 0;
+    struct Object {
+        std::string band;
+        std::array<std::int8_t, kPlannedCount> read;  // index into `reads`, -1 not yet worked out
+        std::vector<PropRead> reads;
+        Object() { read.fill(-1); }
+    };
+    std::vector<Object> objects;  // as the definition's
+};
+
+namespace {
+
+// The plan of an object of the definition (nullptr for another object).
+DataWindow::RenderPlan::Object* plan_of(DataWindow& d, const DwObject& o) {
+    const auto& objects = d.definition().objects;
+    if (objects.empty() || &o < objects.data() || &o >= objects.data() + objects.size()) return nullptr;
+    auto& plan = d.render_plan();
+    if (!plan) plan = std::make_shared<DataWindow::RenderPlan>();
+    if (plan->version != d.definition_version() || plan->objects.size() != objects.size()) {
+        plan->objects.assign(objects.size(), {});
+        for (std::size_t i = 0; i < objects.size(); ++i) plan->objects[i].band = objects[i].props.get("band", "detail");
+        plan->version = d.definition_version();
+    }
+    return &plan->objects[static_cast<std::size_t>(&o - objects.data())];
+}
+
+// How property `p` (one of kPlanned, index `at`) of `o` is read.
+const PropRead& read_of(DataWindow& d, const DwObject& o, DataWindow::RenderPlan::Object& plan, int at,
+                        std::string_view p) {
+    auto& i = plan.read[static_cast<std::size_t>(at)];
+    if (i < 0) {
+        PropRead r;
+        if (const std::string* held = o.props.find(p)) {
+            std::size_t tab = held->find('\t');
+            if (tab == std::string::npos && !absent(*held)) {
+                r.kind = PropRead::Plain;
+                r.text = unquote(*held);
+                r.number = number_in(r.text);
+            } else if (tab != std::string::npos) {
+                r.kind = PropRead::Expression;
+                r.text = unquote(held->substr(0, tab));
+                r.expr = d.compiled(std::string_view(*held).substr(tab + 1));
+            }
+        }
+        i = static_cast<std::int8_t>(plan.reads.size());
+        plan.reads.push_back(std::move(r));
+    }
+    PropRead& r = plan.reads[static_cast<std::size_t>(i)];
+    if (r.kind == PropRead::Expression && r.functions_version != functions_version()) {
+        r.usable = r.expr && r.expr->check(d).empty();
+        r.functions_version = functions_version();
+    }
+    return r;
+}
+
+// The value of an expression property for a row, null when it has none
+// (then the default holds).
+Value evaluated(DataWindow& d, const PropRead& r, long row) {
+    if (!r.usable) return Value();
+    try {
+        return r.expr->eval(d, row);
+    } catch (const EvalError&) {
+        return Value();
+    }
+}
+
+// A property of an object for a row ("" when it has none).
+std::string prop(DataWindow& d, const DwObject& o, PropName p, long row) {
+    auto* plan = p.at >= 0 ? plan_of(d, o) : nullptr;
+    if (!plan) return described_prop(d, o, p.name, row);
+    const PropRead& r = read_of(d, o, *plan, p.at, p.name);
+    if (r.kind == PropRead::Plain) return r.text;
+    if (r.kind == PropRead::Described) return described_prop(d, o, p.name, row);
+    Value v = evaluated(d, r, row);
+    std::string t = v.is_null() ? r.text : v.text();
+    return absent(t) ? std::string() : unquote(t);
+}
+
+int num(const std::string& v, int fallback = 0) { return number_in(v).value_or(fallback); }
+
+// num(prop(...)) without the text between them where the property holds a
+// number or an expression gives one.
+int num_prop(DataWindow& d, const DwObject& o, PropName p, long row, int fallback = 0) {
+    auto* plan = p.at >= 0 ? plan_of(d, o) : nullptr;
+    if (plan) {
+        const PropRead& r = read_of(d, o, *plan, p.at, p.name);
+        if (r.kind == PropRead::Plain) return r.number.value_or(fallback);
+        if (r.kind == PropRead::Expression) {
+            Value v = evaluated(d, r, row);
+            // A whole number's text is its digits, which read back as the
+            // same number.
+            if (v.kind() == Kind::Number && std::nearbyint(v.num()) == v.num() && std::fabs(v.num()) < 1e15)
+                return static_cast<int>(std::clamp(v.num(), -1e9, 1e9));
+            std::string t = v.is_null() ? r.text : v.text();
+            return num(absent(t) ? std::string() : unquote(t), fallback);
+        }
+    }
+    return num(prop(d, o, p, row), fallback);
+}
+
+// Whether an object lies in a band (no band named: the detail band).
+bool in_band(DataWindow& d, const DwObject& o, const std::string& band) {
+    if (auto* plan = plan_of(d, o)) return plan->band == band;
+    return o.props.get("band", "detail") == band;
 }
 
 bool visible(DataWindow& d, const DwObject& o, long row) {
@@ -165,8 +314,8 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, i
         c.line({px_x(x1), px_y(y1)}, {px_x(x2), px_y(y2)}, pen_of(d, o, row));
         return;
     }
-    int x = num(prop(d, o, "x", row)) - hscroll, y = num(prop(d, o, "y", row)) + top_lu;
-    int w = num(prop(d, o, "width", row)), h = num(prop(d, o, "height", row));
+    int x = num_prop(d, o, "x", row) - hscroll, y = num_prop(d, o, "y", row) + top_lu;
+    int w = num_prop(d, o, "width", row), h = num_prop(d, o, "height", row);
     gfx::Rect r{px_x(x), px_y(y), px_x(x) + px_x(w), px_y(y) + px_y(h)};
     if (r.empty()) return;
     if (k == "rectangle" || k == "roundrectangle" || k == "ellipse") {
@@ -195,11 +344,14 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, i
     else text = d.compute_display(o, row);
     bool selected = selected_row(d, row) && k != "text";
     // Background: mode 1 (or a transparent colour) lets what lies beneath
-    // show; 0 and 2 (as saved syntax writes it) are opaque.
+    // show; 0 and 2 (as saved syntax writes it) are opaque.  In a selected
+    // row the band's highlight stays behind a column or computed field,
+    // whose text takes the highlight's text colour.
     gfx::Rgb back;
-    if (num(prop(d, o, "background.mode", row), 1) != 1 && colour_of(prop(d, o, "background.color", row), back))
+    if (!selected && num_prop(d, o, "background.mode", row, 1) != 1 &&
+        colour_of(prop(d, o, "background.color", row), back))
         c.fill(r, back);
-    int border = num(prop(d, o, "border", row));
+    int border = num_prop(d, o, "border", row);
     if (text.empty() && !(k == "column" && o.props.find("checkbox.on"))) {
         // Nothing to write (a barcode's bar is such a text): the background
         // and the border only.
@@ -255,7 +407,7 @@ void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long ro
     c.clip_to(area);
     long eval_row = row > 0 ? row : (d.RowCount() ? d.first_visible_row() : 0);
     for (const DwObject& o : d.definition().objects)
-        if (o.props.get("band", "detail") == band) render_object(d, c, o, eval_row, top_lu, hscroll);
+        if (in_band(d, o, band)) render_object(d, c, o, eval_row, top_lu, hscroll);
     if (d.definition().style == Style::Grid && (band == "detail" || band == "header")) {
         // Grid lines: under the band, and right of every column of the band.
         gfx::Pen grid{ui::to_gfx(ui::sys_colour(16)), 1};

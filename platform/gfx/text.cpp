@@ -1,6 +1,8 @@
 // Fonts and text (fontconfig + Pango over cairo).  A font is matched by
 // fontconfig from its face; the Chinese faces, and faces asked for with a
-// CJK character set, are drawn in WenQuanYi Micro Hei.  Text is laid out by
+// CJK character set, are drawn in WenQuanYi Micro Hei; Arial, Times New
+// Roman and Courier New in the Liberation faces of the same widths
+// (fontconfig's metric aliases), so a text fits the box laid out for it.  Text is laid out by
 // Pango at 96 dpi with fixed font options, so the same text gives the same
 // pixels on every machine of this kind.
 #include <fontconfig/fontconfig.h>
@@ -153,6 +155,15 @@ PangoLayout* make_layout(cairo_t* cr, std::string_view utf8, const FontSpec& f, 
         a->start_index = static_cast<guint>(p.mark_start);
         a->end_index = static_cast<guint>(p.mark_end);
         pango_attr_list_insert(attrs, a);
+    }
+    if (wrap_width > 0 && font_family(f) == kCjkFamily) {
+        // The Chinese faces we stand in for have cells one character high
+        // (ascent and descent make up the em), so their lines follow each
+        // other at the character height; the stand-in face's own lines
+        // are a quarter taller, and a label sized for two lines would
+        // lose half of its second.
+        pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(
+                                          static_cast<int>(pixel_size(f) * PANGO_SCALE)));
     }
     pango_layout_set_attributes(l, attrs);
     pango_attr_list_unref(attrs);

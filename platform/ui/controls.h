@@ -53,13 +53,40 @@ public:
 
 protected:
     rt::EventResult clicked() override { return rt::no_value; }
+    // What the face shows inside its frame (`r`, already moved one pixel
+    // right and down while the button is pressed): the text, centred.
+    virtual void paint_content(gfx::Canvas& c, gfx::Rect r);
 };
 
+// A command button with a picture: PictureName (a file or a stock picture
+// such as "Search!"), and while disabled DisabledName, or the picture greyed
+// when there is none.  The picture stands centred on the face at its own
+// size (scaled down, keeping its proportions, only where the face is too
+// small, never with OriginalSize); the light grey ground (192, 192, 192) of a
+// bitmap takes the face's colour.  With a text, picture and text are
+// centred together: the picture above the text, or left of it when the text
+// is aligned left or right (HTextAlign as StaticText's Alignment: 0 left,
+// 1 right, 2 centre).  A picture that cannot be read leaves the plain face
+// with its text.
 class PictureButton : public CommandButton {
 public:
     rt::String PictureName;
     rt::String DisabledName;
     bool OriginalSize = false;
+    int HTextAlign = 2;
+
+protected:
+    void paint_content(gfx::Canvas& c, gfx::Rect r) override;
+
+private:
+    // A picture decoded once per name.
+    struct Loaded {
+        rt::String name;
+        bool tried = false;
+        std::optional<gfx::Surface> image;
+    };
+    const gfx::Surface* picture(const rt::String& name, Loaded& slot);
+    Loaded picture_, disabled_;
 };
 
 class StaticText : public TextControl {
@@ -72,8 +99,8 @@ public:
     void paint(gfx::Canvas& c) override;
 };
 
-// A picture from a file (BMP, GIF, PNG, JPEG, ICO), scaled to the control
-// unless OriginalSize.
+// A picture from a file (BMP, GIF, PNG, JPEG, ICO) or a stock picture
+// (pictures.h), scaled to the control unless OriginalSize.
 class Picture : public Control {
 public:
     rt::String PictureName;

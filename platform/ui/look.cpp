@@ -7,9 +7,9 @@
 
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
-#include "platform/runtime/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/pictures.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -114,8 +114,80 @@ void CommandButton::paint(gfx::Canvas& c) {
     }
     gfx::Rect t = r.inset(2);
     if (down) t = t.offset(1, 1);
-    caption(c, *this, t, gfx::text::Center | gfx::text::VCenter | gfx::text::SingleLine, Enabled());
+    gfx::Rect outer = c.clip();
+    c.clip_to(r.inset(2));
+    paint_content(c, t);
+    c.set_clip(outer);
     if (has_focus()) c.focus_rect(r.inset(3));
+}
+
+void CommandButton::paint_content(gfx::Canvas& c, gfx::Rect r) {
+    caption(c, *this, r, gfx::text::Center | gfx::text::VCenter | gfx::text::SingleLine, Enabled());
+}
+
+const gfx::Surface* PictureButton::picture(const rt::String& name, Loaded& slot) {
+    if (!slot.tried || !slot.name.same(name)) {
+        slot.tried = true;
+        slot.name = name;
+        gfx::ImageFormat format = gfx::ImageFormat::Unknown;
+        slot.image = load_picture(name, 32, &format);
+        if (slot.image && format == gfx::ImageFormat::Bmp) {
+            // The light grey ground of a button bitmap shows the face.
+            gfx::Surface& s = *slot.image;
+            for (int y = 0; y < s.height(); ++y)
+                for (int x = 0; x < s.width(); ++x)
+                    if (s.pixel(x, y) == gfx::Rgb{192, 192, 192}) s.set_pixel(x, y, gfx::Rgb{}, 0);
+        }
+    }
+    return slot.image ? &*slot.image : nullptr;
+}
+
+void PictureButton::paint_content(gfx::Canvas& c, gfx::Rect r) {
+    const bool enabled = Enabled();
+    const gfx::Surface* shown = nullptr;
+    bool grey = false;
+    if (!enabled) shown = picture(DisabledName, disabled_);
+    if (!shown) {
+        shown = picture(PictureName, picture_);
+        grey = !enabled;
+    }
+    if (!shown || shown->width() <= 0 || shown->height() <= 0) {
+        CommandButton::paint_content(c, r);
+        return;
+    }
+    // The text's extent, and the picture's size on the face.
+    std::string label = utf8(Text);
+    gfx::Rect need{0, 0, std::max(1, r.width()), 0};
+    if (!label.empty()) c.text(label, need, text_font(), gfx::Rgb{}, gfx::text::SingleLine | gfx::text::CalcRect);
+    const int gap = label.empty() ? 0 : 2;
+    const bool beside = !label.empty() && (HTextAlign == 0 || HTextAlign == 1);
+    int room_w = beside ? r.width() - need.width() - gap : r.width();
+    int room_h = beside ? r.height() : r.height() - need.height() - gap;
+    int pw = shown->width(), ph = shown->height();
+    if (!OriginalSize && (pw > room_w || ph > room_h) && room_w > 0 && room_h > 0) {
+        double k = std::min(static_cast<double>(room_w) / pw, static_cast<double>(room_h) / ph);
+        pw = std::max(1, static_cast<int>(pw * k));
+        ph = std::max(1, static_cast<int>(ph * k));
+    }
+    gfx::Rect at, text_at;
+    if (beside) {
+        int left = r.left + (r.width() - (pw + gap + need.width())) / 2;
+        at = gfx::Rect::xywh(left, r.top + (r.height() - ph) / 2, pw, ph);
+        text_at = {at.right + gap, r.top, r.right, r.bottom};
+    } else {
+        int top = r.top + (r.height() - (ph + gap + need.height())) / 2;
+        at = gfx::Rect::xywh(r.left + (r.width() - pw) / 2, top, pw, ph);
+        text_at = {r.left, at.bottom + gap, r.right, at.bottom + gap + need.height()};
+    }
+    if (grey) {
+        if (pw == shown->width() && ph == shown->height()) c.draw_embossed(*shown, {at.left, at.top}, sys(20), sys(16));
+        else c.draw_embossed(shown->scaled(pw, ph), {at.left, at.top}, sys(20), sys(16));
+    } else {
+        c.draw_image(*shown, at);
+    }
+    if (!label.empty())
+        caption(c, *this, text_at,
+                (beside ? gfx::text::Left : gfx::text::Center) | gfx::text::VCenter | gfx::text::SingleLine, enabled);
 }
 
 void StaticText::paint(gfx::Canvas& c) {
@@ -131,15 +203,7 @@ void Picture::paint(gfx::Canvas& c) {
     gfx::Rect r = client_px();
     if (!loaded_name_.same(PictureName)) {
         loaded_name_ = PictureName;
-        image_.reset();
-        std::string bytes;
-        if (rt::files::read(PictureName, bytes)) {
-            image_ = gfx::decode(bytes);
-            if (!image_) {
-                auto dir = gfx::icon_directory(bytes);
-                if (!dir.empty()) image_ = gfx::decode_icon(bytes, gfx::pick_icon(dir, 32));
-            }
-        }
+        image_ = load_picture(PictureName);
     }
     if (image_) {
         gfx::Rect to = OriginalSize ? gfx::Rect::xywh(0, 0, image_->width(), image_->height()) : r;
@@ -244,13 +308,7 @@ const gfx::Surface* tree_picture(const std::vector<rt::String>& names, int index
     const std::string& name = names[index - 1].str();
     auto it = cache.find(name);
     if (it == cache.end()) {
-        std::optional<gfx::Surface> img;
-        std::string bytes;
-        if (rt::files::read(names[index - 1], bytes)) {
-            auto dir = gfx::icon_directory(bytes);
-            img = dir.empty() ? gfx::decode(bytes) : gfx::decode_icon(bytes, gfx::pick_icon(dir, 16));
-        }
-        it = cache.emplace(name, std::move(img)).first;
+        it = cache.emplace(name, load_picture(names[index - 1], 16)).first;
     }
     return it->second ? &*it->second : nullptr;
 }

@@ -7,6 +7,7 @@
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
+#include "platform/ui/pictures.h"
 #include "platform/ui/units.h"
 #include "platform/win32/calls.h"
 
@@ -49,19 +50,6 @@ void map_colours(Bitmap& bm, std::uint32_t flags) {
         }
 }
 
-const StockPicture* stock_by_name(const rt::String& name) {
-    std::string n = lower(str(name));
-    for (const StockPicture& p : stock_pictures())
-        if (lower(p.name) == n) return &p;
-    return nullptr;
-}
-
-const StockPicture* stock_by_id(std::int32_t id) {
-    for (const StockPicture& p : stock_pictures())
-        if (p.id == id) return &p;
-    return nullptr;
-}
-
 const char* const kApplicationIconFile = "app.ico";
 
 bool read_resource(const std::string& gbk_name, std::string& bytes) {
@@ -76,17 +64,6 @@ std::int32_t record(std::string_view fn, std::vector<std::int64_t> args, std::in
 }
 
 }  // namespace
-
-const std::vector<StockPicture>& stock_pictures() {
-    static const std::vector<StockPicture> v = {
-        {"Search!", false, 1001, "stock\\search.bmp"},
-        {"Custom023!", false, 1002, "stock\\custom023.bmp"},
-        {"Form!", true, 2001, "stock\\form.ico"},
-        {"AppIcon!", true, 2002, "stock\\appicon.ico"},
-        {"DataWindow5!", true, 2003, "stock\\datawindow5.ico"},
-    };
-    return v;
-}
 
 std::optional<Bitmap> bitmap_from_bytes(const std::string& bytes, int cx, int cy) {
     if (gfx::sniff(bytes) != gfx::ImageFormat::Bmp) return std::nullopt;
@@ -222,7 +199,7 @@ std::int32_t LoadImageA(std::int32_t module, std::int32_t id, std::int32_t type,
     std::vector<std::int64_t> args{module, id, type, cx, cy, flags};
     if (auto f = calls().take_value("LoadImageA")) return record("LoadImageA", std::move(args), static_cast<std::int32_t>(*f));
     std::int32_t h = 0;
-    const StockPicture* p = module == kRuntimeModule ? stock_by_id(id) : nullptr;
+    const ui::StockPicture* p = module == kRuntimeModule ? ui::stock_picture(id) : nullptr;
     std::string bytes;
     if (p && read_resource(p->file, bytes)) {
         if (p->icon && type == IMAGE_ICON) {
@@ -238,7 +215,7 @@ std::int32_t LoadImageA(std::int32_t module, std::int32_t id, std::int32_t type,
 std::int32_t LoadBitmapA(std::int32_t module, std::int32_t id) {
     if (auto f = calls().take_value("LoadBitmapA")) return record("LoadBitmapA", {module, id}, static_cast<std::int32_t>(*f));
     std::int32_t h = 0;
-    const StockPicture* p = module == kRuntimeModule ? stock_by_id(id) : nullptr;
+    const ui::StockPicture* p = module == kRuntimeModule ? ui::stock_picture(id) : nullptr;
     std::string bytes;
     if (p && !p->icon && read_resource(p->file, bytes))
         if (auto b = bitmap_from_bytes(bytes, 0, 0)) h = gdi().add_bitmap(std::move(*b));
@@ -283,12 +260,12 @@ std::int32_t GetModuleFileNameA(std::int32_t module, rt::String& buffer, std::in
 }
 
 std::int32_t FN_ResGetBitmapID(const rt::String& name) {
-    const StockPicture* p = stock_by_name(name);
+    const ui::StockPicture* p = ui::stock_picture(name);
     return record("FN_ResGetBitmapID", {}, p && !p->icon ? p->id : 0, str(name));
 }
 
 std::int32_t FN_ResGetIconID(const rt::String& name) {
-    const StockPicture* p = stock_by_name(name);
+    const ui::StockPicture* p = ui::stock_picture(name);
     return record("FN_ResGetIconID", {}, p && p->icon ? p->id : 0, str(name));
 }
 

@@ -9,10 +9,11 @@
 //     lines "RESOURCE_XP_blue=skins\blue.bmp" name each bitmap resource and
 //     its file beside the bundle.  Missing bundle or resource: 0, no message.
 //   - the runtime's own library ("PBVM" + the runtime's major version +
-//     "0.DLL", always loaded: kRuntimeModule): our stock-picture registry.
-//     Its names are "Search!" and "Custom023!" (16 x 16 bitmaps), "Form!",
-//     "AppIcon!" and "DataWindow5!" (icons); any other name has none.  Their
-//     pictures are files under "stock\" in the resource directory.
+//     "0.DLL", always loaded: kRuntimeModule): the toolkit's stock-picture
+//     registry (platform/ui/pictures.h) by id.  Its names are "Search!" and
+//     "Custom023!" (16 x 16 bitmaps), "Form!", "AppIcon!" and
+//     "DataWindow5!" (icons); any other name has none.  Their pictures are
+//     files under "stock\" in the resource directory.
 //
 // Pictures from files (LoadImageA with LR_LOADFROMFILE, ExtractIconA) are
 // named as the library names files (rt::files::resolve: "\" for "/", any
@@ -32,15 +33,6 @@
 namespace win32 {
 
 inline constexpr std::int32_t kRuntimeModule = 0x10000003;  // never in the handle table
-
-struct StockPicture {
-    const char* name;  // "Search!"
-    bool icon;         // else a bitmap
-    std::int32_t id;
-    const char* file;  // under the resource directory
-};
-// The registry, in id order.
-const std::vector<StockPicture>& stock_pictures();
 
 class Modules {
 public:

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/runtime/files.h"
 #include "platform/win32/calls.h"
+#include "platform/win32/speaker.h"
 
 namespace win32 {
 
@@ -60,8 +63,18 @@ struct Sound::Sink {
     }
 };
 
-Sound::Sound(rt::Application& app) : app_(app) {}
+Sound::Sound(rt::Application& app) : app_(app) {
+    const char* chosen = std::getenv("PARTSBIN_SOUND");
+    if (chosen && std::string_view(chosen) == "alsa") {
+        const char* device = std::getenv("PARTSBIN_SOUND_DEVICE");
+        use_speaker(device && *device ? device : "default");
+    }
+}
 Sound::~Sound() = default;
+
+void Sound::use_speaker(const std::string& device) { speaker_ = std::make_unique<Speaker>(device); }
+
+void Sound::use_simulated() { speaker_.reset(); }
 
 std::vector<std::string> Sound::files() const {
     std::vector<std::string> v;
@@ -137,7 +150,7 @@ void Sound::end_running() {
 }
 
 std::uint16_t Sound::waveOutGetNumDevs() {
-    std::uint16_t n = devices_;
+    std::uint16_t n = speaker_ ? static_cast<std::uint16_t>(std::clamp(Speaker::cards(), 0, 0xFFFF)) : devices_;
     if (auto f = calls(app_).take("waveOutGetNumDevs", {Fault::Value})) n = static_cast<std::uint16_t>(f->value);
     calls(app_).record({"waveOutGetNumDevs", {}, arg(n)});
     return n;
@@ -154,24 +167,35 @@ std::int32_t Sound::sndPlaySoundA(const rt::String& file, std::uint32_t flags) {
         play.path = rt::files::resolve(file);
     }
     bool still_running = running_ && app_.now_ms() - running_since_ms_ < 1000 * running_->frames() / running_->rate;
+    if (speaker_ && speaker_->busy()) still_running = true;
     if (c.take("sndPlaySoundA", {Fault::Fail})) {
         result = 0;
     } else if (stop) {
         end_running();
+        if (speaker_) speaker_->stop();
         result = 1;
     } else if ((flags & SND_NOSTOP) && still_running) {
         result = 0;
     } else {
-        Pcm pcm;
+        auto pcm = std::make_shared<Pcm>();
         end_running();  // a new play stops a running one
-        if (devices_ > 0 && !play.path.empty() && decode_sound(play.path, pcm)) {
+        if (speaker_) speaker_->stop();
+        std::string why;
+        bool ready = (speaker_ || devices_ > 0) && !play.path.empty() && decode_sound(play.path, *pcm, &why);
+        if (speaker_) {
+            if (play.path.empty()) why = "no sound file \"" + file.str() + "\"";
+            if (ready && !speaker_->play(pcm, (flags & SND_ASYNC) != 0, why)) ready = false;
+            play.error = ready ? std::string() : why;
+            last_error_ = play.error;
+        }
+        if (ready) {
             play.played = true;
             result = 1;
             if (flags & SND_ASYNC) {
-                running_ = std::make_unique<Pcm>(std::move(pcm));
+                running_ = std::move(pcm);
                 running_since_ms_ = app_.now_ms();
             } else {
-                write(pcm, pcm.frames());
+                write(*pcm, pcm->frames());
             }
         }
     }

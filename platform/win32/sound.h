@@ -21,6 +21,15 @@
 // start while an asynchronous sound is still running.
 //
 // Files are decoded by libsndfile (WAV, and MP3 through its mpg123 support).
+//
+// The machine's speaker (speaker.h, ALSA) is chosen explicitly: by
+// use_speaker(), or for every application of a process by the environment
+// setting PARTSBIN_SOUND=alsa (device PARTSBIN_SOUND_DEVICE, else
+// "default").  With it, waveOutGetNumDevs answers the sound cards ALSA
+// knows, and sndPlaySoundA also plays through the device: flags without
+// SND_ASYNC wait until the sound has been heard, SND_ASYNC returns at once,
+// a new play or a stop ends a running sound.  A device that cannot be
+// opened fails the play (0, nothing heard, the reason in last_error()).
 #pragma once
 
 #include <cstdint>
@@ -56,7 +65,10 @@ struct SoundPlay {
     std::string path;    // what it resolved to (UTF-8), "" when there is no such file
     std::uint32_t flags = 0;
     bool played = false;  // handed to the speaker (and the sink)
+    std::string error;    // why it was not played (with the real speaker)
 };
+
+class Speaker;
 
 class Sound {
 public:
@@ -82,6 +94,15 @@ public:
     // Frames written to the sink so far.
     std::int64_t sink_frames() const noexcept { return sink_frames_; }
 
+    // Plays through the machine's speaker on an ALSA device from now on.
+    void use_speaker(const std::string& device = "default");
+    // Back to the simulated output alone (a running sound is stopped).
+    void use_simulated();
+    bool speaker_on() const noexcept { return speaker_ != nullptr; }
+    // Why the last play failed with the real speaker ("" after one that
+    // played).
+    const std::string& last_error() const noexcept { return last_error_; }
+
     // The calls.
     std::uint16_t waveOutGetNumDevs();
     std::int32_t sndPlaySoundA(const rt::String& file, std::uint32_t flags);
@@ -97,8 +118,10 @@ private:
     std::unique_ptr<Sink> sink_;
     std::int64_t sink_frames_ = 0;
     // The asynchronous sound still playing, with the time it started.
-    std::unique_ptr<Pcm> running_;
+    std::shared_ptr<const Pcm> running_;
     std::int64_t running_since_ms_ = 0;
+    std::unique_ptr<Speaker> speaker_;  // the real output, when chosen
+    std::string last_error_;
 };
 
 Sound& sound(rt::Application& app = rt::Application::current());

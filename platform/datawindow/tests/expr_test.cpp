@@ -142,6 +142,9 @@ TEST_F(Rows, RegisteredGlobalFunctionIsCalledPerRow) {
     EXPECT_EQ(calls[0][1].to_number(), 2);
     // Describe still answers the value as set.
     EXPECT_EQ(d.describe("t_bar_qty1.x"), "20\t20 + f_getbarlocation( qty,2,1,1)");
+    // Registered anew, the new function answers the same expression.
+    dw::register_function("f_getbarlocation", [](const std::vector<Value>& a) { return Value::number(a[3].to_number()); });
+    EXPECT_EQ(d.property_for_row("t_bar_qty1", "x", 1), "21");
     dw::unregister_function("f_getbarlocation");
     EXPECT_EQ(d.property_for_row("t_bar_qty1", "x", 1), "20");  // the default when the expression fails
 }

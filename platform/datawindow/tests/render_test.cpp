@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/render.h"
@@ -99,6 +101,13 @@ TEST_F(Render, ASelectedRowShowsInTheHighlightColours) {
     gfx::Surface s = draw();
     EXPECT_EQ(s.pixel(81, 42), (gfx::Rgb{10, 36, 106}));  // transparent column over the highlighted band
     EXPECT_GT(count(s, {80, 40, 120, 55}, [](gfx::Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 3);
+    // A column with an opaque background of its own shows the highlight
+    // too, behind its text in the highlight's text colour; unselected rows
+    // keep its colour.
+    EXPECT_EQ(s.pixel(79, 42), (gfx::Rgb{10, 36, 106}));
+    EXPECT_EQ(count(s, {0, 40, 80, 55}, [](gfx::Rgb c) { return c.r > 200 && c.g > 200 && c.b < 60; }), 0);
+    EXPECT_GT(count(s, {0, 40, 80, 55}, [](gfx::Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 5);  // 梨
+    EXPECT_EQ(s.pixel(79, 12), (gfx::Rgb{255, 255, 0}));
 }
 
 TEST_F(Render, BandsAreDrawnWhereThePageWantsThem) {
@@ -115,6 +124,44 @@ TEST_F(Render, BandsAreDrawnWhereThePageWantsThem) {
     EXPECT_TRUE(dw::colour_of("67108864", out));
     EXPECT_EQ(out, (gfx::Rgb{212, 208, 200}));
     EXPECT_FALSE(dw::colour_of("not a colour", out));
+}
+
+// What is drawn follows each change of the objects and of the application's
+// functions, however often the same DataWindow was drawn before.
+TEST_F(Render, EachDrawFollowsChangesOfTheObjectsAndOfTheFunctions) {
+    // The blue inside the rectangle in row 1 (qty 3), x 160 px on: its width
+    // in pixels less the pen's two.
+    auto blue = [&] {
+        return count(draw(), {150, 15, 200, 16}, [](gfx::Rgb c) { return c == gfx::Rgb{0, 0, 255}; });
+    };
+    auto triple = [](const std::vector<dw::Value>& a) { return dw::Value::number(a[0].num() * 35 + 35); };
+    auto narrow = [](const std::vector<dw::Value>&) { return dw::Value::number(35); };
+    struct Step {
+        const char* modify;                     // "" for none
+        std::function<void()> functions;        // registers or unregisters, or nothing
+        int blue;                               // px
+    } steps[] = {
+        {"", nullptr, 14},                                           // 70 LU
+        {"r_1.width='70\tf_w(qty)'", nullptr, 14},                   // no such function: the default
+        {"", [&] { dw::register_function("f_w", triple); }, 30},      // 3 * 35 + 35 = 140 LU
+        {"", [&] { dw::register_function("f_w", narrow); }, 6},       // 35 LU
+        {"", [] { dw::unregister_function("f_w"); }, 14},             // the default again
+        {"r_1.width='105'", nullptr, 22},
+        {"destroy r_1", nullptr, 0},
+        {"create rectangle(band=detail x=\"700\" y=\"0\" height=\"40\" width=\"140\" brush.color=\"16711680\" "
+         "brush.hatch=\"6\" pen.color=\"0\" pen.width=\"4\" name=r_2 )",
+         nullptr, 30},
+    };
+    int i = 0;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(i++);
+        if (*st.modify) {
+            ASSERT_EQ(d.modify(st.modify), "");
+        }
+        if (st.functions) st.functions();
+        EXPECT_EQ(blue(), st.blue);
+        EXPECT_EQ(blue(), st.blue);  // drawn again from what the first draw worked out
+    }
 }
 
 bool dark(gfx::Rgb p) { return p.r < 60 && p.g < 60 && p.b < 60; }

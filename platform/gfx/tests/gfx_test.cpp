@@ -97,6 +97,15 @@ TEST(Fonts, ChineseFacesAndCharsetsMapToTheCjkFamily) {
     unknown.charset = 134;
     EXPECT_EQ(gfx::font_family(unknown), gfx::kCjkFamily);
     EXPECT_FALSE(gfx::font_family(gfx::FontSpec{"Arial", -12}).empty());
+    // Arial and Times New Roman come in faces of their own widths, so texts
+    // fit the boxes laid out for them: a digit of Arial is 0.556 em, of
+    // Times New Roman 0.5 em (9 points: an em of 12 pixels).
+    struct Face {
+        const char* face;
+        int ten_digits;
+    };
+    for (const Face& k : {Face{"Arial", 67}, Face{"Times New Roman", 60}})
+        EXPECT_NEAR(gfx::measure_text("0123456789", gfx::FontSpec{k.face, -12}).width, k.ten_digits, 3) << k.face;
     EXPECT_EQ(gfx::unknown_glyphs(u("确定取消"), gfx::FontSpec{u("宋体"), -12}), 0);
 }
 
@@ -125,6 +134,38 @@ TEST(Text, CjkCaptionIsCentredAndInkStaysInsideItsRectangle) {
     c.text(u("确定"), calc, gfx::FontSpec{u("宋体"), -12}, Rgb{}, gfx::text::CalcRect | gfx::text::SingleLine);
     EXPECT_EQ(calc.width(), gfx::measure_text(u("确定"), gfx::FontSpec{u("宋体"), -12}).width);
     EXPECT_GE(calc.width(), 20);
+}
+
+TEST(Text, WrappedChineseLinesFollowAtTheCharacterHeight) {
+    // "查询" in a 16-pixel-wide label: one character a line, 12 pixels
+    // apart, so a label 26 pixels high shows both whole.
+    const gfx::FontSpec song{u("宋体"), -12};
+    EXPECT_EQ(gfx::measure_text(u("查询"), song, 16).height, 24);
+    EXPECT_EQ(gfx::measure_text(u("查询查"), song, 16).height, 36);
+    // Drawn into the label's 26 pixels and into room to spare: the same
+    // pixels, so nothing of the second character is cut.
+    auto draw = [&](int height) {
+        gfx::Surface s(16, 40);
+        s.clear(Rgb{255, 255, 255});
+        Rect r{0, 0, 16, height};
+        gfx::Canvas(s).text(u("查询"), r, song, Rgb{}, gfx::text::WordBreak);
+        return s;
+    };
+    gfx::Surface label = draw(26), room = draw(40);
+    int top = 0, bottom = 0, all = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 16; ++x) {
+            if (label.pixel(x, y).r < 128) ++(y < 12 ? top : bottom);
+            all += room.pixel(x, y).r < 128;
+        }
+    EXPECT_GT(top, 10);
+    EXPECT_GT(bottom, 10);
+    EXPECT_EQ(top + bottom, all);
+    // One line keeps its own height; Latin faces keep their spacing.
+    EXPECT_EQ(gfx::measure_text(u("查询"), song).height, gfx::line_height(song));
+    const gfx::FontSpec arial{"Arial", -12};
+    EXPECT_EQ(gfx::measure_text("aa bb", arial, gfx::measure_text("aa ", arial).width + 1).height,
+              2 * gfx::line_height(arial));
 }
 
 TEST(Text, MnemonicIsUnderlinedAndTheAmpersandNotDrawn) {

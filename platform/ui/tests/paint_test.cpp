@@ -2,6 +2,7 @@
 // lParam, font handles, the owner-draw bit, pictures of windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -269,6 +270,135 @@ TEST_F(Paint, TransparentTextShowsThePictureBeneathAndPicturesGoToPng) {
     EXPECT_NE(err.find("cannot write"), std::string::npos);
     rt::files::settings().working_dir = ".";
     fs::remove_all(dir);
+}
+
+// Picture buttons: the stock picture "Search!" (a 16 x 16 bitmap on a light
+// grey ground with a dark blue lens), a picture file, the disabled looks, and
+// a name that leads nowhere.
+class w_pictures : public ui::Window {
+public:
+    ui::PictureButton* pb_1 = add<ui::PictureButton>("pb_1");
+    w_pictures() {
+        set_size(1000, 600);
+        pb_1->Move(40, 40);
+        pb_1->Resize(110, 88);  // 25 x 22 pixels: a small button
+    }
+};
+
+struct ButtonPixels {
+    int lens = 0;    // the lens outline of "Search!" (40, 40, 120)
+    int navy = 0;    // the title strip of "Custom023!" (0, 0, 128)
+    int grey = 0;    // the ground of the bitmaps, which must not show
+    int shadow = 0;  // the greyed picture's shadow (128, 128, 128)
+    int ink = 0;     // near-black text pixels
+    int ink_top = 0; // ... in the upper half of the face
+};
+
+ButtonPixels button_pixels(ui::Control& c) {
+    gfx::Surface s = ui::render_control(c);
+    ButtonPixels p;
+    // Inside the 3D frame only.
+    for (int y = 3; y < s.height() - 3; ++y)
+        for (int x = 3; x < s.width() - 3; ++x) {
+            gfx::Rgb px = s.pixel(x, y);
+            if (px == gfx::Rgb{40, 40, 120}) ++p.lens;
+            if (px == gfx::Rgb{0, 0, 128}) ++p.navy;
+            if (px == gfx::Rgb{192, 192, 192}) ++p.grey;
+            if (px == gfx::Rgb{128, 128, 128}) ++p.shadow;
+            if (px.r < 60 && px.g < 60 && px.b < 60) {
+                ++p.ink;
+                if (y < s.height() / 2) ++p.ink_top;
+            }
+        }
+    return p;
+}
+
+TEST(PictureButtonPaint, ShowsItsPictureCentredAndItsDisabledLook) {
+    rt::Application app;
+    ui::TestDriver user;
+    rt::files::settings().working_dir = PARTSBIN_ROOT;
+    rt::files::settings().resource_dir = std::string(PARTSBIN_ROOT) + "/res";
+    rt::Ref<w_pictures> ref = ui::OpenNew<w_pictures>();
+    ui::PictureButton& pb = *ref->pb_1;
+
+    pb.PictureName = "Search!";
+    ButtonPixels on = button_pixels(pb);
+    EXPECT_GT(on.lens, 10);
+    EXPECT_EQ(on.grey, 0);  // the ground shows the face
+    EXPECT_EQ(on.ink, 0);   // no text
+    // Centred: the picture's 16 x 16 square (1 pixel in from the left of the
+    // lens) lies in the middle of the 25 x 22 face.
+    gfx::Surface s = ui::render_control(pb);
+    int left = s.width(), right = 0, top = s.height(), bottom = 0;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.pixel(x, y) == gfx::Rgb{40, 40, 120}) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    EXPECT_NEAR(left - 1 + 8, s.width() / 2, 1);
+    EXPECT_NEAR(top - 1 + 8, s.height() / 2, 1);
+
+    // Disabled without a picture of its own: the picture greyed.
+    pb.set_enabled(false);
+    ButtonPixels off = button_pixels(pb);
+    EXPECT_EQ(off.lens, 0);
+    EXPECT_GT(off.shadow, 10);
+    // With one: that picture (a file name, in any letter case).
+    pb.DisabledName = "RES\\stock\\CUSTOM023.bmp";
+    ButtonPixels own = button_pixels(pb);
+    EXPECT_GT(own.navy, 10);
+    EXPECT_EQ(own.lens, 0);
+    pb.set_enabled(true);
+    EXPECT_GT(button_pixels(pb).lens, 10);
+
+    // Picture and text: the picture above the text.
+    pb.Resize(400, 200);
+    pb.Text = "查询";
+    ButtonPixels both = button_pixels(pb);
+    EXPECT_GT(both.lens, 10);
+    EXPECT_GT(both.ink, 10);
+    EXPECT_LT(both.ink_top, both.ink / 4);
+    // Aligned left: beside it, the text right of the picture.
+    pb.HTextAlign = 0;
+    s = ui::render_control(pb);
+    int lens_right = 0, ink_left = s.width();
+    for (int y = 3; y < s.height() - 3; ++y)
+        for (int x = 3; x < s.width() - 3; ++x) {
+            gfx::Rgb px = s.pixel(x, y);
+            if (px == gfx::Rgb{40, 40, 120}) lens_right = std::max(lens_right, x);
+            else if (px.r < 60 && px.g < 60 && px.b < 60) ink_left = std::min(ink_left, x);
+        }
+    EXPECT_GT(ink_left, lens_right);
+    ui::Close(ref.get());
+    rt::files::settings().working_dir = ".";
+    rt::files::settings().resource_dir.clear();
+}
+
+TEST(PictureButtonPaint, APictureThatCannotBeReadLeavesThePlainFace) {
+    rt::Application app;
+    ui::TestDriver user;
+    rt::files::settings().working_dir = PARTSBIN_ROOT;
+    rt::Ref<w_pictures> ref = ui::OpenNew<w_pictures>();
+    ui::PictureButton& pb = *ref->pb_1;
+    pb.Resize(400, 100);
+    pb.Text = "查询";
+    struct Case {
+        const char* name;
+        const char* picture;
+    };
+    // A stock picture without a resource directory, a missing file, a file
+    // that is no picture, an empty name.
+    for (const Case& k : {Case{"stock without resources", "Search!"}, Case{"missing", "no\\such.bmp"},
+                          Case{"not a picture", "CMakeLists.txt"}, Case{"empty", ""}}) {
+        pb.PictureName = k.picture;
+        ButtonPixels p = button_pixels(pb);
+        EXPECT_EQ(p.lens, 0) << k.name;
+        EXPECT_GT(p.ink, 10) << k.name;           // the text
+        EXPECT_GT(p.ink_top, p.ink / 4) << k.name;  // centred as on a plain button
+    }
+    ui::Close(ref.get());
+    rt::files::settings().working_dir = ".";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/files.h"
 #include "platform/win32/calls.h"
+#include "platform/win32/speaker.h"
 
 namespace {
 
@@ -106,6 +107,52 @@ TEST_F(SoundTest, TheSinkKeepsWhatWouldBeHeard) {
     app.advance(10000);                                  // ran to its end before the close
     snd.close_sink();
     EXPECT_EQ(frames_of(out), a + 2205 + 1102 + b);
+}
+
+// The machine's speaker, chosen explicitly, on a device that cannot be
+// opened: each play fails with its reason and nothing is heard; the sink
+// and the journal go on; back on the simulated output, plays work again.
+TEST_F(SoundTest, ASpeakerWithoutItsDeviceFailsEachPlayWithItsReason) {
+    EXPECT_FALSE(snd.speaker_on());  // never by default
+    const auto out = dir / "heard.wav";
+    ASSERT_TRUE(snd.open_sink(out.string()));
+    snd.use_speaker("partsbin_no_such_device");
+    EXPECT_TRUE(snd.speaker_on());
+    for (std::uint32_t flags : {win32::SND_SYNC, win32::SND_ASYNC}) {
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(snd.sndPlaySoundA("wav\\a.wav", flags), 0);
+        EXPECT_FALSE(snd.plays().back().played);
+        EXPECT_NE(snd.last_error().find("cannot open the sound device \"partsbin_no_such_device\""), std::string::npos)
+            << snd.last_error();
+        EXPECT_EQ(snd.plays().back().error, snd.last_error());
+    }
+    EXPECT_EQ(snd.sndPlaySoundA("wav\\none.wav", win32::SND_SYNC), 0);
+    EXPECT_EQ(snd.last_error(), "no sound file \"wav\\none.wav\"");
+    EXPECT_EQ(snd.sndPlaySoundA(rt::String(), 0), 1);  // a stop with nothing running
+    EXPECT_EQ(snd.sink_frames(), 0);
+    snd.use_simulated();
+    EXPECT_EQ(snd.sndPlaySoundA("wav\\b.wav", win32::SND_SYNC), 1);
+    EXPECT_EQ(snd.sink_frames(), frames_of(dir / "wav" / "b.wav"));
+    EXPECT_EQ(win32::calls(app).text(),
+              "sndPlaySoundA(\"wav\\a.wav\", 0) = 0\n"
+              "sndPlaySoundA(\"wav\\a.wav\", 1) = 0\n"
+              "sndPlaySoundA(\"wav\\none.wav\", 0) = 0\n"
+              "sndPlaySoundA(\"\", 0) = 1\n"
+              "sndPlaySoundA(\"wav\\b.wav\", 0) = 1\n");
+}
+
+// ALSA's "null" device takes sound without hardware: a synchronous play
+// returns once the device has taken it all, an asynchronous one at once; a
+// new play and a stop end what runs.
+TEST_F(SoundTest, ASpeakerPlaysThroughItsDevice) {
+    if (!win32::Speaker::built_in()) GTEST_SKIP() << "built without ALSA";
+    snd.use_speaker("null");
+    EXPECT_EQ(snd.sndPlaySoundA("wav\\b.wav", win32::SND_SYNC), 1) << snd.last_error();
+    EXPECT_EQ(snd.last_error(), "");
+    EXPECT_EQ(snd.sndPlaySoundA("wav\\a.wav", win32::SND_ASYNC), 1) << snd.last_error();
+    EXPECT_EQ(snd.sndPlaySoundA("wav\\stereo44.wav", win32::SND_ASYNC), 1) << snd.last_error();
+    EXPECT_EQ(snd.sndPlaySoundA(rt::String(), 0), 1);
+    for (const auto& p : snd.plays()) EXPECT_TRUE(p.file.empty() || p.played) << p.file;
 }
 
 TEST_F(SoundTest, OtherRatesAndChannelsAreConverted) {
