@@ -153,11 +153,16 @@ void w_kvr_query::Editor::ue_inital() {
         // only, the list ended by the first top-level FROM in any letter
         // case, DISTINCT or ALL and aliases left out; then, as the escaped
         // double quotes of the answer are dropped, "goods"."id" is goods.id.
+        // The answer's escapes are undone first (~" a double quote, ~~ a tilde).
         const std::string answer = data->Describe("DataWindow.Table.Select").str();
         std::string select;
         for (std::size_t i = 0, n; i < answer.size(); i += n) {
             n = dw::char_size(answer, i);
-            if (n == 1 && answer[i] == '~' && i + 1 < answer.size() && answer[i + 1] == '"') continue;
+            if (n == 1 && answer[i] == '~' && i + 1 < answer.size() && (answer[i + 1] == '"' || answer[i + 1] == '~')) {
+                select += answer[i + 1];
+                n = 2;
+                continue;
+            }
             select.append(answer, i, n);
         }
         std::vector<std::string> items = db::select_list(select);

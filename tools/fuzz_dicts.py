@@ -61,6 +61,18 @@ DICTS = {
                      "count(*)", "max(", "substr(", "x'00ff'", "ORDER BY ", "LIMIT ", "UNION ", "WITH ",
                      "CREATE TABLE ", "DROP TABLE t", "BEGIN", "COMMIT", "ROLLBACK", "PRAGMA ", "\x00l", "\x00s",
                      "\x00d", "\x00f", "\x00D", "\x00T", "\x00b", "\x00n", "苹果"],
+    'select_splice': ["SELECT ", " FROM ", " WHERE ", " where ", " ORDER BY ", " GROUP BY ", "order\tby", "\r\nGROUP  BY",
+                      " and ", " or ", " not ", "(", ")", "'", "''", "\"", "~\"", "~", "~~", "~n", "~t", "[", "]",
+                      "`", "--", "/*", "*/", "\n", "\r\n", "\t", ",", " AS ", "DISTINCT ", "ALL ", "CASE ",
+                      " WHEN ", " THEN ", " END", "t.a", "t.b", "t.x", "t.order", "a", "b", "x", " t", "count(*)",
+                      "(SELECT a FROM t)", " UNION ", " HAVING ", " LIMIT ", "NULL", " IS ", " IN (", " LIKE ",
+                      " BETWEEN ", "'螺母'", "\x00", "\x01", "\x02", "\x03", "\x81", "\x81\x22", "\x81\x7e", "=",
+                      ">", "<>", ">="],
+    'filter_bar': ["\x00", "\x01", "\x02", "\x03", "\x06", "\x07", "%", "_", "'", "~", "~'", "\"", "~~", "~n", "~r",
+                   "~t", "\\", "[", "]", "*", "?", "(", ")", " ", "\t", "2004-05-01", "2004/05/01", "20040501",
+                   "2004-02-29", "9999-12-31", "1900-01-01", "0000-00-00", "-", "+", ".", "e", "1e308", "-1e308",
+                   "1.5", "2147483648", "99999999.995", "螺栓", "螺母", "垫圈", "O'NEIL", "ABC", "LookUpDisplay(",
+                   " and ", " or ", " like ", "\x81", "\x81\x27", "\x81\x7e", "\xa3\xa0"],
 }
 
 

@@ -152,6 +152,40 @@ def main():
                                    if f.endswith('.cpp')]) if SQL_START.match(t)]
     params = [b'', b'\0l1', b'\0s\xc6\xbb\xb9\xfb\0d12.50\0D2004-05-01', b'\0T2004-05-01 08:00:00\0n\0f0.5\0b\x00']
     write('embedded_sql', [to_bytes(t) + params[i % len(params)] for i, t in enumerate(sql)])
+    write('select_splice', select_splice_seeds())
+    write('filter_bar', filter_bar_seeds())
+
+
+def select_splice_seeds():
+    """Switches (1 bound, 2 query run), a SELECT, a zero byte and a condition."""
+    texts = literals_of(['query/tests/add_where_test.cpp', 'query/tests/set_query_test.cpp',
+                         'query/tests/query_window_test.cpp', 'platform/db/tests/sql_scan_test.cpp'])
+    selects = list(dict.fromkeys(t for t in texts if re.match(r'\s*select\b', t, re.I) and len(t) <= 1000))
+    conditions = list(dict.fromkeys(t for t in texts if not re.match(r'\s*select\b', t, re.I) and 3 <= len(t) <= 200
+                                    and re.search(r"[=<>]| like | in |is null", t, re.I)))
+    conditions = conditions or ['x > 1']
+    seeds = [bytes([i % 4]) + to_bytes(s) + b'\0' + to_bytes(conditions[i % len(conditions)])
+             for i, s in enumerate(selects)]
+    # Each condition on the caller's own SELECT (an empty SELECT text keeps it).
+    seeds += [bytes([i % 4]) + b'\0' + to_bytes(c) for i, c in enumerate(conditions)]
+    return seeds
+
+
+def filter_bar_seeds():
+    """Column item, operator item, switches (1 typed, 2 the value in a row), the value."""
+    ops = ['包含', '=', '>', '>=', '<', '<=']
+    src = open(os.path.join(ROOT, 'common_dw/tests/filter_bar_test.cpp'), encoding='utf-8').read()
+    cases = re.findall(r'\{(\d), "([^"]+)", "((?:[^"\\]|\\.)*)"', src)
+    # The test's items 1 name, 2 kind, 3 qty2, 4 qty, 5 rq are the target's 1, 2, 3, 3, 6.
+    item_of = {1: 1, 2: 2, 3: 3, 4: 3, 5: 6}
+    seeds = []
+    for i, (item, op, value) in enumerate(cases):
+        value = value.replace('\\"', '"').replace('\\\\', '\\')
+        seeds.append(bytes([item_of.get(int(item), 1), ops.index(op), i % 4]) + to_bytes(value))
+    for item, value in ((7, '2004/05/01'), (7, '2004-13-45'), (4, '1.5'), (5, '-2147483647'), (2, '螺栓'),
+                        (1, "O'NEIL"), (1, '~~'), (1, '螺栓"%_'), (6, '9999-12-31'), (0, 'x')):
+        seeds += [bytes([item, o, 2]) + to_bytes(value) for o in range(6)]
+    return seeds
 
 
 if __name__ == '__main__':

@@ -228,6 +228,9 @@ TEST_F(FilterBarTest, FilterTextsAndRowsKept) {
         {3, "<=", "2", "qty2 <='2'", {"O'NEIL", "ABC NUT"}},
         {5, "<", "2004-05-01", "string(rq,\"yyyy/mm/dd\")< '2004/05/01'", {"ABC NUT", "XABCX"}},
         {5, "包含", "2004/05/02", "string(rq,\"yyyy/mm/dd\")= '2004/05/02'", {"BOLT"}},
+        // Half a character at the end (a cut by bytes) is left out of the literal.
+        {1, "=", "bolt\xB5\xE6\xA6", "LookUpDisplay(name) ='BOLT\xB5\xE6'", {}},
+        {1, "包含", "bolt\xA6", "LookUpDisplay(name) like '%BOLT%'", {"BOLT"}},
         // An empty value (or only blanks) shows every row.
         {1, "=", "   ", "", {"O'NEIL", "ABC NUT", "BOLT", "XABCX"}},
     };

@@ -156,11 +156,13 @@ std::string DataWindow::describe_dw(const std::string& p) {
     }
     if (p == "rowcount") return std::to_string(RowCount());
     if (p == "table.select" || p == "table.sqlselect") {
-        // Double quotes come back with the engine's escape.
+        // Double quotes and tildes come back with the engine's escape, so
+        // that the answer written back between double quotes (Modify of
+        // "datawindow.table.select") is the same statement.
         std::string s = def_.table.get("retrieve"), r;
         for (std::size_t i = 0, n; i < s.size(); i += n) {
             n = char_size(s, i);
-            if (n == 1 && s[i] == '"') r += '~';
+            if (n == 1 && (s[i] == '"' || s[i] == '~')) r += '~';
             r.append(s, i, n);
         }
         return r;

@@ -8,7 +8,10 @@ std::string escape_literal(std::string_view text, char quote) {
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = char_size(text, i);
         char c = text[i];
-        if (n == 1 && c == '\n') {
+        if (n == 1 && is_lead_byte(c)) {
+            // Half a character ends the text: its missing second byte would
+            // be the closing quote.  It is left out.
+        } else if (n == 1 && c == '\n') {
             r += "~n";
         } else if (n == 1 && c == '\r') {
             r += "~r";

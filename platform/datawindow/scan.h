@@ -26,7 +26,9 @@ inline std::size_t char_size(std::string_view s, std::size_t i) noexcept {
 
 // The inside of a literal quoted with `quote`: a tilde and that quote get a
 // tilde in front, a line feed and a return become ~n and ~r (a tab stays: a
-// property value is "default<TAB>expression").
+// property value is "default<TAB>expression").  A lead byte that ends the
+// text (half a character, as a cut by bytes leaves it) is left out: read
+// back, it would take the closing quote for its second byte.
 std::string escape_literal(std::string_view text, char quote);
 // `text` as a whole double-quoted literal.
 std::string quote(std::string_view text);

@@ -15,10 +15,10 @@ namespace db {
 // outside comments (-- to the end of the line, /* ... */).  A double-byte GBK
 // character is one unit, so its trail byte is never taken for a quote or a
 // bracket.  The escaped form of a DataWindow text (what
-// Describe("DataWindow.Table.Select") answers, ~" for each double quote)
-// scans the same: the tilde is an ordinary byte and the quote after it still
-// opens or closes its name.  A parenthesis without its partner closes
-// nothing.  Nothing recurses: any depth of parentheses is fine.
+// Describe("DataWindow.Table.Select") answers, ~" for each double quote and
+// ~~ for each tilde) scans the same: the tilde is an ordinary byte and the
+// quote after it still opens or closes its name.  A parenthesis without its
+// partner closes nothing.  Nothing recurses: any depth of parentheses is fine.
 
 // Byte position (0-based) of the first top-level occurrence of `keyword` at or
 // after `from`, as whole words in any letter case, or npos.  A blank in

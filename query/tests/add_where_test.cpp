@@ -51,7 +51,10 @@ TEST_F(AddWhereTest, ConditionGoesBeforeOrderAndGroupBy) {
         {"SELECT ~\"where~\" FROM t", "x > 1", "SELECT ~\"where~\" FROM t WHERE (x > 1)"},
         {"SELECT t.order FROM t", "x > 1", "SELECT t.order FROM t WHERE (x > 1)"},
         // The condition is escaped for the double quotes around the SELECT.
-        {"SELECT a FROM t", "b = 'say \"hi\" ~1'", "SELECT a FROM t WHERE (b = 'say ~\"hi~\" ~1')"},
+        {"SELECT a FROM t", "b = 'say \"hi\" ~1'", "SELECT a FROM t WHERE (b = 'say ~\"hi~\" ~~1')"},
+        // The statement's own tildes stay (Describe answers each as ~~).
+        {"SELECT ~~a FROM t WHERE b = '~~1' ORDER BY a", "x > 1",
+         "SELECT ~~a FROM t WHERE b = '~~1'  and (x > 1) ORDER BY a"},
     };
     for (const Case& c : cases) {
         ui::DataWindowControl& dw = unbound(c.before);

@@ -49,6 +49,9 @@ TEST_F(QueryWindowTest, ItemListFollowsTheSelectList) {
          "SELECT a.id, (SELECT max(x) FROM u WHERE u.k = a.id) top, a.qty\nfrom a",
          "编号\ta.id/名称\t(SELECT max(x) FROM u WHERE u.k = a.id)/数量\ta.qty/",
          {"a.id", "(SELECT max(x) FROM u WHERE u.k = a.id)", "a.qty"}},
+        // A tilde (bitwise not, or in a literal) is the statement's own.
+        {"tildes", three, "SELECT ~a.id, a.name || '~', a.qty FROM a", "编号\t~a.id/名称\ta.name || '~'/数量\ta.qty/",
+         {"~a.id", "a.name || '~'", "a.qty"}},
         // A column without an item gets no entry.
         {"fewer items than columns", three, "SELECT a.id, a.name FROM a", "编号\ta.id/名称\ta.name/",
          {"a.id", "a.name"}},

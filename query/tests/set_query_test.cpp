@@ -116,5 +116,19 @@ TEST_F(SetQueryTest, FailedRetrievalIsNotCalledNoRows) {
     EXPECT_EQ(boxes[0].find("没有符合条件"), std::string::npos);
 }
 
+TEST_F(SetQueryTest, TildesOfTheStatementAndTheConditionStay) {
+    // ~q.id (bitwise not) is below 0 for every id; '~' is a literal tilde.
+    ui::DataWindowControl& tilde = open_caller(q_columns(), std::string(kQSelect) + " WHERE ~q.id < 0");
+    const std::string before = tilde.Describe("DataWindow.Table.SQLSelect").str();
+    EXPECT_EQ(before, std::string(kQSelect) + " WHERE ~~q.id < 0");
+    user.when_opens("w_kvr_query", [&](ui::Window& w) {
+        ui::CloseWithReturn(&w, ui::Parm("q.name <> '~' and q.qty > 6"));
+    });
+    query::gf_set_query(tilde);
+    EXPECT_EQ(column(tilde, "id"), (Lines{"2", "3"}));
+    EXPECT_EQ(tilde.Describe("DataWindow.Table.SQLSelect").str(), before);
+    EXPECT_EQ(tilde.Retrieve().get(), 3);
+}
+
 }  // namespace
 }  // namespace querytest

@@ -174,6 +174,15 @@ TEST(Scan, LiteralsAreWrittenAndReadBackWholeCharacterByCharacter) {
         EXPECT_EQ(literal.substr(at), " rest");
     }
     EXPECT_EQ(dw::quote("say \"hi\""), "\"say ~\"hi~\"\"");
+    // Half a character at the end is left out, so the closing quote closes.
+    for (char q : {'"', '\''}) {
+        const std::string inside = dw::escape_literal("ab" + bytes({0xB5, 0xE6, 0xA6}), q);
+        EXPECT_EQ(inside, "ab" + bytes({0xB5, 0xE6}));
+        std::string literal = q + inside + q + " rest", read;
+        std::size_t end = 0;
+        ASSERT_TRUE(dw::read_literal(literal, end, read)) << literal;
+        EXPECT_EQ(literal.substr(end), " rest");
+    }
     std::string out;
     std::size_t at = 0;
     EXPECT_FALSE(dw::read_literal("'never closed~'", at, out));
