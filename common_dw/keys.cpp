@@ -1,6 +1,8 @@
 // uo_common_dw: keyboard navigation between fields and the field focus.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common_dw/uo_common_dw.h"
 #include "host/host.h"
@@ -57,14 +59,32 @@ rt::EventResult uo_common_dw::enteranykey(int key, int keyflags) {
     long ll_newrow = 0;
     const bool grid_rows = ii_dwstyle.get() == 0;
 
+    // The arrows pass a position whose column takes no focus in this row
+    // (hidden there, protected), as Tab and Enter do: what is typed into a
+    // column nobody sees is stored all the same.  A position without a
+    // column stops them as before.
+    const std::vector<int> focusable = core().tab_columns(ll_row);
+    auto takes_focus = [&](std::int16_t pos) {
+        const int col = uf_getcolbytab(pos).get();
+        return col == 0 || std::find(focusable.begin(), focusable.end(), col) != focusable.end();
+    };
+    const int span = std::max(1, li_endcol - li_startcol + 1);
+    auto before = [&](std::int16_t pos) { return static_cast<std::int16_t>(pos - 1 < li_startcol ? li_endcol : pos - 1); };
+    auto after = [&](std::int16_t pos) { return static_cast<std::int16_t>(pos + 1 > li_endcol ? li_startcol : pos + 1); };
+    // From `pos`, on in one direction to the first position that takes the
+    // focus; `from` when the whole window takes none.
+    auto walk = [&](std::int16_t pos, auto step, std::int16_t from) {
+        for (int n = 0; n < span && !takes_focus(pos); ++n) pos = step(pos);
+        return takes_focus(pos) ? pos : from;
+    };
+
     switch (key) {
         case kTab:
             TriggerEvent("ue_BeforeColChange");
             return 0;  // the DataWindow moves on itself
         case kLeft:
             if (SelectedStart().get() > 1) return 1;
-            li_col = static_cast<std::int16_t>(li_col - 1);
-            if (li_col < li_startcol) li_col = li_endcol;
+            li_col = walk(before(li_col), before, li_col);
             break;
         case kEnter:
         case kRight:
@@ -82,8 +102,11 @@ rt::EventResult uo_common_dw::enteranykey(int key, int keyflags) {
                 break;
             }
             TriggerEvent("ue_BeforeColChange");
-            if (li_col == li_endcol) {
-                li_col = li_startcol;
+            // The last field of the window is the last one there that takes
+            // the focus.
+            if (li_col == li_endcol ||
+                (li_col >= li_startcol && li_col < li_endcol && walk(after(li_col), after, li_startcol) <= li_col)) {
+                li_col = walk(li_startcol, after, li_col);
                 ll_newrow = ll_row;
                 break;
             }
@@ -94,8 +117,7 @@ rt::EventResult uo_common_dw::enteranykey(int key, int keyflags) {
                 ll_newrow = ll_row - 1;
                 break;
             }
-            if (li_col > li_startcol) li_col = static_cast<std::int16_t>(li_col - 1);
-            else if (li_col == li_startcol) li_col = li_endcol;
+            if (li_col >= li_startcol) li_col = walk(before(li_col), before, li_col);
             ll_newrow = ll_row;
             break;
     }

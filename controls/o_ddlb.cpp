@@ -103,8 +103,15 @@ rt::Integer o_ddlb::uf_delitem(int ai_index) {
             for (auto& v : kept) shorter.push_back(v);
             items = std::move(shorter);
         }
-        // The recorded position follows its item.
-        if (!curindex.is_null() && ai_index < curindex.get()) curindex = curindex.get() - 1;
+        // The recorded position follows its item; when the current item
+        // itself went, no item is current (a second uf_delcuritem must not
+        // take the item that moved into its place).
+        if (!curindex.is_null() && ai_index == curindex.get()) {
+            curindex = 0;
+            SelectItem(0);
+        } else if (!curindex.is_null() && ai_index < curindex.get()) {
+            curindex = curindex.get() - 1;
+        }
     }
     const rt::Integer n = TotalItems();
     if (!curindex.is_null() && n.get() < curindex.get()) curindex = n.get();

@@ -16,7 +16,9 @@
 // with the position its item was added at.  Deleting an item shifts the data
 // values behind it and shortens `items` by one (only when the list really
 // deleted an item, so an item added another way never takes another item's
-// value with it); the recorded `curindex` follows the item it names.
+// value with it); the recorded `curindex` follows the item it names, and
+// when that item itself is deleted no item is current (`curindex` 0, `Text`
+// "").
 #pragma once
 
 #include <cstdint>

@@ -217,6 +217,10 @@ rt::EventResult uo_xpbutton::getfocus() {
 }
 
 rt::EventResult uo_xpbutton::losefocus() {
+    // Losing the focus ends a press by key: its release goes to another
+    // control, and a later mouse release here must not complete it.  A
+    // press of the left button held on this button goes on.
+    if (!(rt::KeyDown(rt::KeyCode::KeyLeftButton) && ui::desktop().lbutton_down_target() == this)) ib_pushdown = false;
     Post([this] { of_paint(); });
     return rt::no_value;
 }

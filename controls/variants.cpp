@@ -46,6 +46,7 @@ uo_editmask::uo_editmask() {
     painter_font(font, "Arial", 0, 2);
     TextColor = 33554432;
     Border = ui::BorderStyle::Lowered;
+    Alignment = 2;  // centred
 }
 
 rt::EventResult uo_editmask::constructor() {

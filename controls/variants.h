@@ -28,7 +28,6 @@ protected:
 class uo_editmask : public ui::EditMask {
 public:
     uo_editmask();
-    int Alignment = 2;  // centred
 
 protected:
     rt::EventResult constructor() override;

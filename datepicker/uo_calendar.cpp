@@ -25,8 +25,10 @@ constexpr int kDown = 40;
 
 rt::String cell_name(int n) { return rt::String("cell" + std::to_string(n)); }
 
-// Whether a year and month can be shown: the date type holds their 1st.
-bool showable(int year, int month) { return rt::Date::valid(year, month, 1); }
+// Whether a year and month can be shown.
+bool showable(int year, int month) {
+    return year >= uo_calendar::kFirstYear && year <= uo_calendar::kLastYear && month >= 1 && month <= 12;
+}
 
 int value(const rt::Integer& v) { return v.get(); }
 
@@ -151,6 +153,7 @@ void uo_calendar::show_month_in_fields() {
 
 void uo_calendar::init_cal(const rt::Date& ad_start_date) {
     rt::Date start = ad_start_date.is_null() ? rt::Today() : ad_start_date;
+    if (!showable(start.year(), start.month())) start = rt::Date(1900, 1, 1);
     dw_cal->InsertRow(0);
     ii_month = static_cast<std::int16_t>(start.month());
     ii_year = static_cast<std::int16_t>(start.year());
@@ -388,6 +391,8 @@ rt::EventResult uo_calendar::Grid::ue_dwnkey(int, int) {
                 if (new_year != year) cal.em_year->set_masked_text(rt::StringOf(rt::Long(new_year)));
                 if (new_month != month) cal.em_month->set_masked_text(rt::StringOf(rt::Long(new_month)));
                 cal.draw_month(rt::IntegerOf(cal.em_year->Text), rt::IntegerOf(cal.em_month->Text));
+            } else if (cal.set_up()) {
+                cal.show_month_in_fields();  // refused: the fields show the month on display again
             }
             return rt::no_value;
         }

@@ -14,8 +14,11 @@
 // and draw_month the selection state agrees: ii_year/ii_month are the month
 // on the grid and in the two fields, 1 <= ii_day <= its length, the frame
 // `p_sel` stands on the cell of that day, is_old_column names the cell and
-// id_date_selected is the date.  A month or year that the date type cannot
-// hold is refused: the display stays and the fields show it again.
+// id_date_selected is the date.  The calendar shows the years kFirstYear to
+// kLastYear (the spin range of its year field, 1900 to 2999, lies within);
+// a month outside 1 to 12 or a year outside them, typed or stepped with
+// Ctrl and an arrow, is refused: the display stays and the fields show it
+// again.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +79,10 @@ public:
 
     uo_calendar();
 
+    // The years the calendar shows.
+    static constexpr int kFirstYear = 1000;
+    static constexpr int kLastYear = 3000;
+
     // Controls, in creation order (also front to back).
     OkButton* cb_2;
     Clock* st_nowtime;
@@ -109,7 +116,8 @@ public:
     rt::Integer get_month_number(const rt::String& as_month) const;
     // Sets the calendar up on a date: inserts the grid's row (callers that
     // set it up again remove the rows first), shows the month and selects
-    // the day.  A null date sets it up on today.
+    // the day.  A null date sets it up on today; a date of a year it does
+    // not show on 1900-01-01, as a text that holds no date.
     void init_cal(const rt::Date& ad_start_date);
     // Takes a cell's border off ("" does nothing); -1 and a message box
     // titled "Modify" when the grid refuses.

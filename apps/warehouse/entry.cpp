@@ -1,5 +1,10 @@
 #include "apps/warehouse/entry.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "grid/w_dw_set.h"
 #include "host/host.h"
 #include "platform/runtime/builtins.h"
@@ -46,6 +51,27 @@ std::string next_id(db::Transaction& sqlca) {
     return "N" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
 }
 
+// The user types an article field by field: in the column where the focus
+// rests the value meant for it, then Enter, until the focus comes to a
+// column without a value or to one typed already.  The titles of the
+// columns typed into, joined by arrows.
+std::string type_article(Session& s, common_dw::uo_common_dw& dw,
+                         const std::vector<std::pair<std::string, std::string>>& values) {
+    std::string path;
+    std::vector<std::string> typed;
+    for (;;) {
+        const std::string col = dw.GetColumnName().str();
+        auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == col; });
+        if (it == values.end() || std::find(typed.begin(), typed.end(), col) != typed.end()) break;
+        typed.push_back(col);
+        path += (path.empty() ? "" : " → ") + dw.Describe(rt::String(col + "_t.text")).str();
+        s.user.type(rt::String(it->second));
+        s.user.press(13);
+    }
+    dw.AcceptText();
+    return path;
+}
+
 void click_header(ui::TestDriver& user, common_dw::uo_common_dw& dw, const char* text) {
     const rt::Long x = rt::LongOf(dw.Describe(rt::String(std::string(text) + ".x")));
     user.click(dw, static_cast<int>(x.get()) + 30, 30);
@@ -85,11 +111,7 @@ void entry_demo(Session& s) {
 
     // A new article, field by field: Enter moves on like Tab.
     const std::string id = next_id(s.sqlca);
-    for (const char* text : {id.c_str(), "演示螺栓", "12", "3.5", "盒"}) {
-        s.user.type(rt::String(text));
-        s.user.press(13);
-    }
-    dw.AcceptText();
+    type_article(s, dw, {{"p_id", id}, {"p_name", "演示螺栓"}, {"p_qty", "12"}, {"p_price", "3.5"}, {"p_unit", "盒"}});
     s.print("输入新商品 " + id + "：每项后按回车跳到下一项", picture(dw, s.rows));
     s.shot(*w, "entry-typed", "新商品 " + id + " 已输入，尚未保存");
 
@@ -119,6 +141,25 @@ void entry_demo(Session& s) {
     s.returned("w_dw_set");
     s.print("表格设置：" + did + "，保存", picture(dw, s.rows));
     s.shot(*w, "entry-layout-saved", "按保存的布局，按数量排序");
+
+    // Another article, typed with Enter through a new row: the focus passes
+    // the hidden column, which keeps nothing.
+    dw.uf_setfocus(dw.RowCount(), "p_id");
+    s.user.press(40);
+    s.user.press(40);
+    const std::string id2 = next_id(s.sqlca);
+    const std::string path = type_article(s, dw,
+                                          {{"p_id", id2}, {"p_name", "隐藏演示"}, {"p_qty", "7"}, {"p_price", "1.25"},
+                                           {"p_unit", "箱"}, {"indate", "2024-05-01"}});
+    s.print("“单位”隐藏后输入新商品 " + id2 + "，回车经过：" + path, picture(dw, s.rows));
+    const bool saved2 = dw.uf_dwsave().get();
+    rt::String unit2;
+    rt::Date indate2;
+    s.sqlca.SelectInto("SELECT p_unit, indate FROM goods WHERE p_id = ?", {rt::String(id2)}, {&unit2, &indate2});
+    s.print(std::string(saved2 ? "保存成功" : "保存失败") + "，表 goods 中 " + id2 + " 的单位：" +
+                (unit2.is_null() ? std::string("（空）") : unit2.str()) +
+                "，入库日期：" + (indate2.is_null() ? std::string("（空）") : rt::StringOf(indate2).str()),
+            picture(dw, s.rows));
     ui::Close(w);
 }
 

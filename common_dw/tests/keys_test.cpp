@@ -86,6 +86,61 @@ TEST_F(KeysTest, EachKeyMovesAsTheTableSays) {
     }
 }
 
+// Every key that moves between fields passes a column that takes no focus
+// in the row: hidden (for good, or by an expression of the row) or
+// protected.
+TEST_F(KeysTest, NoKeyRestsOnAColumnHiddenOrProtectedInTheRow) {
+    struct Case {
+        const char* what;
+        const char* dataobject;
+        const char* modify;
+        long row;
+        const char* col;
+        int key;
+        const char* to_col;
+    };
+    const char* const by_row = "p_qty.visible=\"1\tif(getrow()=2,0,1)\"";
+    const Case cases[] = {
+        {"Enter", "d_entry", "p_qty.visible=false", 2, "p_name", Enter, "p_price"},
+        {"Right", "d_entry", "p_qty.visible=0", 2, "p_name", Right, "p_price"},
+        {"Left", "d_entry", "p_qty.visible=0", 2, "p_price", Left, "p_name"},
+        {"Left from the first field to the last shown", "d_entry", "updated.visible=0", 2, "p_id", Left, "indate"},
+        {"Left past a protected column", "d_entry", "p_qty.protect=1", 2, "p_price", Left, "p_name"},
+        {"Left in a row that hides the column", "d_entry", by_row, 2, "p_price", Left, "p_name"},
+        {"Left in a row that shows it", "d_entry", by_row, 1, "p_price", Left, "p_qty"},
+        {"Enter in a row that hides the column", "d_entry", by_row, 2, "p_name", Enter, "p_price"},
+        {"form Down", "d_card", "c.visible=0", 1, "b", Down, "d"},
+        {"form Down before a hidden last field wraps", "d_card", "d.visible=0", 1, "c", Down, "a"},
+        {"form Down wraps past a hidden first field", "d_card", "a.visible=0", 1, "d", Down, "b"},
+        {"form Up", "d_card", "b.visible=0", 1, "c", Up, "a"},
+        {"form Up from the first field to the last shown", "d_card", "d.visible=0", 1, "a", Up, "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uo_common_dw* dw = start(c.dataobject, 3, c.row, c.col);
+        ASSERT_EQ(dw->Modify(c.modify).str(), "");
+        user.press(c.key);
+        EXPECT_EQ(dw->GetColumnName().str(), c.to_col);
+        EXPECT_EQ(dw->GetRow().get(), c.row);
+        ui::Close(window.get());
+    }
+}
+
+// A generic column that UserUi hides takes nothing typed field by field.
+TEST_F(KeysTest, TypingThroughARowLeavesAColumnHiddenByUserUiEmpty) {
+    exec("UPDATE UserUi SET p_qtyshow = '0'");
+    uo_common_dw* dw = start("d_entry", 1, 1, "p_id");
+    std::vector<std::string> rested;
+    for (const char* text : {"G9", "bolt", "9"}) {
+        user.type(text);
+        user.press(Enter);
+        rested.push_back(dw->GetColumnName().str());
+    }
+    EXPECT_EQ(rested, (std::vector<std::string>{"p_name", "p_price", "indate"}));
+    EXPECT_TRUE(dw->GetItemNumber(1, rt::String("p_qty")).is_null());
+    EXPECT_EQ(dw->GetItemNumber(1, rt::String("p_price")).get(), 9);
+}
+
 TEST_F(KeysTest, EnterPutsATabIntoTheInputAndTabAsksTheHookFirst) {
     uo_common_dw* dw = start("d_entry", 3, 2, "p_name");
     std::vector<std::string> seen;

@@ -136,19 +136,37 @@ TEST_F(Lists, DeletingShiftsTheValuesBehindAndKeepsTheCurrentItem) {
     EXPECT_EQ(texts(*dd), (std::vector<std::string>{"A", "C", "D"}));
     EXPECT_EQ(values(), (std::vector<std::string>{"K1", "K3", "K4"}));
     EXPECT_EQ(dd->uf_getitem(4).str(), "");
-    // The last item current: it goes, curindex follows the list's end.
+    // An item before the current one goes: curindex still names the user's item.
     dd->uf_reset();
     add_abcd();
     dd->choose(4);
-    EXPECT_EQ(dd->uf_delcuritem().get(), 3);
+    EXPECT_EQ(dd->uf_delitem(1).get(), 3);
     EXPECT_EQ(dd->curindex.get(), 3);
-    EXPECT_EQ(values(), (std::vector<std::string>{"K1", "K2", "K3"}));
-    // An item before the current one goes: curindex still names the user's item.
-    EXPECT_EQ(dd->uf_delitem(1).get(), 2);
-    EXPECT_EQ(dd->curindex.get(), 2);
-    EXPECT_EQ(dd->uf_delcuritem().get(), 1);
-    EXPECT_EQ(texts(*dd), (std::vector<std::string>{"B"}));
-    EXPECT_EQ(values(), (std::vector<std::string>{"K2"}));
+    EXPECT_EQ(dd->uf_getcuritem().str(), "K4");
+}
+
+TEST_F(Lists, DeletingTheCurrentItemLeavesNoneCurrentSoASecondCallDeletesNothing) {
+    // B, then the last item; in a list that takes typing too (its text
+    // outlives the item).
+    for (auto [pick, edit] : {std::pair{2, false}, std::pair{4, false}, std::pair{2, true}}) {
+        SCOPED_TRACE(pick);
+        dd->AllowEdit = edit;
+        dd->uf_reset();
+        add_abcd();
+        dd->choose(pick);
+        ASSERT_EQ(dd->curindex.get(), pick);
+        EXPECT_EQ(dd->uf_delcuritem().get(), 3);
+        EXPECT_EQ(dd->curindex.get(), 0);
+        EXPECT_EQ(dd->Text.str(), "");
+        EXPECT_EQ(dd->uf_getcuritem().str(), "");
+        EXPECT_EQ(dd->uf_delcuritem().get(), 3);
+        EXPECT_EQ(dd->uf_delitem().get(), 3);
+        std::vector<std::string> left{"A", "B", "C", "D"}, kept{"K1", "K2", "K3", "K4"};
+        left.erase(left.begin() + (pick - 1));
+        kept.erase(kept.begin() + (pick - 1));
+        EXPECT_EQ(texts(*dd), left);
+        EXPECT_EQ(values(), kept);
+    }
 }
 
 TEST_F(Lists, DeletingNothingOrAnItemWithoutValueMovesNoValue) {
@@ -164,6 +182,28 @@ TEST_F(Lists, DeletingNothingOrAnItemWithoutValueMovesNoValue) {
     EXPECT_EQ(dd->uf_delitem(5).get(), 4);
     EXPECT_EQ(values(), (std::vector<std::string>{"K1", "K2", "K3", "K4"}));
     EXPECT_EQ(dd->uf_getitem(4).str(), "K4");
+}
+
+// A list filled from a SELECT of its own keeps the values of its old items:
+// only an item the list really deleted moves values or the recorded
+// position.
+TEST_F(Lists, OnlyAnItemTheListDeletedMovesValuesOrTheCurrentPosition) {
+    add_abcd();
+    handlers({{"张三", "0"}, {"李四", "1"}});
+    dd->uf_getlist(*dd, "select h_name from handing");
+    ASSERT_EQ(dd->TotalItems().get(), 2);
+    const std::vector<std::string> listed = texts(*dd);
+    dd->choose(2);
+    for (int pos : {0, -1, 3, 4}) {
+        SCOPED_TRACE(pos);
+        EXPECT_EQ(dd->uf_delitem(pos).get(), 2);
+        EXPECT_EQ(values(), (std::vector<std::string>{"K1", "K2", "K3", "K4"}));
+        EXPECT_EQ(dd->curindex.get(), 2);
+    }
+    EXPECT_EQ(dd->uf_delitem(1).get(), 1);
+    EXPECT_EQ(texts(*dd), std::vector<std::string>{listed[1]});
+    EXPECT_EQ(values(), (std::vector<std::string>{"K2", "K3", "K4"}));
+    EXPECT_EQ(dd->curindex.get(), 1);
 }
 
 TEST_F(Lists, ResetEmptiesListAndValuesButKeepsCurindex) {

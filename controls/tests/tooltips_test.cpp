@@ -1,6 +1,8 @@
 // The tooltip services, the host's button tooltip and the small controls.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "controls/m_tooltips.h"
 #include "controls/tests/fixture.h"
 #include "platform/runtime/encoding.h"
@@ -285,6 +287,19 @@ TEST_F(Tooltips, EditMasksTakeTheMaskOnceAndEditsRelayTheirMoves) {
     EXPECT_EQ(later->Mask.str(), "#0");
     EXPECT_EQ(s->em_1->MaskDataType_, ui::MaskDataType::Decimal);
     EXPECT_EQ(s->em_1->Alignment, 2);
+    // Drawn centred: as many blank columns left of the text as right of it.
+    s->em_1->set_masked_text("1234.5");
+    const gfx::Surface pic = ui::render_control(*s->em_1);
+    int first = -1, last = -1;
+    for (int x = 3; x < pic.width() - 3; ++x)
+        for (int y = 3; y < pic.height() - 3; ++y)
+            if (gfx::Rgb p = pic.pixel(x, y); p.r < 100 && p.g < 100 && p.b < 100) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    ASSERT_GT(first, 20);
+    EXPECT_LE(std::abs((first - 3) - (pic.width() - 4 - last)), 4) << first << ".." << last << " of " << pic.width();
     // No tool for the edit: relayed all the same, nothing shown.
     auto& tips = host::current().tooltip_object();
     win32::calls().clear_journal();

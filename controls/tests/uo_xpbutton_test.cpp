@@ -3,6 +3,7 @@
 // counts over resizes, and the pixels of every look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -180,6 +181,70 @@ TEST_F(Button, EnterAndSpacePressAndTheirReleaseClicksOnce) {
     // Other keys alone keep their standard handling (Tab moves the focus).
     user.press(9);
     EXPECT_EQ(w->GetFocus(), w->cb_2);
+}
+
+TEST_F(Button, LosingTheFocusEndsAKeyPressButNotAMousePress) {
+    auto* b = w->cb_ok;
+    // Space held on the focused button, a click on another control (Space
+    // released there), then a drag from elsewhere released over the button.
+    b->SetFocus();
+    user.pump();
+    user.key_down(32);
+    ASSERT_TRUE(b->pushed());
+    user.click(*w->sle_1, 20, 20);
+    user.key_up(32);
+    EXPECT_FALSE(b->pushed());
+    EXPECT_EQ(look(*b), 0);  // the posted repaint shows it released
+    hover(*w->st_1);
+    press_on(*w->st_1);
+    hover(*b);
+    EXPECT_FALSE(b->pushed());
+    release_at(*b);
+    EXPECT_TRUE(w->clicks.empty());
+    // The left button held on the button: the focus taken away by a script
+    // keeps the press, and the release over the button clicks.
+    hover(*b);
+    press_on(*b);
+    w->sle_1->SetFocus();
+    user.pump();
+    EXPECT_TRUE(b->pushed());
+    release_at(*b);
+    EXPECT_EQ(w->clicks, (std::vector<std::string>{"cb_ok"}));
+}
+
+TEST_F(Button, LeavingReleasesTheCaptureOnlyWhenTheButtonHoldsIt) {
+    auto* b = w->cb_ok;
+    hover(*b);
+    ASSERT_TRUE(b->captured());
+    // Another control took the capture meanwhile: the move that leaves ends
+    // the hot look and leaves that capture alone.
+    ui::SetCapture(w->sle_1);
+    user.send(*b, ui::msg::MouseMove, 0, ui::make_lparam(200, 10));
+    EXPECT_FALSE(b->captured());
+    EXPECT_EQ(look(*b), 0);
+    EXPECT_EQ(ui::GetCapture(), w->sle_1);
+    ui::ReleaseCapture();
+    // Its own capture it gives back.
+    hover(*b);
+    hover(*b, 200, 10);
+    EXPECT_EQ(ui::GetCapture(), nullptr);
+}
+
+TEST_F(Button, GainingAndLosingTheFocusRepaintsTheFocusRectangleWithoutAPaintMessage) {
+    auto* b = w->cb_ok;
+    b->havefocusrect = true;
+    w->cb_2->SetFocus();
+    user.pump();
+    win32::calls().clear_journal();
+    b->SetFocus();
+    user.pump();
+    EXPECT_EQ(calls_of("DrawFocusRect").size(), 1u);
+    win32::calls().clear_journal();
+    w->cb_2->SetFocus();
+    user.pump();
+    const auto texts = calls_of("DrawTextA");
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.text == "确定"; }));
+    EXPECT_EQ(calls_of("DrawFocusRect").size(), 0u);  // repainted, now without the rectangle
 }
 
 TEST_F(Button, AnyKeyReleasedWhileTheMouseHoldsItPressedClicksAndLeavesOthersCapture) {

@@ -1,5 +1,6 @@
 // The calendar object: its controls, the month display, the selection
 // marker, the mouse, the keys, the spin fields, the grid toggle and the clock.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -478,6 +479,111 @@ TEST_F(Calendar, ACtrlRowOnAMonthFieldThatCannotBeShownChangesNothing) {
     cal.em_month->Text = "14";
     key(cal, kRight, rt::kCtrlFlag);
     EXPECT_EQ(state(cal), "2025-1-15 cell18 2025-01-15");
+}
+
+// Ctrl and an arrow step from what the fields hold, typed or not: a month
+// of 0 is the month before January; a step to a year the calendar does not
+// show is refused, and the fields show the month on display again.
+TEST_F(Calendar, CtrlRowsFromTypedFieldsStepOrAreRefusedAndWrittenBack) {
+    struct Case {
+        const char* year;
+        const char* month;
+        int key;
+        const char* state;
+        const char* fields;
+    } cases[] = {
+        {"2024", "0", kLeft, "2023-12-15 cell20 2023-12-15", "2023/12"},
+        {"3000", "5", kUp, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"3000", "12", kRight, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"1000", "5", kDown, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"1000", "1", kLeft, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"0", "5", kDown, "2024-5-15 cell18 2024-05-15", "2024/5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.year) + "/" + c.month);
+        uo_calendar& cal = calendar_on(2024, 5, 15);
+        cal.em_year->Text = c.year;  // typed, not yet applied
+        cal.em_month->Text = c.month;
+        key(cal, c.key, rt::kCtrlFlag);
+        EXPECT_EQ(state(cal), c.state);
+        EXPECT_EQ(fields(cal), c.fields);
+        EXPECT_EQ(cells(cal), chrono_month(cal.ii_year.get(), cal.ii_month.get()));
+        ui::Close(host.get());
+    }
+}
+
+// The Ctrl rows cross the spin range of the year field (1900 to 2999): the
+// calendar shows the years 1000 to 3000.
+TEST_F(Calendar, CtrlRowsCrossTheSpinRangeOfTheYearField) {
+    struct Case {
+        int y, m, key, to_y, to_m;
+    } cases[] = {
+        {1900, 1, kLeft, 1899, 12}, {1899, 12, kRight, 1900, 1}, {1900, 6, kDown, 1899, 6}, {1899, 6, kUp, 1900, 6},
+        {2999, 12, kRight, 3000, 1}, {3000, 1, kLeft, 2999, 12}, {2999, 6, kUp, 3000, 6}, {3000, 6, kDown, 2999, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y) + "/" + std::to_string(c.m) + " key " + std::to_string(c.key));
+        uo_calendar& cal = calendar_on(c.y, c.m, 15);
+        key(cal, c.key, rt::kCtrlFlag);
+        EXPECT_EQ(fields(cal), std::to_string(c.to_y) + "/" + std::to_string(c.to_m));
+        EXPECT_EQ(cal.ii_year.get(), c.to_y);
+        EXPECT_EQ(cal.ii_month.get(), c.to_m);
+        EXPECT_EQ(cal.id_date_selected, rt::Date(c.to_y, c.to_m, 15));
+        EXPECT_EQ(cells(cal), chrono_month(c.to_y, c.to_m));
+        ui::Close(host.get());
+    }
+}
+
+// Enter in the grid and the OK button post ue_close: the window closes
+// after the handler has returned, never inside it.
+TEST_F(Calendar, EnterAndOkPostTheCloseAndNeverRunIt) {
+    for (bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "OK");
+        uo_calendar& cal = calendar_on(2024, 5, 15);
+        cal.em_time->Hide();
+        app.dispatch([&] {
+            if (enter) {
+                user.set_key_state(kEnter, true);
+                cal.dw_cal->raise("ue_dwnkey", {rt::Arg(kEnter), rt::Arg(0)});
+                user.set_key_state(kEnter, false);
+            } else {
+                cal.cb_2->raise("clicked");
+            }
+            EXPECT_TRUE(host->is_open());
+            EXPECT_EQ(std::count_if(app.posted().begin(), app.posted().end(),
+                                    [](const auto& p) { return p.event == "ue_close"; }),
+                      1);
+        });
+        EXPECT_FALSE(host.valid());
+        EXPECT_EQ(rt::message().StringParm.str(), "2024-05-15");
+    }
+}
+
+// A calendar that tells what set_date hears.
+class w_recording : public ui::Window {
+public:
+    struct Recording : uo_calendar {
+        std::vector<rt::Date>* seen = nullptr;
+        void set_date(const rt::Date& d) override {
+            if (seen) seen->push_back(d);
+        }
+    };
+    Recording* uo_1 = add<Recording>("uo_1");
+    w_recording() {
+        set_size(2000, 1200);
+        uo_1->Move(100, 100);
+    }
+};
+
+TEST_F(Calendar, ADoubleClickOnADayHandsItsDateToSetDate) {
+    rt::Ref<w_recording> w = ui::OpenNew<w_recording>();
+    std::vector<rt::Date> seen;
+    w->uo_1->init_cal(rt::Date(2004, 2, 10));
+    w->uo_1->seen = &seen;
+    user.double_click(*w->uo_1->dw_cal, cell_cx(21), cell_cy(21));  // February 2004 begins on a Sunday
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], rt::Date(2004, 2, 21));
+    EXPECT_FALSE(w.valid());  // and the close it posted has run
 }
 
 // --- spin fields, toggle ------------------------------------------------------------------------

@@ -148,6 +148,22 @@ TEST_F(Example, ADateTimeItemKeepsItsTime) {
     EXPECT_EQ(item("d_datetime"), "2004-02-29 08:30:00");
 }
 
+// After writing a date or date-and-time item the DataWindow takes the
+// focus, from wherever it was.
+TEST_F(Example, AWrittenItemGivesTheFocusToTheDataWindow) {
+    w->dw_1->SetRow(1);
+    for (const char* column : {"d_datetime", "d_date"}) {
+        SCOPED_TRACE(column);
+        w->sle_1->SetFocus();
+        user.pump();
+        rt::EventResult r = raise_double_click(column, 1, [&](w_calendar& p) { pick_cell(p, 29); });
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(*r, 1);
+        EXPECT_EQ(item(column).substr(0, 10), "2004-02-29");
+        EXPECT_TRUE(w->dw_1->has_focus());
+    }
+}
+
 TEST_F(Example, TheThreeButtonsFillTheirFields) {
     // pb_2: Ctrl+Right then Enter, the time kept.
     user.when_opens("w_calendar", [&](ui::Window&) {

@@ -41,6 +41,11 @@ TEST_F(Picker, TheOpeningTextChoosesModeAndMonthAndOkGivesTheValueBack) {
         {"2004-02-29 ", false, "2004-2-29 cell29 2004-02-29", "00:00:00", "2004-02-29 00:00:00"},  // 11 bytes
         {"", true, "1900-1-1 cell2 1900-01-01", "", "1900-01-01"},
         {"not a date", true, "1900-1-1 cell2 1900-01-01", "", "1900-01-01"},
+        // The years the calendar shows, and beyond them.
+        {"1000-01-01", true, "1000-1-1 cell4 1000-01-01", "", "1000-01-01"},
+        {"3000-12-31", true, "3000-12-31 cell32 3000-12-31", "", "3000-12-31"},
+        {"0999-12-31", true, "1900-1-1 cell2 1900-01-01", "", "1900-01-01"},
+        {"3001-01-01", true, "1900-1-1 cell2 1900-01-01", "", "1900-01-01"},
         {rt::String::null(), true, "2024-5-7 cell10 2024-05-07", "", "2024-05-07"},  // decision: today
         // More than ten bytes: the first ten are the date, the last eight the time.
         {"2004年02月29日", false, "1900-1-1 cell2 1900-01-01", "00:00:00", "1900-01-01 00:00:00"},

@@ -163,6 +163,9 @@ public:
     // The same as whole layout units (0 when it is no number within
     // +-kMaxLayoutUnits).
     int int_property_for_row(std::string_view object, std::string_view prop, long row);
+    // Whether an object is shown in a row: its Visible there is not "0",
+    // "no" or "false".
+    bool shown_in_row(std::string_view object, long row);
     // The most recent requests (at most kLogLimit; older ones are dropped).
     static constexpr std::size_t kLogLimit = 10000;
     const std::vector<LogEntry>& log() const { return log_; }
@@ -209,7 +212,7 @@ public:
     // "checkbox", "radiobuttons"); "" for no column.
     std::string edit_style(int col) const;
     // The columns a Tab reaches in the row, in tab order: tab order above
-    // 0 and not protected there.
+    // 0, shown and not protected there.
     std::vector<int> tab_columns(long row);
     // Typed characters (GBK): the plain edit's typing (Limit, Case), the
     // column's edit mask, or, in a drop-down list that takes no typing, the

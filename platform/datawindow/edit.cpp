@@ -71,7 +71,10 @@ std::vector<int> DataWindow::tab_columns(long row) {
     for (auto& o : def_.objects)
         if (o.kind == "column") {
             int t = leading_int(o.props.get("tabsequence", "0"));
-            if (t > 0 && !(row >= 1 && row <= RowCount() && column_protected(o.column, row))) order.emplace_back(t, o.column);
+            // A column hidden in the row takes no focus: what is typed
+            // there would be stored where nobody sees it.
+            if (t > 0 && !(row >= 1 && row <= RowCount() && (column_protected(o.column, row) || !shown_in_row(o.name, row))))
+                order.emplace_back(t, o.column);
         }
     std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<int> out;

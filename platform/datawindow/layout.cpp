@@ -84,11 +84,13 @@ struct Layout {
         return {x, band_top + y, x + w, band_top + y + hh};
     }
 
-    static bool visible(DataWindow& d, const DwObject& o, long row) {
-        std::string v = d.property_for_row(o.name, "visible", row);
-        return v != "0" && v != "no" && v != "false";
-    }
+    static bool visible(DataWindow& d, const DwObject& o, long row) { return d.shown_in_row(o.name, row); }
 };
+
+bool DataWindow::shown_in_row(std::string_view object, long row) {
+    const std::string v = property_for_row(object, "visible", row);
+    return v != "0" && v != "no" && v != "false";
+}
 
 std::vector<DataWindow::BandSpan> DataWindow::band_spans() const {
     std::vector<BandSpan> out;

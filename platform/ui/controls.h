@@ -122,6 +122,7 @@ public:
     bool DisplayOnly = false;
     bool Password = false;
     bool AutoHScroll = true;
+    int Alignment = 0;  // 0 left, 1 right, 2 centre
     int Limit = 0;  // bytes; 0 = no limit
     TextCase textcase = TextCase::AnyCase;
 

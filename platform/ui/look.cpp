@@ -221,6 +221,7 @@ void SingleLineEdit::paint(gfx::Canvas& c) {
     t.left += 1;
     unsigned flags = dynamic_cast<const MultiLineEdit*>(this) ? gfx::text::WordBreak
                                                               : gfx::text::VCenter | gfx::text::SingleLine;
+    flags |= Alignment == 1 ? gfx::text::Right : Alignment == 2 ? gfx::text::Center : gfx::text::Left;
     c.text(s, t, text_font(), Enabled() ? pixel_colour(TextColor) : sys(17), flags | gfx::text::NoPrefix);
 }
 

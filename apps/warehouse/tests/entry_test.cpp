@@ -1,8 +1,9 @@
 // The warehouse sample's goods entry window in one scripted session, read
 // from the grids it prints after each step: Down on the last row appends a
 // row, the article typed into it field by field with Enter reaches table
-// goods on save, a header click sorts by quantity, and the settings window
-// hides a column for the operator.
+// goods on save, a header click sorts by quantity, the settings window
+// hides a column for the operator, and Enter through the next article passes
+// that column.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,7 +25,7 @@ std::size_t column_of(const Grid& g, const std::string& title) {
     return g[0].size();
 }
 
-TEST(WarehouseEntry, TypeEnterDownSaveSortAndHide) {
+TEST(WarehouseEntry, TypeEnterDownSaveSortHideAndTypePastTheHiddenColumn) {
     warehouse::test_support::SampleSession sample;
     ASSERT_FALSE(HasFailure());
     sample.host->gs_userid = "tester";
@@ -35,7 +36,7 @@ TEST(WarehouseEntry, TypeEnterDownSaveSortAndHide) {
     warehouse::entry_demo(session);
     const std::string printed = rt::String::from_utf8(testing::internal::GetCapturedStdout()).str();
     const auto shown = steps(printed);
-    ASSERT_EQ(shown.size(), 6u) << rt::String(printed);
+    ASSERT_EQ(shown.size(), 8u) << rt::String(printed);
 
     // Opened: three goods under the UserUi titles of the generic columns
     // beside the designed ones.
@@ -85,6 +86,19 @@ TEST(WarehouseEntry, TypeEnterDownSaveSortAndHide) {
                                {}, {&visible}),
               0);
     EXPECT_EQ(visible.str(), "0");
+
+    // Enter through a new row with 单位 hidden: the focus rests on every
+    // shown field in turn and never on 单位; the date typed after the price
+    // is stored as the date, and nothing is stored as the unit.
+    EXPECT_EQ(shown[6].first, "“单位”隐藏后输入新商品 N0002，回车经过：编号 → 品名 → 数量 → 单价 → 入库日期")
+        << rt::String(shown[6].first);
+    EXPECT_EQ(shown[7].first.rfind("保存成功，表 goods 中 N0002 的单位：（空），入库日期：2024-05-01", 0), 0u)
+        << rt::String(shown[7].first);
+    rt::String unit2;
+    rt::Long qty2;
+    ASSERT_EQ(sqlca.SelectInto("SELECT p_unit, p_qty FROM goods WHERE p_id = 'N0002'", {}, {&unit2, &qty2}), 0);
+    EXPECT_TRUE(unit2.is_null()) << rt::String(unit2);
+    EXPECT_EQ(qty2.get(), 7);
 
     EXPECT_FALSE(warehouse::w_goods_entry_var);
 }

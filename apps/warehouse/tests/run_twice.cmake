@@ -85,14 +85,15 @@ if(NOT first_stored STREQUAL second_stored OR first_stored STREQUAL "")
   message(FATAL_ERROR "the stored layout changed:\n${first_stored}\n---\n${second_stored}")
 endif()
 
-# The entry demo saves a new article on each run (N0001, then N0002); the
-# second run finds the column it hides already hidden.
+# The entry demo saves two new articles on each run (N0001 and N0002, then
+# N0003 and N0004); the second run finds the column it hides already hidden.
 foreach(run first second)
   if(NOT ${run}_entry MATCHES "保存成功")
     message(FATAL_ERROR "${run} run: the entry demo did not save:\n${${run}_entry}")
   endif()
 endforeach()
-if(NOT first_entry MATCHES "N0001" OR NOT second_entry MATCHES "N0002" OR NOT second_entry MATCHES "“单位”已隐藏")
+if(NOT first_entry MATCHES "N0001" OR NOT first_entry MATCHES "N0002" OR NOT second_entry MATCHES "N0003"
+   OR NOT second_entry MATCHES "N0004" OR NOT second_entry MATCHES "“单位”已隐藏")
   message(FATAL_ERROR "entry demo:\n${first_entry}\n---\n${second_entry}")
 endif()
 

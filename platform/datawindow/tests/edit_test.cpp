@@ -671,6 +671,42 @@ TEST_F(UserOnEditStyles, TypingGoesThroughTheEdit) {
     EXPECT_EQ(g->take("itemchanged"), std::vector<std::string>{"1 name=AXB"});
 }
 
+// Tab and Shift+Tab pass the columns that take no focus in the current row:
+// protected, or hidden (for good, or by an expression of the row), so that
+// nothing is typed into a column nobody sees.
+TEST_F(UserOnEditStyles, TabPassesColumnsHiddenOrProtectedInTheRow) {
+    g->SetItem(2, rt::String("ok"), rt::Any(rt::String("Y")));
+    struct Case {
+        const char* what;
+        const char* modify;
+        long row;
+        const char* from;
+        int flags;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"a protected column", "", 1, "ok", 0, "note"},
+        {"a protected column, backwards", "", 1, "note", rt::kShiftFlag, "ok"},
+        {"a hidden column", "note.visible='0'", 1, "ok", 0, "name"},
+        {"a hidden column, backwards", "note.visible='0'", 1, "name", rt::kShiftFlag, "ok"},
+        {"hidden as false", "name.visible=false", 1, "note", 0, "kind"},
+        {"hidden by the row's expression", "name.visible=\"1\tif(ok='Y',0,1)\"", 2, "note", 0, "kind"},
+        {"shown by the row's expression", "name.visible=\"1\tif(ok='Y',0,1)\"", 1, "note", 0, "name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* col : {"note", "name"}) ASSERT_EQ(g->Modify(rt::String(std::string(col) + ".visible=1")).str(), "");
+        if (*c.modify) {
+            ASSERT_EQ(g->Modify(rt::String(c.modify)).str(), "");
+        }
+        g->ScrollToRow(c.row);
+        g->SetColumn(rt::String(c.from));
+        user.press(9, c.flags);
+        EXPECT_EQ(g->GetColumnName().str(), c.to);
+        EXPECT_EQ(g->GetRow().get(), c.row);
+    }
+}
+
 TEST_F(UserOnEditStyles, ARowChangeMovesTheItemFocusToo) {
     g->SetColumn(rt::String("name"));
     g->log.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -270,6 +271,71 @@ TEST_F(Paint, TransparentTextShowsThePictureBeneathAndPicturesGoToPng) {
     EXPECT_NE(err.find("cannot write"), std::string::npos);
     rt::files::settings().working_dir = ".";
     fs::remove_all(dir);
+}
+
+// The columns of dark text pixels inside a control's border: the first and
+// the last, and the blank columns left and right of them.
+struct InkSpan {
+    int first = -1, last = -1, left_gap = 0, right_gap = 0;
+};
+
+InkSpan ink_span(ui::Control& c, int inset) {
+    gfx::Surface s = ui::render_control(c);
+    InkSpan k;
+    for (int x = inset; x < s.width() - inset; ++x)
+        for (int y = inset; y < s.height() - inset; ++y) {
+            gfx::Rgb p = s.pixel(x, y);
+            if (p.r < 100 && p.g < 100 && p.b < 100) {
+                if (k.first < 0) k.first = x;
+                k.last = x;
+                break;
+            }
+        }
+    k.left_gap = k.first - inset;
+    k.right_gap = s.width() - inset - 1 - k.last;
+    return k;
+}
+
+// Edits, edit masks and multi-line edits draw their text left, right or
+// centred as their Alignment says.
+TEST_F(Paint, EditsDrawTheirTextAsAligned) {
+    class w_edits : public ui::Window {
+    public:
+        ui::SingleLineEdit* sle = add<ui::SingleLineEdit>("sle");
+        ui::EditMask* em = add<ui::EditMask>("em");
+        ui::MultiLineEdit* mle = add<ui::MultiLineEdit>("mle");
+        w_edits() {
+            set_size(1400, 900);
+            int y = 40;
+            for (ui::SingleLineEdit* e : {sle, static_cast<ui::SingleLineEdit*>(em), static_cast<ui::SingleLineEdit*>(mle)}) {
+                e->Move(40, y);
+                e->Resize(600, 100);
+                e->set_text("12345");
+                y += 200;
+            }
+        }
+    };
+    auto win = ui::OpenNew<w_edits>();
+    for (ui::SingleLineEdit* e : {win->sle, static_cast<ui::SingleLineEdit*>(win->em), static_cast<ui::SingleLineEdit*>(win->mle)}) {
+        SCOPED_TRACE(e->name().str());
+        e->Alignment = 0;
+        const InkSpan left = ink_span(*e, 3);
+        e->Alignment = 1;
+        const InkSpan right = ink_span(*e, 3);
+        e->Alignment = 2;
+        const InkSpan centre = ink_span(*e, 3);
+        ASSERT_GT(left.first, 0);
+        const int width = left.last - left.first;
+        EXPECT_LE(left.left_gap, 4);
+        EXPECT_GT(left.right_gap, 60);
+        EXPECT_LE(right.right_gap, 4);
+        EXPECT_GT(right.left_gap, 60);
+        EXPECT_LE(std::abs(centre.left_gap - centre.right_gap), 4);
+        // The same text in each place.
+        EXPECT_EQ(right.last - right.first, width);
+        EXPECT_EQ(centre.last - centre.first, width);
+    }
+    ui::Close(win.get());
 }
 
 // Picture buttons: the stock picture "Search!" (a 16 x 16 bitmap on a light
