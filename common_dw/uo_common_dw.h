@@ -122,6 +122,12 @@ public:
     rt::Long uf_replace2rowid(const rt::String& as_field);
 
     // ---- the whole set ------------------------------------------------------------------
+    // Saves every pending change.  With ab_autocommit (the default) it
+    // commits on success and rolls sqlca back on failure.  Without, the
+    // caller owns the transaction: nothing is committed, and a failed save
+    // takes back only its own statements (the work saved before it stays
+    // pending), so the caller can mend the rows and save again.  A failure
+    // shows "对不起，<Tag or 数据>存储失败！" and answers false.
     rt::Boolean uf_dwsave();
     rt::Boolean uf_dwsave(const rt::Boolean& ab_autocommit);
     rt::Long uf_filter(const rt::String& as_express);

@@ -38,13 +38,24 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
     // gone through: a failed commit rolls every statement back, and the
     // grid still holds every change for the next save to send again.
     const bool commit = rt::truth(ab_autocommit) && sqlca;
+    // Saving into the caller's transaction, a failed Update takes back its
+    // own statements only: what the caller saved before (another control's
+    // rows, whose flags are already reset) stays pending, and this control's
+    // rows, still marked changed, are sent whole by the next save.
+    const rt::String mark = "uf_dwsave";
+    const bool marked = !rt::truth(ab_autocommit) && sqlca && ModifiedCount().get() + DeletedCount().get() > 0 &&
+                        sqlca->Savepoint(mark) == 0;
     bool saved = Update(true, !commit) != rt::Integer(-1);
+    if (marked) {
+        if (!saved) sqlca->RollbackToSavepoint(mark);
+        sqlca->ReleaseSavepoint(mark);
+    }
     if (saved && commit) {
         saved = sqlca->Commit() == 0;
         if (saved) ResetUpdate();
     }
     if (saved) return true;
-    if (sqlca) sqlca->Rollback();
+    if (commit) sqlca->Rollback();
     rt::String label = rt::Trim(Tag);
     if (label.is_null() || label.empty()) label = "数据";
     const rt::String detail = is_lasterror.is_null() ? rt::String("") : is_lasterror;

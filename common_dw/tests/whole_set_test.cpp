@@ -52,19 +52,61 @@ TEST_F(WholeSetTest, SaveCommitsOrNotAsAsked) {
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(WholeSetTest, AFailedSaveRollsBackAndSaysSo) {
+TEST_F(WholeSetTest, AFailedSaveSaysSoAndRollsBackOnlyWhenItCommits) {
     uo_common_dw* dw = goods();
     dw->Tag = " 订单 ";
     sqlca().set_journal(&journal_);
     dw->SetItem(2, "p_id", rt::String(dw->GetItemString(1, "p_id")));  // a duplicate key
     EXPECT_FALSE(dw->uf_dwsave(false).get());
-    EXPECT_TRUE(has(statements(), "ROLLBACK"));
+    EXPECT_FALSE(has(statements(), "ROLLBACK"));  // the caller's transaction
     EXPECT_EQ(boxes(), Lines{"错误:|对不起，订单存储失败！\n\n"});
     dw->Tag = "  ";
     dw->is_lasterror = "主键重复";
     EXPECT_FALSE(dw->uf_dwsave().get());
+    EXPECT_TRUE(has(statements(), "ROLLBACK"));
+    EXPECT_FALSE(sqlca().InTransaction());
     EXPECT_EQ(boxes(), Lines{"错误:|对不起，数据存储失败！\n\n主键重复"});
     sqlca().set_journal(nullptr);
+}
+
+// Two controls saved into one transaction: the second one's failure keeps
+// the first one's saved rows and undoes its own statements, so that, mended,
+// it saves whole and one commit stores both.
+TEST_F(WholeSetTest, TwoControlsSavedInOneTransactionKeepEveryEdit) {
+    uo_common_dw* a = goods();
+    uo_common_dw* b = goods();
+    const std::string a_id = a->GetItemString(5, "p_id").str();
+    const std::string taken = b->GetItemString(4, "p_id").str();
+    a->SetItem(5, "p_name", rt::String("甲改"));
+    ASSERT_TRUE(a->uf_dwsave(false).get());
+    EXPECT_FALSE(a->uf_ischanged().get());  // A believes it is saved
+
+    // B: a new row (sent first), then a row whose new key is taken.
+    b->InsertRow(1);
+    b->SetItem(1, "p_id", rt::String("N001"));
+    b->SetItem(1, "p_name", rt::String("新品"));
+    b->SetItem(3, "p_id", rt::String(taken));
+    sqlca().set_journal(&journal_);
+    EXPECT_FALSE(b->uf_dwsave(false).get());
+    const Lines sent = statements();
+    EXPECT_FALSE(has(sent, "ROLLBACK"));
+    EXPECT_TRUE(has(sent, "ROLLBACK TO SAVEPOINT uf_dwsave"));
+    EXPECT_EQ(boxes(), Lines{"错误:|对不起，数据存储失败！\n\n"});
+    EXPECT_TRUE(sqlca().InTransaction());
+    EXPECT_EQ(name_of(a_id.c_str()), "甲改");  // A's statement is still pending
+    EXPECT_EQ(name_of("N001"), "");            // B's insert was taken back
+    EXPECT_TRUE(b->uf_ischanged().get());
+
+    b->SetItem(3, "p_id", rt::String("N002"));
+    ASSERT_TRUE(b->uf_dwsave(false).get());
+    ASSERT_EQ(sqlca().Commit(), 0);
+    sqlca().set_journal(nullptr);
+    EXPECT_EQ(name_of(a_id.c_str()), "甲改");
+    EXPECT_EQ(name_of("N001"), "新品");
+    EXPECT_FALSE(name_of("N002").empty());
+    rt::Long n;
+    sqlca().SelectInto("SELECT count(*) FROM goods", {}, {&n});
+    EXPECT_EQ(n.get(), 21);
 }
 
 TEST_F(WholeSetTest, ARejectedPendingValueSavesNothing) {
