@@ -251,6 +251,66 @@ TEST_F(QueryWindowTest, AddWritesLiteralsOrRefuses) {
     });
 }
 
+// An item whose header text or expression holds a slash is one item, and its
+// number value is checked as any number's.
+TEST_F(QueryWindowTest, AnItemWithASlashStaysOneItem) {
+    ui::DataWindowControl& dw =
+        open_caller({{"id", "long", "编号"}, {"qty", "number", "数量/kg"}}, "SELECT q.id, q.qty / 2 FROM q");
+    const rt::String condition = run_window(dw, [&](w_kvr_query& w) {
+        EXPECT_EQ(w.dw_2->Describe("column_name.values").str(), "编号\tq.id/数量~/kg\tq.qty ~/ 2/");
+        choose_item(w, "数量/kg");
+        EXPECT_EQ(w.dw_2->GetItemString(1, "column_name").str(), "q.qty / 2");
+        EXPECT_EQ(w.is_type.str(), "number");
+        add(w, nullptr, "等于", "1 or 1=1");
+        EXPECT_EQ(take_boxes(), Lines{"错误|数据类型错误！|Exclamation!"});
+        add(w, nullptr, "大于", "5");
+        EXPECT_EQ(take_boxes(), Lines{});
+        EXPECT_EQ(column(*w.dw_3, "column_name"), Lines{"数量/kg"});
+        user.click(*w.pb_ok);
+    });
+    EXPECT_EQ(condition.str(), "q.qty / 2 > 5");
+}
+
+// A value stands bare only as the number of a number item: an item that
+// names no column of the caller is refused, and ue_sql quotes whatever else
+// reaches it, a value of an unknown type too.
+TEST_F(QueryWindowTest, OnlyANumberOfANumberItemIsWrittenBare) {
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        w.is_dbname_array[3] = "q.other";  // 数量 lost its select-list entry
+        choose_item(w, "数量");
+        EXPECT_TRUE(w.is_type.is_null());
+        for (const char* value : {"1 or 1=1", "5"}) {
+            add(w, nullptr, "等于", value);
+            EXPECT_EQ(take_boxes(), Lines{"错误|数据类型错误！|Exclamation!"}) << value;
+        }
+        EXPECT_EQ(w.dw_3->RowCount().get(), 0);
+
+        struct Case {
+            rt::String type;
+            const char* value;
+            const char* sql;
+        } cases[] = {
+            {rt::String::null(), "1 or 1=1", "x = '1 or 1=1' "},
+            {rt::String::null(), "5", "x = '5' "},
+            {"", "5", "x = '5' "},
+            {"number", "5", "x = 5 "},
+            {"decimal(2)", "-1.5", "x = -1.5 "},
+            {"long", "1 or 1=1", "x = '1 or 1=1' "},
+            {"time", "5", "x = 5 "},
+            {"date", "2024/02/29", "x = '2024/02/29' "},
+        };
+        for (const Case& c : cases) {
+            w.is_type = c.type;
+            w.is_name = "x";
+            w.is_compare = "=";
+            w.is_result = c.value;
+            w.ue_sql();
+            EXPECT_EQ(w.is_sql.str(), c.sql) << c.value;
+        }
+    });
+}
+
 TEST_F(QueryWindowTest, LineShowsWhatTheEditorShows) {
     ui::DataWindowControl& dw = open_q();
     run_window(dw, [&](w_kvr_query& w) {

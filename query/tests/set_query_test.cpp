@@ -86,6 +86,22 @@ TEST_F(SetQueryTest, ConditionRetrievesOnceThenTheSelectIsBack) {
     EXPECT_EQ(ids(), (Lines{"2"}));
 }
 
+TEST_F(SetQueryTest, ATypedValueOfAnExpressionItemNeverBecomesSql) {
+    // The item 数量/kg stands for q.qty / 2 (2.5, 5 and 6.25).
+    ui::DataWindowControl& half =
+        open_caller({{"id", "long", "编号"}, {"qty", "number", "数量/kg"}}, "SELECT q.id, q.qty / 2 FROM q");
+    user.when_opens("w_kvr_query", [&](ui::Window& win) {
+        auto& w = static_cast<w_kvr_query&>(win);
+        add(w, "数量/kg", "等于", "1 or 1=1");
+        EXPECT_EQ(take_boxes(), (Lines{"错误|数据类型错误！|Exclamation!"}));
+        add(w, nullptr, "大于", "5");
+        user.click(*w.pb_ok);
+    });
+    query::gf_set_query(half);
+    EXPECT_EQ(column(half, "id"), (Lines{"3"}));
+    EXPECT_EQ(take_boxes(), Lines{});
+}
+
 TEST_F(SetQueryTest, NoRowsIsSaid) {
     query([&](w_kvr_query& w) {
         add(w, "名称", "等于", "zzz");
