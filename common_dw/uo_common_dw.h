@@ -133,7 +133,12 @@ public:
     rt::Long uf_filter(const rt::String& as_express);
     rt::Long uf_filter(const rt::String& as_express, const rt::Boolean& ab_redraw);
     rt::Long uf_find(const rt::String& as_express);
+    // The SELECT with its WHERE clause replaced by as_where (removed when
+    // empty); null for a null SELECT, a compound one (UNION, INTERSECT,
+    // EXCEPT at its top level) or one that ends inside a comment.
     rt::String uf_genselect(const rt::String& as_sql_select, const rt::String& as_where);
+    // Retrieves with the SELECT of uf_genselect: the row count, or -1 with
+    // the box "不能设置检索语句: ..." when the SELECT cannot take it.
     rt::Long uf_retrieve(const rt::String& as_where);
     rt::Long uf_retrieve(const rt::String& as_where, const rt::Boolean& ab_autoredraw);
     void uf_rollbackdata();

@@ -189,6 +189,30 @@ TEST_F(WholeSetTest, GenSelectReplacesTheWhereClause) {
         EXPECT_EQ(dw->uf_genselect(c.select, c.where).str(), c.result) << c.select << " + " << c.where;
     EXPECT_EQ(dw->uf_genselect("SELECT a FROM t", rt::String::null()).str(), "SELECT a FROM t");
     EXPECT_TRUE(dw->uf_genselect(rt::String::null(), "x = 1").is_null());
+    // Refused: a compound SELECT (GROUP BY before a UNION repeated text),
+    // one that ends inside a comment.
+    for (const char* select : {"SELECT a FROM t GROUP BY a UNION SELECT a FROM u WHERE y = 1",
+                               "SELECT a FROM t WHERE x = 1 UNION SELECT a FROM u ORDER BY a",
+                               "SELECT a FROM t INTERSECT SELECT a FROM u", "SELECT a FROM t EXCEPT SELECT a FROM u",
+                               "SELECT a FROM t -- all goods", "SELECT a FROM t /* all goods"})
+        for (const char* where : {"y = 2", ""})
+            EXPECT_TRUE(dw->uf_genselect(select, where).is_null()) << select << " + " << where;
+}
+
+TEST_F(WholeSetTest, RetrieveRefusesACompoundSelect) {
+    uo_common_dw* dw = goods();
+    const std::string select =
+        "SELECT goods.p_id, goods.p_name, goods.p_qty, goods.p_price, goods.indate, goods.updated FROM goods "
+        "WHERE goods.p_qty < 0 UNION SELECT goods.p_id, goods.p_name, goods.p_qty, goods.p_price, goods.indate, "
+        "goods.updated FROM goods WHERE goods.p_id = 'G000001'";
+    ASSERT_EQ(dw->Modify(rt::String("DataWindow.Table.Select=\"" + select + "\"")).str(), "");
+    boxes();
+    dw->core().clear_log();
+    EXPECT_EQ(dw->uf_retrieve("goods.p_id = 'G000002'").get(), -1);
+    EXPECT_EQ(boxes(), Lines{"错误:|不能设置检索语句: 条件不能并入复合查询或以注释结尾的语句\n\n" + select});
+    EXPECT_TRUE(only(requests(*dw), "Modify").empty());
+    EXPECT_EQ(dw->RowCount().get(), 20);
+    EXPECT_EQ(dw->Describe("DataWindow.Table.Select").str(), select);
 }
 
 TEST_F(WholeSetTest, RetrieveWithACondition) {

@@ -102,6 +102,30 @@ TEST_F(SetQueryTest, ATypedValueOfAnExpressionItemNeverBecomesSql) {
     EXPECT_EQ(take_boxes(), Lines{});
 }
 
+// A condition that would bind one branch of a union, or vanish in the
+// comment that ends the SELECT, is refused: nothing is retrieved.
+TEST_F(SetQueryTest, ACompoundSelectOrATrailingCommentRetrievesNothing) {
+    const std::vector<Col> two = {{"id", "long", "编号"}, {"name", "char(20)", "名称"}};
+    for (const std::string select : {
+             "SELECT q.id, q.name FROM q WHERE q.id < 3 UNION SELECT q.id, q.name FROM q WHERE q.id = 3 ORDER BY 1",
+             "SELECT q.id, q.name FROM q -- all goods",
+         }) {
+        ui::DataWindowControl& other = open_caller(two, select);
+        ASSERT_EQ(other.Retrieve().get(), 3) << select;
+        other.core().clear_log();
+        user.when_opens("w_kvr_query", [&](ui::Window& w) {
+            add(static_cast<w_kvr_query&>(w), "编号", "等于", "1");
+            user.click(*static_cast<w_kvr_query&>(w).pb_ok);
+        });
+        query::gf_set_query(other);
+        EXPECT_EQ(take_boxes(), (Lines{"提示信息|查询条件有误，无法检索！|StopSign!"})) << select;
+        for (const dw::LogEntry& e : other.core().log()) EXPECT_NE(e.what, dw::LogEntry::Retrieve) << e.text;
+        EXPECT_EQ(column(other, "id"), (Lines{"1", "2", "3"})) << select;
+        EXPECT_EQ(other.Describe("DataWindow.Table.SQLSelect").str(), select);
+        ui::Close(caller.get());
+    }
+}
+
 TEST_F(SetQueryTest, NoRowsIsSaid) {
     query([&](w_kvr_query& w) {
         add(w, "名称", "等于", "zzz");
