@@ -769,7 +769,11 @@ bool OdbcDriver::run(const std::string& sql, std::int64_t* result) {
 }
 
 std::unique_ptr<DriverStatement> OdbcDriver::prepare(const std::string& utf8, std::string& rest) {
-    OdbcText text = odbc_text(utf8);
+    OdbcText text = odbc_text(utf8, dbms_ == "PostgreSQL" ? SqlDialect::PostgreSQL : SqlDialect::Generic);
+    if (!text.refused.empty()) {
+        error_ = {-1, text.refused};
+        return nullptr;
+    }
     rest = text.rest;
     if (is_empty_tail(text.sql)) {
         error_ = {-1, "no SQL statement"};

@@ -8,7 +8,7 @@
 
 namespace db::detail {
 
-// End (exclusive) of a comment ("--" to the end of the line, "/* */")
+// End (exclusive) of a comment ("--" to the end of the line, CR or LF, "/* */")
 // starting at s[i], or i when none starts there.
 std::size_t skip_comment(std::string_view s, std::size_t i);
 // End (exclusive) of a quoted run starting at s[i] with closing `close`
