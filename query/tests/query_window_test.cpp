@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/system.h"
 #include "platform/ui/paint.h"
 #include "query/tests/kvr_fixture.h"
 
@@ -89,6 +90,23 @@ TEST_F(QueryWindowTest, WindowAsOpened) {
         EXPECT_EQ(w.dw_3->Describe("column_conn.background.color").str(),
                   "536870912\tif(currentrow() = getrow(),rgb(239,215,143),if(mod(getrow(),2)=1,rgb(239,239,239),"
                   "rgb(223,231,207)))");
+    });
+}
+
+TEST_F(QueryWindowTest, OpensCentredOnTheScreen) {
+    rt::Environment env;
+    rt::GetEnvironment(env);
+    const int screen_w = rt::px_to_lu_x(env.ScreenWidth.get()), screen_h = rt::px_to_lu_y(env.ScreenHeight.get());
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        EXPECT_EQ(w.Width(), 2857);
+        EXPECT_EQ(w.X(), (screen_w - 2857) / 2);
+        EXPECT_EQ(w.Y(), (screen_h - 1260) / 2);
+        // A window larger than the screen: negative coordinates.
+        w.Resize(screen_w + 200, screen_h + 100);
+        w.wf_set_center(w);
+        EXPECT_EQ(w.X(), -100);
+        EXPECT_EQ(w.Y(), -50);
     });
 }
 
@@ -308,6 +326,39 @@ TEST_F(QueryWindowTest, OnlyANumberOfANumberItemIsWrittenBare) {
             w.ue_sql();
             EXPECT_EQ(w.is_sql.str(), c.sql) << c.value;
         }
+    });
+}
+
+// The code table of the item chosen before goes with it: a value typed for
+// the next item is taken as typed, not as one of the old display texts.
+TEST_F(QueryWindowTest, AnotherItemDropsThePreviousCodeTable) {
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        choose_item(w, "状态");
+        EXPECT_EQ(w.dw_2->Describe("column_result.values").str(), "在用\t1/停用\t0/");
+        add(w, "名称", "等于", "停用");
+        EXPECT_EQ(take_boxes(), Lines{});
+        ASSERT_EQ(w.dw_3->RowCount().get(), 1);
+        EXPECT_EQ(w.dw_3->GetItemString(1, "sql").str(), "q.name = '停用' ");
+        EXPECT_EQ(w.dw_3->GetItemString(1, "column_result").str(), "停用");
+    });
+}
+
+// A value the editor cannot hold is refused without a message, and the
+// item keeps what it held.
+TEST_F(QueryWindowTest, AnInvalidValueIsRefusedSilently) {
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        // The editor's own columns take any text; one of a number column
+        // does not.
+        ASSERT_EQ(w.dw_2->set_DataObject("d_qdept"), rt::Integer(1));
+        w.dw_2->InsertRow(0);
+        w.dw_2->SetItem(1, "id", rt::Long(10));
+        w.dw_2->SetColumn("id");
+        w.dw_2->SetText("x1");
+        EXPECT_EQ(w.dw_2->AcceptText(), rt::Integer(-1));
+        EXPECT_EQ(take_boxes(), Lines{});
+        EXPECT_EQ(w.dw_2->GetItemString(1, "id").str(), "10");
     });
 }
 

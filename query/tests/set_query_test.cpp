@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/test_database.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/desktop.h"
 #include "query/gf_set_query.h"
@@ -124,6 +125,29 @@ TEST_F(SetQueryTest, ACompoundSelectOrATrailingCommentRetrievesNothing) {
         EXPECT_EQ(other.Describe("DataWindow.Table.SQLSelect").str(), select);
         ui::Close(caller.get());
     }
+}
+
+// The DataWindow is bound to the application's transaction before the
+// query and stays bound, whatever it was bound to before.
+TEST_F(SetQueryTest, TheQueryRunsOnTheApplicationsTransaction) {
+    db::testdb::Scratch elsewhere(db::testdb::Scratch::Kind::Memory, "other");
+    db::Transaction other;
+    ASSERT_EQ(elsewhere.connect(other), 0) << other.SQLErrText();
+    ASSERT_EQ(other.ExecuteImmediate("CREATE TABLE q (id integer, name char(20), qty numeric, rq date, status "
+                                     "char(1), dept integer, tm time)"),
+              0);
+    ASSERT_EQ(other.ExecuteImmediate("INSERT INTO q VALUES (9, 'bolt', 5, '2024-02-29', '1', 10, '08:00:00')"), 0);
+    ASSERT_EQ(other.Commit(), 0);
+    dw.SetTransObject(other);
+    ASSERT_EQ(dw.Retrieve().get(), 1);
+    query([&](w_kvr_query& w) {
+        add(w, "名称", "等于", "bolt");
+        user.click(*w.pb_ok);
+    });
+    EXPECT_EQ(ids(), (Lines{"1"}));
+    EXPECT_EQ(dw.Retrieve().get(), 3);
+    dw.SetTransObject(*host_->sqlca);
+    other.Disconnect();
 }
 
 TEST_F(SetQueryTest, NoRowsIsSaid) {
