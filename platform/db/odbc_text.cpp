@@ -18,24 +18,6 @@ struct Reading {
     bool backslashes = false;  // a backslash escapes the next byte in every quoted run
 };
 
-// End (exclusive) of the run quoted from s[i] up to `close`; a doubled
-// closing quote (not ']') stays inside, and with `backslashes` a backslash
-// takes the next byte with it.  An unclosed run ends with the text.
-std::size_t quoted_end(std::string_view s, std::size_t i, char close, bool backslashes) {
-    for (std::size_t j = i + 1; j < s.size(); ++j) {
-        if (backslashes && s[j] == '\\') {
-            ++j;
-        } else if (s[j] == close) {
-            if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
-                ++j;
-                continue;
-            }
-            return j + 1;
-        }
-    }
-    return s.size();
-}
-
 // End (exclusive) of a /* */ comment from s[i] whose inner /* */ pairs nest.
 std::size_t nested_comment_end(std::string_view s, std::size_t i) {
     std::size_t depth = 0;
@@ -65,17 +47,17 @@ bool dollar_quote(std::string_view s, std::size_t i) {
 std::size_t skipped_end(std::string_view s, std::size_t i, const Reading& r) {
     const char c = s[i];
     if (!r.postgres) {
-        if (c == '\'' || c == '"') return quoted_end(s, i, c, r.backslashes);
-        if (c == '`' || c == '[') return quoted_end(s, i, c == '[' ? ']' : c, false);
+        if (c == '\'' || c == '"') return skip_quoted(s, i, c, r.backslashes);
+        if (c == '`' || c == '[') return skip_quoted(s, i, c == '[' ? ']' : c, false);
         return skip_comment(s, i);
     }
     if (c == '\'') {
         // E'...' (E at the start of a word) takes backslash escapes.
         const bool escapes = i > 0 && (s[i - 1] == 'E' || s[i - 1] == 'e') &&
                              (i == 1 || !pg_name_byte(static_cast<unsigned char>(s[i - 2])));
-        return quoted_end(s, i, c, r.backslashes || escapes);
+        return skip_quoted(s, i, c, r.backslashes || escapes);
     }
-    if (c == '"') return quoted_end(s, i, c, r.backslashes);
+    if (c == '"') return skip_quoted(s, i, c, r.backslashes);
     if (s.compare(i, 2, "/*") == 0) return nested_comment_end(s, i);
     return skip_comment(s, i);
 }

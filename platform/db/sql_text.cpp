@@ -34,9 +34,13 @@ std::size_t skip_comment(std::string_view s, std::size_t i) {
     return i;
 }
 
-std::size_t skip_quoted(std::string_view s, std::size_t i, char close) {
+std::size_t skip_quoted(std::string_view s, std::size_t i, char close, bool backslashes) {
     std::size_t j = i + 1;
     while (j < s.size()) {
+        if (backslashes && s[j] == '\\') {
+            j += 2;
+            continue;
+        }
         if (s[j] == close) {
             if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
                 j += 2;
