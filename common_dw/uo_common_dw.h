@@ -122,12 +122,23 @@ public:
     rt::Long uf_replace2rowid(const rt::String& as_field);
 
     // ---- the whole set ------------------------------------------------------------------
+    // Saves every pending change.  With ab_autocommit (the default) it
+    // commits on success and rolls sqlca back on failure.  Without, the
+    // caller owns the transaction: nothing is committed, and a failed save
+    // takes back only its own statements (the work saved before it stays
+    // pending), so the caller can mend the rows and save again.  A failure
+    // shows "对不起，<Tag or 数据>存储失败！" and answers false.
     rt::Boolean uf_dwsave();
     rt::Boolean uf_dwsave(const rt::Boolean& ab_autocommit);
     rt::Long uf_filter(const rt::String& as_express);
     rt::Long uf_filter(const rt::String& as_express, const rt::Boolean& ab_redraw);
     rt::Long uf_find(const rt::String& as_express);
+    // The SELECT with its WHERE clause replaced by as_where (removed when
+    // empty); null for a null SELECT, a compound one (UNION, INTERSECT,
+    // EXCEPT at its top level) or one that ends inside a comment.
     rt::String uf_genselect(const rt::String& as_sql_select, const rt::String& as_where);
+    // Retrieves with the SELECT of uf_genselect: the row count, or -1 with
+    // the box "不能设置检索语句: ..." when the SELECT cannot take it.
     rt::Long uf_retrieve(const rt::String& as_where);
     rt::Long uf_retrieve(const rt::String& as_where, const rt::Boolean& ab_autoredraw);
     void uf_rollbackdata();

@@ -38,13 +38,24 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
     // gone through: a failed commit rolls every statement back, and the
     // grid still holds every change for the next save to send again.
     const bool commit = rt::truth(ab_autocommit) && sqlca;
+    // Saving into the caller's transaction, a failed Update takes back its
+    // own statements only: what the caller saved before (another control's
+    // rows, whose flags are already reset) stays pending, and this control's
+    // rows, still marked changed, are sent whole by the next save.
+    const rt::String mark = "uf_dwsave";
+    const bool marked = !rt::truth(ab_autocommit) && sqlca && ModifiedCount().get() + DeletedCount().get() > 0 &&
+                        sqlca->Savepoint(mark) == 0;
     bool saved = Update(true, !commit) != rt::Integer(-1);
+    if (marked) {
+        if (!saved) sqlca->RollbackToSavepoint(mark);
+        sqlca->ReleaseSavepoint(mark);
+    }
     if (saved && commit) {
         saved = sqlca->Commit() == 0;
         if (saved) ResetUpdate();
     }
     if (saved) return true;
-    if (sqlca) sqlca->Rollback();
+    if (commit) sqlca->Rollback();
     rt::String label = rt::Trim(Tag);
     if (label.is_null() || label.empty()) label = "数据";
     const rt::String detail = is_lasterror.is_null() ? rt::String("") : is_lasterror;
@@ -74,6 +85,9 @@ rt::String uo_common_dw::uf_genselect(const rt::String& as_sql_select, const rt:
     // not inside names, quoted texts, brackets or subqueries.  Positions are
     // 1-based below.
     const std::string& sql = as_sql_select.str();
+    // Not into a compound SELECT (each branch has its WHERE) or one that
+    // ends in a comment (it would take the new clause in).
+    if (!db::takes_condition(sql)) return rt::String::null();
     auto find = [&](const char* word) -> std::int64_t {
         std::size_t p = db::find_top_level_keyword(sql, word);
         return p == std::string::npos ? 0 : static_cast<std::int64_t>(p) + 1;
@@ -97,7 +111,13 @@ rt::Long uo_common_dw::uf_retrieve(const rt::String& as_where, const rt::Boolean
     // The condition joins a text written between double quotes.
     const rt::String where =
         as_where.is_null() ? rt::String("") : rt::String(dw::escape_literal(as_where.str(), '"'));
-    const rt::String select = uf_genselect(Describe("DataWindow.Table.Select"), where);
+    const rt::String current = Describe("DataWindow.Table.Select");
+    const rt::String select = uf_genselect(current, where);
+    if (select.is_null()) {
+        error_box(rt::String("不能设置检索语句: 条件不能并入复合查询或以注释结尾的语句\n\n") +
+                  (current.is_null() ? rt::String("") : current));
+        return -1;
+    }
     const rt::String error = Modify(rt::String("DataWindow.Table.Select=\"") + select + rt::String("\""));
     if (!error.is_null() && !error.empty()) {
         error_box(rt::String("不能设置检索语句: ") + error + rt::String("\n\n") + select);

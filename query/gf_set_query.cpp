@@ -38,6 +38,9 @@ rt::Integer gf_add_where(ui::DataWindowControl& ad_dw, const rt::String& as_wher
     const std::string condition = "(" + dw::escape_literal(as_where.str(), '"') + ")";
     const rt::String ls_old = ad_dw.Describe("DataWindow.Table.SQLSelect");
     const std::string old = ls_old.str();
+    // A condition spliced in would bind one branch of a compound SELECT
+    // only, or vanish in a comment that ends the text: refused.
+    if (!db::takes_condition(old)) return -1;
 
     // The split lies on the white-space byte before ORDER BY or GROUP BY;
     // head and tail both hold it.

@@ -15,7 +15,10 @@ namespace query {
 // space, with any white space between ORDER or GROUP and BY; the white-space
 // byte before the keyword stays as it was.  1 when the DataWindow accepted
 // the new statement, and when `as_where` is null or "" (nothing changes);
-// -1 when it refused it (the old statement is written back).
+// -1 when it refused it (the old statement is written back), and, without
+// a change, for a SELECT that cannot take a condition this way: a compound
+// one (UNION, INTERSECT or EXCEPT at its top level) or one that ends inside
+// a comment.
 rt::Integer gf_add_where(ui::DataWindowControl& ad_dw, const rt::String& as_where);
 
 // Opens the general query window on `ad_dw` (binding it to the host's

@@ -291,10 +291,11 @@ void w_kvr_query::ue_sql() {
         else if (o == "rlike") is_sql = n + " like '%" + v + "' ";
         else if (o == "like") is_sql = n + " like '%" + v + "%' ";
         else is_sql = n + " " + o + " '" + v + "' ";
-    } else if (kind == "date") {
+    } else if (kind == "date" || kind.is_null() || kind.empty() || !rt::IsNumber(is_result)) {
+        // Only a plain decimal number of a number item stands bare; every
+        // other value, also one of an item whose type is unknown, is text.
         is_sql = n + " " + o + " '" + v + "' ";
     } else {
-        // Bare: add_line let only a plain decimal number through.
         is_sql = n + " " + o + " " + is_result + " ";
     }
 }
@@ -320,6 +321,9 @@ void w_kvr_query::add_line() {
         dw_2->SetItem(row, "column_conn", rt::String("and"));
         is_conn = dw_2->GetItemString(row, "column_conn");
     }
+    // An item that names no column of the caller (no select-list entry of
+    // its own) has no type to check its value against.
+    if (wf_get_name(is_name).is_null()) return refuse("数据类型错误！", 3);
     const rt::String kind = rt::Left(is_type, 4);
     if (kind == "date") {
         // The mask's eight digits yyyymmdd become yyyy/mm/dd.

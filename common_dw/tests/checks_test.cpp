@@ -139,6 +139,13 @@ TEST_F(ChecksTest, ChangedBackIsUnchangedANewRowCountsEveryTouchedItem) {
     EXPECT_TRUE(dw->uf_ischanged(3, "c_char").get());
     EXPECT_FALSE(dw->uf_ischanged(3, "c_long").get());
     EXPECT_FALSE(dw->uf_ischanged(0, "c_char").get());  // row 2, untouched
+    // A new row has nothing to compare with: set to "", which reads as its
+    // null did, it is changed all the same.
+    dw->SetItem(3, "c_char", rt::String(""));
+    EXPECT_TRUE(dw->uf_ischanged(3, "c_char").get());
+    dw->InsertRow(0);
+    dw->SetItem(4, "c_char", rt::String(""));
+    EXPECT_TRUE(dw->uf_ischanged(4, "c_char").get());
 }
 
 TEST_F(ChecksTest, TheWholeDataWindowHasChangesToSave) {

@@ -52,19 +52,61 @@ TEST_F(WholeSetTest, SaveCommitsOrNotAsAsked) {
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(WholeSetTest, AFailedSaveRollsBackAndSaysSo) {
+TEST_F(WholeSetTest, AFailedSaveSaysSoAndRollsBackOnlyWhenItCommits) {
     uo_common_dw* dw = goods();
     dw->Tag = " 订单 ";
     sqlca().set_journal(&journal_);
     dw->SetItem(2, "p_id", rt::String(dw->GetItemString(1, "p_id")));  // a duplicate key
     EXPECT_FALSE(dw->uf_dwsave(false).get());
-    EXPECT_TRUE(has(statements(), "ROLLBACK"));
+    EXPECT_FALSE(has(statements(), "ROLLBACK"));  // the caller's transaction
     EXPECT_EQ(boxes(), Lines{"错误:|对不起，订单存储失败！\n\n"});
     dw->Tag = "  ";
     dw->is_lasterror = "主键重复";
     EXPECT_FALSE(dw->uf_dwsave().get());
+    EXPECT_TRUE(has(statements(), "ROLLBACK"));
+    EXPECT_FALSE(sqlca().InTransaction());
     EXPECT_EQ(boxes(), Lines{"错误:|对不起，数据存储失败！\n\n主键重复"});
     sqlca().set_journal(nullptr);
+}
+
+// Two controls saved into one transaction: the second one's failure keeps
+// the first one's saved rows and undoes its own statements, so that, mended,
+// it saves whole and one commit stores both.
+TEST_F(WholeSetTest, TwoControlsSavedInOneTransactionKeepEveryEdit) {
+    uo_common_dw* a = goods();
+    uo_common_dw* b = goods();
+    const std::string a_id = a->GetItemString(5, "p_id").str();
+    const std::string taken = b->GetItemString(4, "p_id").str();
+    a->SetItem(5, "p_name", rt::String("甲改"));
+    ASSERT_TRUE(a->uf_dwsave(false).get());
+    EXPECT_FALSE(a->uf_ischanged().get());  // A believes it is saved
+
+    // B: a new row (sent first), then a row whose new key is taken.
+    b->InsertRow(1);
+    b->SetItem(1, "p_id", rt::String("N001"));
+    b->SetItem(1, "p_name", rt::String("新品"));
+    b->SetItem(3, "p_id", rt::String(taken));
+    sqlca().set_journal(&journal_);
+    EXPECT_FALSE(b->uf_dwsave(false).get());
+    const Lines sent = statements();
+    EXPECT_FALSE(has(sent, "ROLLBACK"));
+    EXPECT_TRUE(has(sent, "ROLLBACK TO SAVEPOINT uf_dwsave"));
+    EXPECT_EQ(boxes(), Lines{"错误:|对不起，数据存储失败！\n\n"});
+    EXPECT_TRUE(sqlca().InTransaction());
+    EXPECT_EQ(name_of(a_id.c_str()), "甲改");  // A's statement is still pending
+    EXPECT_EQ(name_of("N001"), "");            // B's insert was taken back
+    EXPECT_TRUE(b->uf_ischanged().get());
+
+    b->SetItem(3, "p_id", rt::String("N002"));
+    ASSERT_TRUE(b->uf_dwsave(false).get());
+    ASSERT_EQ(sqlca().Commit(), 0);
+    sqlca().set_journal(nullptr);
+    EXPECT_EQ(name_of(a_id.c_str()), "甲改");
+    EXPECT_EQ(name_of("N001"), "新品");
+    EXPECT_FALSE(name_of("N002").empty());
+    rt::Long n;
+    sqlca().SelectInto("SELECT count(*) FROM goods", {}, {&n});
+    EXPECT_EQ(n.get(), 21);
 }
 
 TEST_F(WholeSetTest, ARejectedPendingValueSavesNothing) {
@@ -147,6 +189,30 @@ TEST_F(WholeSetTest, GenSelectReplacesTheWhereClause) {
         EXPECT_EQ(dw->uf_genselect(c.select, c.where).str(), c.result) << c.select << " + " << c.where;
     EXPECT_EQ(dw->uf_genselect("SELECT a FROM t", rt::String::null()).str(), "SELECT a FROM t");
     EXPECT_TRUE(dw->uf_genselect(rt::String::null(), "x = 1").is_null());
+    // Refused: a compound SELECT (GROUP BY before a UNION repeated text),
+    // one that ends inside a comment.
+    for (const char* select : {"SELECT a FROM t GROUP BY a UNION SELECT a FROM u WHERE y = 1",
+                               "SELECT a FROM t WHERE x = 1 UNION SELECT a FROM u ORDER BY a",
+                               "SELECT a FROM t INTERSECT SELECT a FROM u", "SELECT a FROM t EXCEPT SELECT a FROM u",
+                               "SELECT a FROM t -- all goods", "SELECT a FROM t /* all goods"})
+        for (const char* where : {"y = 2", ""})
+            EXPECT_TRUE(dw->uf_genselect(select, where).is_null()) << select << " + " << where;
+}
+
+TEST_F(WholeSetTest, RetrieveRefusesACompoundSelect) {
+    uo_common_dw* dw = goods();
+    const std::string select =
+        "SELECT goods.p_id, goods.p_name, goods.p_qty, goods.p_price, goods.indate, goods.updated FROM goods "
+        "WHERE goods.p_qty < 0 UNION SELECT goods.p_id, goods.p_name, goods.p_qty, goods.p_price, goods.indate, "
+        "goods.updated FROM goods WHERE goods.p_id = 'G000001'";
+    ASSERT_EQ(dw->Modify(rt::String("DataWindow.Table.Select=\"" + select + "\"")).str(), "");
+    boxes();
+    dw->core().clear_log();
+    EXPECT_EQ(dw->uf_retrieve("goods.p_id = 'G000002'").get(), -1);
+    EXPECT_EQ(boxes(), Lines{"错误:|不能设置检索语句: 条件不能并入复合查询或以注释结尾的语句\n\n" + select});
+    EXPECT_TRUE(only(requests(*dw), "Modify").empty());
+    EXPECT_EQ(dw->RowCount().get(), 20);
+    EXPECT_EQ(dw->Describe("DataWindow.Table.Select").str(), select);
 }
 
 TEST_F(WholeSetTest, RetrieveWithACondition) {

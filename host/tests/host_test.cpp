@@ -9,6 +9,9 @@
 #include "host/host.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/ui.h"
+#include "platform/win32/calls.h"
+#include "platform/win32/memory.h"
+#include "platform/win32/tooltip.h"
 
 namespace {
 
@@ -165,6 +168,37 @@ TEST(HostClasses, RecordWhatTheLibraryAsksOfThem) {
     EXPECT_EQ(host::waveoutgetnumdevs().get(), 1);
     host::sndplaysounda("wav\\拾.wav", 1);
     EXPECT_EQ(host::current().sounds_played.at(0).str(), "wav\\拾.wav");
+}
+
+// The tip text goes into a 255-byte block: the host cuts a longer tag to
+// 254 bytes on a whole character before lstrcpy copies it (the block would
+// not hold more), when the tool is added and when its text changes.
+TEST(HostClasses, TheTooltipTagIsCutOnAWholeCharacterAt254Bytes) {
+    rt::Application app;
+    auto w = ui::OpenNew<w_form>();
+    rt::Auto<host::uo_tooltip> tip;
+    const std::string a253(253, 'a'), a252(252, 'a');
+    struct Case {
+        std::string tag, tip;
+    } cases[] = {
+        {a253 + "提示", a253},         // byte 254 would be half of 提
+        {a252 + "提示", a252 + "提"},  // 提 ends on byte 254
+        {a252 + "提", a252 + "提"},    // 254 bytes: whole
+    };
+    for (const Case& c : cases) {
+        const std::size_t mark = win32::calls().count();
+        tip->controlregister(w->sle_1, rt::String(c.tag), 0);
+        const std::vector<win32::Call> copies = win32::calls().since(mark);
+        std::vector<std::string> copied;
+        for (const win32::Call& call : copies)
+            if (call.name == "lstrcpy") copied.push_back(call.args.at(1));
+        EXPECT_EQ(copied, std::vector<std::string>{"\"" + c.tip + "\""}) << c.tag.size();
+        ASSERT_NE(win32::tooltips().window(tip->hwndtt), nullptr);
+        const std::vector<win32::Tool>& tools = win32::tooltips().window(tip->hwndtt)->tools();
+        ASSERT_EQ(tools.size(), 1u);
+        EXPECT_EQ(tools[0].text, c.tip) << c.tag.size();
+    }
+    EXPECT_TRUE(win32::memory().violations().empty());
 }
 
 }  // namespace

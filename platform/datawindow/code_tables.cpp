@@ -1,5 +1,6 @@
 // Code tables (the values of a column) and drop-down DataWindow children.
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/scan.h"
 
 namespace dw {
 
@@ -12,20 +13,49 @@ int DataWindow::ClearValues(std::string_view column) {
     return 1;
 }
 
-CodeTable::CodeTable(std::string_view values) {
-    for (std::size_t i = 0; i < values.size();) {
-        std::size_t slash = values.find('/', i);
-        std::string_view item = values.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i);
-        items_.emplace_back(item);
-        std::size_t tab = item.find('\t');
-        std::string_view display = tab == std::string_view::npos ? item : item.substr(0, tab);
-        std::string_view data = tab == std::string_view::npos ? item : item.substr(tab + 1);
-        entries_.push_back({std::string(display), std::string(data)});
-        display_.emplace(std::string(data), std::string(display));
-        data_.emplace(std::string(display), std::string(data));
-        if (slash == std::string_view::npos) break;
-        i = slash + 1;
+std::string escape_code_item(std::string_view item) {
+    std::string out;
+    out.reserve(item.size());
+    for (std::size_t i = 0, n; i < item.size(); i += n) {
+        n = char_size(item, i);
+        if (n == 1 && item[i] == '/') {
+            out += "~/";
+        } else if (n == 1 && item[i] == '~' && (i + 1 == item.size() || item[i + 1] == '/' || item[i + 1] == '~')) {
+            out += "~~";
+        } else {
+            out.append(item, i, n);
+        }
     }
+    return out;
+}
+
+CodeTable::CodeTable(std::string_view values) {
+    // Items end at a slash that no tilde escapes; a tilde is never the
+    // second byte of a character here (those are stepped over whole).
+    std::string item;
+    auto add = [&] {
+        const std::size_t tab = item.find('\t');
+        std::string display = tab == std::string::npos ? item : item.substr(0, tab);
+        std::string data = tab == std::string::npos ? item : item.substr(tab + 1);
+        entries_.push_back({display, data});
+        display_.emplace(data, display);
+        data_.emplace(std::move(display), std::move(data));
+        items_.push_back(std::move(item));
+        item.clear();
+    };
+    for (std::size_t i = 0, n; i < values.size(); i += n) {
+        n = char_size(values, i);
+        const char c = values[i];
+        if (n == 1 && c == '~' && i + 1 < values.size() && (values[i + 1] == '/' || values[i + 1] == '~')) {
+            item += values[i + 1];
+            n = 2;
+        } else if (n == 1 && c == '/') {
+            add();
+        } else {
+            item.append(values, i, n);
+        }
+    }
+    if (!item.empty()) add();
 }
 
 const std::string* CodeTable::display_of(std::string_view data) const {
@@ -122,7 +152,7 @@ int DataWindow::SetValue(std::string_view column, int index, std::string_view va
     // Gaps are allowed: the items stay in index order.
     items[index] = std::string(value);
     std::string r;
-    for (auto& [k, it] : items) r += it + "/";
+    for (auto& [k, it] : items) r += escape_code_item(it) + "/";
     o->props.set("values", r);
     code_table_changed(o->column);
     return 1;

@@ -79,11 +79,13 @@ struct DropDownList {
 class DataWindow;
 
 // A column's code table, "display<TAB>data/display<TAB>data/..." (an item
-// without a tab is its own display value), parsed once.
+// without a tab is its own display value), parsed once.  A slash inside an
+// item is written "~/", a tilde before a slash or a tilde, or ending an item,
+// "~~" (escape_code_item); any other tilde stands for itself.
 class CodeTable {
 public:
     explicit CodeTable(std::string_view values);
-    // The items as written, in order.
+    // The items (their slashes and tildes restored), in order.
     const std::vector<std::string>& items() const { return items_; }
     // The display and data value of each item, in order.
     struct Entry {
@@ -101,6 +103,9 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::string> display_, data_;
 };
+
+// An item of a code table as the "values" text writes it.
+std::string escape_code_item(std::string_view item);
 
 // A weak reference to one object of a DataWindow (the events' dwobject).
 class ObjectRef {

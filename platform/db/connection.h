@@ -32,6 +32,10 @@ struct Connection {
     std::unordered_multimap<std::string, std::unique_ptr<CacheEntry>> cache;
     std::size_t capacity = 128;
     std::uint64_t tick = 0;
+    // The savepoints of the pending transaction, oldest first: a name that
+    // is not among them never reaches the database (a server would end the
+    // transaction over it).
+    std::vector<std::string> marks;
     // Fault injection (see Transaction::set_fault_hook).
     Transaction::FaultHook fault;
     int statements_run = 0;

@@ -44,6 +44,9 @@ struct DriverError {
 
 enum class StepResult { Row, Done, Error };
 
+// What is done with a savepoint.
+enum class Mark { Set, RollbackTo, Release };
+
 class DriverStatement {
 public:
     virtual ~DriverStatement() = default;
@@ -101,6 +104,9 @@ public:
     // for until this transaction ends; begins the transaction when none is
     // pending.
     virtual bool lock_table(const std::string& table) = 0;
+    // A savepoint of the pending transaction: set, rolled back to (it
+    // stays) or released.  `name` is a plain name.
+    virtual bool savepoint(Mark what, const std::string& name) = 0;
     // The identity value of the row the last INSERT of this connection made.
     virtual bool last_identity(std::int64_t& id) = 0;
     // The error of the last call that failed.

@@ -355,6 +355,7 @@ public:
     bool commit() override { return end(SQL_COMMIT); }
     bool rollback() override { return end(SQL_ROLLBACK); }
     bool lock_table(const std::string& table) override;
+    bool savepoint(Mark what, const std::string& name) override;
     bool last_identity(std::int64_t& id) override;
     const DriverError& error() const override { return error_; }
     void inject(long code) override { error_ = {code, "injected database error " + std::to_string(code)}; }
@@ -768,7 +769,11 @@ bool OdbcDriver::run(const std::string& sql, std::int64_t* result) {
 }
 
 std::unique_ptr<DriverStatement> OdbcDriver::prepare(const std::string& utf8, std::string& rest) {
-    OdbcText text = odbc_text(utf8);
+    OdbcText text = odbc_text(utf8, dbms_ == "PostgreSQL" ? SqlDialect::PostgreSQL : SqlDialect::Generic);
+    if (!text.refused.empty()) {
+        error_ = {-1, text.refused};
+        return nullptr;
+    }
     rest = text.rest;
     if (is_empty_tail(text.sql)) {
         error_ = {-1, "no SQL statement"};
@@ -807,6 +812,16 @@ bool OdbcDriver::lock_table(const std::string& table) {
     if (dbms_ == "PostgreSQL") return run("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
     if (dbms_ == "Microsoft SQL Server") return run("SELECT 1 FROM " + table + " WITH (TABLOCKX, HOLDLOCK) WHERE 1 = 0");
     return run("LOCK TABLE " + table + " IN EXCLUSIVE MODE");
+}
+
+bool OdbcDriver::savepoint(Mark what, const std::string& name) {
+    if (dbms_ == "Microsoft SQL Server") {  // its marks go with the transaction
+        if (what == Mark::Release) return true;
+        return run((what == Mark::Set ? "SAVE TRANSACTION " : "ROLLBACK TRANSACTION ") + name);
+    }
+    return run((what == Mark::Set ? "SAVEPOINT " : what == Mark::RollbackTo ? "ROLLBACK TO SAVEPOINT "
+                                                                            : "RELEASE SAVEPOINT ") +
+               name);
 }
 
 bool OdbcDriver::last_identity(std::int64_t& id) {

@@ -240,4 +240,21 @@ std::vector<std::string> select_list(std::string_view sql) {
     return items;
 }
 
+bool takes_condition(std::string_view sql) {
+    for (std::string_view word : {"UNION", "INTERSECT", "EXCEPT"})
+        if (find_top_level_keyword(sql, word) != std::string_view::npos) return false;
+    // What follows the last unit of code, string or name is comments only.
+    Walk w(sql);
+    Unit u;
+    std::size_t i = 0;
+    while (w.next(u)) i = u.pos + u.len;
+    while (i < sql.size()) {
+        const bool line = sql.compare(i, 2, "--") == 0;
+        const std::size_t e = line ? sql.find('\n', i + 2) : sql.find("*/", i + 2);
+        if (e == std::string_view::npos) return false;
+        i = e + (line ? 1 : 2);
+    }
+    return true;
+}
+
 }  // namespace db

@@ -41,4 +41,12 @@ std::vector<std::string_view> split_top_level(std::string_view sql);
 // name after an operator word such as AND or NOT).  Nothing without SELECT.
 std::vector<std::string> select_list(std::string_view sql);
 
+// Whether a condition can be merged into the SELECT `sql` by splicing it in
+// before its own ORDER BY / GROUP BY or at its end: not into a compound
+// statement (a top-level UNION, INTERSECT or EXCEPT, whose WHERE clauses
+// belong to one branch each), and not when the text ends inside a comment
+// (-- without a line end after it, or an unclosed /*), which would swallow
+// a condition joined at the end.
+bool takes_condition(std::string_view sql);
+
 }  // namespace db

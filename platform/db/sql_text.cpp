@@ -23,7 +23,8 @@ bool is_slash_date(std::string_view v) {
 
 std::size_t skip_comment(std::string_view s, std::size_t i) {
     if (s.compare(i, 2, "--") == 0) {
-        std::size_t e = s.find('\n', i);
+        // A carriage return ends it too, as it does for a server.
+        std::size_t e = s.find_first_of("\r\n", i);
         return e == std::string_view::npos ? s.size() : e + 1;
     }
     if (s.compare(i, 2, "/*") == 0) {
@@ -33,9 +34,13 @@ std::size_t skip_comment(std::string_view s, std::size_t i) {
     return i;
 }
 
-std::size_t skip_quoted(std::string_view s, std::size_t i, char close) {
+std::size_t skip_quoted(std::string_view s, std::size_t i, char close, bool backslashes) {
     std::size_t j = i + 1;
     while (j < s.size()) {
+        if (backslashes && s[j] == '\\') {
+            j += 2;
+            continue;
+        }
         if (s[j] == close) {
             if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
                 j += 2;

@@ -8,13 +8,14 @@
 
 namespace db::detail {
 
-// End (exclusive) of a comment ("--" to the end of the line, "/* */")
+// End (exclusive) of a comment ("--" to the end of the line, CR or LF, "/* */")
 // starting at s[i], or i when none starts there.
 std::size_t skip_comment(std::string_view s, std::size_t i);
 // End (exclusive) of a quoted run starting at s[i] with closing `close`
-// (']' for '['); a doubled closing character (not ']') stays inside.  An
-// unclosed run ends with the text.
-std::size_t skip_quoted(std::string_view s, std::size_t i, char close);
+// (']' for '['); a doubled closing character (not ']') stays inside, and
+// with `backslashes` a backslash takes the next byte with it.  An unclosed
+// run ends with the text.
+std::size_t skip_quoted(std::string_view s, std::size_t i, char close, bool backslashes = false);
 
 // Quoted literals written exactly as 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss'
 // become 'yyyy-mm-dd' / 'yyyy-mm-dd hh:mm:ss'.  Identifiers in double quotes,

@@ -169,6 +169,11 @@ public:
     bool rollback() override { return exec("ROLLBACK"); }
     // Every transaction holds the file's write lock from its start.
     bool lock_table(const std::string&) override { return in_transaction() || begin(); }
+    bool savepoint(Mark what, const std::string& name) override {
+        const char* verb = what == Mark::Set ? "SAVEPOINT " : what == Mark::RollbackTo ? "ROLLBACK TO SAVEPOINT "
+                                                                                       : "RELEASE SAVEPOINT ";
+        return exec((verb + name).c_str());
+    }
     bool last_identity(std::int64_t& id) override {
         if (!db_) return false;
         id = sqlite3_last_insert_rowid(db_);

@@ -269,6 +269,48 @@ int Transaction::lock_table(const rt::String& table) {
     return 0;
 }
 
+int Transaction::Savepoint(const rt::String& name) { return mark(Mark::Set, "SAVEPOINT ", name); }
+int Transaction::RollbackToSavepoint(const rt::String& name) {
+    return mark(Mark::RollbackTo, "ROLLBACK TO SAVEPOINT ", name);
+}
+int Transaction::ReleaseSavepoint(const rt::String& name) {
+    return mark(Mark::Release, "RELEASE SAVEPOINT ", name);
+}
+
+int Transaction::mark(Mark what, const char* verb, const rt::String& name) {
+    const std::string n = name.is_null() ? std::string() : name.str();
+    note(verb + n);
+    if (!check_connected()) return -1;
+    if (!plain_table_name(n) || n.find('.') != std::string::npos) {
+        set_error(kOwnErrorCode, std::string(verb) + "needs a plain name, not \"" + n + "\"");
+        return -1;
+    }
+    if (AutoCommit) {
+        set_error(kOwnErrorCode, std::string(verb) + "needs a transaction (AutoCommit is on)");
+        return -1;
+    }
+    std::vector<std::string>& marks = conn_->marks;
+    if (!InTransaction()) marks.clear();  // ended by a Commit or Rollback
+    if (what == Mark::Set && !InTransaction() && (conn_->faulted("BEGIN") || !conn_->driver->begin())) {
+        set_error_from_db();
+        return -1;
+    }
+    const auto at = std::find(marks.rbegin(), marks.rend(), n);
+    if (what != Mark::Set && at == marks.rend()) {
+        set_error(kOwnErrorCode, std::string(verb) + n + ": no such savepoint in the pending transaction");
+        return -1;
+    }
+    if ((what != Mark::RollbackTo && conn_->faulted(verb + n)) || !conn_->driver->savepoint(what, n)) {
+        set_error_from_db();
+        return -1;
+    }
+    // The marks made after this one go; a released one goes too.
+    if (what == Mark::Set) marks.push_back(n);
+    else marks.erase(what == Mark::Release ? std::prev(at.base()) : at.base(), marks.end());
+    set_ok();
+    return 0;
+}
+
 bool Transaction::last_identity(std::int64_t& id) { return IsConnected() && conn_->driver->last_identity(id); }
 
 Statement Transaction::prepare(const rt::String& sql) {

@@ -78,6 +78,7 @@ struct Connection;  // the driver's connection and statement cache
 struct CacheEntry;  // one cached prepared statement
 namespace detail {
 class DriverStatement;
+enum class Mark;
 }
 
 // ---------------------------------------------------------------------------
@@ -300,6 +301,16 @@ public:
     // once.  SQLite locks the whole database file for writing.  Returns the
     // SQLCode.
     int lock_table(const rt::String& table);
+    // SAVEPOINT name / ROLLBACK TO SAVEPOINT name / RELEASE SAVEPOINT name:
+    // a mark inside the pending transaction (Savepoint begins one when none
+    // is pending) to which a piece of work can be taken back without ending
+    // the transaction; what was done before the mark stays.  `name` is a
+    // plain name (letters, digits, '_').  Rolling back to a mark keeps it;
+    // Release drops it (and the marks made after it), keeping the work.
+    // Each refuses with AutoCommit on.  Returns the SQLCode.
+    int Savepoint(const rt::String& name);
+    int RollbackToSavepoint(const rt::String& name);
+    int ReleaseSavepoint(const rt::String& name);
 
     // ---- embedded SQL
     // Singleton SELECT ... INTO :targets (the INTO list is given here, not in
@@ -351,9 +362,10 @@ public:
     void set_status(long sqlcode, long nrows = 0, const rt::String& errtext = "", long dbcode = 0);
 
     // Fault injection for tests: while set, the hook is asked before each
-    // statement the driver runs (each run of a statement, and the BEGIN and
-    // COMMIT the transaction object issues; never ROLLBACK) with the text
-    // as the caller gave it ("BEGIN" and "COMMIT" for those) and its number
+    // statement the driver runs (each run of a statement, and the BEGIN,
+    // COMMIT, SAVEPOINT and RELEASE the transaction object issues; never a
+    // ROLLBACK) with the text as the caller gave it ("BEGIN", "COMMIT",
+    // "SAVEPOINT name", "RELEASE SAVEPOINT name" for those) and its number
     // counted from 1 since the hook was set.  0 lets it run; any other
     // answer is a database error code (SQLITE_BUSY, SQLITE_IOERR,
     // SQLITE_FULL ...) that the statement fails with instead, with the
@@ -383,6 +395,7 @@ private:
     void set_error_from_db();
     void set_error(long dbcode, const std::string& gbk_text);
     bool ensure_transaction(detail::DriverStatement& next);
+    int mark(detail::Mark what, const char* verb, const rt::String& name);
     bool check_connected();
 
     void note(const rt::String& text) {

@@ -64,6 +64,27 @@ TEST_F(AddWhereTest, ConditionGoesBeforeOrderAndGroupBy) {
     }
 }
 
+TEST_F(AddWhereTest, ACompoundSelectOrATrailingCommentIsRefusedUnchanged) {
+    for (const char* before : {
+             "SELECT a FROM t WHERE a < 3 UNION SELECT a FROM u WHERE a = 3",
+             "SELECT a FROM t GROUP BY a INTERSECT SELECT a FROM u ORDER BY a",
+             "SELECT a FROM t EXCEPT SELECT a FROM u",
+             "SELECT a, b FROM t -- all goods",
+             "SELECT a, b FROM t /* all goods",
+         }) {
+        ui::DataWindowControl& dw = unbound(before);
+        EXPECT_EQ(query::gf_add_where(dw, "x > 1"), rt::Integer(-1)) << before;
+        EXPECT_EQ(modifies(dw), std::vector<std::string>{}) << before;
+        EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), before);
+        ui::Close(caller.get());
+    }
+    // A union inside a subquery, a comment that is closed: merged.
+    ui::DataWindowControl& dw = unbound("SELECT a FROM (SELECT a FROM t UNION SELECT a FROM u) v -- all\n");
+    EXPECT_EQ(query::gf_add_where(dw, "x > 1"), rt::Integer(1));
+    EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(),
+              "SELECT a FROM (SELECT a FROM t UNION SELECT a FROM u) v -- all\n WHERE (x > 1)");
+}
+
 TEST_F(AddWhereTest, LongStatementsAreNotLimitedTo16BitPositions) {
     std::string select = "SELECT a";
     while (select.size() < 40000) select += ", a";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/system.h"
 #include "platform/ui/paint.h"
 #include "query/tests/kvr_fixture.h"
 
@@ -89,6 +90,23 @@ TEST_F(QueryWindowTest, WindowAsOpened) {
         EXPECT_EQ(w.dw_3->Describe("column_conn.background.color").str(),
                   "536870912\tif(currentrow() = getrow(),rgb(239,215,143),if(mod(getrow(),2)=1,rgb(239,239,239),"
                   "rgb(223,231,207)))");
+    });
+}
+
+TEST_F(QueryWindowTest, OpensCentredOnTheScreen) {
+    rt::Environment env;
+    rt::GetEnvironment(env);
+    const int screen_w = rt::px_to_lu_x(env.ScreenWidth.get()), screen_h = rt::px_to_lu_y(env.ScreenHeight.get());
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        EXPECT_EQ(w.Width(), 2857);
+        EXPECT_EQ(w.X(), (screen_w - 2857) / 2);
+        EXPECT_EQ(w.Y(), (screen_h - 1260) / 2);
+        // A window larger than the screen: negative coordinates.
+        w.Resize(screen_w + 200, screen_h + 100);
+        w.wf_set_center(w);
+        EXPECT_EQ(w.X(), -100);
+        EXPECT_EQ(w.Y(), -50);
     });
 }
 
@@ -248,6 +266,99 @@ TEST_F(QueryWindowTest, AddWritesLiteralsOrRefuses) {
                 EXPECT_EQ(w.dw_2->GetItemString(1, "column_conn").str(), "and") << c.value;
             }
         }
+    });
+}
+
+// An item whose header text or expression holds a slash is one item, and its
+// number value is checked as any number's.
+TEST_F(QueryWindowTest, AnItemWithASlashStaysOneItem) {
+    ui::DataWindowControl& dw =
+        open_caller({{"id", "long", "编号"}, {"qty", "number", "数量/kg"}}, "SELECT q.id, q.qty / 2 FROM q");
+    const rt::String condition = run_window(dw, [&](w_kvr_query& w) {
+        EXPECT_EQ(w.dw_2->Describe("column_name.values").str(), "编号\tq.id/数量~/kg\tq.qty ~/ 2/");
+        choose_item(w, "数量/kg");
+        EXPECT_EQ(w.dw_2->GetItemString(1, "column_name").str(), "q.qty / 2");
+        EXPECT_EQ(w.is_type.str(), "number");
+        add(w, nullptr, "等于", "1 or 1=1");
+        EXPECT_EQ(take_boxes(), Lines{"错误|数据类型错误！|Exclamation!"});
+        add(w, nullptr, "大于", "5");
+        EXPECT_EQ(take_boxes(), Lines{});
+        EXPECT_EQ(column(*w.dw_3, "column_name"), Lines{"数量/kg"});
+        user.click(*w.pb_ok);
+    });
+    EXPECT_EQ(condition.str(), "q.qty / 2 > 5");
+}
+
+// A value stands bare only as the number of a number item: an item that
+// names no column of the caller is refused, and ue_sql quotes whatever else
+// reaches it, a value of an unknown type too.
+TEST_F(QueryWindowTest, OnlyANumberOfANumberItemIsWrittenBare) {
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        w.is_dbname_array[3] = "q.other";  // 数量 lost its select-list entry
+        choose_item(w, "数量");
+        EXPECT_TRUE(w.is_type.is_null());
+        for (const char* value : {"1 or 1=1", "5"}) {
+            add(w, nullptr, "等于", value);
+            EXPECT_EQ(take_boxes(), Lines{"错误|数据类型错误！|Exclamation!"}) << value;
+        }
+        EXPECT_EQ(w.dw_3->RowCount().get(), 0);
+
+        struct Case {
+            rt::String type;
+            const char* value;
+            const char* sql;
+        } cases[] = {
+            {rt::String::null(), "1 or 1=1", "x = '1 or 1=1' "},
+            {rt::String::null(), "5", "x = '5' "},
+            {"", "5", "x = '5' "},
+            {"number", "5", "x = 5 "},
+            {"decimal(2)", "-1.5", "x = -1.5 "},
+            {"long", "1 or 1=1", "x = '1 or 1=1' "},
+            {"time", "5", "x = 5 "},
+            {"date", "2024/02/29", "x = '2024/02/29' "},
+        };
+        for (const Case& c : cases) {
+            w.is_type = c.type;
+            w.is_name = "x";
+            w.is_compare = "=";
+            w.is_result = c.value;
+            w.ue_sql();
+            EXPECT_EQ(w.is_sql.str(), c.sql) << c.value;
+        }
+    });
+}
+
+// The code table of the item chosen before goes with it: a value typed for
+// the next item is taken as typed, not as one of the old display texts.
+TEST_F(QueryWindowTest, AnotherItemDropsThePreviousCodeTable) {
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        choose_item(w, "状态");
+        EXPECT_EQ(w.dw_2->Describe("column_result.values").str(), "在用\t1/停用\t0/");
+        add(w, "名称", "等于", "停用");
+        EXPECT_EQ(take_boxes(), Lines{});
+        ASSERT_EQ(w.dw_3->RowCount().get(), 1);
+        EXPECT_EQ(w.dw_3->GetItemString(1, "sql").str(), "q.name = '停用' ");
+        EXPECT_EQ(w.dw_3->GetItemString(1, "column_result").str(), "停用");
+    });
+}
+
+// A value the editor cannot hold is refused without a message, and the
+// item keeps what it held.
+TEST_F(QueryWindowTest, AnInvalidValueIsRefusedSilently) {
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        // The editor's own columns take any text; one of a number column
+        // does not.
+        ASSERT_EQ(w.dw_2->set_DataObject("d_qdept"), rt::Integer(1));
+        w.dw_2->InsertRow(0);
+        w.dw_2->SetItem(1, "id", rt::Long(10));
+        w.dw_2->SetColumn("id");
+        w.dw_2->SetText("x1");
+        EXPECT_EQ(w.dw_2->AcceptText(), rt::Integer(-1));
+        EXPECT_EQ(take_boxes(), Lines{});
+        EXPECT_EQ(w.dw_2->GetItemString(1, "id").str(), "10");
     });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/test_database.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/desktop.h"
 #include "query/gf_set_query.h"
@@ -84,6 +85,69 @@ TEST_F(SetQueryTest, ConditionRetrievesOnceThenTheSelectIsBack) {
         user.click(*w.pb_ok);
     });
     EXPECT_EQ(ids(), (Lines{"2"}));
+}
+
+TEST_F(SetQueryTest, ATypedValueOfAnExpressionItemNeverBecomesSql) {
+    // The item 数量/kg stands for q.qty / 2 (2.5, 5 and 6.25).
+    ui::DataWindowControl& half =
+        open_caller({{"id", "long", "编号"}, {"qty", "number", "数量/kg"}}, "SELECT q.id, q.qty / 2 FROM q");
+    user.when_opens("w_kvr_query", [&](ui::Window& win) {
+        auto& w = static_cast<w_kvr_query&>(win);
+        add(w, "数量/kg", "等于", "1 or 1=1");
+        EXPECT_EQ(take_boxes(), (Lines{"错误|数据类型错误！|Exclamation!"}));
+        add(w, nullptr, "大于", "5");
+        user.click(*w.pb_ok);
+    });
+    query::gf_set_query(half);
+    EXPECT_EQ(column(half, "id"), (Lines{"3"}));
+    EXPECT_EQ(take_boxes(), Lines{});
+}
+
+// A condition that would bind one branch of a union, or vanish in the
+// comment that ends the SELECT, is refused: nothing is retrieved.
+TEST_F(SetQueryTest, ACompoundSelectOrATrailingCommentRetrievesNothing) {
+    const std::vector<Col> two = {{"id", "long", "编号"}, {"name", "char(20)", "名称"}};
+    for (const std::string select : {
+             "SELECT q.id, q.name FROM q WHERE q.id < 3 UNION SELECT q.id, q.name FROM q WHERE q.id = 3 ORDER BY 1",
+             "SELECT q.id, q.name FROM q -- all goods",
+         }) {
+        ui::DataWindowControl& other = open_caller(two, select);
+        ASSERT_EQ(other.Retrieve().get(), 3) << select;
+        other.core().clear_log();
+        user.when_opens("w_kvr_query", [&](ui::Window& w) {
+            add(static_cast<w_kvr_query&>(w), "编号", "等于", "1");
+            user.click(*static_cast<w_kvr_query&>(w).pb_ok);
+        });
+        query::gf_set_query(other);
+        EXPECT_EQ(take_boxes(), (Lines{"提示信息|查询条件有误，无法检索！|StopSign!"})) << select;
+        for (const dw::LogEntry& e : other.core().log()) EXPECT_NE(e.what, dw::LogEntry::Retrieve) << e.text;
+        EXPECT_EQ(column(other, "id"), (Lines{"1", "2", "3"})) << select;
+        EXPECT_EQ(other.Describe("DataWindow.Table.SQLSelect").str(), select);
+        ui::Close(caller.get());
+    }
+}
+
+// The DataWindow is bound to the application's transaction before the
+// query and stays bound, whatever it was bound to before.
+TEST_F(SetQueryTest, TheQueryRunsOnTheApplicationsTransaction) {
+    db::testdb::Scratch elsewhere(db::testdb::Scratch::Kind::Memory, "other");
+    db::Transaction other;
+    ASSERT_EQ(elsewhere.connect(other), 0) << other.SQLErrText();
+    ASSERT_EQ(other.ExecuteImmediate("CREATE TABLE q (id integer, name char(20), qty numeric, rq date, status "
+                                     "char(1), dept integer, tm time)"),
+              0);
+    ASSERT_EQ(other.ExecuteImmediate("INSERT INTO q VALUES (9, 'bolt', 5, '2024-02-29', '1', 10, '08:00:00')"), 0);
+    ASSERT_EQ(other.Commit(), 0);
+    dw.SetTransObject(other);
+    ASSERT_EQ(dw.Retrieve().get(), 1);
+    query([&](w_kvr_query& w) {
+        add(w, "名称", "等于", "bolt");
+        user.click(*w.pb_ok);
+    });
+    EXPECT_EQ(ids(), (Lines{"1"}));
+    EXPECT_EQ(dw.Retrieve().get(), 3);
+    dw.SetTransObject(*host_->sqlca);
+    other.Disconnect();
 }
 
 TEST_F(SetQueryTest, NoRowsIsSaid) {

@@ -179,6 +179,39 @@ TEST_F(SqlConsoleTest, NoRowAFailureOrMoreThanOneStatementRollsBack) {
     EXPECT_EQ(a, rt::Long(7));
 }
 
+// A second statement hidden behind quoting that the server reads otherwise
+// than a naive scan (an E'' text's \', brackets, dollar quotes, a CR ending a
+// comment) never runs: the console shows its error box and T stays.
+TEST_F(SqlConsoleTest, ASecondStatementBehindTheServersQuotingNeverRuns) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (7)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    struct Case {
+        const char* typed;
+        const char* box;
+    } cases[] = {
+        {"UPDATE T SET A=LENGTH(E'\\'') ; DROP TABLE T; --'", "错误信息|语法错误或数据错误,\n\r错误信息："},
+        {"SELECT LENGTH(E'\\'') ; DROP TABLE T; --'", "系统错误信息|datawindow 语法错误："},
+        {"UPDATE T SET A=LENGTH('\\'') ; DROP TABLE T; --'", "错误信息|语法错误或数据错误,\n\r错误信息："},
+        {"SELECT ARRAY[']'] ; DROP TABLE T; --']", "系统错误信息|datawindow 语法错误："},
+        // SQLite reads $$ as a host variable: the grid's own error box.
+        {"SELECT $$'$$ ; DROP TABLE T; --'", nullptr},
+        {"DELETE FROM T WHERE A=0 -- X\r; DROP TABLE T", "错误信息|语法错误或数据错误,\n\r错误信息："},
+    };
+    for (const Case& c : cases) {
+        run(c.typed);
+        const Lines b = take_boxes();
+        ASSERT_EQ(b.size(), 1u) << c.typed;
+        if (c.box || db::testdb::on_server()) {
+            EXPECT_EQ(b[0].rfind(c.box ? c.box : "系统错误信息|datawindow 语法错误：", 0), 0u) << c.typed << "\n" << b[0];
+        }
+        EXPECT_FALSE(sqlca.InTransaction()) << c.typed;
+        rt::Long a;
+        EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << c.typed << sqlca.SQLErrText();
+        EXPECT_EQ(a, rt::Long(7)) << c.typed;
+    }
+    EXPECT_EQ(committed_rows(), 1);
+}
+
 TEST_F(SqlConsoleTest, SelectShowsAReadOnlyGrid) {
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (1)"), 0);
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (2)"), 0);

@@ -500,6 +500,27 @@ TEST_F(Data, DropDownChildAndCodeTables) {
     EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 3), "seven");
 }
 
+TEST_F(Data, CodeTableItemsTravelWhole) {
+    ASSERT_EQ(d.Retrieve(), 3);
+    // Items with slashes and tildes, set one by one, come back whole.  "亊"
+    // ends in the byte of "~", which is no tilde of its own.
+    const std::string items[] = {"数量/kg\t5", "a~\t12", "~/x~~y/\t7", "亊\t亊/"};
+    ASSERT_EQ(d.ClearValues("qty"), 1);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(d.SetValue("qty", i + 1, items[i]), 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.GetValue("qty", i + 1), items[i]) << i;
+    EXPECT_EQ(d.describe("qty.values"), "数量~/kg\t5/a~\t12/~~~/x~~~y~/\t7/亊\t亊~//");
+    EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 1), "数量/kg");
+    EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 2), "a~");
+    EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 3), "~/x~~y/");
+    // The same text given to Modify (its own tildes doubled) reads the same;
+    // a lone tilde before any other character stands for itself.
+    ASSERT_EQ(d.modify("qty.values='数量~~/kg\t5/a~~~~\t12/~~b\t7/'"), "");
+    EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 1), "数量/kg");
+    EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 2), "a~");
+    EXPECT_EQ(d.evaluate("LookUpDisplay(qty)", 3), "~b");
+    EXPECT_EQ(d.GetValue("qty", 4), "");
+}
+
 TEST_F(Data, LookUpDisplayFollowsEveryChangeOfTheCodeTable) {
     // Rows: A 5, P 12, A 7.  name's code table is "Apple<TAB>A/Pear<TAB>P/".
     ASSERT_EQ(d.Retrieve(), 3);

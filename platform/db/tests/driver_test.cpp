@@ -3,6 +3,7 @@
 #include "platform/db/tests/db_fixture.h"
 #include "platform/runtime/application.h"
 
+#include "platform/db/odbc_text.h"
 #include "platform/db/sql_text.h"
 
 namespace {
@@ -254,8 +255,57 @@ TEST(SqlText, TailAndKeyword) {
     EXPECT_TRUE(db::detail::is_empty_tail(" ; -- x\n/* y */ ;\n"));
     EXPECT_FALSE(db::detail::is_empty_tail("; DROP TABLE t"));
     EXPECT_TRUE(db::detail::is_empty_tail("/* open"));  // a comment to the end: nothing to run
+    EXPECT_FALSE(db::detail::is_empty_tail("; -- x\r DROP TABLE t"));  // a CR ends a comment
     EXPECT_EQ(db::detail::leading_keyword("  -- c\n ( select 1)"), "SELECT");
     EXPECT_EQ(db::detail::leading_keyword("Insert into t"), "INSERT");
+}
+
+// Where the first statement ends, as the server reads the text: `rest`
+// non-empty (more than a ';', blanks and comments) refuses the text.
+TEST(SqlText, TheOdbcTextEndsWhereTheServerEndsTheStatement) {
+    using db::detail::SqlDialect;
+    const SqlDialect pg = SqlDialect::PostgreSQL, any = SqlDialect::Generic;
+    struct Case {
+        SqlDialect dialect;
+        const char* sql;
+        bool one;  // one statement
+    } cases[] = {
+        // An E'' text takes backslash escapes: the ';' is the statement's end.
+        {pg, "UPDATE T SET A=LENGTH(E'\\'') ; DROP TABLE T; --'", false},
+        {pg, "SELECT LENGTH(E'\\'') ; DROP TABLE T; --'", false},
+        {pg, "SELECT E'it\\'s;', e'\\\\', ';'", true},
+        {pg, "SELECT name' ;' FROM t", true},  // no E: a name before a text
+        // Brackets and backquotes quote nothing on PostgreSQL.
+        {pg, "SELECT ARRAY[']'] ; DROP TABLE T; --']", false},
+        {pg, "SELECT `a;b` FROM t", false},
+        {any, "SELECT [a;b], `c;d` FROM t", true},
+        // Comments: nested, and a CR ends a line comment.
+        {pg, "SELECT 1 /* a /* b */ ; */ ;", true},
+        {pg, "SELECT 1 -- x\r; DROP TABLE T", false},
+        {any, "SELECT 1 -- x\r; DROP TABLE T", false},
+        // A server that reads backslashes in plain texts too (standard
+        // strings off) would end the statement at the ';': refused both ways.
+        {pg, "UPDATE T SET A=LENGTH('\\'') ; DROP TABLE T; --'", false},
+        {any, "UPDATE T SET A=LENGTH('\\'') ; DROP TABLE T; --'", false},
+        {any, "UPDATE T SET A=LENGTH(E'\\'') ; DROP TABLE T; --'", false},
+        {pg, "UPDATE T SET NOTE = 'C:\\' ;  ", true},
+        {pg, "SELECT \"a;\"\"b\" FROM t;", true},
+        {pg, "SELECT $1, a$b$ FROM t", true},
+    };
+    for (const Case& c : cases) {
+        const db::detail::OdbcText t = db::detail::odbc_text(c.sql, c.dialect);
+        EXPECT_EQ(t.refused, "") << c.sql;
+        EXPECT_EQ(db::detail::is_empty_tail(t.rest), c.one) << c.sql << " | " << t.rest;
+    }
+    // Dollar quotes are not read: refused whatever they hold.
+    for (const char* sql : {"SELECT $$a$$", "SELECT $tag$;$tag$", "SELECT $$'$$; DROP TABLE T; --'", "SELECT 1, $数$x$数$"})
+        EXPECT_NE(db::detail::odbc_text(sql, pg).refused, "") << sql;
+    EXPECT_EQ(db::detail::odbc_text("SELECT $$a$$", any).refused, "");
+    // Host variables outside the texts only.
+    const db::detail::OdbcText t = db::detail::odbc_text("SELECT E'?\\':x', ?, :n, :n, a::int FROM t WHERE x = '?'", pg);
+    EXPECT_EQ(t.sql, "SELECT E'?\\':x', ?, ?, ?, a::int FROM t WHERE x = '?'");
+    EXPECT_EQ(t.markers, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(t.names, (std::vector<std::string>{"", "n"}));
 }
 
 }  // namespace

@@ -110,3 +110,35 @@ TEST(TopLevelScanner, SelectListOfDeepNestingDoesNotRecurse) {
     EXPECT_EQ(items[1], "b");
     EXPECT_EQ(items[0].size(), 200001u);
 }
+
+TEST(TopLevelScanner, WhichSelectsTakeACondition) {
+    struct Case {
+        std::string sql;
+        bool takes;
+    } cases[] = {
+        {"SELECT a FROM t", true},
+        {"SELECT a FROM t WHERE x = 1 ORDER BY a", true},
+        {"SELECT a FROM t WHERE a < 3 UNION SELECT a FROM u WHERE a = 3", false},
+        {"select a from t union all select a from u", false},
+        {"SELECT a FROM t\nINTERSECT\nSELECT a FROM u", false},
+        {"SELECT a FROM t EXCEPT SELECT a FROM u", false},
+        {"SELECT a FROM t GROUP BY a UNION SELECT a FROM u WHERE y = 1", false},
+        // Not the statement's own: a subquery, a literal, a name.
+        {"SELECT a FROM (SELECT a FROM t UNION SELECT a FROM u) x", true},
+        {"SELECT a FROM t WHERE b = ' union '", true},
+        {"SELECT t.union, \"except\" FROM t", true},
+        {"SELECT a FROM t -- union", false},
+        // Ending inside a comment, or after one that is closed.
+        {"SELECT q.id, q.name FROM q -- all goods", false},
+        {"SELECT a FROM t -- 全部商品", false},
+        {"SELECT a FROM t -- ends */", false},
+        {"SELECT a FROM t /* open", false},
+        {"SELECT a FROM t -- all\n", true},
+        {"SELECT a FROM t -- all\nORDER BY a", true},
+        {"SELECT a FROM t /* all */", true},
+        {"SELECT a FROM t /* all */ -- more\n/* and */", true},
+        {"SELECT a FROM t WHERE b = '--'", true},
+        {"", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::takes_condition(c.sql), c.takes) << c.sql;
+}

@@ -201,6 +201,47 @@ TEST_F(DbTest, ConstraintErrorKeepsTheTransactionUsable) {
     EXPECT_EQ(committed_count(), 1);
 }
 
+TEST_F(DbTest, ASavepointTakesBackOnlyTheWorkAfterIt) {
+    std::vector<rt::String> journal;
+    sqlca.set_journal(&journal);
+    // With nothing pending, the mark begins the transaction.
+    ASSERT_EQ(sqlca.Savepoint("first"), 0) << sqlca.SQLErrText();
+    EXPECT_TRUE(sqlca.InTransaction());
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), 0);
+    ASSERT_EQ(sqlca.ReleaseSavepoint("first"), 0) << sqlca.SQLErrText();
+    ASSERT_EQ(sqlca.Savepoint("second"), 0);
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (2)"), 0);
+    EXPECT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), -1);  // a key violation
+    EXPECT_EQ(count(), 2);
+    ASSERT_EQ(sqlca.RollbackToSavepoint("second"), 0) << sqlca.SQLErrText();
+    EXPECT_EQ(count(), 1);  // row 2 is gone, row 1 stays
+    EXPECT_TRUE(sqlca.InTransaction());
+    // The mark is still there after a rollback to it; released, it is gone.
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (3)"), 0);
+    ASSERT_EQ(sqlca.RollbackToSavepoint("second"), 0);
+    ASSERT_EQ(sqlca.ReleaseSavepoint("second"), 0);
+    EXPECT_EQ(sqlca.RollbackToSavepoint("second"), -1);
+    EXPECT_TRUE(sqlca.InTransaction());
+    EXPECT_EQ(committed_count(), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(committed_count(), 1);
+    EXPECT_EQ(count("WHERE id = 1"), 1);
+    sqlca.set_journal(nullptr);
+    EXPECT_EQ(journal.front().str(), "SAVEPOINT first");
+
+    // Refused: a name that is not a plain name, no transaction to roll back
+    // into, AutoCommit.
+    EXPECT_EQ(sqlca.Savepoint("a; DROP TABLE t"), -1);
+    EXPECT_NE(sqlca.SQLErrText().str().find("plain name"), std::string::npos);
+    EXPECT_FALSE(sqlca.InTransaction());
+    EXPECT_EQ(sqlca.RollbackToSavepoint("first"), -1);
+    EXPECT_EQ(sqlca.ReleaseSavepoint("first"), -1);
+    sqlca.AutoCommit = true;
+    EXPECT_EQ(sqlca.Savepoint("third"), -1);
+    EXPECT_FALSE(sqlca.InTransaction());
+    EXPECT_EQ(count(), 1);
+}
+
 }  // namespace
 
 namespace {
