@@ -59,6 +59,9 @@ bool DataWindow::item_editable(long row, int col) {
     if (yes(def_.dw.get("readonly"))) return false;
     if (leading_int(column_prop(col, "tabsequence")) <= 0) return false;
     if (column_protected(col, row)) return false;
+    // A column hidden in the row takes no typing either, also when it was
+    // hidden while it held the focus: nothing is stored where nobody sees it.
+    if (!shown_in_row(def_.columns[static_cast<std::size_t>(col - 1)].name, row)) return false;
     const std::string style = edit_style(col);
     if (style == "edit" && yes(column_prop(col, "edit.displayonly"))) return false;
     if (style == "editmask" && (yes(column_prop(col, "editmask.displayonly")) || yes(column_prop(col, "editmask.readonly"))))

@@ -707,6 +707,25 @@ TEST_F(UserOnEditStyles, TabPassesColumnsHiddenOrProtectedInTheRow) {
     }
 }
 
+// A column hidden while it holds the focus (by a script or the settings
+// window) takes no typing: the keys change nothing stored.
+TEST_F(UserOnEditStyles, AColumnHiddenWhileFocusedTakesNoTyping) {
+    user.click(*g, x_of("name"), y_of(1));
+    ASSERT_EQ(g->GetColumnName().str(), "name");
+    const std::string before = g->GetItemString(1, rt::String("name")).str();
+    ASSERT_EQ(g->Modify("name.visible=0").str(), "");
+    user.type("zz");
+    user.press(9);
+    EXPECT_EQ(g->GetItemString(1, rt::String("name")).str(), before);
+    EXPECT_TRUE(g->take("itemchanged").empty());
+    // Shown again, it takes typing as before.
+    ASSERT_EQ(g->Modify("name.visible=1").str(), "");
+    g->SetColumn(rt::String("name"));
+    user.type("zz");
+    user.press(9);
+    EXPECT_EQ(g->GetItemString(1, rt::String("name")).str(), "ZZ");
+}
+
 TEST_F(UserOnEditStyles, ARowChangeMovesTheItemFocusToo) {
     g->SetColumn(rt::String("name"));
     g->log.clear();
