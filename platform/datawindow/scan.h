@@ -20,9 +20,7 @@ namespace dw {
 inline bool is_lead_byte(char c) noexcept { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
 
 // The bytes of the character at `i`: 2 for a double-byte character, else 1.
-inline std::size_t char_size(std::string_view s, std::size_t i) noexcept {
-    return is_lead_byte(s[i]) && i + 1 < s.size() ? 2 : 1;
-}
+inline std::size_t char_size(std::string_view s, std::size_t i) noexcept { return rt::gbk_char_size(s, i); }
 
 // The inside of a literal quoted with `quote`: a tilde and that quote get a
 // tilde in front, a line feed and a return become ~n and ~r (a tab stays: a

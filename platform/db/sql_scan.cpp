@@ -5,10 +5,10 @@
 #include <cctype>
 #include <string>
 
+#include "platform/runtime/encoding.h"
+
 namespace db {
 namespace {
-
-bool is_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // A byte that continues a name or keyword: letters, digits, _ $ # and the
 // bytes of double-byte characters; and the dot of a qualified name (the
@@ -78,7 +78,7 @@ private:
     void read(std::size_t at, Unit& u) const {
         u.pos = at;
         u.ch = s_[at];
-        u.len = is_lead(static_cast<unsigned char>(s_[at])) && at + 1 < s_.size() ? 2 : 1;
+        u.len = rt::gbk_char_size(s_, at);
     }
 
     std::string_view s_;

@@ -58,9 +58,7 @@ std::size_t char_before(std::string_view s, std::size_t end) {
     return last;
 }
 
-std::size_t char_width_at(std::string_view s, std::size_t i) {
-    return lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-}
+std::size_t char_width_at(std::string_view s, std::size_t i) { return rt::gbk_char_size(s, i); }
 
 void type_text(EditText& e, std::string_view typed, std::size_t limit, TextCase tc) {
     std::string& s = e.text;

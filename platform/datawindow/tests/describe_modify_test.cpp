@@ -2,6 +2,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/encoding.h"
 
 namespace {
 
@@ -209,15 +210,10 @@ TEST_F(Goods, ValuesSurviveModifyDescribeUnchanged) {
     std::string gbk = "价格\x81\x7E\x95\x5C";
     std::string raw = "a'b\"c~d " + gbk;
     std::string esc;  // the engine's escape for a double-quoted literal
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(raw[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < raw.size()) {
-            esc += raw.substr(i, 2);
-            ++i;
-            continue;
-        }
-        if (c == '~' || c == '"' || c == '\'') esc += '~';
-        esc += raw[i];
+    for (std::size_t i = 0, n; i < raw.size(); i += n) {
+        n = rt::gbk_char_size(raw, i);
+        if (n == 1 && (raw[i] == '~' || raw[i] == '"' || raw[i] == '\'')) esc += '~';
+        esc.append(raw, i, n);
     }
     EXPECT_EQ(d.modify("name_t.text=\"" + esc + "\""), "");
     EXPECT_EQ(d.describe("name_t.text"), raw);
