@@ -31,6 +31,7 @@
 #include "platform/db/sql_scan.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window.h"
 #include "query/gf_set_query.h"
@@ -68,11 +69,6 @@ int stop_long_statements(void*) { return 1; }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-std::string upper_ascii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // A text as Describe("DataWindow.Table.SQLSelect") shows it: ~ before each
 // double quote and each tilde.
 std::string shown(std::string_view s) {
@@ -109,7 +105,7 @@ bool spliced(const std::string& old, const std::string& now, std::string conditi
             if (rest.size() == old.size() + 1 && k > 0 && k < rest.size() && rest[k - 1] == rest[k] &&
                 is_blank(rest[k]))
                 rest.erase(k, 1);
-            if (upper_ascii(rest) == upper_ascii(old)) return true;
+            if (rt::iequals(rest, old)) return true;
         }
     }
     return false;

@@ -179,10 +179,7 @@ std::vector<Token> top_level_tokens(std::string_view s) {
 }
 
 bool word_is(std::string_view s, const Token& t, std::string_view word) {
-    if (t.kind != Token::Word || t.end - t.pos != word.size()) return false;
-    for (std::size_t k = 0; k < word.size(); ++k)
-        if (std::toupper(static_cast<unsigned char>(s[t.pos + k])) != word[k]) return false;
-    return true;
+    return t.kind == Token::Word && rt::iequals(s.substr(t.pos, t.end - t.pos), word);
 }
 
 template <std::size_t N>

@@ -14,24 +14,7 @@
 namespace ui {
 
 namespace {
-bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
-
-bool ascii_ieq_prefix(const std::string& item, const std::string& prefix) {
-    if (prefix.size() > item.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        unsigned char a = static_cast<unsigned char>(item[i]), b = static_cast<unsigned char>(prefix[i]);
-        if (lead(a) || lead(b)) {
-            // double-byte characters compare exactly, both bytes
-            if (a != b || i + 1 >= prefix.size() || item[i + 1] != prefix[i + 1]) return false;
-            ++i;
-            continue;
-        }
-        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
-        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
-        if (a != b) return false;
-    }
-    return true;
-}
+bool ascii_ieq_prefix(const std::string& item, const std::string& prefix) { return rt::istarts_with(item, prefix); }
 }  // namespace
 
 // --- buttons -------------------------------------------------------------------

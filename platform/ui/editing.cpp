@@ -19,23 +19,8 @@ namespace ui {
 
 // --- the plain edit ---------------------------------------------------------------
 
-namespace {
-bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
-}  // namespace
-
 std::string change_case(std::string_view s, TextCase tc) {
-    std::string out(s);
-    if (tc == TextCase::AnyCase) return out;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (lead(c) && i + 1 < out.size()) {
-            ++i;
-            continue;
-        }
-        if (tc == TextCase::Upper && c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
-        if (tc == TextCase::Lower && c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
-    }
-    return out;
+    return tc == TextCase::Upper ? rt::upper_ascii(s) : tc == TextCase::Lower ? rt::lower_ascii(s) : std::string(s);
 }
 
 std::string cut_text(std::string_view s, std::size_t n) {
@@ -124,7 +109,7 @@ bool move_caret(EditText& e, int vk, bool extend) {
 namespace {
 
 bool lead_at(const std::string& s, std::size_t i) {
-    return rt::is_gbk_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size();
+    return rt::gbk_char_size(s, i) == 2;
 }
 
 // --- positions of a String or date mask -------------------------------------------
