@@ -200,16 +200,7 @@ Layout layout_of(MaskDataType type, const std::string& mask_text) {
     };
     for (std::size_t i = 0; i < mask.size();) {
         if (add_double_byte(l, mask, i)) continue;
-        auto at = [&](const char* token) {
-            const std::size_t n = std::strlen(token);
-            if (i + n > mask.size()) return false;
-            for (std::size_t k = 0; k < n; ++k) {
-                char c = mask[i + k];
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-                if (c != token[k]) return false;
-            }
-            return true;
-        };
+        auto at = [&](const char* token) { return rt::istarts_with(std::string_view(mask).substr(i), token); };
         if (at("yyyy")) add_field(Field::Year4, 4), i += 4;
         else if (at("yy")) add_field(Field::Year2, 2), i += 2;
         else if (at("mm")) add_field(after_hour ? Field::Minute : Field::Month, 2), i += 2;
