@@ -633,7 +633,8 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         argc(a, 1, 1, f);
         if (any_null()) return Value();
         const std::string s = text_of(a[0]);
-        return Value::string(std::string(f == "trim" ? rt::trim(s) : f == "lefttrim" ? rt::trim_left(s) : rt::trim_right(s)));
+        return Value::string(
+            std::string(f == "trim" ? rt::trim(s) : f == "lefttrim" ? rt::trim_left(s) : rt::trim_right(s)));
     }
     if (f == "left" || f == "right") {
         argc(a, 2, 2, f);

@@ -345,7 +345,9 @@ std::optional<Value> coerce(const Value& v, const ColType& t) {
 }
 
 namespace {
-bool starts_ci(std::string_view s, std::size_t i, std::string_view w) { return i <= s.size() && rt::istarts_with(s.substr(i), w); }
+bool starts_ci(std::string_view s, std::size_t i, std::string_view w) {
+    return i <= s.size() && rt::istarts_with(s.substr(i), w);
+}
 
 std::string format_stamp(const Stamp& t, std::string_view f) {
     static const char* months[] = {"January", "February", "March",     "April",   "May",      "June",

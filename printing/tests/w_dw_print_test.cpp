@@ -202,8 +202,9 @@ TEST_F(PrintDialog, TheCommandNamesEveryCharacterExactly) {
         dw->core().clear_log();
         d.cb_ok->TriggerEvent("clicked");
         ASSERT_EQ(commands().size(), 1u);
-        EXPECT_EQ(commands()[0], head + "'1" + escaped + "' datawindow.print.copies = 1 datawindow.print.filename = '/tmp/" +
-                                     escaped + ".PRN'");
+        EXPECT_EQ(commands()[0], head + "'1" + escaped +
+                                     "' datawindow.print.copies = 1 datawindow.print.filename = '/tmp/" + escaped +
+                                     ".PRN'");
         EXPECT_NE(dw->core().log().back().answer.find("1" + odd), std::string::npos);
         user.click(*d.rb_all);
         dw->core().clear_log();
