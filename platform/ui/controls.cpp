@@ -13,10 +13,6 @@
 
 namespace ui {
 
-namespace {
-bool ascii_ieq_prefix(const std::string& item, const std::string& prefix) { return rt::istarts_with(item, prefix); }
-}  // namespace
-
 // --- buttons -------------------------------------------------------------------
 
 CommandButton::CommandButton() { Style = 0x50010000u; }  // WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON
@@ -217,7 +213,7 @@ rt::Integer DropDownListBox::FindItem(const rt::String& text, int start) const {
     for (std::size_t i = from; i < items_.size(); ++i)
         if (items_[i].str() == text.str()) return static_cast<std::int16_t>(i + 1);
     for (std::size_t i = from; i < items_.size(); ++i)
-        if (ascii_ieq_prefix(items_[i].str(), text.str())) return static_cast<std::int16_t>(i + 1);
+        if (rt::istarts_with(items_[i].str(), text.str())) return static_cast<std::int16_t>(i + 1);
     return -1;
 }
 
@@ -245,7 +241,7 @@ rt::Integer DropDownListBox::SelectItem(const rt::String& text, int start) {
         return 0;
     };
     int found = scan([&](const rt::String& s) { return s.str() == text.str(); });
-    if (!found) found = scan([&](const rt::String& s) { return ascii_ieq_prefix(s.str(), text.str()); });
+    if (!found) found = scan([&](const rt::String& s) { return rt::istarts_with(s.str(), text.str()); });
     if (!found) return 0;
     return SelectItem(found);
 }
