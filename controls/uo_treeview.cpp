@@ -68,8 +68,6 @@ rt::String text_of(const rt::Any& v) {
 
 }  // namespace
 
-std::string quoted_id(const rt::String& id) { return "'" + dw::escape_literal(id.str(), '\'') + "'"; }
-
 ui::TreeViewItem category_item(const rt::String& label, const rt::String& id) {
     ui::TreeViewItem item;
     item.Label = label;
@@ -123,7 +121,7 @@ void uo_treeview::insert_rows(dw::DataStore& rows, dw::DataStore& searched, std:
         const rt::String label = rows.GetItemString(r, label_col);
         const rt::String id = rows.GetItemString(r, id_col);
         ui::TreeViewItem item = category_item(label, id);
-        item.Children = has_row(searched, rt::String(parent_col.str() + "=" + quoted_id(id)));
+        item.Children = has_row(searched, rt::String(parent_col.str() + "=" + dw::quote(id.str(), '\'')));
         InsertItemLast(parent, item);
     }
 }
@@ -149,7 +147,7 @@ rt::EventResult uo_treeview::itempopulate(std::int32_t handle) {
     ui::TreeViewItem expanded;
     if (GetItem(handle, expanded).get() == -1) return rt::no_value;
     rt::Ref<dw::DataStore> copy = copy_of(*all);
-    filter(*copy, rt::String(lvprt.str() + "=" + quoted_id(text_of(expanded.Data))));
+    filter(*copy, rt::String(lvprt.str() + "=" + dw::quote(text_of(expanded.Data).str(), '\'')));
     insert_rows(*copy, *all, handle, lvid, lvname, lvprt);
     rt::destroy(copy);
     return rt::no_value;

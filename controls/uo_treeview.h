@@ -35,10 +35,6 @@
 
 namespace controls {
 
-// `id` between single quotes as an expression literal (~ and ' escaped,
-// GBK-aware): a'b~c -> 'a~'b~~c'.
-std::string quoted_id(const rt::String& id);
-
 class uo_treeview : public ui::TreeView {
 public:
     uo_treeview();

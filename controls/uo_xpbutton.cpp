@@ -2,6 +2,7 @@
 
 #include "controls/variants.h"
 
+#include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/messagebox.h"
 #include "platform/runtime/system.h"
@@ -12,12 +13,6 @@
 namespace controls {
 
 namespace {
-
-std::string lower_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 std::int32_t i32(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
@@ -472,7 +467,7 @@ void uo_xpbutton::of_paint() {
 
 std::int32_t uo_xpbutton::of_geticonhandle(const rt::String& as_iconname, std::int16_t ai_size) {
     std::int32_t ll_iconhandle = 0;
-    std::string lname = lower_ascii(as_iconname.is_null() ? std::string() : as_iconname.str());
+    std::string lname = rt::lower_ascii(as_iconname.is_null() ? std::string() : as_iconname.str());
     auto sz = static_cast<std::uint32_t>(ai_size);
     auto to_icon = [&](std::uint32_t bmp, int list_size) {
         std::int32_t himl = imagelist_create(list_size, list_size, 33, 4, 4);

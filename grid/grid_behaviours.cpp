@@ -9,6 +9,7 @@
 #include "grid/w_dw_set.h"
 #include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/encoding.h"
 #include "platform/ui/window.h"
 
 namespace grid {
@@ -36,8 +37,6 @@ bool plain_identifier(const std::string& s) {
 // A sum in the 32-bit arithmetic of the runtime's long: it wraps, it never
 // overflows.
 std::int32_t long_sum(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-
-std::string lower(const std::string& s) { return rt::Lower(rt::String(s)).str(); }
 
 rt::String S(const std::string& s) { return rt::String(s); }
 
@@ -117,7 +116,7 @@ void SavedLayout::of_setdw() {
         const std::int32_t rowcntold = long_of(dw_.Describe("DataWindow.Column.Count"));
         for (std::int32_t i = 1; i <= rowcntold; ++i) {
             std::string ls_column = dw_.Describe(S("#" + std::to_string(i) + ".Name")).str();
-            columns.insert(lower(ls_column));
+            columns.insert(rt::lower_ascii(ls_column));
             rt::String ls_coltext = dw_.Describe(S(ls_column + "_t.text"));
             if (ls_coltext != rt::String("!"))
                 ls_modify1 += ls_column + ".visible='0' " + ls_column + "_t.visible='0' ";
@@ -136,7 +135,7 @@ void SavedLayout::of_setdw() {
         };
         for (long i = 1; i <= rowcntnew; ++i) {
             auto ls_column = item(i, "colname");
-            if (!ls_column || !plain_identifier(*ls_column) || !columns.count(lower(*ls_column))) continue;
+            if (!ls_column || !plain_identifier(*ls_column) || !columns.count(rt::lower_ascii(*ls_column))) continue;
             auto ls_visible = item(i, "colvisible");
             if (ls_visible && *ls_visible == "0") continue;
             const std::string& c = *ls_column;
@@ -207,7 +206,7 @@ std::int32_t HeaderStyle::right_edge(const std::string& header_text) {
     // look's own sequence is added.
     const dw::Definition& def = dw_.core().definition();
     if (const dw::DwObject* o = def.object(header_text); o && def.style == dw::Style::Grid) {
-        const std::string v = lower(o->props.get("visible", "1"));
+        const std::string v = rt::lower_ascii(o->props.get("visible", "1"));
         if (v == "0" || v == "no" || v == "false") return x;
     }
     return long_sum(std::int64_t{x} + width);
@@ -305,9 +304,9 @@ rt::Integer HeaderStyle::of_adjustseparators() {
 
 std::string HeaderStyle::header_text_lead(const std::string& header_text) const {
     if (is_style.is_null() || is_style.empty()) return {};
-    const std::string name = lower(header_text);
+    const std::string name = rt::lower_ascii(header_text);
     for (const rt::String& listed : is_objectarray)
-        if (lower(listed.str()) == name) return "  ";
+        if (rt::lower_ascii(listed.str()) == name) return "  ";
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/encoding.h"
 #include "platform/runtime/messagebox.h"
 
 namespace partsbin {
@@ -515,7 +516,7 @@ rt::String nvo_md5::decode(const rt::String& as_value) {
             seen[c] = true;
             value[c] = static_cast<unsigned char>(j & 63);
         }
-        if (c >= 0x81 && c <= 0xFE) ++j;  // skip the trail byte
+        if (rt::is_gbk_lead(c)) ++j;  // skip the trail byte
     }
 
     std::string out;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/message.h"
 #include "platform/ui/desktop.h"
 
@@ -38,25 +39,6 @@ w_dw_print::Button* button(w_dw_print::Button* b, int y, int tab, const char* te
 }
 
 }  // namespace
-
-rt::String quoted(const rt::String& value) {
-    std::string out = "'";
-    const std::string& s = value.str();
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b >= 0x81 && b <= 0xFE && i + 1 < s.size()) {  // a double-byte character: its second byte is no tilde
-            out.append(s, i, 2);
-            ++i;
-        } else if (s[i] == '~') {
-            out += "~~";
-        } else if (s[i] == '\'') {
-            out += "~'";
-        } else {
-            out += s[i];
-        }
-    }
-    return rt::String(out + "'");
-}
 
 w_dw_print::w_dw_print() {
     type = ui::WindowType::Response;
@@ -220,10 +202,10 @@ void w_dw_print::ok() {
     if (cbx_print_to_file->Checked && st_print_file->Text.str().empty() && !choose_file()) return;
     std::string cmd = "datawindow.print.page.rangeinclude = " + include;
     cmd += " datawindow.print.collate = " + std::string(cbx_collate->Checked ? "yes" : "no");
-    cmd += " datawindow.print.page.range = " + quoted(pages).str();
+    cmd += " datawindow.print.page.range = " + dw::quote(pages.str(), '\'');
     if (!em_copies->Text.str().empty()) cmd += " datawindow.print.copies = " + em_copies->Text.str();
     cmd += " datawindow.print.filename = " +
-           (cbx_print_to_file->Checked ? quoted(st_print_file->Text).str() : std::string("'' "));
+           (cbx_print_to_file->Checked ? dw::quote(st_print_file->Text.str(), '\'') : std::string("'' "));
     rt::String answer = dw.Modify(rt::String(cmd));
     if (answer.is_null() || answer.str().empty()) {
         ui::CloseWithReturn(this, 1);

@@ -84,8 +84,4 @@ inline ui::WindowVar<w_dw_print> w_dw_print_var;
 // printed; -1 after Cancel, a close from the control menu, or a failed Print.
 rt::Integer gf_dw_print(ui::DataWindowControl* a_dw, bool a_ask);
 
-// A value in single quotes for a DataWindow command: each tilde doubled,
-// each apostrophe after a tilde.
-rt::String quoted(const rt::String& value);
-
 }  // namespace printing

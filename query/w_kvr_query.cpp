@@ -6,6 +6,7 @@
 #include "platform/datawindow/scan.h"
 #include "platform/db/sql_scan.h"
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/encoding.h"
 #include "platform/ui/desktop.h"
 #include "query/dw_kvr_query.h"
 
@@ -36,18 +37,6 @@ void editor(ui::DataWindowControl* dw, int y, int height, int tab) {
 
 // "?" (no value), "!" (no such object) and null: the caller has nothing there.
 bool nothing(const rt::String& answer) { return answer.is_null() || answer == "?" || answer == "!"; }
-
-// A value inside a SQL string literal: each single quote written twice.
-// (0x27 is never the second byte of a GBK character.)
-rt::String sql_quoted(const rt::String& v) {
-    if (v.is_null()) return v;
-    std::string out;
-    for (char c : v.str()) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return rt::String(out);
-}
 
 // A value inside a literal of a Modify text enclosed by `quote`.
 rt::String modify_literal(const rt::String& v, char quote) {
@@ -154,17 +143,7 @@ void w_kvr_query::Editor::ue_inital() {
         // case, DISTINCT or ALL and aliases left out; then, as the escaped
         // double quotes of the answer are dropped, "goods"."id" is goods.id.
         // The answer's escapes are undone first (~" a double quote, ~~ a tilde).
-        const std::string answer = data->Describe("DataWindow.Table.Select").str();
-        std::string select;
-        for (std::size_t i = 0, n; i < answer.size(); i += n) {
-            n = dw::char_size(answer, i);
-            if (n == 1 && answer[i] == '~' && i + 1 < answer.size() && (answer[i + 1] == '"' || answer[i + 1] == '~')) {
-                select += answer[i + 1];
-                n = 2;
-                continue;
-            }
-            select.append(answer, i, n);
-        }
+        const std::string select = dw::unescape(data->Describe("DataWindow.Table.Select").str());
         std::vector<std::string> items = db::select_list(select);
         for (std::string& item : items) std::erase(item, '"');
         for (long i = 1; i <= count && i <= static_cast<long>(items.size()); ++i) {
@@ -284,7 +263,7 @@ rt::Integer w_kvr_query::wf_setdddw(const rt::String& as_dddw, const rt::String&
 void w_kvr_query::ue_sql() {
     const rt::String& n = is_name;
     const rt::String& o = is_compare;
-    const rt::String v = sql_quoted(is_result);
+    const rt::String v = rt::sql_escape(is_result);
     const rt::String kind = rt::Left(is_type, 4);
     if (kind == "char") {
         if (o == "llike") is_sql = n + " like '" + v + "%' ";

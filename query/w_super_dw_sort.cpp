@@ -1,5 +1,6 @@
 #include "query/w_super_dw_sort.h"
 
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/desktop.h"
@@ -43,17 +44,6 @@ void list(ui::DataWindowControl* dw, int x, int width, int tab) {
     dw->VScrollBar = true;
     dw->LiveScroll = true;
     dw->BorderStyle = 5;
-}
-
-// A value inside a double-quoted DataWindow literal: a tilde before each
-// tilde and each double quote.
-rt::String quoted(const rt::String& s) {
-    std::string out = "\"";
-    for (char c : s.str()) {
-        if (c == '~' || c == '"') out += '~';
-        out += c;
-    }
-    return rt::String(out + "\"");
 }
 
 long as_long(const rt::Long& v) { return v.is_null() ? 0 : v.get(); }
@@ -149,7 +139,7 @@ void w_super_dw_sort::wf_set_sort() {
         rt::String column = rt::Left(item, rt::Len(item) - 2);
         rt::String direction = rt::Upper(rt::Right(item, 1)) == "A" ? kAsc : kDesc;
         const long found =
-            as_long(dw_1->Find("field_english=" + quoted(column), 1, dw_1->RowCount()));
+            as_long(dw_1->Find("field_english=" + rt::String(dw::quote(column.str())), 1, dw_1->RowCount()));
         rt::String text = column;
         rt::Double id = rt::Double::null();
         if (found > 0) {
@@ -251,7 +241,7 @@ void w_super_dw_sort::apply_sort() {
     ui::DataWindowControl& user = *id_userdw;
     if (user.SetSort(criteria) == rt::Integer(1)) {
         user.Sort();
-        user.Modify("DataWindow.Table.Sort=" + quoted(criteria));
+        user.Modify("DataWindow.Table.Sort=" + rt::String(dw::quote(criteria.str())));
     } else {
         ui::MessageBox("", "sort fail");
     }

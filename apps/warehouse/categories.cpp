@@ -57,7 +57,7 @@ public:
             ui::TreeViewItem item;
             if (tv_kind->GetItem(static_cast<std::int32_t>(a[1].to_long().get()), item).get() == 1) {
                 const rt::String* id = item.Data.get_if<rt::String>();
-                dw_kind->SetFilter(rt::String("lvprt=" + controls::quoted_id(id ? *id : rt::String(""))));
+                dw_kind->SetFilter(rt::String("lvprt=" + dw::quote(id ? id->str() : std::string(), '\'')));
                 dw_kind->Filter();
             }
             return rt::no_value;

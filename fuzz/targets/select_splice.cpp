@@ -31,6 +31,7 @@
 #include "platform/db/sql_scan.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window.h"
 #include "query/gf_set_query.h"
@@ -68,23 +69,6 @@ int stop_long_statements(void*) { return 1; }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-std::string upper_ascii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// A text as Describe("DataWindow.Table.SQLSelect") shows it: ~ before each
-// double quote and each tilde.
-std::string shown(std::string_view s) {
-    std::string r;
-    for (std::size_t i = 0, n; i < s.size(); i += n) {
-        n = dw::char_size(s, i);
-        if (n == 1 && (s[i] == '"' || s[i] == '~')) r += '~';
-        r.append(s.substr(i, n));
-    }
-    return r;
-}
-
 void check_select_list(std::string_view sql) {
     for (const std::string& item : db::select_list(sql)) {
         fuzz::require(sql.find(item) != std::string_view::npos, "a select-list item is a piece of the text");
@@ -101,7 +85,8 @@ bool spliced(const std::string& old, const std::string& now, std::string conditi
     if (!condition.empty() && dw::char_size(condition, last) == 1 && dw::is_lead_byte(condition[last]))
         condition.pop_back();
     for (const char* connect : {" WHERE ", " and "}) {
-        const std::string inserted = connect + ("(" + shown(condition) + ")");
+        // As Describe("DataWindow.Table.SQLSelect") shows it.
+        const std::string inserted = connect + dw::escape_literal("(" + condition + ")", '"', dw::LineBreaks::Kept);
         for (std::size_t k = now.find(inserted); k != std::string::npos; k = now.find(inserted, k + 1)) {
             std::string rest = now;
             rest.erase(k, inserted.size());
@@ -109,7 +94,7 @@ bool spliced(const std::string& old, const std::string& now, std::string conditi
             if (rest.size() == old.size() + 1 && k > 0 && k < rest.size() && rest[k - 1] == rest[k] &&
                 is_blank(rest[k]))
                 rest.erase(k, 1);
-            if (upper_ascii(rest) == upper_ascii(old)) return true;
+            if (rt::iequals(rest, old)) return true;
         }
     }
     return false;

@@ -159,13 +159,7 @@ std::string DataWindow::describe_dw(const std::string& p) {
         // Double quotes and tildes come back with the engine's escape, so
         // that the answer written back between double quotes (Modify of
         // "datawindow.table.select") is the same statement.
-        std::string s = def_.table.get("retrieve"), r;
-        for (std::size_t i = 0, n; i < s.size(); i += n) {
-            n = char_size(s, i);
-            if (n == 1 && (s[i] == '"' || s[i] == '~')) r += '~';
-            r.append(s, i, n);
-        }
-        return r;
+        return escape_literal(def_.table.get("retrieve"), '"', LineBreaks::Kept);
     }
     if (p == "table.sort") return def_.table.get("sort");
     if (p == "table.filter") return def_.table.get("filter", "?");

@@ -18,17 +18,6 @@ bool yes(const std::string& v) {
 
 bool is_list(const std::string& style) { return style == "ddlb" || style == "dddw"; }
 
-// ASCII letters compare without case; a double-byte character exactly.
-bool starts_with_blind(std::string_view s, std::string_view head) {
-    if (head.size() > s.size()) return false;
-    for (std::size_t i = 0; i < head.size(); ++i) {
-        char a = s[i], b = head[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
-        if (a != b) return false;
-    }
-    return true;
-}
 }  // namespace
 
 long DropDownList::item_at(int px, int py) const {
@@ -157,7 +146,7 @@ bool DataWindow::type(std::string_view typed) {
         const long n = static_cast<long>(drop_.items.size());
         for (long k = 1; k <= n; ++k) {
             long i = (drop_.highlighted + k - 1) % n + 1;
-            if (!starts_with_blind(drop_.items[static_cast<std::size_t>(i - 1)], typed)) continue;
+            if (!rt::istarts_with(drop_.items[static_cast<std::size_t>(i - 1)], typed)) continue;
             if (was_open) {
                 drop_.highlighted = i;
                 if (i < drop_.top) drop_.top = i;

@@ -627,27 +627,14 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     if (f == "upper" || f == "lower") {
         argc(a, 1, 1, f);
         if (any_null()) return Value();
-        std::string s = text_of(a[0]);
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (char_size(s, i) == 2) {
-                ++i;
-                continue;
-            }
-            if (f == "upper" && s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 32);
-            if (f == "lower" && s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] + 32);
-        }
-        return Value::string(s);
+        return Value::string(f == "upper" ? rt::upper_ascii(text_of(a[0])) : rt::lower_ascii(text_of(a[0])));
     }
     if (f == "trim" || f == "lefttrim" || f == "righttrim") {
         argc(a, 1, 1, f);
         if (any_null()) return Value();
-        std::string s = text_of(a[0]);
-        std::size_t b = 0, e = s.size();
-        if (f != "righttrim")
-            while (b < e && s[b] == ' ') ++b;
-        if (f != "lefttrim")
-            while (e > b && s[e - 1] == ' ') --e;
-        return Value::string(s.substr(b, e - b));
+        const std::string s = text_of(a[0]);
+        return Value::string(
+            std::string(f == "trim" ? rt::trim(s) : f == "lefttrim" ? rt::trim_left(s) : rt::trim_right(s)));
     }
     if (f == "left" || f == "right") {
         argc(a, 2, 2, f);

@@ -2,7 +2,8 @@
 
 namespace dw {
 
-std::string escape_literal(std::string_view text, char quote) {
+std::string escape_literal(std::string_view text, char quote, LineBreaks breaks) {
+    const bool escape_breaks = breaks == LineBreaks::Escaped;
     std::string r;
     r.reserve(text.size() + 8);
     for (std::size_t i = 0; i < text.size();) {
@@ -11,9 +12,9 @@ std::string escape_literal(std::string_view text, char quote) {
         if (n == 1 && is_lead_byte(c)) {
             // Half a character ends the text: its missing second byte would
             // be the closing quote.  It is left out.
-        } else if (n == 1 && c == '\n') {
+        } else if (n == 1 && c == '\n' && escape_breaks) {
             r += "~n";
-        } else if (n == 1 && c == '\r') {
+        } else if (n == 1 && c == '\r' && escape_breaks) {
             r += "~r";
         } else {
             if (n == 1 && (c == '~' || c == quote)) r += '~';
@@ -24,7 +25,9 @@ std::string escape_literal(std::string_view text, char quote) {
     return r;
 }
 
-std::string quote(std::string_view text) { return '"' + escape_literal(text, '"') + '"'; }
+std::string quote(std::string_view text, char quote_char) {
+    return quote_char + escape_literal(text, quote_char) + quote_char;
+}
 
 namespace {
 // The character a tilde escape stands for (`esc` is what follows the tilde).

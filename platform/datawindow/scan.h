@@ -20,18 +20,22 @@ namespace dw {
 inline bool is_lead_byte(char c) noexcept { return rt::is_gbk_lead(static_cast<unsigned char>(c)); }
 
 // The bytes of the character at `i`: 2 for a double-byte character, else 1.
-inline std::size_t char_size(std::string_view s, std::size_t i) noexcept {
-    return is_lead_byte(s[i]) && i + 1 < s.size() ? 2 : 1;
-}
+inline std::size_t char_size(std::string_view s, std::size_t i) noexcept { return rt::gbk_char_size(s, i); }
 
+// The engine's literals are written here and nowhere else.
+//
 // The inside of a literal quoted with `quote`: a tilde and that quote get a
 // tilde in front, a line feed and a return become ~n and ~r (a tab stays: a
-// property value is "default<TAB>expression").  A lead byte that ends the
-// text (half a character, as a cut by bytes leaves it) is left out: read
-// back, it would take the closing quote for its second byte.
-std::string escape_literal(std::string_view text, char quote);
-// `text` as a whole double-quoted literal.
-std::string quote(std::string_view text);
+// property value is "default<TAB>expression").  The second byte of a
+// double-byte character is never escaped, whatever it is (0x7E is a tilde).
+// A lead byte that ends the text (half a character, as a cut by bytes leaves
+// it) is left out: read back, it would take the closing quote for its second
+// byte.  LineBreaks::Kept leaves line feeds and returns as they are: the
+// SELECT that Describe answers stays SQL text that a scanner reads.
+enum class LineBreaks { Escaped, Kept };
+std::string escape_literal(std::string_view text, char quote, LineBreaks breaks = LineBreaks::Escaped);
+// `text` as a whole literal enclosed by `quote_char` (' or ").
+std::string quote(std::string_view text, char quote_char = '"');
 // Decodes the tilde escapes of a literal's inside.
 std::string unescape(std::string_view inside);
 // Reads the literal that starts at s[i] (its opening quote): the decoded

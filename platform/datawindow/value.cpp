@@ -346,13 +346,7 @@ std::optional<Value> coerce(const Value& v, const ColType& t) {
 
 namespace {
 bool starts_ci(std::string_view s, std::size_t i, std::string_view w) {
-    if (i + w.size() > s.size()) return false;
-    for (std::size_t k = 0; k < w.size(); ++k) {
-        char c = s[i + k];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != w[k]) return false;
-    }
-    return true;
+    return i <= s.size() && rt::istarts_with(s.substr(i), w);
 }
 
 std::string format_stamp(const Stamp& t, std::string_view f) {
@@ -452,23 +446,6 @@ std::string format_value(const Value& v, std::string_view format) {
         return r;
     }
     return v.text();
-}
-
-std::string lower_ascii(std::string_view s) {
-    std::string r(s);
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(r[i]);
-        if (char_size(r, i) == 2) {
-            ++i;
-            continue;
-        }
-        if (c >= 'A' && c <= 'Z') r[i] = static_cast<char>(c + 32);
-    }
-    return r;
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && lower_ascii(a) == lower_ascii(b);
 }
 
 }  // namespace dw

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/encoding.h"
 
 namespace dw {
 
@@ -149,8 +150,9 @@ std::optional<Value> coerce(const Value& v, const ColType& t);
 // "[general]", "[shortdate]", "[time]", "[date]", "[longdate]".
 std::string format_value(const Value& v, std::string_view format);
 
-// ASCII lower case, leaving the trail bytes of double-byte characters alone.
-std::string lower_ascii(std::string_view s);
-bool iequals(std::string_view a, std::string_view b);
+// ASCII lower case and comparison without case, double-byte characters
+// kept (the runtime's).
+using rt::iequals;
+using rt::lower_ascii;
 
 }  // namespace dw

@@ -4,20 +4,14 @@
 #include <string>
 
 #include "platform/db/transaction.h"
+#include "platform/runtime/encoding.h"
 
 namespace db {
 namespace {
 
 constexpr int kLongText = 32766;  // an unsized text column
 
-std::string lower_trim(const std::string& s) {
-    std::string r;
-    for (unsigned char c : s) r.push_back(static_cast<char>(std::tolower(c)));
-    std::size_t b = r.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    std::size_t e = r.find_last_not_of(" \t\r\n");
-    return r.substr(b, e - b + 1);
-}
+std::string lower_trim(const std::string& s) { return rt::lower_ascii(rt::trim(s, " \t\r\n")); }
 
 // Splits "decimal ( 12 , 2 )" into the base "decimal" and the numbers.
 void split(const std::string& decl, std::string& base, int args[2], int& nargs) {

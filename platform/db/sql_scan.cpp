@@ -5,10 +5,10 @@
 #include <cctype>
 #include <string>
 
+#include "platform/runtime/encoding.h"
+
 namespace db {
 namespace {
-
-bool is_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // A byte that continues a name or keyword: letters, digits, _ $ # and the
 // bytes of double-byte characters; and the dot of a qualified name (the
@@ -78,7 +78,7 @@ private:
     void read(std::size_t at, Unit& u) const {
         u.pos = at;
         u.ch = s_[at];
-        u.len = is_lead(static_cast<unsigned char>(s_[at])) && at + 1 < s_.size() ? 2 : 1;
+        u.len = rt::gbk_char_size(s_, at);
     }
 
     std::string_view s_;
@@ -179,10 +179,7 @@ std::vector<Token> top_level_tokens(std::string_view s) {
 }
 
 bool word_is(std::string_view s, const Token& t, std::string_view word) {
-    if (t.kind != Token::Word || t.end - t.pos != word.size()) return false;
-    for (std::size_t k = 0; k < word.size(); ++k)
-        if (std::toupper(static_cast<unsigned char>(s[t.pos + k])) != word[k]) return false;
-    return true;
+    return t.kind == Token::Word && rt::iequals(s.substr(t.pos, t.end - t.pos), word);
 }
 
 template <std::size_t N>

@@ -17,13 +17,6 @@ rt::String gbk_of(std::string_view utf8) {
     return rt::String(rt::utf8_to_gbk(utf8));
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
 // ---- ISO date texts
 
 namespace {
@@ -138,11 +131,7 @@ bool number_text(std::string_view v) {
     return i == v.size() && int_digits + frac_digits > 0;
 }
 
-std::string trim_blanks(std::string_view v) {
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    return std::string(v);
-}
+std::string trim_blanks(std::string_view v) { return std::string(rt::trim(v)); }
 
 
 std::string show(const Cell& c) {

@@ -11,11 +11,12 @@
 
 #include "platform/db/driver.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/encoding.h"
 
 namespace db::detail {
 
 rt::String gbk_of(std::string_view utf8);
-bool iequals(std::string_view a, std::string_view b);
+using rt::iequals;
 
 // 'yyyy-mm-dd' and 'hh:mm:ss[.ffffff]'.
 std::string iso_date(const rt::Date& d);

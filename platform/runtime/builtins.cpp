@@ -23,17 +23,7 @@ Long long_of_size(std::size_t n) {
     return Long(static_cast<std::int32_t>(n));
 }
 
-// Width of the character that starts at byte i (2 for a double-byte one).
-std::size_t char_width(const std::string& b, std::size_t i) {
-    return (is_gbk_lead(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) ? 2 : 1;
-}
-
-std::string trim_blanks(const std::string& b) {
-    std::size_t a = b.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    std::size_t e = b.find_last_not_of(' ');
-    return b.substr(a, e - a + 1);
-}
+std::string trim_blanks(const std::string& b) { return std::string(trim(b)); }
 
 // [+-]?digits -> value; nullopt for anything else.
 std::optional<long long> parse_whole(const std::string& text) {
@@ -223,7 +213,7 @@ Long Pos(const String& s, const String& t, const Long& start) {
     const std::string& n = t.str();
     if (n.empty()) return Long(0);
     std::size_t from = start.get() < 1 ? 0 : static_cast<std::size_t>(start.get()) - 1;
-    for (std::size_t i = 0; i < b.size(); i += char_width(b, i)) {
+    for (std::size_t i = 0; i < b.size(); i += gbk_char_size(b, i)) {
         if (i >= from && b.compare(i, n.size(), n) == 0) return long_of_size(i + 1);
     }
     return Long(0);
@@ -235,7 +225,7 @@ Long LastPos(const String& s, const String& t) {
     const std::string& n = t.str();
     if (n.empty()) return Long(0);
     std::size_t found = 0;
-    for (std::size_t i = 0; i < b.size(); i += char_width(b, i))
+    for (std::size_t i = 0; i < b.size(); i += gbk_char_size(b, i))
         if (b.compare(i, n.size(), n) == 0) found = i + 1;
     return long_of_size(found);
 }
@@ -250,42 +240,12 @@ String Replace(const String& s, const Long& start, const Long& n, const String& 
     return String(std::move(b));
 }
 
-String Trim(const String& s) {
-    if (s.is_null()) return s;
-    return String(trim_blanks(s.str()));
-}
+String Trim(const String& s) { return s.is_null() ? s : String(trim(s.str())); }
+String LeftTrim(const String& s) { return s.is_null() ? s : String(trim_left(s.str())); }
+String RightTrim(const String& s) { return s.is_null() ? s : String(trim_right(s.str())); }
 
-String LeftTrim(const String& s) {
-    if (s.is_null()) return s;
-    std::size_t a = s.str().find_first_not_of(' ');
-    return String(a == std::string::npos ? std::string() : s.str().substr(a));
-}
-
-String RightTrim(const String& s) {
-    if (s.is_null()) return s;
-    std::size_t e = s.str().find_last_not_of(' ');
-    return String(e == std::string::npos ? std::string() : s.str().substr(0, e + 1));
-}
-
-namespace {
-String change_case(const String& s, bool upper) {
-    if (s.is_null()) return s;
-    std::string b = s.str();
-    for (std::size_t i = 0; i < b.size();) {
-        std::size_t w = char_width(b, i);
-        if (w == 1) {
-            char& c = b[i];
-            if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-            if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        }
-        i += w;
-    }
-    return String(std::move(b));
-}
-}  // namespace
-
-String Upper(const String& s) { return change_case(s, true); }
-String Lower(const String& s) { return change_case(s, false); }
+String Upper(const String& s) { return s.is_null() ? s : String(upper_ascii(s.str())); }
+String Lower(const String& s) { return s.is_null() ? s : String(lower_ascii(s.str())); }
 
 String Fill(const String& s, const Long& n) {
     if (s.is_null() || n.is_null()) return String::null();

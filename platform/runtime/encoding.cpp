@@ -89,8 +89,7 @@ std::string convert(const char* to, const char* from, std::string_view in, bool*
 bool is_trail_byte_at(const std::string& gbk, std::size_t index) noexcept {
     std::size_t i = 0;
     while (i < gbk.size()) {
-        unsigned char c = static_cast<unsigned char>(gbk[i]);
-        std::size_t w = (is_gbk_lead(c) && i + 1 < gbk.size()) ? 2 : 1;
+        std::size_t w = gbk_char_size(gbk, i);
         if (index < i + w) return index != i;
         i += w;
     }
@@ -128,11 +127,42 @@ String cut_on_char_boundary(const String& s, std::size_t max_bytes) {
     const std::string& b = s.str();
     std::size_t i = 0;
     while (i < b.size()) {
-        std::size_t w = (is_gbk_lead(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) ? 2 : 1;
+        std::size_t w = gbk_char_size(b, i);
         if (i + w > max_bytes) break;
         i += w;
     }
     return String(b.substr(0, i));
+}
+
+namespace {
+// Each ASCII letter through `to`; double-byte characters kept.
+template <class F>
+std::string map_ascii(std::string_view s, F to) {
+    std::string r(s);
+    for (std::size_t i = 0; i < r.size(); i += gbk_char_size(r, i))
+        if (gbk_char_size(r, i) == 1) r[i] = to(r[i]);
+    return r;
+}
+constexpr char fold(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char raise(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+std::string lower_ascii(std::string_view s) { return map_ascii(s, fold); }
+std::string upper_ascii(std::string_view s) { return map_ascii(s, raise); }
+
+bool iequals(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() && istarts_with(a, b);
+}
+
+bool istarts_with(std::string_view s, std::string_view head) noexcept {
+    if (head.size() > s.size()) return false;
+    for (std::size_t i = 0; i < head.size();) {
+        const std::size_t n = gbk_char_size(head, i);
+        if (n == 1 && is_gbk_lead(static_cast<unsigned char>(head[i])) && head.size() < s.size()) return false;
+        if (n == 2 ? head.substr(i, 2) != s.substr(i, 2) : fold(head[i]) != fold(s[i])) return false;
+        i += n;
+    }
+    return true;
 }
 
 String sql_escape(const String& s) {

@@ -17,6 +17,36 @@ namespace rt {
 // A lead byte of a double-byte GBK character (0x81..0xFE).
 constexpr bool is_gbk_lead(unsigned char c) noexcept { return c >= 0x81 && c <= 0xFE; }
 
+// The bytes of the character that starts at s[i]: 2 for a double-byte
+// character, else 1 (a lead byte that ends the text is one byte on its own).
+constexpr std::size_t gbk_char_size(std::string_view s, std::size_t i) noexcept {
+    return is_gbk_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
+// Case and blanks in GBK text.  Only the ASCII letters have a case: a
+// double-byte character, whose second byte may be a letter, is never changed
+// and compares byte for byte.
+std::string lower_ascii(std::string_view s);
+std::string upper_ascii(std::string_view s);
+// Equal when ASCII letters are compared without case.
+bool iequals(std::string_view a, std::string_view b) noexcept;
+// `s` begins with `head` under the rule of iequals; a head that ends in half
+// a character begins no longer text.
+bool istarts_with(std::string_view s, std::string_view head) noexcept;
+// `s` without the bytes of `blanks` at its ends (by default the spaces the
+// runtime's Trim removes).  No blank is ever the second byte of a character.
+constexpr std::string_view trim_left(std::string_view s, std::string_view blanks = " ") noexcept {
+    const std::size_t a = s.find_first_not_of(blanks);
+    return a == std::string_view::npos ? std::string_view() : s.substr(a);
+}
+constexpr std::string_view trim_right(std::string_view s, std::string_view blanks = " ") noexcept {
+    const std::size_t e = s.find_last_not_of(blanks);
+    return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
+}
+constexpr std::string_view trim(std::string_view s, std::string_view blanks = " ") noexcept {
+    return trim_right(trim_left(s, blanks), blanks);
+}
+
 // For each byte position, whether it is the trail byte of a double-byte
 // character when the text is read from its start.
 bool is_trail_byte_at(const std::string& gbk, std::size_t index) noexcept;
@@ -50,7 +80,9 @@ std::string gbk_to_utf16le(std::string_view gbk);
 // double-byte character.
 String cut_on_char_boundary(const String& s, std::size_t max_bytes);
 
-// SQL literal escaping: "'" -> "''".
+// The inside of a SQL string literal: each single quote written twice.  A
+// quote byte is never the second byte of a GBK character, so every one is
+// doubled; text that is not GBK is refused where it leaves for the database.
 String sql_escape(const String& s);
 
 }  // namespace rt

@@ -6,15 +6,11 @@
 #include <typeinfo>
 
 #include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
 
 namespace rt {
 
-std::string event_key(std::string_view name) {
-    std::string k(name);
-    for (auto& c : k)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return k;
-}
+std::string event_key(std::string_view name) { return lower_ascii(name); }
 
 bool IsValid(const PowerObject* o) noexcept { return o && o->is_valid(); }
 

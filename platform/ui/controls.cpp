@@ -13,27 +13,6 @@
 
 namespace ui {
 
-namespace {
-bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
-
-bool ascii_ieq_prefix(const std::string& item, const std::string& prefix) {
-    if (prefix.size() > item.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        unsigned char a = static_cast<unsigned char>(item[i]), b = static_cast<unsigned char>(prefix[i]);
-        if (lead(a) || lead(b)) {
-            // double-byte characters compare exactly, both bytes
-            if (a != b || i + 1 >= prefix.size() || item[i + 1] != prefix[i + 1]) return false;
-            ++i;
-            continue;
-        }
-        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
-        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
-        if (a != b) return false;
-    }
-    return true;
-}
-}  // namespace
-
 // --- buttons -------------------------------------------------------------------
 
 CommandButton::CommandButton() { Style = 0x50010000u; }  // WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON
@@ -234,7 +213,7 @@ rt::Integer DropDownListBox::FindItem(const rt::String& text, int start) const {
     for (std::size_t i = from; i < items_.size(); ++i)
         if (items_[i].str() == text.str()) return static_cast<std::int16_t>(i + 1);
     for (std::size_t i = from; i < items_.size(); ++i)
-        if (ascii_ieq_prefix(items_[i].str(), text.str())) return static_cast<std::int16_t>(i + 1);
+        if (rt::istarts_with(items_[i].str(), text.str())) return static_cast<std::int16_t>(i + 1);
     return -1;
 }
 
@@ -262,7 +241,7 @@ rt::Integer DropDownListBox::SelectItem(const rt::String& text, int start) {
         return 0;
     };
     int found = scan([&](const rt::String& s) { return s.str() == text.str(); });
-    if (!found) found = scan([&](const rt::String& s) { return ascii_ieq_prefix(s.str(), text.str()); });
+    if (!found) found = scan([&](const rt::String& s) { return rt::istarts_with(s.str(), text.str()); });
     if (!found) return 0;
     return SelectItem(found);
 }

@@ -277,7 +277,7 @@ void TestDriver::press(int vk, int mods) {
 void TestDriver::type(const rt::String& text) {
     const std::string& s = text.str();
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t w = rt::is_gbk_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+        std::size_t w = rt::gbk_char_size(s, i);
         rt::String ch(s.substr(i, w));
         i += w;
         act([&] {

@@ -19,23 +19,8 @@ namespace ui {
 
 // --- the plain edit ---------------------------------------------------------------
 
-namespace {
-bool lead(unsigned char c) { return rt::is_gbk_lead(c); }
-}  // namespace
-
 std::string change_case(std::string_view s, TextCase tc) {
-    std::string out(s);
-    if (tc == TextCase::AnyCase) return out;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (lead(c) && i + 1 < out.size()) {
-            ++i;
-            continue;
-        }
-        if (tc == TextCase::Upper && c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
-        if (tc == TextCase::Lower && c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
-    }
-    return out;
+    return tc == TextCase::Upper ? rt::upper_ascii(s) : tc == TextCase::Lower ? rt::lower_ascii(s) : std::string(s);
 }
 
 std::string cut_text(std::string_view s, std::size_t n) {
@@ -58,9 +43,7 @@ std::size_t char_before(std::string_view s, std::size_t end) {
     return last;
 }
 
-std::size_t char_width_at(std::string_view s, std::size_t i) {
-    return lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-}
+std::size_t char_width_at(std::string_view s, std::size_t i) { return rt::gbk_char_size(s, i); }
 
 void type_text(EditText& e, std::string_view typed, std::size_t limit, TextCase tc) {
     std::string& s = e.text;
@@ -126,7 +109,7 @@ bool move_caret(EditText& e, int vk, bool extend) {
 namespace {
 
 bool lead_at(const std::string& s, std::size_t i) {
-    return rt::is_gbk_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size();
+    return rt::gbk_char_size(s, i) == 2;
 }
 
 // --- positions of a String or date mask -------------------------------------------
@@ -217,16 +200,7 @@ Layout layout_of(MaskDataType type, const std::string& mask_text) {
     };
     for (std::size_t i = 0; i < mask.size();) {
         if (add_double_byte(l, mask, i)) continue;
-        auto at = [&](const char* token) {
-            const std::size_t n = std::strlen(token);
-            if (i + n > mask.size()) return false;
-            for (std::size_t k = 0; k < n; ++k) {
-                char c = mask[i + k];
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-                if (c != token[k]) return false;
-            }
-            return true;
-        };
+        auto at = [&](const char* token) { return rt::istarts_with(std::string_view(mask).substr(i), token); };
         if (at("yyyy")) add_field(Field::Year4, 4), i += 4;
         else if (at("yy")) add_field(Field::Year2, 2), i += 2;
         else if (at("mm")) add_field(after_hour ? Field::Minute : Field::Month, 2), i += 2;

@@ -272,10 +272,8 @@ std::int32_t CreateDCA(const rt::String& driver, const rt::String& device, const
         calls().record("CreateDCA", {init}, *f, driver.str());
         return static_cast<std::int32_t>(*f);
     }
-    std::string d = driver.is_null() ? "" : driver.str();
-    for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::int32_t h = 0;
-    if (d == "DISPLAY") {
+    if (rt::iequals(driver.str(), "DISPLAY")) {
         Gdi::Dc dc;
         dc.kind = Gdi::Dc::Kind::Display;
         h = gdi().add_dc(std::move(dc));

@@ -17,11 +17,7 @@ namespace {
 
 rt::Application& app() { return rt::Application::current(); }
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+std::string lower(std::string_view s) { return rt::lower_ascii(s); }
 
 std::string str(const rt::String& s) { return s.is_null() ? std::string() : s.str(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/system.h"
@@ -76,11 +77,7 @@ std::vector<std::string> IniFile::sections() const {
 }
 
 namespace {
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return rt::trim_right(rt::trim_left(s, " \t"), " \t\r"); }
 }  // namespace
 
 IniFile IniFile::parse(std::string_view text) {

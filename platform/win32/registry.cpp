@@ -23,7 +23,7 @@ std::vector<std::string_view> split(std::string_view path) {
             start = ++i;
         } else {
             // A "\" that is the second byte of a GBK character is no separator.
-            i += (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) ? 2 : 1;
+            i += rt::gbk_char_size(path, i);
         }
     }
     parts.push_back(path.substr(start));

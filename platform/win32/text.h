@@ -5,24 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/encoding.h"
+
 namespace win32 {
 
 // The name with its ASCII letters in lower case (GBK characters kept).
-inline std::string fold_case(std::string_view s) {
-    std::string out(s);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < out.size()) {
-            ++i;
-            continue;
-        }
-        if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
+inline std::string fold_case(std::string_view s) { return rt::lower_ascii(s); }
 
-inline bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && fold_case(a) == fold_case(b);
-}
+inline bool same_name(std::string_view a, std::string_view b) { return rt::iequals(a, b); }
 
 }  // namespace win32

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
 #include "platform/runtime/system.h"
 #include "platform/win32/calls.h"
 #include "platform/win32/tooltip.h"
@@ -23,10 +24,8 @@ std::int32_t CreateWindowExA(std::uint32_t ex_style, const rt::String& class_nam
         calls().record("CreateWindowExA", std::move(args), *f, cls);
         return static_cast<std::int32_t>(*f);
     }
-    std::string lower = cls;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::int32_t h = 0;
-    if (lower == TOOLTIPS_CLASS) h = tooltips().create(ex_style, style);
+    if (rt::iequals(cls, TOOLTIPS_CLASS)) h = tooltips().create(ex_style, style);
     calls().record("CreateWindowExA", std::move(args), h, cls);
     return h;
 }

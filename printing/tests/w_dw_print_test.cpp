@@ -186,6 +186,46 @@ TEST_F(PrintDialog, OkAsksForAMissingFileAndACancelledDialogWritesNothing) {
     EXPECT_EQ(dw->Describe("datawindow.print.filename").str(), "/tmp/r'~1.PRN");
 }
 
+// A character whose second byte is a tilde (0x81 0x7E), a tilde, both
+// quotes and a line break: the Modify text names them exactly.
+TEST_F(PrintDialog, TheCommandNamesEveryCharacterExactly) {
+    const std::string odd = std::string("报") + "\x81\x7E" + "~\"'\n表";
+    const std::string escaped = std::string("报") + "\x81\x7E" + "~~\"~'~n表";
+    const std::string head =
+        "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.page.range = ";
+    // A chosen print file, and a page list the engine refuses.
+    run([&](w_dw_print& d) {
+        user.click(*d.cbx_print_to_file);
+        user.answer_file_dialog(1, rt::String("/tmp/" + odd + ".PRN"), rt::String(odd + ".PRN"));
+        user.click(*d.rb_pages);
+        d.sle_page_range->set_text(rt::String("1" + odd));
+        dw->core().clear_log();
+        d.cb_ok->TriggerEvent("clicked");
+        ASSERT_EQ(commands().size(), 1u);
+        EXPECT_EQ(commands()[0], head + "'1" + escaped +
+                                     "' datawindow.print.copies = 1 datawindow.print.filename = '/tmp/" + escaped +
+                                     ".PRN'");
+        EXPECT_NE(dw->core().log().back().answer.find("1" + odd), std::string::npos);
+        user.click(*d.rb_all);
+        dw->core().clear_log();
+        user.click(*d.cb_ok);
+    });
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0],
+              head + "'' datawindow.print.copies = 1 datawindow.print.filename = '/tmp/" + escaped + ".PRN'");
+    EXPECT_EQ(dw->Describe("datawindow.print.filename").str(), "/tmp/" + odd + ".PRN");
+
+    // The file name held now is shown as it is and written back unchanged.
+    dw->core().clear_log();
+    run([&](w_dw_print& d) {
+        EXPECT_EQ(d.st_print_file->Text.str(), "/tmp/" + odd + ".PRN");
+        user.click(*d.cb_ok);
+    });
+    EXPECT_EQ(commands().back(),
+              head + "'' datawindow.print.copies = 1 datawindow.print.filename = '/tmp/" + escaped + ".PRN'");
+    EXPECT_EQ(dw->Describe("datawindow.print.filename").str(), "/tmp/" + odd + ".PRN");
+}
+
 TEST_F(PrintDialog, GfDwPrintPrintsOnlyAfterOk) {
     auto& sp = win32::spooler();
     EXPECT_EQ(run([&](w_dw_print& d) { user.click(*d.cb_1); }, true).get(), -1);

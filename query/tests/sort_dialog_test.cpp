@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/desktop.h"
 #include "query/dw_sort.h"
@@ -283,6 +284,48 @@ TEST_F(SortDialogTest, ARefusedSortShowsSortFailAndChangesNothing) {
     EXPECT_EQ(requests(dw, "SetSort"), (Lines{"me D"}));
     EXPECT_EQ(dw.Describe("DataWindow.Table.Sort").str(), "memo");
     EXPECT_EQ(column(dw, "memo"), before);
+}
+
+// A character whose second byte is a tilde (0x81 0x7E), a tilde, both
+// quotes and a line break: the Find and the Modify texts name them exactly.
+TEST_F(SortDialogTest, FindAndModifyTextsNameEveryCharacterExactly) {
+    const std::string odd = std::string("甲") + "\x81\x7E" + "~\"'\n乙";
+    // The caller sorts on a name made of them; once the available list
+    // holds a row of that name, the sort list takes it with its label.
+    ui::DataWindowControl& dw = open_caller(dw::escape_literal(odd + " D", '"'));
+    run(dw, [&](w_super_dw_sort& s) {
+        ASSERT_EQ(rows(*s.dw_2), (Lines{odd + "," + odd + ",DESC,"}));
+        s.dw_2->DeleteRow(1);
+        const long row = s.dw_1->InsertRow(0).get();
+        s.dw_1->SetItem(row, "field_chinese", rt::String("标签" + odd));
+        s.dw_1->SetItem(row, "field_english", rt::String(odd));
+        s.dw_1->SetItem(row, "field_sort", rt::String("ASC"));
+        s.dw_1->SetItem(row, "field_id", rt::Long(9));
+        s.wf_set_sort();
+        EXPECT_EQ(rows(*s.dw_2), (Lines{"标签" + odd + "," + odd + ",DESC,9"}));
+        EXPECT_EQ(column(*s.dw_1, "field_english"), (Lines{"qty", "price", "memo"}));
+        cancel(s);
+    });
+    ui::Close(caller.get());
+
+    // Applying a sort on an expression whose literal holds them all.
+    const std::string expr = std::string("memo + '甲") + "\x81\x7E" + "~~\"~'\n乙'";
+    ui::DataWindowControl& sorted = open_caller();
+    run(sorted, [&](w_super_dw_sort& s) {
+        const long row = s.dw_2->InsertRow(0).get();
+        s.dw_2->SetItem(row, "field_english", rt::String(expr));
+        s.dw_2->SetItem(row, "field_sort", rt::String("ASC"));
+        user.click(*s.cb_sort);
+    });
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(requests(sorted, "SetSort"), (Lines{expr + " A", expr + " A"}));
+    const dw::LogEntry* modify = nullptr;
+    for (const dw::LogEntry& e : sorted.core().log())
+        if (e.what == dw::LogEntry::Modify) modify = &e;
+    ASSERT_TRUE(modify);
+    EXPECT_EQ(modify->text, std::string("DataWindow.Table.Sort=\"memo + '甲") + "\x81\x7E" + "~~~~~\"~~'~n乙' A\"");
+    EXPECT_EQ(modify->answer, "");
+    EXPECT_EQ(sorted.Describe("DataWindow.Table.Sort").str(), expr + " A");
 }
 
 TEST_F(SortDialogTest, CancelAndTheCloseBoxChangeNothing) {

@@ -2,6 +2,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/runtime/encoding.h"
 
 namespace {
 
@@ -96,6 +97,10 @@ TEST_F(Goods, QuotedRequestsTakeEffect) {
         // too, so the answer written back is the same statement.
         {"DataWindow.Table.Select=\"SELECT ~~id FROM goods WHERE name = '~~1'\"",
          {{"DataWindow.Table.Select", "SELECT ~~id FROM goods WHERE name = '~~1'"}}},
+        // Line breaks stay as they are (the answer is SQL a scanner reads);
+        // a character whose second byte is a tilde (0x81 0x7E) gets no escape.
+        {"DataWindow.Table.Select=\"SELECT id~nFROM goods WHERE name = '\x81\x7E~~'\"",
+         {{"DataWindow.Table.Select", "SELECT id\nFROM goods WHERE name = '\x81\x7E~~'"}}},
         // barcode bars: several statements in one request, leading and trailing blanks
         {" create text(band=detail alignment=\"0\" text=\"\" border=\"0\" color=\"0\" x=\"20\t20 + f_bar( qty,2,1,1)\" y=\"4\" height=\"1\t f_bar( qty,2,1,2) \" width=\"1\" html.valueishtml=\"0\"  name=t_bar_qty1  tag=\"*\"  visible=\"1\"  font.face=\"Arial\" font.height=\"-12\" font.weight=\"400\"  font.family=\"2\" font.pitch=\"2\" font.charset=\"0\" background.mode=\"2\" background.color=\"0\" ) create text(band=detail text=\"\" x=\"30\" y=\"4\" height=\"9\" width=\"1\" name=t_bar_qty2 ) ",
          {{"t_bar_qty1.height", "1\t f_bar( qty,2,1,2) "}, {"t_bar_qty1.tag", "*"}, {"t_bar_qty2.x", "30"}}},
@@ -209,15 +214,10 @@ TEST_F(Goods, ValuesSurviveModifyDescribeUnchanged) {
     std::string gbk = "价格\x81\x7E\x95\x5C";
     std::string raw = "a'b\"c~d " + gbk;
     std::string esc;  // the engine's escape for a double-quoted literal
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(raw[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < raw.size()) {
-            esc += raw.substr(i, 2);
-            ++i;
-            continue;
-        }
-        if (c == '~' || c == '"' || c == '\'') esc += '~';
-        esc += raw[i];
+    for (std::size_t i = 0, n; i < raw.size(); i += n) {
+        n = rt::gbk_char_size(raw, i);
+        if (n == 1 && (raw[i] == '~' || raw[i] == '"' || raw[i] == '\'')) esc += '~';
+        esc.append(raw, i, n);
     }
     EXPECT_EQ(d.modify("name_t.text=\"" + esc + "\""), "");
     EXPECT_EQ(d.describe("name_t.text"), raw);

@@ -174,6 +174,11 @@ TEST(Scan, LiteralsAreWrittenAndReadBackWholeCharacterByCharacter) {
         EXPECT_EQ(literal.substr(at), " rest");
     }
     EXPECT_EQ(dw::quote("say \"hi\""), "\"say ~\"hi~\"\"");
+    EXPECT_EQ(dw::quote(bytes({'a', '\'', 0x81, 0x7E, '"', '\n'}), '\''),
+              bytes({'\'', 'a', '~', '\'', 0x81, 0x7E, '"', '~', 'n', '\''}));
+    // Line breaks kept (the SELECT Describe answers); the rest as ever.
+    EXPECT_EQ(dw::escape_literal(bytes({'a', '\r', '\n', '"', '~', 0x81, 0x7E, 0xB5}), '"', dw::LineBreaks::Kept),
+              bytes({'a', '\r', '\n', '~', '"', '~', '~', 0x81, 0x7E}));
     // Half a character at the end is left out, so the closing quote closes.
     for (char q : {'"', '\''}) {
         const std::string inside = dw::escape_literal("ab" + bytes({0xB5, 0xE6, 0xA6}), q);

@@ -43,6 +43,60 @@ TEST(Gbk, CaseChangeLeavesDoubleByteCharactersAlone) {
 
 TEST(Gbk, SqlEscapingDoublesQuotes) {
     EXPECT_TRUE(sql_escape(String("it's")).same(String("it''s")));
+    // A character whose second byte is a tilde or a backslash, a double
+    // quote and a line break are no business of SQL's quote.
+    EXPECT_TRUE(sql_escape(bytes({0x81, 0x7E, 0x81, 0x5C, '\'', '"', '\n'}))
+                    .same(bytes({0x81, 0x7E, 0x81, 0x5C, '\'', '\'', '"', '\n'})));
+    EXPECT_TRUE(sql_escape(String::null()).is_null());
+}
+
+TEST(Gbk, CharacterSizes) {
+    const std::string s = bytes({'a', 0x81, 0x41, 0xD6}).str();  // ends in half a character
+    EXPECT_EQ(gbk_char_size(s, 0), 1u);
+    EXPECT_EQ(gbk_char_size(s, 1), 2u);
+    EXPECT_EQ(gbk_char_size(s, 3), 1u);
+    EXPECT_TRUE(is_gbk_lead(0x81) && is_gbk_lead(0xFE));
+    EXPECT_FALSE(is_gbk_lead(0x80) || is_gbk_lead(0xFF) || is_gbk_lead('A'));
+}
+
+// Case: only ASCII letters have one; 0x81 0x41 and 0x81 0x61 are two
+// characters whose second bytes are 'A' and 'a'.
+TEST(Gbk, CaseOfGbkText) {
+    const std::string mixed = bytes({'a', 'B', 0x81, 0x41, 0x81, 0x61, 'z', 0xD6}).str();
+    EXPECT_EQ(lower_ascii(mixed), bytes({'a', 'b', 0x81, 0x41, 0x81, 0x61, 'z', 0xD6}).str());
+    EXPECT_EQ(upper_ascii(mixed), bytes({'A', 'B', 0x81, 0x41, 0x81, 0x61, 'Z', 0xD6}).str());
+    const std::string A = bytes({0x81, 0x41}).str(), a = bytes({0x81, 0x61}).str();
+    struct Case {
+        std::string x, y;
+        bool equal;
+    } cases[] = {
+        {"SELECT", "select", true},  {"Qty", "qtY", true},      {"qty", "qtx", false},
+        {"qty", "qty ", false},      {"", "", true},            {A, a, false},
+        {"x" + A, "X" + A, true},    {"@", "`", false},         {"[", "{", false},
+        {"中文", "中文", true},      {"中文", "中", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(iequals(c.x, c.y), c.equal) << c.x << " / " << c.y;
+        EXPECT_EQ(iequals(c.y, c.x), c.equal) << c.y << " / " << c.x;
+    }
+    // Heads: a whole character or nothing.
+    EXPECT_TRUE(istarts_with("Select a", "SELECT"));
+    EXPECT_TRUE(istarts_with("ab", ""));
+    EXPECT_FALSE(istarts_with("ab", "abc"));
+    EXPECT_FALSE(istarts_with(A + "b", a));
+    EXPECT_TRUE(istarts_with("中文", "中"));
+    EXPECT_FALSE(istarts_with("中文", std::string("中文").substr(0, 3)));
+}
+
+TEST(Gbk, TrimmingBlanks) {
+    EXPECT_EQ(trim("  a b  "), "a b");
+    EXPECT_EQ(trim_left("  a b  "), "a b  ");
+    EXPECT_EQ(trim_right("  a b  "), "  a b");
+    EXPECT_EQ(trim("    "), "");
+    EXPECT_EQ(trim("\ta\t"), "\ta\t");  // spaces only, as the runtime's Trim
+    EXPECT_EQ(trim(" \ta\r\n", " \t\r\n"), "a");
+    EXPECT_TRUE(Trim(String(" 中 ")).same(String("中")));
+    EXPECT_TRUE(LeftTrim(String::null()).is_null());
 }
 
 TEST(Gbk, CutOnCharacterBoundary) {
