@@ -142,6 +142,8 @@ TEST_F(Goods, FailingClauseStopsTheRequestAndNamesIt) {
         {"qty.x=\"5\tInteger(\"", "expression"},
         {"qty.text='x'", "no text"},
         {"datawindow.processing=0", "processing"},
+        {"DataWindow.=o", "DataWindow."},
+        {"DataWindow.print..x=1", "print..x"},
     };
     std::string before = d.describe("datawindow.syntax");
     for (auto& c : cases) {
