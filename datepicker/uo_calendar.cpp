@@ -25,8 +25,15 @@ constexpr int kDown = 40;
 
 rt::String cell_name(int n) { return rt::String("cell" + std::to_string(n)); }
 
-// Whether a year and month can be shown: the date type holds their 1st.
-bool showable(int year, int month) { return rt::Date::valid(year, month, 1); }
+// The years the calendar shows: its own limits around the year field's spin
+// range 1900 to 2999, narrower than the years a date may hold.
+constexpr int kFirstShownYear = 1000;
+constexpr int kLastShownYear = 3000;
+
+// Whether a year and month can be shown.
+bool showable(int year, int month) {
+    return year >= kFirstShownYear && year <= kLastShownYear && month >= 1 && month <= 12;
+}
 
 int value(const rt::Integer& v) { return v.get(); }
 

@@ -14,8 +14,9 @@
 // and draw_month the selection state agrees: ii_year/ii_month are the month
 // on the grid and in the two fields, 1 <= ii_day <= its length, the frame
 // `p_sel` stands on the cell of that day, is_old_column names the cell and
-// id_date_selected is the date.  A month or year that the date type cannot
-// hold is refused: the display stays and the fields show it again.
+// id_date_selected is the date.  A month outside 1 to 12 or a year outside
+// the calendar's own 1000 to 3000 is refused: the display stays and the
+// fields show it again.
 #pragma once
 
 #include <cstdint>

@@ -270,7 +270,7 @@ constexpr char kOpen = ' ';  // a position not typed yet
 
 void range_of(Field f, int& lo, int& hi) {
     switch (f) {
-        case Field::Year4: lo = 1000, hi = 3000; return;
+        case Field::Year4: lo = rt::kFirstYear, hi = rt::kLastYear; return;
         case Field::Year2: lo = 0, hi = 99; return;
         case Field::Month: lo = 1, hi = 12; return;
         case Field::Day: lo = 1, hi = 31; return;
@@ -802,7 +802,7 @@ bool InputMask::spin(EditText& e, int direction, double increment, const std::st
         const int k = (direction > 0 ? 1 : -1) * static_cast<int>(std::lround(inc));
         switch (f.kind) {
             case Field::Year4:
-            case Field::Year2: m.y = std::clamp(m.y + k, 1000, 3000); break;
+            case Field::Year2: m.y = std::clamp(m.y + k, rt::kFirstYear, rt::kLastYear); break;
             case Field::Month: m.mo = wrap(m.mo + k, 1, 12); break;
             case Field::Day: m.d = wrap(m.d + k, 1, days_in(m.y, m.mo)); break;
             case Field::Hour: m.h = wrap(m.h + k, 0, 23); break;

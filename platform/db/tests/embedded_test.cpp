@@ -107,6 +107,50 @@ TEST_F(DbTest, TypedValuesRoundTrip) {
     ASSERT_TRUE(any_amount.holds<rt::Double>());
 }
 
+// The calendar's ends and whole microseconds go in and come back unchanged,
+// as values and as the database's own text.
+TEST_F(DbTest, TheCalendarsEndsAndMicrosecondsRoundTrip) {
+    struct Case {
+        rt::Date born;
+        rt::DateTime seen;
+        rt::Time at;
+        const char* texts;  // born|seen|at as the database writes them
+    } cases[] = {
+        {rt::Date(1, 1, 1), rt::DateTime(rt::Date(1, 1, 1), rt::Time(0, 0, 0, 1)), rt::Time(0, 0, 0, 1),
+         "0001-01-01|0001-01-01 00:00:00.000001|00:00:00.000001"},
+        {rt::Date(9999, 12, 31), rt::DateTime(rt::Date(9999, 12, 31), rt::Time(23, 59, 59, 999999)),
+         rt::Time(23, 59, 59, 999999), "9999-12-31|9999-12-31 23:59:59.999999|23:59:59.999999"},
+        {rt::Date(999, 12, 31), rt::DateTime(rt::Date(3001, 1, 1), rt::Time(12, 0, 0, 500000)), rt::Time(12, 0, 0, 500000),
+         "0999-12-31|3001-01-01 12:00:00.5|12:00:00.5"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, born, seen, at) VALUES (?, ?, ?, ?)",
+                                   {rt::Long(id), c.born, c.seen, c.at}),
+                  0)
+            << sqlca.SQLErrText();
+        rt::Date born;
+        rt::DateTime seen;
+        rt::Time at;
+        ASSERT_EQ(sqlca.SelectInto("SELECT born, seen, at FROM t WHERE id = ?", {rt::Long(id)}, {&born, &seen, &at}), 0)
+            << sqlca.SQLErrText();
+        EXPECT_EQ(born, c.born) << c.texts;
+        EXPECT_EQ(seen, c.seen) << c.texts;
+        EXPECT_EQ(at, c.at) << c.texts;
+        rt::String b, s, a;
+        ASSERT_EQ(sqlca.SelectInto("SELECT CAST(born AS varchar(40)), CAST(seen AS varchar(40)), CAST(at AS varchar(40)) "
+                                   "FROM t WHERE id = ?",
+                                   {rt::Long(id)}, {&b, &s, &a}),
+                  0)
+            << sqlca.SQLErrText();
+        // SQLite keeps the ISO text bound; a server writes its own (trailing zeros of a fraction dropped).
+        const std::string texts = b.str() + "|" + s.str() + "|" + a.str();
+        if (dbtest::on_server()) EXPECT_EQ(texts, c.texts);
+        else EXPECT_EQ(texts, rt::iso_text(c.born) + "|" + rt::iso_text(c.seen) + "|" + rt::iso_text(c.at));
+    }
+}
+
 TEST_F(DbTest, NumbersBeyondAHostVariablesRangeAreNull) {
     // A real holds about 3.4e38: a larger double arrives as null, never as a
     // value cut by an undefined conversion.
