@@ -172,9 +172,22 @@ TEST_F(DbTest, DateLiteralsWithSlashesFindIsoDates) {
     EXPECT_EQ(count("WHERE born = '2024/03/05' "), 1);
     EXPECT_EQ(count("WHERE born >= '2024/03/05' AND born < '2024/12/01' "), 1);
     EXPECT_EQ(count("WHERE seen = '2024/03/05 10:00:00' "), 1);
+    EXPECT_EQ(count("WHERE born >= '2024/02/29' "), 2);
+    EXPECT_EQ(count("WHERE born BETWEEN '2024/03/05' AND '2024/12/01' "), 2);
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, born) VALUES (3, '2024/02/29')"), 0);
+    EXPECT_EQ(count("WHERE born = '2024-02-29' "), 1);
+    // A text column keeps the text written into it, and finds it by that text.
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name) VALUES (4, '2024/05/01')"), 0);
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (?, ?)", {rt::Long(5), rt::String("2024-05-01")}), 0);
+    rt::String name;
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 4", {}, {&name}), 0);
+    EXPECT_EQ(name.str(), "2024/05/01");
+    rt::Long id;
+    ASSERT_EQ(sqlca.SelectInto("SELECT id FROM t WHERE name = '2024/05/01'", {}, {&id}), 0);
+    EXPECT_EQ(id.get(), 4);
+    EXPECT_EQ(count("WHERE name IN ('2024/05/01') "), 1);
     // Only literals written exactly so; names and other texts stay.
     ASSERT_EQ(sqlca.ExecuteImmediate("UPDATE t SET name = '2024/3/5' WHERE id = 2"), 0);
-    rt::String name;
     ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 2", {}, {&name}), 0);
     EXPECT_EQ(name.str(), "2024/3/5");
     // A bound value is never rewritten.
