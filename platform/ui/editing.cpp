@@ -505,23 +505,21 @@ int wrap(int v, int lo, int hi) {
     return lo + (((v - lo) % n) + n) % n;
 }
 
-// Reads "yyyy-mm-dd", "yyyy/mm/dd" and/or "hh:mm[:ss]" parts of a text.
+// The date and/or time of a value's text, read by the calendar's reader: a
+// date, a date and a time, or a time alone.
 struct Parts {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    bool date = false, time = false;
+    rt::Date date = rt::Date::null();
+    rt::Time time = rt::Time::null();
 };
 Parts read_parts(const std::string& t) {
     Parts p;
-    int a, b, c;
-    char s1, s2;
-    const char* str = t.c_str();
-    if (std::sscanf(str, "%4d%c%2d%c%2d", &a, &s1, &b, &s2, &c) == 5 && (s1 == '-' || s1 == '/') && s1 == s2) {
-        p.y = a, p.mo = b, p.d = c, p.date = true;
-        const char* sp = std::strchr(str, ' ');
-        str = sp ? sp + 1 : "";
+    const std::string s = rt::Trim(rt::String(t)).str();
+    if (auto dt = rt::parse_datetime(s)) {
+        p.date = dt->date();
+        if (s.find(':') != std::string::npos) p.time = dt->time();
+    } else if (auto tm = rt::parse_time(s)) {
+        p.time = *tm;
     }
-    if (std::sscanf(str, "%2d:%2d:%2d", &a, &b, &c) == 3) p.h = a, p.mi = b, p.s = c, p.time = true;
-    else if (std::sscanf(str, "%2d:%2d", &a, &b) == 2) p.h = a, p.mi = b, p.time = true;
     return p;
 }
 
@@ -633,14 +631,12 @@ std::string InputMask::format(const std::string& s) const {
         case MaskDataType::Time:
         case MaskDataType::DateTime: {
             const Layout l = layout_of(type_, m);
-            Parts p = read_parts(s);
-            if (!p.date && !p.time) return "";
-            if (l.has_date() && !p.date) return "";
-            if (p.date && l.has_date() && !rt::Date::valid(p.y, p.mo, p.d)) return "";
-            if (p.time && !rt::Time::valid(p.h, p.mi, p.s)) return "";
+            const Parts p = read_parts(s);
+            if (p.date.is_null() && p.time.is_null()) return "";
+            if (l.has_date() && p.date.is_null()) return "";
             Moment mo;
-            mo.y = p.y, mo.mo = p.mo, mo.d = p.d;
-            if (p.time) mo.h = p.h, mo.mi = p.mi, mo.s = p.s;
+            if (!p.date.is_null()) mo.y = p.date.year(), mo.mo = p.date.month(), mo.d = p.date.day();
+            if (!p.time.is_null()) mo.h = p.time.hour(), mo.mi = p.time.minute(), mo.s = p.time.second();
             return text_of(l, mo);
         }
         case MaskDataType::String: {
