@@ -74,9 +74,8 @@ rt::Date Value::as_date() const {
 }
 
 rt::Time Value::as_time() const {
-    if (kind_ == Kind::Time) return rt::DateTime::from_micros(t_).time();
-    if (kind_ != Kind::Date && kind_ != Kind::DateTime) return rt::Time::null();
-    return rt::DateTime::from_micros(t_).time();
+    if (kind_ != Kind::Time && kind_ != Kind::Date && kind_ != Kind::DateTime) return rt::Time::null();
+    return rt::DateTime::from_micros(t_).time();  // a time's moment lies on 1970-01-01
 }
 
 rt::DateTime Value::as_datetime() const {

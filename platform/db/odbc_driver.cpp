@@ -265,6 +265,17 @@ Read read_of(SQLSMALLINT type) {
     }
 }
 
+// A time or timestamp with a zone ("12:00:00+08", "... 12:00:00.5-03:30")
+// read as the wall-clock time it shows, as the driver's own structures do.
+std::string_view wall_clock(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::size_t sign = text.find_last_of("+-");
+    if (colon == std::string_view::npos || sign == std::string_view::npos || sign < colon) return text;
+    for (std::size_t i = sign + 1; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i])) && text[i] != ':') return text;
+    return sign + 3 <= text.size() ? text.substr(0, sign) : text;
+}
+
 class OdbcDriver;
 
 class OdbcStatement final : public DriverStatement {
@@ -632,12 +643,13 @@ bool OdbcStatement::read_row() {
                 if (!read_text(col, texts_[k], null)) return false;
                 if (null) break;
                 const Read how = read_of(types_[k]);
+                const std::string_view text = how == Read::Date ? std::string_view(texts_[k]) : wall_clock(texts_[k]);
                 std::optional<std::string> iso;
                 if (how == Read::Date) {
-                    if (auto v = rt::parse_date(texts_[k])) iso = rt::iso_text(*v);
+                    if (auto v = rt::parse_date(text)) iso = rt::iso_text(*v);
                 } else if (how == Read::Time) {
-                    if (auto v = rt::parse_time(texts_[k])) iso = rt::iso_text(*v);
-                } else if (auto v = rt::parse_datetime(texts_[k])) {
+                    if (auto v = rt::parse_time(text)) iso = rt::iso_text(*v);
+                } else if (auto v = rt::parse_datetime(text)) {
                     iso = rt::iso_text(*v);
                 }
                 if (!iso) return outside_calendar(k);

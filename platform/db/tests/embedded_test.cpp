@@ -151,6 +151,27 @@ TEST_F(DbTest, TheCalendarsEndsAndMicrosecondsRoundTrip) {
     }
 }
 
+// On a server: a zoned timestamp reads as the wall-clock time it shows, and
+// a value the calendar cannot hold fails the read, never arrives changed.
+TEST_F(DbTest, ServerTimesOutsideTheCalendarFailTheRead) {
+    if (!dbtest::on_server()) GTEST_SKIP() << "a server's own date types";
+    ASSERT_EQ(sqlca.ExecuteImmediate("SET TIME ZONE 'Asia/Shanghai'"), 0);
+    rt::DateTime seen;
+    ASSERT_EQ(sqlca.SelectInto("SELECT CAST('2024-05-01 04:00:00.5+00' AS timestamptz)", {}, {&seen}), 0)
+        << sqlca.SQLErrText().to_utf8();
+    EXPECT_EQ(seen, rt::DateTime(rt::Date(2024, 5, 1), rt::Time(12, 0, 0, 500000)));
+    struct Case {
+        const char* select;
+    } cases[] = {{"SELECT CAST('10000-01-01' AS date)"}, {"SELECT CAST('10000-01-01 00:00:00' AS timestamp)"}};
+    for (const Case& c : cases) {
+        rt::DateTime v(rt::Date(2000, 1, 1));
+        EXPECT_EQ(sqlca.SelectInto(rt::String(c.select), {}, {&v}), -1) << c.select;
+        EXPECT_NE(sqlca.SQLErrText().str().find("0001-01-01 to 9999-12-31"), std::string::npos)
+            << sqlca.SQLErrText().to_utf8();
+        EXPECT_EQ(v, rt::DateTime(rt::Date(2000, 1, 1))) << c.select;
+    }
+}
+
 TEST_F(DbTest, NumbersBeyondAHostVariablesRangeAreNull) {
     // A real holds about 3.4e38: a larger double arrives as null, never as a
     // value cut by an undefined conversion.
