@@ -101,5 +101,31 @@ TEST_F(CalendarTest, TypedDatesAreSavedAndRetrievedUnchanged) {
     }
 }
 
+// Decision: a 'yyyy/mm/dd' condition, as the query window writes it, finds
+// a text column's rows by their text and a date column's rows by their date.
+TEST_F(CalendarTest, SlashDateConditionsOnTextAndDateColumns) {
+    exec("INSERT INTO goods (p_id, p_name, indate) VALUES ('s1', '2024/05/01', '2024-02-28')");
+    exec("INSERT INTO goods (p_id, p_name, indate) VALUES ('s2', '2024-05-01', '2024-02-29')");
+    exec("INSERT INTO goods (p_id, p_name, indate) VALUES ('s3', '2024/05/02', '2024-03-01')");
+    ASSERT_EQ(sqlca().Commit(), 0);
+    EXPECT_EQ(raw("p_name", "s1"), "2024/05/01");  // a text column keeps its text
+    uo_common_dw* dw = open("d_entry");
+    struct Case {
+        const char* where;
+        const char* ids;
+    } cases[] = {
+        {"goods.p_name = '2024/05/01' ", "s1"},
+        {"goods.p_name like '2024/05%' ", "s1 s3"},
+        {"goods.indate >= '2024/02/29' and goods.p_id like 's%' ", "s2 s3"},
+        {"goods.indate = '2024/02/28' ", "s1"},
+    };
+    for (const Case& c : cases) {
+        dw->uf_retrieve(rt::String(c.where));
+        std::string ids;
+        for (long r = 1; r <= dw->RowCount().get(); ++r) ids += (ids.empty() ? "" : " ") + dw->GetItemString(r, "p_id").str();
+        EXPECT_EQ(ids, c.ids) << c.where;
+    }
+}
+
 }  // namespace
 }  // namespace cdwtest
