@@ -308,11 +308,11 @@ rt::Long nvo_getorsetprinter::devmode_size(const Info& info) {
     return size;
 }
 
-void nvo_getorsetprinter::write_settings(Info& info, const win32::Buffer* merged) {
+bool nvo_getorsetprinter::write_settings(Info& info, const win32::Buffer* merged) {
     str_printer_info_2 record = info.record;
     if (merged) record.devmode = rt::Long(static_cast<std::int32_t>(merged->address()));
     copymemory(info.buffer, record, printer_info_2_len);
-    setprinter(info.handle, 2, info.buffer, 0);
+    return truth(setprinter(info.handle, 2, info.buffer, 0));
 }
 
 // --- Windows version and default printer --------------------------------------------------------
@@ -668,8 +668,9 @@ rt::Integer nvo_getorsetprinter::of_setprintersettings(const rt::String& as_prin
     rt::Long merged = documentproperties(0, info.handle, info.driver, devmode, devmode, dm_in_buffer + dm_out_buffer);
     resetdc(dc, devmode);
     deletedc(dc);
-    write_settings(info, merged.get() > 0 ? &devmode : nullptr);
+    const bool written = write_settings(info, merged.get() > 0 ? &devmode : nullptr);
     closeprinter(info.handle);
+    if (!written) return -1;  // the printer kept its settings
     return merged.get() > 0 ? rt::Integer(1) : narrow16(merged.get());
 }
 
@@ -693,8 +694,9 @@ rt::Integer nvo_getorsetprinter::write_devmode(const rt::String& name, const str
     }
     copymemory(devmode, dm, devmode_len);
     rt::Long merged = documentproperties(0, info.handle, info.driver, 0, devmode, dm_in_buffer);
-    write_settings(info, merged.get() > 0 ? &devmode : nullptr);
+    const bool written = write_settings(info, merged.get() > 0 ? &devmode : nullptr);
     closeprinter(info.handle);
+    if (!written) return -1;  // the printer kept its settings
     return merged.get() > 0 ? rt::Integer(1) : narrow16(merged.get());
 }
 

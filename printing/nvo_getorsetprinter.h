@@ -224,8 +224,9 @@ private:
     // The size of the printer's DEVMODE, or the failure: the size (>= 148),
     // else the failing result (<= 0) or -1 for a DEVMODE under 148 bytes.
     rt::Long devmode_size(const Info& info);
-    // The merged settings reach SetPrinterA level 2 with the record as read.
-    void write_settings(Info& info, const win32::Buffer* merged);
+    // The merged settings reach SetPrinterA level 2 with the record as read;
+    // false when SetPrinterA refuses them.
+    bool write_settings(Info& info, const win32::Buffer* merged);
     // The name lists (fixed-size slots) and the code lists.
     rt::Integer name_list(const rt::String& printer, const rt::String& port, long capability, std::size_t slot,
                           rt::Array<rt::String>& list);

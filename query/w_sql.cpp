@@ -94,14 +94,18 @@ void w_sql::execute() {
     } else if (head == "INSERT" || head == "DELETE" || head == "UPDATE") {
         db::Transaction& t = sqlca();
         t.ExecuteImmediate(statement);
-        // The transaction stays open while the box is up; COMMIT or ROLLBACK
-        // follow once the user has closed it.
-        if (t.SQLCode() == 0 && t.SQLNRows() > 0) {
-            ui::MessageBox("系统信息", "本次操作影响的行数为：" + rt::StringOf(rt::Long(t.SQLNRows())) + "行");
-            t.Commit();
-        } else {
-            ui::MessageBox("错误信息", "语法错误或数据错误,\n\r错误信息：" + t.SQLErrText());
+        const auto failed = [&t](const rt::String& why) {
+            ui::MessageBox("错误信息", "语法错误或数据错误,\n\r错误信息：" + why);
             t.Rollback();
+        };
+        if (t.SQLCode() == 0 && t.SQLNRows() > 0) {
+            // The count is shown only for a change the database has kept: a
+            // refused COMMIT is rolled back and reported with its own text.
+            const rt::Long rows(t.SQLNRows());
+            if (t.Commit() == 0) ui::MessageBox("系统信息", "本次操作影响的行数为：" + rt::StringOf(rows) + "行");
+            else failed(t.SQLErrText());
+        } else {
+            failed(t.SQLErrText());
         }
     } else {
         ui::MessageBox("系统提示", "非法 SQL 语句或被禁止的操作！");

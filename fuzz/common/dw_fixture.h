@@ -56,17 +56,17 @@ struct DwFixture {
         struct Row {
             const char* name;
             double qty, price;
-            dw::Stamp day;
+            rt::DateTime day;
         };
-        const Row rows[] = {{"A", 3, 1.5, {2004, 5, 1}},
-                            {"P", -2147483648.0, 99999999.99, {1, 1, 1}},
-                            {"苹果", 1e15, -0.01, {9999, 12, 31, 23, 59, 59}}};
+        const Row rows[] = {{"A", 3, 1.5, rt::DateTime(rt::Date(2004, 5, 1))},
+                            {"P", -2147483648.0, 99999999.99, rt::DateTime(rt::Date(1, 1, 1))},
+                            {"苹果", 1e15, -0.01, rt::DateTime(rt::Date(9999, 12, 31), rt::Time(23, 59, 59))}};
         for (const Row& r : rows) {
             const long n = d.InsertRow(0);
             d.SetItem(n, "name", dw::Value::string(r.name));
             d.SetItem(n, "qty", dw::Value::number(r.qty));
             d.SetItem(n, "price", dw::Value::number(r.price));
-            d.SetItem(n, "rq", dw::Value::date(r.day));
+            d.SetItem(n, "rq", dw::Value::date(r.day.date()));
             d.SetItem(n, "seen", dw::Value::datetime(r.day));
             d.SetItem(n, "score", dw::Value::number(r.qty / 7));
         }

@@ -59,7 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    db::detail::translate_date_literals(sql.str());
+    // The date-literal step over the columns of the table made below.
+    db::detail::translate_date_literals(sql.str(), [](std::string_view table) {
+        std::vector<db::detail::DeclaredColumn> cols;
+        if (table == "t") cols = {{"id", "integer"}, {"name", "char(20)"}, {"born", "date"}, {"seen", "datetime"}};
+        return cols;
+    });
     db::detail::is_empty_tail(sql.str());
     db::detail::leading_keyword(sql.str());
 

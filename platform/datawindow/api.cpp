@@ -20,22 +20,9 @@ Value to_value(const rt::Any& a) {
         return Value::number(n ? *n : v->to_double());
     }
     if (auto* v = a.get_if<rt::Boolean>()) return Value::boolean(v->get());
-    if (auto* v = a.get_if<rt::Date>()) {
-        Stamp t;
-        t.year = v->year();
-        t.month = v->month();
-        t.day = v->day();
-        return Value::date(t);
-    }
-    if (auto* v = a.get_if<rt::Time>()) {
-        Stamp t;
-        t.hour = v->hour();
-        t.minute = v->minute();
-        t.second = v->second();
-        t.micro = v->microsecond();
-        return Value::time(t);
-    }
-    if (auto* v = a.get_if<rt::DateTime>()) return Value::datetime(Stamp::of(*v));
+    if (auto* v = a.get_if<rt::Date>()) return Value::date(*v);
+    if (auto* v = a.get_if<rt::Time>()) return Value::time(*v);
+    if (auto* v = a.get_if<rt::DateTime>()) return Value::datetime(*v);
     if (auto* v = a.get_if<rt::Blob>()) return Value::string(std::string(v->bytes().begin(), v->bytes().end()));
     return Value();
 }
@@ -46,11 +33,9 @@ rt::Any to_any(const Value& v) {
         case Kind::String: return rt::Any(rt::String(v.str()));
         case Kind::Number: return rt::Any(rt::Double(v.num()));
         case Kind::Boolean: return rt::Any(rt::Boolean(v.truth()));
-        case Kind::Date: return rt::Any(rt::Date(v.stamp().year, v.stamp().month, v.stamp().day));
-        case Kind::Time: return rt::Any(rt::Time(v.stamp().hour, v.stamp().minute, v.stamp().second, v.stamp().micro));
-        case Kind::DateTime:
-            return rt::Any(rt::DateTime(rt::Date(v.stamp().year, v.stamp().month, v.stamp().day),
-                                        rt::Time(v.stamp().hour, v.stamp().minute, v.stamp().second, v.stamp().micro)));
+        case Kind::Date: return rt::Any(v.as_date());
+        case Kind::Time: return rt::Any(v.as_time());
+        case Kind::DateTime: return rt::Any(v.as_datetime());
     }
     return rt::Any();
 }
@@ -187,17 +172,15 @@ rt::Decimal as_decimal(const Value& v) {
 }
 rt::Date as_date(const Value& v) {
     if (v.kind() != Kind::Date && v.kind() != Kind::DateTime) return rt::Date::null();
-    return rt::Date(v.stamp().year, v.stamp().month, v.stamp().day);
+    return v.as_date();
 }
 rt::Time as_time(const Value& v) {
     if (v.kind() != Kind::Time && v.kind() != Kind::DateTime) return rt::Time::null();
-    return rt::Time(v.stamp().hour, v.stamp().minute, v.stamp().second, v.stamp().micro);
+    return v.as_time();
 }
 rt::DateTime as_datetime(const Value& v) {
-    if (v.kind() == Kind::Time) return rt::DateTime::null();
     if (v.kind() != Kind::Date && v.kind() != Kind::DateTime) return rt::DateTime::null();
-    return rt::DateTime(rt::Date(v.stamp().year, v.stamp().month, v.stamp().day),
-                        rt::Time(v.stamp().hour, v.stamp().minute, v.stamp().second, v.stamp().micro));
+    return v.as_datetime();
 }
 }  // namespace
 

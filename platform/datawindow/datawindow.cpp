@@ -10,10 +10,10 @@ namespace dw {
 DataWindow::DataWindow() : self_(std::make_shared<DataWindow*>(this)) {}
 DataWindow::~DataWindow() = default;
 
-Stamp DataWindow::now() const {
-    Stamp s = Stamp::of(rt::from_ms(rt::Application::current().now_ms()));
-    s.micro = 0;  // whole seconds, as today() and now() show them
-    return s;
+rt::DateTime DataWindow::now() const {
+    const rt::DateTime t = rt::from_ms(rt::Application::current().now_ms());
+    // Whole seconds, as today() and now() show them.
+    return rt::DateTime(t.date(), rt::Time(t.time().hour(), t.time().minute(), t.time().second()));
 }
 
 bool DataWindow::set_dataobject(std::string_view name) {

@@ -405,7 +405,7 @@ public:
     long page_count() const override;
     // The application's clock (rt::Application::current().clock()): what
     // today(), now() and the print file's creation date read.
-    Stamp now() const override;
+    rt::DateTime now() const override;
     int slot_of(std::string_view name) const override {
         int c = def_.column_index(name);
         return c ? c - 1 : -1;

@@ -27,18 +27,9 @@ rt::Any to_param(const Value& v) {
             }
             return rt::Any(rt::Double(n));
         }
-        case Kind::Date: {
-            const Stamp& t = v.stamp();
-            return rt::Any(rt::Date(t.year, t.month, t.day));
-        }
-        case Kind::Time: {
-            const Stamp& t = v.stamp();
-            return rt::Any(rt::Time(t.hour, t.minute, t.second, t.micro));
-        }
-        case Kind::DateTime: {
-            const Stamp& t = v.stamp();
-            return rt::Any(rt::DateTime(rt::Date(t.year, t.month, t.day), rt::Time(t.hour, t.minute, t.second, t.micro)));
-        }
+        case Kind::Date: return rt::Any(v.as_date());
+        case Kind::Time: return rt::Any(v.as_time());
+        case Kind::DateTime: return rt::Any(v.as_datetime());
     }
     return rt::Any();
 }

@@ -394,11 +394,16 @@ std::optional<int> compare(const Value& a, const Value& b) {
         return sign(a.str(), b.text());
     }
     if (is_temporal(a) || is_temporal(b)) {
-        auto as = a.kind() == Kind::String ? parse_datetime(a.str()) : std::optional<Stamp>(a.stamp());
-        auto bs = b.kind() == Kind::String ? parse_datetime(b.str()) : std::optional<Stamp>(b.stamp());
-        if (a.kind() == Kind::String && !as) as = parse_time(a.str());
-        if (b.kind() == Kind::String && !bs) bs = parse_time(b.str());
-        if (as && bs) return sign(as->key(), bs->key());
+        // A time stands on 1900-01-01; a text reads as a date-time or a time.
+        auto moment = [](const Value& v) -> std::optional<std::int64_t> {
+            if (is_temporal(v)) return v.as_datetime().micros();
+            if (v.kind() != Kind::String) return std::nullopt;
+            if (auto d = rt::parse_datetime(v.str())) return d->micros();
+            if (auto t = rt::parse_time(v.str())) return rt::DateTime(rt::Date(), *t).micros();
+            return std::nullopt;
+        };
+        auto am = moment(a), bm = moment(b);
+        if (am && bm) return sign(*am, *bm);
         return sign(a.text(), b.text());
     }
     // Byte order (unsigned), case-sensitive.
@@ -568,32 +573,16 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         if (a.size() == 1) return Value::string(a[0].text());
         return Value::string(format_value(a[0], text_of(a[1])));
     }
-    if (f == "today") {
-        Stamp t = ctx.now();
-        t.hour = t.minute = t.second = t.micro = 0;
-        return Value::date(t);
-    }
-    if (f == "now") {
-        Stamp t = ctx.now(), r;
-        r.hour = t.hour;
-        r.minute = t.minute;
-        r.second = t.second;
-        return Value::time(r);
-    }
+    if (f == "today") return Value::date(ctx.now().date());
+    if (f == "now") return Value::time(ctx.now().time());
     if (f == "date" || f == "datetime" || f == "time") {
         argc(a, 1, 3, f);
         if (any_null()) return Value();
         if (f == "date" && a.size() == 3) {
             rt::Integer y = int_arg(a[0], "date"), m = int_arg(a[1], "date"), d = int_arg(a[2], "date");
             if (y.is_null() || m.is_null() || d.is_null()) return Value();
-            Stamp t;
-            t.year = y.get();
-            t.month = m.get();
-            t.day = d.get();
-            char b[32];
-            std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.year, t.month, t.day);
-            if (!parse_date(b)) return Value();
-            return Value::date(t);
+            if (!rt::Date::valid(y.get(), m.get(), d.get())) return Value();
+            return Value::date(rt::Date(y.get(), m.get(), d.get()));
         }
         ColType ct;
         ct.base = f == "date" ? ColType::Date : f == "time" ? ColType::Time : ColType::DateTime;
@@ -604,9 +593,11 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         argc(a, 1, 1, f);
         if (any_null()) return Value();
         if (!is_temporal(a[0])) throw EvalError(f + " needs a date or time");
-        const Stamp& t = a[0].stamp();
-        int v = f == "year" ? t.year : f == "month" ? t.month : f == "day" ? t.day : f == "hour" ? t.hour
-              : f == "minute" ? t.minute : f == "second" ? t.second : t.day_number();
+        const rt::DateTime t = a[0].as_datetime();
+        const rt::Date d = t.date();
+        const rt::Time tm = t.time();
+        int v = f == "year" ? d.year() : f == "month" ? d.month() : f == "day" ? d.day() : f == "hour" ? tm.hour()
+              : f == "minute" ? tm.minute() : f == "second" ? tm.second() : d.day_number();
         return Value::number(v);
     }
     if (f == "relativedate") {
@@ -615,9 +606,9 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         if (a[0].kind() != Kind::Date) throw EvalError("relativedate needs a date");
         rt::Long days = long_arg(a[1], "relativedate");
         if (days.is_null()) return Value();
-        std::int64_t serial = a[0].stamp().day_serial() + days.get();
-        if (!Stamp::serial_in_range(serial)) return Value();  // before year 1 or after 9999
-        return Value::date(Stamp::from_serial(serial));
+        std::int64_t serial = a[0].as_date().serial() + days.get();
+        if (!rt::Date::serial_in_range(serial)) return Value();  // outside the calendar
+        return Value::date(rt::Date::from_serial(serial));
     }
     if (f == "len") {
         argc(a, 1, 1, f);
@@ -687,7 +678,7 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     }
     if (f == "isdate") {
         argc(a, 1, 1, f);
-        return Value::boolean(!a[0].is_null() && parse_date(text_of(a[0])).has_value());
+        return Value::boolean(!a[0].is_null() && rt::parse_date(text_of(a[0])).has_value());
     }
     if (f == "fill" || f == "space") {
         argc(a, f == "fill" ? 2 : 1, f == "fill" ? 2 : 1, f);

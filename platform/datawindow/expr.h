@@ -50,7 +50,7 @@ public:
     virtual std::string lookup_display(std::string_view column, long row) = 0;
     virtual long page_of(long row) const = 0;
     virtual long page_count() const = 0;
-    virtual Stamp now() const = 0;
+    virtual rt::DateTime now() const = 0;
     // Fast access to plain columns: a slot number for a name (-1 when the
     // name is no plain column) and the value held there for a row (false
     // when the row does not exist).  Slots stay valid while the context's

@@ -43,19 +43,19 @@ bool get_value(std::string_view in, std::size_t& i, Value& v) {
         }
         case 3: v = Value::boolean(t == "true"); return true;
         case 4: {
-            auto d = parse_date(t);
+            auto d = rt::parse_date(t);
             if (!d) return false;
             v = Value::date(*d);
             return true;
         }
         case 5: {
-            auto d = parse_time(t);
+            auto d = rt::parse_time(t);
             if (!d) return false;
             v = Value::time(*d);
             return true;
         }
         case 6: {
-            auto d = parse_datetime(t);
+            auto d = rt::parse_datetime(t);
             if (!d) return false;
             v = Value::datetime(*d);
             return true;

@@ -542,10 +542,8 @@ int DataWindow::Print(bool show_cancel) {
             }
             out.push_back(std::move(page));
         }
-        Stamp now = this->now();
-        char created[40];
-        std::snprintf(created, sizeof created, "%04d-%02d-%02dT%02d:%02d:%02d", now.year, now.month, now.day, now.hour,
-                      now.minute, now.second);
+        const rt::DateTime now = this->now();
+        const std::string created = rt::iso_text(now.date()) + "T" + rt::iso_text(now.time());
         // The name is found as every file name of the library is (relative to
         // the working directory, "\" a separator, folders in any letter case).
         std::string path = rt::files::resolve_for_write(rt::String(job.filename));

@@ -76,7 +76,10 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
                                                                                     : Take::Convert;
     }
     RowArena arena(nc);
-    auto sink = [&rows, &arena, &take, this](const Field* items, std::size_t count) {
+    // A date or time the column cannot hold fails the retrieval: it is never
+    // shown as another value, nor as null.
+    std::string refused;
+    auto sink = [&rows, &arena, &take, &refused, this](const Field* items, std::size_t count) {
         Row& r = rows.emplace_back(arena.make());
         const Take* t = take.data();
         for (std::size_t i = 0, n = std::min(count, take.size()); i < n; ++i) {
@@ -87,11 +90,19 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
                        (t[i] == Take::Number || (t[i] == Take::Whole && std::trunc(f.num) == f.num))) {
                 r.cur.cell(i).set_number(f.num);
             } else if (f.kind != Kind::Null) {
-                if (auto c = coerce(f.value(), def_.columns[i].type)) r.cur.cell(i).set(*c);
+                const ColType& type = def_.columns[i].type;
+                if (auto c = coerce(f.value(), type)) r.cur.cell(i).set(*c);
+                else if (type.is_temporal() && refused.empty())
+                    refused = "row " + std::to_string(rows.size()) + ", column " + def_.columns[i].name + ": '" +
+                              f.value().text() + "' is no " + type.text() + " of the calendar (0001-01-01 to 9999-12-31)";
             }
         }
     };
     SqlResult res = trans_->query(sql, params, sink);
+    if (res.code >= 0 && !refused.empty()) {
+        res.code = -1;
+        res.error = refused;
+    }
     record(LogEntry::Retrieve, sql, std::to_string(res.code));
     if (res.code < 0) {
         fire_dberror(res.dbcode, res.error, sql, Buffer::Primary, 0);

@@ -63,7 +63,7 @@ int compare_values(const Value& a, const Value& b) {
     if ((a.kind() == Kind::Number || a.kind() == Kind::Boolean) && (b.kind() == Kind::Number || b.kind() == Kind::Boolean))
         return a.num() < b.num() ? -1 : (a.num() > b.num() ? 1 : 0);
     if (a.kind() == b.kind() && a.kind() != Kind::String)
-        return a.stamp().key() < b.stamp().key() ? -1 : (a.stamp().key() > b.stamp().key() ? 1 : 0);
+        return a.moment() < b.moment() ? -1 : (a.moment() > b.moment() ? 1 : 0);
     int c = a.kind() == Kind::String && b.kind() == Kind::String ? a.str().compare(b.str()) : a.text().compare(b.text());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/datawindow/scan.h"
+#include "platform/runtime/builtins.h"
 #include "platform/runtime/datetime.h"
 
 namespace dw {
@@ -12,44 +13,7 @@ namespace dw {
 namespace {
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-bool valid_date(int y, int m, int d) {
-    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-    static const int mdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int md = mdays[m - 1];
-    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) md = 29;
-    return d <= md;
-}
-
-// Reads up to `max` digits at s[i]; -1 when none.
-int read_int(std::string_view s, std::size_t& i, int max) {
-    int v = 0, n = 0;
-    while (i < s.size() && digit(s[i]) && n < max) {
-        v = v * 10 + (s[i] - '0');
-        ++i;
-        ++n;
-    }
-    return n ? v : -1;
-}
 }  // namespace
-
-std::int64_t Stamp::day_serial() const {
-    return rt::days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-}
-
-int Stamp::day_number() const {
-    std::int64_t z = day_serial();  // 1970-01-01 was a Thursday (5)
-    return static_cast<int>(((z % 7) + 7 + 4) % 7) + 1;
-}
-
-bool Stamp::serial_in_range(std::int64_t z) {
-    return z >= rt::days_from_civil(1, 1, 1) && z <= rt::days_from_civil(9999, 12, 31);
-}
-
-Stamp Stamp::from_serial(std::int64_t z) {
-    Stamp t;
-    rt::civil_from_days(z, t.year, t.month, t.day);
-    return t;
-}
 
 std::string number_text(double n) {
     if (std::isnan(n)) return "0";
@@ -103,98 +67,22 @@ std::optional<double> parse_number(std::string_view s) {
     return std::strtod(std::string(s).c_str(), nullptr);
 }
 
-std::optional<Stamp> parse_date(std::string_view s) {
-    std::size_t i = 0;
-    Stamp t;
-    t.year = read_int(s, i, 4);
-    if (t.year < 0 || i >= s.size() || (s[i] != '-' && s[i] != '/')) return std::nullopt;
-    char sep = s[i++];
-    t.month = read_int(s, i, 2);
-    if (t.month < 0 || i >= s.size() || s[i] != sep) return std::nullopt;
-    ++i;
-    t.day = read_int(s, i, 2);
-    if (t.day < 0 || !valid_date(t.year, t.month, t.day)) return std::nullopt;
-    if (i == s.size()) return t;
-    return std::nullopt;
+rt::Date Value::as_date() const {
+    if (kind_ == Kind::Time) return rt::Date();
+    if (kind_ != Kind::Date && kind_ != Kind::DateTime) return rt::Date::null();
+    return rt::DateTime::from_micros(t_).date();
 }
 
-std::optional<Stamp> parse_time(std::string_view s) {
-    std::size_t i = 0;
-    Stamp t;
-    t.hour = read_int(s, i, 2);
-    if (t.hour < 0 || i >= s.size() || s[i] != ':') return std::nullopt;
-    ++i;
-    t.minute = read_int(s, i, 2);
-    if (t.minute < 0) return std::nullopt;
-    if (i < s.size() && s[i] == ':') {
-        ++i;
-        t.second = read_int(s, i, 2);
-        if (t.second < 0) return std::nullopt;
-        if (i < s.size() && s[i] == '.') {
-            ++i;
-            std::size_t f0 = i;
-            int f = read_int(s, i, 6);
-            if (f < 0) return std::nullopt;
-            for (std::size_t k = i - f0; k < 6; ++k) f *= 10;
-            t.micro = f;
-        }
-    }
-    if (i != s.size() || t.hour > 23 || t.minute > 59 || t.second > 59) return std::nullopt;
-    return t;
+rt::Time Value::as_time() const {
+    if (kind_ != Kind::Time && kind_ != Kind::Date && kind_ != Kind::DateTime) return rt::Time::null();
+    return rt::DateTime::from_micros(t_).time();  // a time's moment lies on 1970-01-01
 }
 
-std::optional<Stamp> parse_datetime(std::string_view s) {
-    auto sp = s.find_first_of(" T");
-    auto d = parse_date(s.substr(0, sp));
-    if (!d) return std::nullopt;
-    if (sp == std::string_view::npos) return d;
-    auto rest = s.substr(sp + 1);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    auto t = parse_time(rest);
-    if (!t) return std::nullopt;
-    d->hour = t->hour;
-    d->minute = t->minute;
-    d->second = t->second;
-    d->micro = t->micro;
-    return d;
+rt::DateTime Value::as_datetime() const {
+    if (kind_ == Kind::Time) return rt::DateTime(rt::Date(), as_time());
+    if (kind_ != Kind::Date && kind_ != Kind::DateTime) return rt::DateTime::null();
+    return rt::DateTime::from_micros(t_);
 }
-
-Stamp Stamp::of(const rt::DateTime& dt) {
-    Stamp s;
-    if (dt.is_null()) return s;
-    rt::Date d = dt.date();
-    rt::Time t = dt.time();
-    s.year = d.year();
-    s.month = d.month();
-    s.day = d.day();
-    s.hour = t.hour();
-    s.minute = t.minute();
-    s.second = t.second();
-    s.micro = t.microsecond();
-    return s;
-}
-
-namespace {
-std::string two(int v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d", v);
-    return b;
-}
-std::string date_text(const Stamp& t) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.year, t.month, t.day);
-    return b;
-}
-std::string time_text(const Stamp& t) {
-    std::string r = two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
-    if (t.micro) {
-        char b[16];
-        std::snprintf(b, sizeof b, ".%06d", t.micro);
-        r += b;
-    }
-    return r;
-}
-}  // namespace
 
 std::string Value::text() const {
     switch (kind_) {
@@ -202,9 +90,9 @@ std::string Value::text() const {
         case Kind::String: return s_;
         case Kind::Number: return number_text(n_);
         case Kind::Boolean: return n_ ? "true" : "false";
-        case Kind::Date: return date_text(stamp());
-        case Kind::Time: return time_text(stamp());
-        case Kind::DateTime: return date_text(stamp()) + " " + time_text(stamp());
+        case Kind::Date: return rt::iso_text(as_date());
+        case Kind::Time: return rt::iso_text(as_time());
+        case Kind::DateTime: return rt::iso_text(as_datetime());
     }
     return "";
 }
@@ -293,37 +181,22 @@ std::optional<Value> coerce(const Value& v, const ColType& t) {
             return Value::string(v.text());
         case ColType::Date:
             if (v.kind() == Kind::Date) return v;
-            if (v.kind() == Kind::DateTime) {
-                Stamp s = v.stamp();
-                s.hour = s.minute = s.second = s.micro = 0;
-                return Value::date(s);
-            }
-            if (v.kind() == Kind::String) {
-                if (auto d = parse_datetime(v.str())) {
-                    d->hour = d->minute = d->second = d->micro = 0;
-                    return Value::date(*d);
-                }
-            }
+            if (v.kind() == Kind::DateTime) return Value::date(v.as_date());
+            if (v.kind() == Kind::String)
+                if (auto d = rt::parse_datetime(v.str())) return Value::date(d->date());
             return std::nullopt;
         case ColType::DateTime:
         case ColType::Timestamp:
             if (v.kind() == Kind::DateTime) return v;
-            if (v.kind() == Kind::Date) return Value::datetime(v.stamp());
+            if (v.kind() == Kind::Date) return Value::datetime(v.as_datetime());
             if (v.kind() == Kind::String)
-                if (auto d = parse_datetime(v.str())) return Value::datetime(*d);
+                if (auto d = rt::parse_datetime(v.str())) return Value::datetime(*d);
             return std::nullopt;
         case ColType::Time:
             if (v.kind() == Kind::Time) return v;
-            if (v.kind() == Kind::DateTime) {
-                Stamp s;
-                s.hour = v.stamp().hour;
-                s.minute = v.stamp().minute;
-                s.second = v.stamp().second;
-                s.micro = v.stamp().micro;
-                return Value::time(s);
-            }
+            if (v.kind() == Kind::DateTime) return Value::time(v.as_time());
             if (v.kind() == Kind::String)
-                if (auto d = parse_time(v.str())) return Value::time(*d);
+                if (auto t = rt::parse_time(v.str())) return Value::time(*t);
             return std::nullopt;
         default: {
             double n;
@@ -347,37 +220,6 @@ std::optional<Value> coerce(const Value& v, const ColType& t) {
 namespace {
 bool starts_ci(std::string_view s, std::size_t i, std::string_view w) {
     return i <= s.size() && rt::istarts_with(s.substr(i), w);
-}
-
-std::string format_stamp(const Stamp& t, std::string_view f) {
-    static const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
-    static const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    std::string r;
-    bool after_hour = false;
-    for (std::size_t i = 0; i < f.size();) {
-        if (char_size(f, i) == 2) {
-            r.append(f.substr(i, 2));
-            i += 2;
-            continue;
-        }
-        if (starts_ci(f, i, "yyyy")) { char b[8]; std::snprintf(b, sizeof b, "%04d", t.year); r += b; i += 4; }
-        else if (starts_ci(f, i, "yy")) { r += two(t.year % 100); i += 2; }
-        else if (starts_ci(f, i, "mmmm")) { r += months[t.month - 1]; i += 4; }
-        else if (starts_ci(f, i, "mmm")) { r += std::string(months[t.month - 1]).substr(0, 3); i += 3; }
-        else if (starts_ci(f, i, "mm")) { r += two(after_hour ? t.minute : t.month); i += 2; after_hour = false; }
-        else if (starts_ci(f, i, "m")) { r += std::to_string(after_hour ? t.minute : t.month); i += 1; after_hour = false; }
-        else if (starts_ci(f, i, "dddd")) { r += days[t.day_number() - 1]; i += 4; }
-        else if (starts_ci(f, i, "ddd")) { r += std::string(days[t.day_number() - 1]).substr(0, 3); i += 3; }
-        else if (starts_ci(f, i, "dd")) { r += two(t.day); i += 2; }
-        else if (starts_ci(f, i, "d")) { r += std::to_string(t.day); i += 1; }
-        else if (starts_ci(f, i, "hh")) { r += two(t.hour); i += 2; after_hour = true; }
-        else if (starts_ci(f, i, "h")) { r += std::to_string(t.hour); i += 1; after_hour = true; }
-        else if (starts_ci(f, i, "ss")) { r += two(t.second); i += 2; }
-        else if (starts_ci(f, i, "s")) { r += std::to_string(t.second); i += 1; }
-        else { r += f[i]; ++i; }
-    }
-    return r;
 }
 
 std::string format_number(double n, std::string_view f) {
@@ -429,7 +271,12 @@ std::string format_value(const Value& v, std::string_view format) {
                 i += 9;
             } else { expanded += src[i]; ++i; }
         }
-        return format_stamp(v.stamp(), expanded);
+        const rt::String f(expanded);
+        switch (v.kind()) {
+            case Kind::Date: return rt::StringOf(v.as_date(), f).str();
+            case Kind::Time: return rt::StringOf(v.as_time(), f).str();
+            default: return rt::StringOf(v.as_datetime(), f).str();
+        }
     }
     if (v.kind() == Kind::Number) return format_number(v.num(), format);
     if (v.kind() == Kind::String) {

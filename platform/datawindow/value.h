@@ -1,7 +1,8 @@
 // Values held by DataWindow items and produced by DataWindow expressions.
 //
 // Text is GBK bytes.  Numbers are doubles (the engine's own arithmetic);
-// dates and times keep their parts.  Every value may be null.
+// dates, times and date-times are the runtime's (platform/runtime/datetime.h),
+// held as one 64-bit moment.  Every value may be null.
 #pragma once
 
 #include <cstdint>
@@ -13,22 +14,6 @@
 #include "platform/runtime/encoding.h"
 
 namespace dw {
-
-struct Stamp {
-    int year = 1900, month = 1, day = 1;
-    int hour = 0, minute = 0, second = 0, micro = 0;
-    std::int64_t day_serial() const;  // days since 1970-01-01
-    int day_number() const;           // 1 = Sunday .. 7 = Saturday
-    static Stamp from_serial(std::int64_t days);
-    // Whether a day serial falls in the engine's calendar (years 1 to 9999).
-    static bool serial_in_range(std::int64_t days);
-    // The date and time of a runtime value (a null one gives the default).
-    static Stamp of(const rt::DateTime& t);
-    auto key() const {
-        return ((((std::int64_t(year) * 13 + month) * 32 + day) * 24 + hour) * 60 + minute) * 60000000LL +
-               std::int64_t(second) * 1000000 + micro;
-    }
-};
 
 enum class Kind { Null, String, Number, Boolean, Date, Time, DateTime };
 
@@ -54,16 +39,24 @@ public:
         v.n_ = b ? 1 : 0;
         return v;
     }
-    static Value date(const Stamp& t) { return stamp(Kind::Date, t); }
-    static Value time(const Stamp& t) { return stamp(Kind::Time, t); }
-    static Value datetime(const Stamp& t) { return stamp(Kind::DateTime, t); }
+    // A null runtime value gives a null Value.
+    static Value date(const rt::Date& d) { return d.is_null() ? Value() : of_moment(Kind::Date, rt::DateTime(d).micros()); }
+    static Value time(const rt::Time& t) { return t.is_null() ? Value() : of_moment(Kind::Time, t.micros_of_day()); }
+    static Value datetime(const rt::DateTime& v) { return v.is_null() ? Value() : of_moment(Kind::DateTime, v.micros()); }
 
     Kind kind() const { return kind_; }
     bool is_null() const { return kind_ == Kind::Null; }
     const std::string& str() const { return s_; }
     double num() const { return n_; }
     bool truth() const { return kind_ != Kind::Null && n_ != 0; }
-    Stamp stamp() const { return unpack(t_); }
+    // The parts of a date, time or date-time value: the date of a time is
+    // 1900-01-01 and the time of a date midnight; null for any other kind.
+    rt::Date as_date() const;
+    rt::Time as_time() const;
+    rt::DateTime as_datetime() const;
+    // The order of temporal values of one kind (microseconds since
+    // 1970-01-01, or since midnight for a time).
+    std::int64_t moment() const { return t_; }
     // Appends to a text value in place.
     void append(std::string_view s) { s_.append(s); }
 
@@ -78,34 +71,11 @@ public:
 
 private:
     friend class Cell;
-    static Value stamp(Kind k, const Stamp& t) {
+    static Value of_moment(Kind k, std::int64_t us) {
         Value v;
         v.kind_ = k;
-        v.t_ = pack(t);
+        v.t_ = us;
         return v;
-    }
-    // Parts in 60 bits, most significant first (packed stamps compare in
-    // time order).
-    static std::int64_t pack(const Stamp& t) {
-        auto u = [](int x, int lo, int hi) { return static_cast<std::int64_t>(x < lo ? lo : x > hi ? hi : x); };
-        return (((((u(t.year, 0, 9999) * 16 + u(t.month, 0, 15)) * 32 + u(t.day, 0, 31)) * 32 + u(t.hour, 0, 31)) * 64 +
-                 u(t.minute, 0, 63)) * 64 + u(t.second, 0, 63)) * 1048576 + u(t.micro, 0, 999999);
-    }
-    static Stamp unpack(std::int64_t p) {
-        Stamp t;
-        t.micro = static_cast<int>(p % 1048576);
-        p /= 1048576;
-        t.second = static_cast<int>(p % 64);
-        p /= 64;
-        t.minute = static_cast<int>(p % 64);
-        p /= 64;
-        t.hour = static_cast<int>(p % 32);
-        p /= 32;
-        t.day = static_cast<int>(p % 32);
-        p /= 32;
-        t.month = static_cast<int>(p % 16);
-        t.year = static_cast<int>(p / 16);
-        return t;
     }
     std::string s_;
     union {
@@ -124,10 +94,6 @@ std::string number_text(double n);
 int leading_int(std::string_view text, int fallback = 0, int lo = INT32_MIN, int hi = INT32_MAX);
 // Strict number: optional sign, digits, optional point and digits.
 std::optional<double> parse_number(std::string_view s);
-// "yyyy-mm-dd", "yyyy/mm/dd" with optional " hh:mm[:ss[.ffffff]]"; "hh:mm[:ss]".
-std::optional<Stamp> parse_date(std::string_view s);
-std::optional<Stamp> parse_time(std::string_view s);
-std::optional<Stamp> parse_datetime(std::string_view s);
 
 // Column types of the object syntax.
 struct ColType {
@@ -141,13 +107,16 @@ struct ColType {
 };
 
 // Converts a value for storing in a column of the given type; nullopt when
-// the value cannot be read as that type.
+// the value cannot be read as that type.  Text is read as a date, time or
+// date-time by rt::parse_datetime/parse_time: what lies outside the calendar
+// is refused, never changed.
 std::optional<Value> coerce(const Value& v, const ColType& t);
 
-// The engine's display formatting: String(value, format).  Date masks (yyyy,
-// yy, mm, m, dd, d, hh, h, mm after h, ss, with any literal text between),
-// number masks ("#,##0.00", "0.00", "[general]"), and the named formats
-// "[general]", "[shortdate]", "[time]", "[date]", "[longdate]".
+// The engine's display formatting: String(value, format).  Dates and times
+// are written by the runtime's String(value, format) (rt::StringOf), after
+// the named formats "[general]", "[shortdate]", "[time]", "[date]" and
+// "[longdate]" are spelled out; number masks ("#,##0.00", "0.00",
+// "[general]").
 std::string format_value(const Value& v, std::string_view format);
 
 // ASCII lower case and comparison without case, double-byte characters

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/db/driver.h"
 #include "platform/db/odbc_text.h"
@@ -264,10 +265,15 @@ Read read_of(SQLSMALLINT type) {
     }
 }
 
-std::string two(int v) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", v);
-    return b;
+// A time or timestamp with a zone ("12:00:00+08", "... 12:00:00.5-03:30")
+// read as the wall-clock time it shows, as the driver's own structures do.
+std::string_view wall_clock(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::size_t sign = text.find_last_of("+-");
+    if (colon == std::string_view::npos || sign == std::string_view::npos || sign < colon) return text;
+    for (std::size_t i = sign + 1; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i])) && text[i] != ':') return text;
+    return sign + 3 <= text.size() ? text.substr(0, sign) : text;
 }
 
 class OdbcDriver;
@@ -312,6 +318,9 @@ private:
     bool read_row();
     bool read_text(SQLUSMALLINT col, std::string& out, bool& null);
     bool read_binary(SQLUSMALLINT col, std::string& out, bool& null);
+    // A date or time the calendar cannot hold (0001-01-01 to 9999-12-31,
+    // whole microseconds) fails the row rather than change on the way.
+    bool outside_calendar(std::size_t column);
     StepResult fail();
     const Api& api() const;
 
@@ -335,6 +344,7 @@ private:
     long long changes_ = 0;
     std::vector<Cell> cells_;
     std::vector<std::string> texts_;
+    std::string read_error_;  // why the row could not be read, when not the driver's
 };
 
 class OdbcDriver final : public Driver {
@@ -397,9 +407,17 @@ void OdbcStatement::orphan() {
 }
 
 StepResult OdbcStatement::fail() {
-    conn_.capture(SQL_HANDLE_STMT, h_, "ODBC statement failed");
+    if (!read_error_.empty()) conn_.set_error({-1, std::move(read_error_)});
+    else conn_.capture(SQL_HANDLE_STMT, h_, "ODBC statement failed");
+    read_error_.clear();
     reset();
     return StepResult::Error;
+}
+
+bool OdbcStatement::outside_calendar(std::size_t column) {
+    read_error_ = "column " + std::to_string(column + 1) + ": '" + rt::cut_on_char_boundary(rt::String(texts_[column]), 40).str() +
+                  "' is no date or time of the calendar (0001-01-01 to 9999-12-31, whole microseconds)";
+    return false;
 }
 
 void OdbcStatement::read_columns(std::vector<ColumnInfo>& out) {
@@ -616,36 +634,27 @@ bool OdbcStatement::read_row() {
                 }
                 break;
             }
-            case Read::Date: {
-                SQL_DATE_STRUCT d{};
-                if (!ok(api().GetData(h_, col, SQL_C_TYPE_DATE, &d, sizeof d, &ind))) return false;
-                if (ind == SQL_NULL_DATA) break;
-                char b[32];
-                std::snprintf(b, sizeof b, "%04d-%02u-%02u", static_cast<int>(d.year), d.month, d.day);
-                texts_[k] = b;
-                c.type = kText;
-                break;
-            }
-            case Read::Time: {
-                SQL_TIME_STRUCT t{};
-                if (!ok(api().GetData(h_, col, SQL_C_TYPE_TIME, &t, sizeof t, &ind))) return false;
-                if (ind == SQL_NULL_DATA) break;
-                texts_[k] = two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
-                c.type = kText;
-                break;
-            }
+            case Read::Date:
+            case Read::Time:
             case Read::Stamp: {
-                SQL_TIMESTAMP_STRUCT t{};
-                if (!ok(api().GetData(h_, col, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &ind))) return false;
-                if (ind == SQL_NULL_DATA) break;
-                char b[64];
-                std::snprintf(b, sizeof b, "%04d-%02u-%02u %02u:%02u:%02u", static_cast<int>(t.year), t.month, t.day,
-                              t.hour, t.minute, t.second);
-                texts_[k] = b;
-                if (t.fraction / 1000 != 0) {
-                    std::snprintf(b, sizeof b, ".%06u", static_cast<unsigned>(t.fraction / 1000));
-                    texts_[k] += b;
+                // As the server's text, read by the calendar's own reader: a
+                // driver's date structures cannot tell a year past 9999 or a
+                // fraction finer than a microsecond, and would change it.
+                bool null = false;
+                if (!read_text(col, texts_[k], null)) return false;
+                if (null) break;
+                const Read how = read_of(types_[k]);
+                const std::string_view text = how == Read::Date ? std::string_view(texts_[k]) : wall_clock(texts_[k]);
+                std::optional<std::string> iso;
+                if (how == Read::Date) {
+                    if (auto v = rt::parse_date(text)) iso = rt::iso_text(*v);
+                } else if (how == Read::Time) {
+                    if (auto v = rt::parse_time(text)) iso = rt::iso_text(*v);
+                } else if (auto v = rt::parse_datetime(text)) {
+                    iso = rt::iso_text(*v);
                 }
+                if (!iso) return outside_calendar(k);
+                texts_[k] = std::move(*iso);
                 c.type = kText;
                 break;
             }

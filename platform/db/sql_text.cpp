@@ -1,6 +1,7 @@
 #include "platform/db/sql_text.h"
 
 #include <cctype>
+#include <optional>
 
 namespace db::detail {
 namespace {
@@ -9,14 +10,6 @@ bool digits(std::string_view s, std::size_t at, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         if (!std::isdigit(static_cast<unsigned char>(s[at + i]))) return false;
     return true;
-}
-
-// 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss' (the content between the quotes).
-bool is_slash_date(std::string_view v) {
-    if (v.size() != 10 && v.size() != 19) return false;
-    if (!digits(v, 0, 4) || v[4] != '/' || !digits(v, 5, 2) || v[7] != '/' || !digits(v, 8, 2)) return false;
-    if (v.size() == 10) return true;
-    return v[10] == ' ' && digits(v, 11, 2) && v[13] == ':' && digits(v, 14, 2) && v[16] == ':' && digits(v, 17, 2);
 }
 
 }  // namespace
@@ -53,38 +46,331 @@ std::size_t skip_quoted(std::string_view s, std::size_t i, char close, bool back
     return s.size();
 }
 
-std::string translate_date_literals(std::string_view sql) {
+namespace {
+
+// The tokens of a statement, comments and blanks left out.
+struct Token {
+    enum Kind { Word, Name, Text, Number, Open, Close, Comma, Dot, Op } kind;
+    std::size_t begin, end;  // the bytes in the statement
+    std::string value;       // a word as written, a name or text unquoted, an operator
+};
+
+bool word_byte(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
+
+std::string unquoted(std::string_view q) {
+    if (q.size() < 2) return std::string(q.substr(q.empty() ? 0 : 1));
+    const char close = q.front() == '[' ? ']' : q.front();
     std::string out;
-    out.reserve(sql.size());
+    for (std::size_t i = 1; i + 1 < q.size(); ++i) {
+        out.push_back(q[i]);
+        if (close != ']' && q[i] == close && q[i + 1] == close) ++i;
+    }
+    return out;
+}
+
+std::vector<Token> tokens_of(std::string_view s) {
+    std::vector<Token> out;
     std::size_t i = 0;
-    while (i < sql.size()) {
-        char c = sql[i];
-        std::size_t end = i;
-        if (c == '\'') {
-            end = skip_quoted(sql, i, '\'');
-            std::string_view lit = sql.substr(i, end - i);
-            if (lit.size() >= 2 && lit.back() == '\'' && is_slash_date(lit.substr(1, lit.size() - 2))) {
-                std::string iso(lit);
-                iso[5] = '-';
-                iso[8] = '-';
-                out += iso;
-            } else {
-                out += lit;
-            }
-            i = end;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (std::isspace(c)) {
+            ++i;
             continue;
         }
-        if (c == '"' || c == '`') end = skip_quoted(sql, i, c);
-        else if (c == '[') end = skip_quoted(sql, i, ']');
-        else if (c == '-' || c == '/') end = skip_comment(sql, i);
-        if (end > i) {
-            out.append(sql.substr(i, end - i));
-            i = end;
+        if (std::size_t e = skip_comment(s, i); e > i) {
+            i = e;
+            continue;
+        }
+        Token t{Token::Op, i, i + 1, {}};
+        if (c == '\'') {
+            t.kind = Token::Text;
+            t.end = skip_quoted(s, i, '\'');
+            t.value = unquoted(s.substr(i, t.end - i));
+        } else if (c == '"' || c == '`' || c == '[') {
+            t.kind = Token::Name;
+            t.end = skip_quoted(s, i, c == '[' ? ']' : static_cast<char>(c));
+            t.value = unquoted(s.substr(i, t.end - i));
+        } else if (std::isdigit(c)) {
+            t.kind = Token::Number;
+            while (t.end < s.size() && (word_byte(static_cast<unsigned char>(s[t.end])) || s[t.end] == '.')) ++t.end;
+        } else if (word_byte(c)) {
+            t.kind = Token::Word;
+            while (t.end < s.size() && word_byte(static_cast<unsigned char>(s[t.end]))) ++t.end;
+            t.value = std::string(s.substr(i, t.end - i));
+        } else if (c == '(' || c == ')' || c == ',' || c == '.') {
+            t.kind = c == '(' ? Token::Open : c == ')' ? Token::Close : c == ',' ? Token::Comma : Token::Dot;
         } else {
-            out.push_back(c);
-            ++i;
+            static const char* const pairs[] = {"<=", ">=", "<>", "!=", "==", "||"};
+            for (const char* p : pairs)
+                if (s.compare(i, 2, p) == 0) t.end = i + 2;
+        }
+        if (t.kind == Token::Op || t.kind == Token::Number) t.value = std::string(s.substr(i, t.end - i));
+        i = t.end;
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// Words that are never a table, an alias or a column here.
+bool keyword(const Token& t) {
+    static const char* const words[] = {
+        "ALL",    "AND",     "ANY",    "AS",      "BETWEEN", "BY",     "CASE",     "CROSS",  "DEFAULT", "DELETE",
+        "DISTINCT", "ELSE",  "END",    "ESCAPE",  "EXCEPT",  "EXISTS", "FROM",     "FULL",   "GLOB",    "GROUP",
+        "HAVING", "IN",      "INDEXED", "INNER",  "INSERT",  "INTERSECT", "INTO",  "IS",     "JOIN",    "LEFT",
+        "LIKE",   "LIMIT",   "MATCH",  "NATURAL", "NOT",     "NULL",   "OFFSET",   "ON",     "OR",      "ORDER",
+        "OUTER",  "REGEXP",  "REPLACE", "RETURNING", "RIGHT", "SELECT", "SET",     "SOME",   "THEN",    "UNION",
+        "UPDATE", "USING",   "VALUES", "WHEN",    "WHERE",   "WINDOW", "WITH"};
+    if (t.kind != Token::Word) return false;
+    for (const char* w : words)
+        if (same_name(t.value, w)) return true;
+    return false;
+}
+
+bool is_word(const std::vector<Token>& t, std::size_t k, const char* w) {
+    return k < t.size() && t[k].kind == Token::Word && same_name(t[k].value, w);
+}
+
+bool ident(const std::vector<Token>& t, std::size_t k) {
+    return k < t.size() && (t[k].kind == Token::Name || (t[k].kind == Token::Word && !keyword(t[k])));
+}
+
+bool comparison(const std::vector<Token>& t, std::size_t k) {
+    if (k >= t.size() || t[k].kind != Token::Op) return false;
+    const std::string& v = t[k].value;
+    return v == "=" || v == "==" || v == "<>" || v == "!=" || v == "<" || v == "<=" || v == ">" || v == ">=";
+}
+
+// An operator that would make the neighbouring token part of a larger
+// expression.
+bool binds_closer(const std::vector<Token>& t, std::size_t k) {
+    return k < t.size() && (t[k].kind == Token::Dot || (t[k].kind == Token::Op && !comparison(t, k)));
+}
+
+struct ColumnRef {
+    std::string qualifier, name;
+};
+
+// A column written as name, qualifier.name or schema.table.name, ending at
+// token `last`; `first` gets its first token.
+std::optional<ColumnRef> ref_ending_at(const std::vector<Token>& t, std::size_t last, std::size_t& first) {
+    if (!ident(t, last)) return std::nullopt;
+    ColumnRef r{{}, t[last].value};
+    first = last;
+    if (last >= 2 && t[last - 1].kind == Token::Dot && ident(t, last - 2)) {
+        r.qualifier = t[last - 2].value;
+        first = last - 2;
+        if (first >= 2 && t[first - 1].kind == Token::Dot && ident(t, first - 2)) first -= 2;
+    }
+    return r;
+}
+
+std::optional<ColumnRef> ref_starting_at(const std::vector<Token>& t, std::size_t first, std::size_t& last) {
+    if (!ident(t, first)) return std::nullopt;
+    last = first;
+    while (last + 2 < t.size() && t[last + 1].kind == Token::Dot && ident(t, last + 2)) last += 2;
+    ColumnRef r{{}, t[last].value};
+    if (last >= first + 2) r.qualifier = t[last - 2].value;
+    return r;
+}
+
+struct TableRef {
+    std::string name, alias;
+};
+
+// The tables a statement names after FROM (a list), JOIN, UPDATE and INTO.
+std::vector<TableRef> tables_of(const std::vector<Token>& t) {
+    std::vector<TableRef> out;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const bool list = is_word(t, k, "FROM");
+        if (!list && !is_word(t, k, "JOIN") && !is_word(t, k, "UPDATE") && !is_word(t, k, "INTO")) continue;
+        std::size_t j = k + 1;
+        if (is_word(t, k, "UPDATE") && is_word(t, j, "OR")) j += 2;  // UPDATE OR REPLACE t
+        for (;;) {
+            std::size_t last = 0;
+            auto name = ref_starting_at(t, j, last);
+            if (!name) break;
+            TableRef r{name->name, {}};
+            j = last + 1;
+            if (is_word(t, j, "AS")) ++j;
+            if (ident(t, j)) r.alias = t[j++].value;
+            out.push_back(std::move(r));
+            if (!list || j >= t.size() || t[j].kind != Token::Comma) break;
+            ++j;
         }
     }
+    return out;
+}
+
+bool date_type(std::string_view declared) {
+    std::string t;
+    for (char c : declared) t.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return t.find("date") != std::string::npos || t.rfind("timestamp", 0) == 0;
+}
+
+// 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss' (the content between the quotes).
+bool is_slash_date(std::string_view v) {
+    if (v.size() != 10 && v.size() != 19) return false;
+    if (!digits(v, 0, 4) || v[4] != '/' || !digits(v, 5, 2) || v[7] != '/' || !digits(v, 8, 2)) return false;
+    if (v.size() == 10) return true;
+    return v[10] == ' ' && digits(v, 11, 2) && v[13] == ':' && digits(v, 14, 2) && v[16] == ':' && digits(v, 17, 2);
+}
+
+class DateColumns {
+public:
+    DateColumns(const std::vector<Token>& t, const TableColumns& columns) : tables_(tables_of(t)), columns_(columns) {}
+
+    bool is_date(const ColumnRef& r) {
+        bool found = false;
+        for (const TableRef& tr : tables_) {
+            if (!r.qualifier.empty() && !same_name(r.qualifier, tr.alias.empty() ? tr.name : tr.alias) &&
+                !same_name(r.qualifier, tr.name))
+                continue;
+            for (const DeclaredColumn& c : of(tr.name))
+                if (same_name(c.name, r.name)) {
+                    if (!date_type(c.type)) return false;
+                    found = true;
+                }
+        }
+        return found;
+    }
+    // The column at `position` of the table, or of the list of names given.
+    bool is_date_at(const std::string& table, const std::vector<std::string>& names, std::size_t position) {
+        if (!names.empty()) return position < names.size() && is_date(ColumnRef{table, names[position]});
+        const std::vector<DeclaredColumn>& cols = of(table);
+        return position < cols.size() && date_type(cols[position].type);
+    }
+
+private:
+    const std::vector<DeclaredColumn>& of(const std::string& table) {
+        for (auto& [name, cols] : known_)
+            if (name == table) return cols;
+        known_.emplace_back(table, columns_ ? columns_(table) : std::vector<DeclaredColumn>{});
+        return known_.back().second;
+    }
+    std::vector<TableRef> tables_;
+    const TableColumns& columns_;
+    std::vector<std::pair<std::string, std::vector<DeclaredColumn>>> known_;
+};
+
+// INSERT [OR x] INTO table [(columns)] VALUES: the table, the columns and
+// the token of VALUES.
+struct InsertShape {
+    std::string table;
+    std::vector<std::string> columns;
+    std::size_t values = 0;
+};
+
+std::optional<InsertShape> insert_shape(const std::vector<Token>& t) {
+    std::size_t k = 0;
+    if (!is_word(t, k, "INSERT") && !is_word(t, k, "REPLACE")) return std::nullopt;
+    ++k;
+    if (is_word(t, k, "OR")) k += 2;
+    if (!is_word(t, k, "INTO")) return std::nullopt;
+    std::size_t last = 0;
+    auto name = ref_starting_at(t, k + 1, last);
+    if (!name) return std::nullopt;
+    InsertShape shape{name->name, {}, 0};
+    k = last + 1;
+    if (is_word(t, k, "AS") && ident(t, k + 1)) k += 2;
+    if (k < t.size() && t[k].kind == Token::Open) {
+        for (++k; k < t.size() && t[k].kind != Token::Close; ++k) {
+            if (!ident(t, k)) return std::nullopt;
+            shape.columns.push_back(t[k].value);
+            if (k + 1 < t.size() && t[k + 1].kind == Token::Comma) ++k;
+        }
+        ++k;
+    }
+    if (!is_word(t, k, "VALUES")) return std::nullopt;
+    shape.values = k;
+    return shape;
+}
+
+// Whether the literal at token k meets a date column (see the header).
+bool meets_date_column(const std::vector<Token>& t, std::size_t k, DateColumns& dates,
+                       const std::optional<InsertShape>& insert) {
+    std::size_t first = 0, last = 0;
+    // col op 'lit'
+    if (k >= 2 && comparison(t, k - 1) && !binds_closer(t, k + 1))
+        if (auto r = ref_ending_at(t, k - 2, first); r && (first == 0 || !binds_closer(t, first - 1)))
+            return dates.is_date(*r);
+    // 'lit' op col
+    if (comparison(t, k + 1) && (k == 0 || !binds_closer(t, k - 1)))
+        if (auto r = ref_starting_at(t, k + 2, last); r && !binds_closer(t, last + 1)) return dates.is_date(*r);
+    // col [NOT] BETWEEN 'lit' AND 'lit'
+    std::size_t between = k;
+    if (k >= 1 && is_word(t, k - 1, "BETWEEN")) between = k - 1;
+    else if (k >= 3 && is_word(t, k - 1, "AND") && is_word(t, k - 3, "BETWEEN")) between = k - 3;
+    if (between < k && between >= 1) {
+        std::size_t end = is_word(t, between - 1, "NOT") ? between - 2 : between - 1;
+        if (end < t.size())
+            if (auto r = ref_ending_at(t, end, first)) return dates.is_date(*r);
+        return false;
+    }
+    // col [NOT] IN ('lit', ...)
+    std::size_t j = k;
+    while (j >= 2 && t[j - 1].kind == Token::Comma && (t[j - 2].kind == Token::Text || t[j - 2].kind == Token::Number))
+        j -= 2;
+    if (j >= 2 && t[j - 1].kind == Token::Open && is_word(t, j - 2, "IN") && k + 1 < t.size() &&
+        (t[k + 1].kind == Token::Comma || t[k + 1].kind == Token::Close)) {
+        std::size_t end = j >= 3 && is_word(t, j - 3, "NOT") ? j - 4 : j - 3;
+        if (j >= 3 && end < t.size())
+            if (auto r = ref_ending_at(t, end, first)) return dates.is_date(*r);
+        return false;
+    }
+    // INSERT ... VALUES (..., 'lit', ...): a whole value of a row of VALUES.
+    if (insert && k > insert->values && k >= 1 && k + 1 < t.size() &&
+        (t[k - 1].kind == Token::Open || t[k - 1].kind == Token::Comma) &&
+        (t[k + 1].kind == Token::Comma || t[k + 1].kind == Token::Close)) {
+        int depth = 0;
+        std::size_t position = 0;
+        for (std::size_t i = k; i-- > insert->values + 1;) {
+            if (t[i].kind == Token::Close) ++depth;
+            else if (t[i].kind == Token::Open && depth-- == 0) {
+                // The row's own parenthesis: after VALUES or after a row and a comma.
+                const bool row = i == insert->values + 1 || (i >= 2 && t[i - 1].kind == Token::Comma && t[i - 2].kind == Token::Close);
+                return row && dates.is_date_at(insert->table, insert->columns, position);
+            } else if (t[i].kind == Token::Comma && depth == 0) {
+                ++position;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string translate_date_literals(std::string_view sql, const TableColumns& columns) {
+    const std::vector<Token> t = tokens_of(sql);
+    // A literal written exactly 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss'.
+    auto slash_date = [&](std::size_t k) {
+        return t[k].kind == Token::Text && t[k].end - t[k].begin == t[k].value.size() + 2 && is_slash_date(t[k].value) &&
+               sql[t[k].end - 1] == '\'';
+    };
+    std::size_t k = 0;
+    while (k < t.size() && !slash_date(k)) ++k;
+    if (k == t.size()) return std::string(sql);
+    DateColumns dates(t, columns);
+    const std::optional<InsertShape> insert = insert_shape(t);
+    std::string out;
+    std::size_t copied = 0;
+    for (; k < t.size(); ++k) {
+        if (!slash_date(k) || !meets_date_column(t, k, dates, insert)) continue;
+        out.append(sql.substr(copied, t[k].begin - copied));
+        std::string iso = t[k].value;
+        iso[4] = '-';
+        iso[7] = '-';
+        out += "'" + iso + "'";
+        copied = t[k].end;
+    }
+    if (copied == 0) return std::string(sql);
+    out.append(sql.substr(copied));
     return out;
 }
 

@@ -3,8 +3,10 @@
 // and the ASCII letters it looks at never occur inside a GBK character).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace db::detail {
 
@@ -17,10 +19,34 @@ std::size_t skip_comment(std::string_view s, std::size_t i);
 // run ends with the text.
 std::size_t skip_quoted(std::string_view s, std::size_t i, char close, bool backslashes = false);
 
-// Quoted literals written exactly as 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss'
-// become 'yyyy-mm-dd' / 'yyyy-mm-dd hh:mm:ss'.  Identifiers in double quotes,
-// brackets or backquotes and comments are left alone.
-std::string translate_date_literals(std::string_view sql);
+// A column of a table: its name and declared type.
+struct DeclaredColumn {
+    std::string name;
+    std::string type;
+};
+// The columns of a table named in a statement, in their order (none when
+// there is no such table).
+using TableColumns = std::function<std::vector<DeclaredColumn>(std::string_view table)>;
+
+// The date-literal step of the SQLite edge (SQLite compares dates as the
+// ISO text it holds).  A quoted literal written exactly as 'yyyy/mm/dd' or
+// 'yyyy/mm/dd hh:mm:ss' becomes 'yyyy-mm-dd' / 'yyyy-mm-dd hh:mm:ss' where it
+// meets a column whose declared type is a date, date-time or timestamp:
+//   - compared with it:      col op 'lit', 'lit' op col (op one of = == <>
+//                            != < <= > >=; the literal and the column each a
+//                            whole operand), col [NOT] BETWEEN 'lit' AND
+//                            'lit', col [NOT] IN ('lit', ...);
+//   - assigned to it:        UPDATE ... SET col = 'lit';
+//                            INSERT INTO t [(cols)] VALUES (..., 'lit', ...)
+//                            by position (the table's own order without a
+//                            column list).
+// The column is found by name among the tables the statement names after
+// FROM, JOIN, UPDATE and INTO: a qualified name by the table or its alias,
+// a bare name when every such table that has it declares it a date type.
+// Every other literal keeps its text (a text column's '2024/05/01' stays).
+// Identifiers in double quotes, brackets or backquotes and comments are left
+// alone.
+std::string translate_date_literals(std::string_view sql, const TableColumns& columns);
 
 // True when `tail` (what follows the first statement) holds nothing but
 // blanks, semicolons and comments.

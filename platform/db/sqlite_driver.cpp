@@ -142,7 +142,10 @@ public:
 
     const std::string& dbms() const override { return name_; }
 
-    std::unique_ptr<DriverStatement> prepare(const std::string& utf8, std::string& rest) override {
+    std::unique_ptr<DriverStatement> prepare(const std::string& text, std::string& rest) override {
+        // SQLite holds dates as ISO text: 'yyyy/mm/dd' literals that meet a
+        // date column are written as it holds them.
+        const std::string utf8 = translate_date_literals(text, [this](std::string_view table) { return columns_of(table); });
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v3(db_, utf8.c_str(), static_cast<int>(utf8.size()) + 1, SQLITE_PREPARE_PERSISTENT,
@@ -191,6 +194,23 @@ public:
     sqlite3* sqlite_handle() const noexcept override { return db_; }
 
 private:
+    // The declared columns of a table (or view), in order; none when there is
+    // no such table.
+    std::vector<DeclaredColumn> columns_of(std::string_view table) {
+        std::vector<DeclaredColumn> out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?)", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(st, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const unsigned char* name = sqlite3_column_text(st, 0);
+                const unsigned char* type = sqlite3_column_text(st, 1);
+                out.push_back({name ? reinterpret_cast<const char*>(name) : "", type ? reinterpret_cast<const char*>(type) : ""});
+            }
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+
     bool exec(const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
         capture();

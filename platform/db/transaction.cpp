@@ -335,7 +335,6 @@ Statement Transaction::prepare(const rt::String& sql) {
         set_error(kOwnErrorCode, "SQL text is not valid GBK");
         return Statement();
     }
-    utf8 = detail::translate_date_literals(utf8);
     if (utf8.size() >= static_cast<std::size_t>(INT_MAX)) {  // SQLite takes the length as an int
         set_error(kOwnErrorCode, "SQL text is too long");
         return Statement();

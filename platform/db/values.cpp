@@ -17,104 +17,7 @@ rt::String gbk_of(std::string_view utf8) {
     return rt::String(rt::utf8_to_gbk(utf8));
 }
 
-// ---- ISO date texts
-
 namespace {
-
-std::string two(int v) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", v);
-    return b;
-}
-
-}  // namespace
-
-std::string iso_date(const rt::Date& d) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-    return b;
-}
-
-std::string iso_time(const rt::Time& t) {
-    std::string s = two(t.hour()) + ":" + two(t.minute()) + ":" + two(t.second());
-    if (t.microsecond() != 0) {
-        char b[16];
-        std::snprintf(b, sizeof b, ".%06d", t.microsecond());
-        s += b;
-    }
-    return s;
-}
-
-namespace {
-
-struct Parsed {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, us = 0;
-    bool has_date = false, has_time = false;
-};
-
-bool read_int(std::string_view v, std::size_t& i, std::size_t n, int& out) {
-    if (i + n > v.size()) return false;
-    int r = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        char c = v[i + k];
-        if (c < '0' || c > '9') return false;
-        r = r * 10 + (c - '0');
-    }
-    out = r;
-    i += n;
-    return true;
-}
-
-bool parse_time_at(std::string_view v, std::size_t& i, Parsed& p) {
-    if (!read_int(v, i, 2, p.h) || i >= v.size() || v[i] != ':') return false;
-    ++i;
-    if (!read_int(v, i, 2, p.mi)) return false;
-    p.s = 0;
-    if (i < v.size() && v[i] == ':') {
-        ++i;
-        if (!read_int(v, i, 2, p.s)) return false;
-        if (i < v.size() && v[i] == '.') {
-            ++i;
-            int digits = 0;
-            p.us = 0;
-            while (i < v.size() && v[i] >= '0' && v[i] <= '9') {
-                if (digits < 6) {
-                    p.us = p.us * 10 + (v[i] - '0');
-                    ++digits;
-                }
-                ++i;
-            }
-            if (digits == 0) return false;
-            while (digits++ < 6) p.us *= 10;
-        }
-    }
-    p.has_time = true;
-    return true;
-}
-
-// "yyyy-mm-dd", "yyyy/mm/dd", either followed by " hh:mm[:ss[.f]]" or
-// "Thh:mm..."; or a time alone.  Blanks around are ignored.
-std::optional<Parsed> parse_datetime_text(std::string_view v) {
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    Parsed p;
-    std::size_t i = 0;
-    if (v.size() >= 10 && (v[4] == '-' || v[4] == '/') && v[7] == v[4]) {
-        if (!read_int(v, i, 4, p.y)) return std::nullopt;
-        ++i;
-        if (!read_int(v, i, 2, p.mo)) return std::nullopt;
-        ++i;
-        if (!read_int(v, i, 2, p.d)) return std::nullopt;
-        if (!rt::Date::valid(p.y, p.mo, p.d)) return std::nullopt;
-        p.has_date = true;
-        if (i == v.size()) return p;
-        if (v[i] != ' ' && v[i] != 'T') return std::nullopt;
-        ++i;
-    }
-    if (!parse_time_at(v, i, p) || i != v.size()) return std::nullopt;
-    if (!rt::Time::valid(p.h, p.mi, p.s, p.us)) return std::nullopt;
-    return p;
-}
 
 // Strict number text: [+-]digits[.digits] or [+-].digits, blanks around.
 bool number_text(std::string_view v) {
@@ -201,17 +104,29 @@ bool to_decimal(const Cell& c, rt::Decimal& out, std::string* err) {
     return false;
 }
 
-bool to_parsed(const Cell& c, Parsed& p, std::string* err, const char* what) {
+// A result column read as a date, time or date-time: the text in one of the
+// ISO forms (what the drivers give), never changed on the way.
+template <class T>
+bool to_temporal(const Cell& c, T& out, std::string* err, const char* what) {
     if (c.type == kText) {
-        if (auto r = parse_datetime_text(c.text)) {
-            p = *r;
+        std::optional<T> v;
+        if constexpr (std::is_same_v<T, rt::Date>) {
+            if (auto d = rt::parse_datetime(c.text)) v = d->date();
+        } else if constexpr (std::is_same_v<T, rt::Time>) {
+            v = rt::parse_time(c.text);
+            if (!v)
+                if (auto d = rt::parse_datetime(c.text)) v = d->time();
+        } else {
+            v = rt::parse_datetime(c.text);
+        }
+        if (v) {
+            out = *v;
             return true;
         }
     }
     if (err) *err = std::string("cannot convert '") + show(c) + "' to a " + what;
     return false;
 }
-
 
 std::string real_text(double d) {
     char b[40];
@@ -275,27 +190,13 @@ bool convert(const Cell& c, const Target& target, Converted& out, std::string* e
                     if (!to_decimal(c, v, err)) return false;
                     out.value = v;
                     return true;
-                } else if constexpr (std::is_same_v<T, rt::Date>) {
-                    Parsed p;
-                    if (!to_parsed(c, p, err, "date") || !p.has_date) {
-                        if (err && err->empty()) *err = "cannot convert '" + show(c) + "' to a date";
+                } else if constexpr (std::is_same_v<T, rt::Date> || std::is_same_v<T, rt::Time> ||
+                                     std::is_same_v<T, rt::DateTime>) {
+                    T v;
+                    if (!to_temporal(c, v, err,
+                                     std::is_same_v<T, rt::Date> ? "date" : std::is_same_v<T, rt::Time> ? "time" : "datetime"))
                         return false;
-                    }
-                    out.value = rt::Date(p.y, p.mo, p.d);
-                    return true;
-                } else if constexpr (std::is_same_v<T, rt::Time>) {
-                    Parsed p;
-                    if (!to_parsed(c, p, err, "time")) return false;
-                    out.value = p.has_time ? rt::Time(p.h, p.mi, p.s, p.us) : rt::Time();
-                    return true;
-                } else if constexpr (std::is_same_v<T, rt::DateTime>) {
-                    Parsed p;
-                    if (!to_parsed(c, p, err, "datetime") || !p.has_date) {
-                        if (err && err->empty()) *err = "cannot convert '" + show(c) + "' to a datetime";
-                        return false;
-                    }
-                    out.value = rt::DateTime(rt::Date(p.y, p.mo, p.d),
-                                             p.has_time ? rt::Time(p.h, p.mi, p.s, p.us) : rt::Time());
+                    out.value = v;
                     return true;
                 } else if constexpr (std::is_same_v<T, rt::Blob>) {
                     out.value = rt::Blob(std::string(c.text));
@@ -354,15 +255,10 @@ bool to_bound(const Param& value, Bound& out, std::string& err) {
                         out.kind = Bound::Text;
                         out.bytes = v.to_string();
                     }
-                } else if constexpr (std::is_same_v<T, rt::Date>) {
+                } else if constexpr (std::is_same_v<T, rt::Date> || std::is_same_v<T, rt::Time> ||
+                                     std::is_same_v<T, rt::DateTime>) {
                     out.kind = Bound::Text;
-                    out.bytes = iso_date(v);
-                } else if constexpr (std::is_same_v<T, rt::Time>) {
-                    out.kind = Bound::Text;
-                    out.bytes = iso_time(v);
-                } else if constexpr (std::is_same_v<T, rt::DateTime>) {
-                    out.kind = Bound::Text;
-                    out.bytes = iso_date(v.date()) + " " + iso_time(v.time());
+                    out.bytes = rt::iso_text(v);
                 } else if constexpr (std::is_same_v<T, rt::Blob>) {
                     out.kind = Bound::Blob;
                     out.bytes.assign(v.bytes().begin(), v.bytes().end());

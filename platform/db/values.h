@@ -18,10 +18,6 @@ namespace db::detail {
 rt::String gbk_of(std::string_view utf8);
 using rt::iequals;
 
-// 'yyyy-mm-dd' and 'hh:mm:ss[.ffffff]'.
-std::string iso_date(const rt::Date& d);
-std::string iso_time(const rt::Time& t);
-
 struct Converted {
     // One slot per possible target type; only the one matching the target is used.
     std::variant<rt::String, rt::Integer, rt::UInt, rt::Long, rt::ULong, rt::LongLong, rt::Double, rt::Real,

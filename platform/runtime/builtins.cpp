@@ -41,66 +41,6 @@ std::optional<long long> parse_whole(const std::string& text) {
     return neg ? -v : v;
 }
 
-int read_digits(const std::string& s, std::size_t& i, int min_n, int max_n) {
-    int v = 0, n = 0;
-    while (i < s.size() && n < max_n && s[i] >= '0' && s[i] <= '9') {
-        v = v * 10 + (s[i] - '0');
-        ++i;
-        ++n;
-    }
-    return n >= min_n ? v : -1;
-}
-
-// "hh:mm[:ss[.ffffff]]" from position i to the end.
-bool parse_time(const std::string& s, std::size_t i, Time& out) {
-    int h = read_digits(s, i, 1, 2);
-    if (h < 0 || i >= s.size() || s[i] != ':') return false;
-    ++i;
-    int m = read_digits(s, i, 1, 2);
-    if (m < 0) return false;
-    int sec = 0, us = 0;
-    if (i < s.size() && s[i] == ':') {
-        ++i;
-        sec = read_digits(s, i, 1, 2);
-        if (sec < 0) return false;
-        if (i < s.size() && s[i] == '.') {
-            ++i;
-            std::size_t start = i;
-            int f = read_digits(s, i, 1, 6);
-            if (f < 0) return false;
-            for (std::size_t k = i - start; k < 6; ++k) f *= 10;
-            us = f;
-        }
-    }
-    if (i != s.size() || !Time::valid(h, m, sec, us)) return false;
-    out = Time(h, m, sec, us);
-    return true;
-}
-
-// "yyyy-mm-dd" / "yyyy/mm/dd", then optionally blanks and a time.
-bool parse_date(const std::string& text, Date& d, Time* t, bool* had_time) {
-    std::string s = trim_blanks(text);
-    std::size_t i = 0;
-    int y = read_digits(s, i, 4, 4);
-    if (y < 0 || i >= s.size() || (s[i] != '-' && s[i] != '/')) return false;
-    char sep = s[i++];
-    int m = read_digits(s, i, 1, 2);
-    if (m < 0 || i >= s.size() || s[i] != sep) return false;
-    ++i;
-    int day = read_digits(s, i, 1, 2);
-    if (day < 0 || !Date::valid(y, m, day)) return false;
-    d = Date(y, m, day);
-    if (had_time) *had_time = false;
-    if (i == s.size()) return true;
-    if (s[i] != ' ' && s[i] != 'T') return false;
-    while (i < s.size() && (s[i] == ' ' || s[i] == 'T')) ++i;
-    Time tm;
-    if (!parse_time(s, i, tm)) return false;
-    if (t) *t = tm;
-    if (had_time) *had_time = true;
-    return true;
-}
-
 std::string two(int v) {
     char b[8];
     std::snprintf(b, sizeof b, "%02d", v);
@@ -119,45 +59,66 @@ bool has_date_letters(const std::string& f) {
     return false;
 }
 
-// Formats a date and a time.  "mm" is the month, or the minutes when it
-// follows an hour; in a format of a time value without year or day letters
-// every "mm" is minutes.
-std::string format_dt(const Date* date, const Time* time, const std::string& f, bool minutes_first) {
-    std::string out;
-    bool after_hour = minutes_first;
-    std::size_t i = 0;
-    auto run = [&](char c) {
-        std::size_t n = 0;
-        while (i + n < f.size() && (f[i + n] == c || f[i + n] == c - 32)) ++n;
-        return n;
+// Formats a date and a time, either of which may be missing.  Runs of
+// letters: y (four digits for four or more, else two), m (month, two digits
+// for two, the name's first three letters for three, the whole name for four
+// or more; minutes where it follows an hour or is followed by seconds, and in
+// a format of a time alone), d (day likewise, names of the weekday for three
+// and four), h, s (one or two digits) and f (up to six digits of the
+// microseconds).  Other bytes, and letters whose part is missing, are copied.
+std::string format_dt(const Date* date, const Time* time, const std::string& f) {
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    static const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    const bool time_alone = !date;
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    auto is_part = [](char lc) { return lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f'; };
+    // The next part letter at or after j (0 when none).
+    auto next_part = [&](std::size_t j) {
+        for (; j < f.size(); ++j) {
+            if (is_gbk_lead(static_cast<unsigned char>(f[j])) && j + 1 < f.size()) {
+                ++j;
+                continue;
+            }
+            if (is_part(lower(f[j]))) return lower(f[j]);
+        }
+        return '\0';
     };
+    std::string out;
+    char previous = '\0';  // the letter of the part before
+    std::size_t i = 0;
     while (i < f.size()) {
-        char c = f[i];
-        char lc = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        const char c = f[i];
+        const char lc = lower(c);
         if (is_gbk_lead(static_cast<unsigned char>(c)) && i + 1 < f.size()) {
             out += f.substr(i, 2);
             i += 2;
             continue;
         }
-        std::size_t n = (lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f') ? run(lc) : 0;
-        if (n == 0) {
+        if (!is_part(lc)) {
             out += c;
             ++i;
             continue;
         }
+        std::size_t n = 0;
+        while (i + n < f.size() && lower(f[i + n]) == lc) ++n;
+        const bool minutes = lc == 'm' && (time_alone || previous == 'h' || next_part(i + n) == 's');
         if (lc == 'y' && date) {
             char b[8];
             std::snprintf(b, sizeof b, "%04d", date->year());
             out += n >= 4 ? std::string(b) : std::string(b + 2);
-        } else if (lc == 'm' && !after_hour && date) {
-            out += n >= 2 ? two(date->month()) : std::to_string(date->month());
-        } else if (lc == 'm' && time) {
+        } else if (lc == 'm' && minutes && time) {
             out += n >= 2 ? two(time->minute()) : std::to_string(time->minute());
+        } else if (lc == 'm' && !minutes && date) {
+            const char* name = months[date->month() - 1];
+            out += n >= 4 ? std::string(name) : n == 3 ? std::string(name, 3) : n == 2 ? two(date->month())
+                                                                               : std::to_string(date->month());
         } else if (lc == 'd' && date) {
-            out += n >= 2 ? two(date->day()) : std::to_string(date->day());
+            const char* name = days[date->day_number() - 1];
+            out += n >= 4 ? std::string(name) : n == 3 ? std::string(name, 3) : n == 2 ? two(date->day())
+                                                                               : std::to_string(date->day());
         } else if (lc == 'h' && time) {
             out += n >= 2 ? two(time->hour()) : std::to_string(time->hour());
-            after_hour = true;
         } else if (lc == 's' && time) {
             out += n >= 2 ? two(time->second()) : std::to_string(time->second());
         } else if (lc == 'f' && time) {
@@ -167,6 +128,7 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f, 
         } else {
             out += f.substr(i, n);
         }
+        previous = lc;
         i += n;
     }
     return out;
@@ -393,20 +355,20 @@ String StringOf(const DateTime& v) { return StringOf(v, String("yyyy-mm-dd hh:mm
 String StringOf(const Date& v, const String& format) {
     if (v.is_null() || format.is_null()) return String::null();
     const Time midnight;
-    return String(format_dt(&v, &midnight, format.str(), false));
+    return String(format_dt(&v, &midnight, format.str()));
 }
 String StringOf(const Time& v, const String& format) {
     if (v.is_null() || format.is_null()) return String::null();
     const std::string& f = format.str();
-    if (!has_date_letters(f)) return String(format_dt(nullptr, &v, f, true));
+    if (!has_date_letters(f)) return String(format_dt(nullptr, &v, f));
     const Date today = Today();
-    return String(format_dt(&today, &v, f, false));
+    return String(format_dt(&today, &v, f));
 }
 String StringOf(const DateTime& v, const String& format) {
     if (v.is_null() || format.is_null()) return String::null();
     Date d = v.date();
     Time t = v.time();
-    return String(format_dt(&d, &t, format.str(), false));
+    return String(format_dt(&d, &t, format.str()));
 }
 
 // ---- conversions from text ----------------------------------------------
@@ -462,9 +424,8 @@ bool IsNumber(const String& s) {
 
 Date DateOf(const String& s) {
     if (s.is_null()) return Date::null();
-    Date d;
-    if (!parse_date(s.str(), d, nullptr, nullptr)) return Date();
-    return d;
+    auto v = parse_datetime(trim_blanks(s.str()));
+    return v ? v->date() : Date();
 }
 
 Date DateOf(const LongLong& y, const LongLong& m, const LongLong& d) {
@@ -482,9 +443,7 @@ Date DateOf(const DateTime& dt) { return dt.date(); }
 
 Time TimeOf(const String& s) {
     if (s.is_null()) return Time::null();
-    Time t;
-    if (!parse_time(trim_blanks(s.str()), 0, t)) return Time();
-    return t;
+    return parse_time(trim_blanks(s.str())).value_or(Time());
 }
 
 Time TimeOf(const DateTime& dt) { return dt.time(); }
@@ -496,24 +455,12 @@ DateTime DateTimeOf(const Date& d, const Time& t) {
 
 DateTime DateTimeOf(const String& s) {
     if (s.is_null()) return DateTime::null();
-    Date d;
-    Time t;
-    if (!parse_date(s.str(), d, &t, nullptr)) return DateTime(Date(), Time());
-    return DateTime(d, t);
+    return parse_datetime(trim_blanks(s.str())).value_or(DateTime(Date(), Time()));
 }
 
-bool IsDate(const String& s) {
-    if (s.is_null()) return false;
-    Date d;
-    bool had_time = false;
-    return parse_date(s.str(), d, nullptr, &had_time) && !had_time;
-}
+bool IsDate(const String& s) { return !s.is_null() && parse_date(trim_blanks(s.str())).has_value(); }
 
-bool IsTime(const String& s) {
-    if (s.is_null()) return false;
-    Time t;
-    return parse_time(trim_blanks(s.str()), 0, t);
-}
+bool IsTime(const String& s) { return !s.is_null() && parse_time(trim_blanks(s.str())).has_value(); }
 
 // ---- dates ---------------------------------------------------------------
 
@@ -533,7 +480,7 @@ Date RelativeDate(const Date& d, const Long& days) {
 
 Long DaysAfter(const Date& from, const Date& to) {
     if (from.is_null() || to.is_null()) return Long::null();
-    return Long(static_cast<std::int32_t>(to.serial() - from.serial()));  // dates span under 800,000 days
+    return Long(static_cast<std::int32_t>(to.serial() - from.serial()));  // the calendar spans under 4 million days
 }
 
 Time RelativeTime(const Time& t, const Long& seconds) {

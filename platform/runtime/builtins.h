@@ -61,11 +61,14 @@ String StringOf(const Boolean& v);  // "true" / "false"
 String StringOf(const Date& v);     // "yyyy-mm-dd"
 String StringOf(const Time& v);     // "hh:mm:ss"
 String StringOf(const DateTime& v); // "yyyy-mm-dd hh:mm:ss"
-// Date and time formats: yyyy yy mm m dd d (mm after h is minutes) hh h ss s
-// fff (microseconds, 1 to 6 digits); other bytes are copied.  A date written
-// with time parts shows 00:00:00; a time written with date parts shows today
-// (the application's clock), so a time's "yyyy-mm-dd hh:mm:ss" is today at
-// that time.
+// Date and time formats: yyyy yy, mmmm mmm mm m (month name, its first three
+// letters, two digits, digits; mm and m are minutes after an hour, before
+// seconds and in a format of a time alone), dddd ddd dd d (weekday name,
+// abbreviated, day), hh h ss s, fff (microseconds, 1 to 6 digits); other
+// bytes are copied.  A date written with time parts shows 00:00:00; a time
+// written with date parts shows today (the application's clock), so a time's
+// "yyyy-mm-dd hh:mm:ss" is today at that time.  The DataWindow engine's
+// String(value, format) is this one.
 String StringOf(const Date& v, const String& format);
 String StringOf(const Time& v, const String& format);
 String StringOf(const DateTime& v, const String& format);
@@ -103,8 +106,8 @@ Integer Month(const Date& d);
 Integer Day(const Date& d);
 // 1 = Sunday ... 7 = Saturday.
 Integer DayNumber(const Date& d);
-// Null when the result falls outside the dates the runtime holds (years
-// 1000 to 3000).
+// Null when the result falls outside the calendar (0001-01-01 to
+// 9999-12-31).
 Date RelativeDate(const Date& d, const Long& days);
 Long DaysAfter(const Date& from, const Date& to);
 Time RelativeTime(const Time& t, const Long& seconds);

@@ -1,15 +1,27 @@
-// Dates, times and datetimes of the runtime.
+// Dates, times and datetimes: the one calendar of the runtime, the DataWindow
+// engine and the database edge.
 //
-// An invalid date (text or parts) becomes 1900-01-01 and an invalid time
-// 00:00:00, as the runtime does; null stays null.
+// The calendar is the proleptic Gregorian one from 0001-01-01 to 9999-12-31
+// (docs/architecture.md says why): every date has one text, "yyyy-mm-dd",
+// with a four-digit year.  The runtime's conversions turn parts or a text
+// that make no date of it into 1900-01-01 and an invalid time into 00:00:00;
+// null stays null.  Those who must not change a value (the engine, the
+// database edge) read with parse_date/parse_time/parse_datetime and refuse
+// what they give nothing for.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "platform/runtime/nullable.h"
 
 namespace rt {
+
+inline constexpr int kFirstYear = 1;
+inline constexpr int kLastYear = 9999;
 
 // Proleptic Gregorian calendar: days since 1970-01-01 and back.
 std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) noexcept;
@@ -34,8 +46,8 @@ public:
     int day() const noexcept { return d_; }
     // Days since 1970-01-01 (negative before).
     std::int64_t serial() const noexcept;
-    // The date of a serial; 1900-01-01 for one outside the years 1000 to
-    // 3000 (see serial_in_range).
+    // The date of a serial; 1900-01-01 for one outside the calendar (see
+    // serial_in_range).
     static Date from_serial(std::int64_t days) noexcept;
     static bool serial_in_range(std::int64_t days) noexcept;
     // 1 = Sunday ... 7 = Saturday.
@@ -104,6 +116,12 @@ public:
     void set_null() noexcept { *this = null(); }
     Date date() const noexcept { return null_ ? Date::null() : d_; }
     Time time() const noexcept { return null_ ? Time::null() : t_; }
+    // Microseconds since 1970-01-01 00:00:00 (negative before): the order of
+    // date-times, and a whole date-time in 64 bits.
+    std::int64_t micros() const noexcept { return d_.serial() * kDayMicros + t_.micros_of_day(); }
+    // The date-time of micros(); 1900-01-01 00:00:00 outside the calendar.
+    static DateTime from_micros(std::int64_t us) noexcept;
+    static constexpr std::int64_t kDayMicros = 86400000000LL;
 
     friend bool operator==(const DateTime& a, const DateTime& b) noexcept { return !a.null_ && !b.null_ && a.key() == b.key(); }
     friend bool operator!=(const DateTime& a, const DateTime& b) noexcept { return !a.null_ && !b.null_ && a.key() != b.key(); }
@@ -114,10 +132,30 @@ public:
     friend std::ostream& operator<<(std::ostream& os, const DateTime& v);
 
 private:
-    __int128 key() const noexcept { return static_cast<__int128>(d_.serial()) * 86400000000LL + t_.micros_of_day(); }
+    std::int64_t key() const noexcept { return micros(); }
     Date d_;
     Time t_;
     bool null_ = false;
 };
+
+// The one text form of each: "yyyy-mm-dd"; "hh:mm:ss", with ".ffffff" when
+// the microseconds are not 0; the date and the time joined by a blank.  ""
+// for null.
+std::string iso_text(const Date& d);
+std::string iso_text(const Time& t);
+std::string iso_text(const DateTime& v);
+
+// The one reader of those forms and their neighbours.  A date is a
+// four-digit year, a month and a day of one or two digits, joined by '-' or
+// both by '/', and must lie in the calendar; a time is an hour and minutes of
+// one or two digits, optionally seconds and a fraction of up to six digits
+// (more only as trailing zeros); a date-time is a date, then 'T' or blanks,
+// then a time, or a date alone (midnight).  Nothing for any other text, a
+// blank before or after included (the runtime's conversions trim blanks
+// first; a half-typed edit mask's open places are blanks): never a value
+// that was not written.
+std::optional<Date> parse_date(std::string_view text);
+std::optional<Time> parse_time(std::string_view text);
+std::optional<DateTime> parse_datetime(std::string_view text);
 
 }  // namespace rt

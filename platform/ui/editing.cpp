@@ -244,7 +244,7 @@ constexpr char kOpen = ' ';  // a position not typed yet
 
 void range_of(Field f, int& lo, int& hi) {
     switch (f) {
-        case Field::Year4: lo = 1000, hi = 3000; return;
+        case Field::Year4: lo = rt::kFirstYear, hi = rt::kLastYear; return;
         case Field::Year2: lo = 0, hi = 99; return;
         case Field::Month: lo = 1, hi = 12; return;
         case Field::Day: lo = 1, hi = 31; return;
@@ -479,23 +479,21 @@ int wrap(int v, int lo, int hi) {
     return lo + (((v - lo) % n) + n) % n;
 }
 
-// Reads "yyyy-mm-dd", "yyyy/mm/dd" and/or "hh:mm[:ss]" parts of a text.
+// The date and/or time of a value's text, read by the calendar's reader: a
+// date, a date and a time, or a time alone.
 struct Parts {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    bool date = false, time = false;
+    rt::Date date = rt::Date::null();
+    rt::Time time = rt::Time::null();
 };
 Parts read_parts(const std::string& t) {
     Parts p;
-    int a, b, c;
-    char s1, s2;
-    const char* str = t.c_str();
-    if (std::sscanf(str, "%4d%c%2d%c%2d", &a, &s1, &b, &s2, &c) == 5 && (s1 == '-' || s1 == '/') && s1 == s2) {
-        p.y = a, p.mo = b, p.d = c, p.date = true;
-        const char* sp = std::strchr(str, ' ');
-        str = sp ? sp + 1 : "";
+    const std::string s = rt::Trim(rt::String(t)).str();
+    if (auto dt = rt::parse_datetime(s)) {
+        p.date = dt->date();
+        if (s.find(':') != std::string::npos) p.time = dt->time();
+    } else if (auto tm = rt::parse_time(s)) {
+        p.time = *tm;
     }
-    if (std::sscanf(str, "%2d:%2d:%2d", &a, &b, &c) == 3) p.h = a, p.mi = b, p.s = c, p.time = true;
-    else if (std::sscanf(str, "%2d:%2d", &a, &b) == 2) p.h = a, p.mi = b, p.time = true;
     return p;
 }
 
@@ -607,14 +605,12 @@ std::string InputMask::format(const std::string& s) const {
         case MaskDataType::Time:
         case MaskDataType::DateTime: {
             const Layout l = layout_of(type_, m);
-            Parts p = read_parts(s);
-            if (!p.date && !p.time) return "";
-            if (l.has_date() && !p.date) return "";
-            if (p.date && l.has_date() && !rt::Date::valid(p.y, p.mo, p.d)) return "";
-            if (p.time && !rt::Time::valid(p.h, p.mi, p.s)) return "";
+            const Parts p = read_parts(s);
+            if (p.date.is_null() && p.time.is_null()) return "";
+            if (l.has_date() && p.date.is_null()) return "";
             Moment mo;
-            mo.y = p.y, mo.mo = p.mo, mo.d = p.d;
-            if (p.time) mo.h = p.h, mo.mi = p.mi, mo.s = p.s;
+            if (!p.date.is_null()) mo.y = p.date.year(), mo.mo = p.date.month(), mo.d = p.date.day();
+            if (!p.time.is_null()) mo.h = p.time.hour(), mo.mi = p.time.minute(), mo.s = p.time.second();
             return text_of(l, mo);
         }
         case MaskDataType::String: {
@@ -776,7 +772,7 @@ bool InputMask::spin(EditText& e, int direction, double increment, const std::st
         const int k = (direction > 0 ? 1 : -1) * static_cast<int>(std::lround(inc));
         switch (f.kind) {
             case Field::Year4:
-            case Field::Year2: m.y = std::clamp(m.y + k, 1000, 3000); break;
+            case Field::Year2: m.y = std::clamp(m.y + k, rt::kFirstYear, rt::kLastYear); break;
             case Field::Month: m.mo = wrap(m.mo + k, 1, 12); break;
             case Field::Day: m.d = wrap(m.d + k, 1, days_in(m.y, m.mo)); break;
             case Field::Hour: m.h = wrap(m.h + k, 0, 23); break;

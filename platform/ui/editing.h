@@ -52,7 +52,7 @@ bool move_caret(EditText& e, int vk, bool extend = false);
 //   'x' any character, '!' upper-cased, '^' lower-cased; other characters of
 //   the mask stand fixed in the text and the caret passes over them.
 //   Date, Time and DateTime masks ("yyyy/mm/dd", "hh:mm:ss", "[date]",
-//   "[time]"): digits only, each field within its range (years 1000 to 3000,
+//   "[time]"): digits only, each field within its range (the calendar's years,
 //   months 1 to 12, days of the month, hours 0 to 23, minutes and seconds 0
 //   to 59); a month or year that leaves the day past the month's end brings
 //   the day back to the last day, a day past the end is refused.

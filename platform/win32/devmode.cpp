@@ -48,20 +48,21 @@ struct Layout {
     }
 };
 
-// A name field: GBK cut to 31 bytes on a character in DEVMODEA, 31 units in
-// DEVMODEW; zero-filled.
+// A name field: GBK cut on a character to the field's 32 bytes in DEVMODEA,
+// 32 units in DEVMODEW; zero-filled.  A name that fills the field has no
+// terminator, as get_name reads it.
 void put_name(std::uint8_t* p, const std::string& gbk, bool wide) {
     if (wide) {
         std::string w = rt::gbk_to_utf16le(gbk);
-        if (w.size() > 62) {
-            w.resize(62);
+        if (w.size() > 64) {
+            w.resize(64);
             // Never end on the first unit of a surrogate pair.
-            std::uint32_t last = static_cast<unsigned char>(w[60]) | (static_cast<unsigned char>(w[61]) << 8);
-            if (last >= 0xD800 && last <= 0xDBFF) w.resize(60);
+            std::uint32_t last = static_cast<unsigned char>(w[62]) | (static_cast<unsigned char>(w[63]) << 8);
+            if (last >= 0xD800 && last <= 0xDBFF) w.resize(62);
         }
         std::copy(w.begin(), w.end(), p);
     } else {
-        std::string a = rt::cut_on_char_boundary(rt::String(gbk), 31).str();
+        std::string a = rt::cut_on_char_boundary(rt::String(gbk), 32).str();
         std::copy(a.begin(), a.end(), p);
     }
 }

@@ -180,7 +180,8 @@ std::vector<Case> cases() {
          [](Machine& m) {
              for (const auto& p : m.spooler.printers()) m.spooler.printer(p.name)->may_change = false;
          },
-         {{"uf_addform", "0"}}},
+         {{"uf_addform", "0"}, {"of_setprinterseting", "-1"}, {"of_setprintersettings", "-1"},
+          {"of_set_print_backsale", "-1"}}},
         {"GetPrinterA fails", fault("GetPrinterA", {Fault::Fail}), kNoRecord},
         {"GetPrinterA grows once", fault("GetPrinterA", {Fault::GrowOnce, 0, all, 1}), {}},
         {"GetPrinterA grows forever", fault("GetPrinterA", {Fault::GrowForever}), kNoRecord},
@@ -219,7 +220,8 @@ std::vector<Case> cases() {
         {"DeviceCapabilitiesA 0", fault("DeviceCapabilitiesA", {Fault::Value, 0}), kNoCapabilities},
         {"DeviceCapabilitiesA counts 250 first", fault("DeviceCapabilitiesA", {Fault::Value, 250, all, 1}), {}},
         {"DeviceCapabilitiesA second count larger", fault("DeviceCapabilitiesA", {Fault::LargerSecond, 5}), {}},
-        {"SetPrinterA refuses", fault("SetPrinterA", {Fault::Fail}), {}},
+        {"SetPrinterA refuses", fault("SetPrinterA", {Fault::Fail}),
+         {{"of_setprinterseting", "-1"}, {"of_setprintersettings", "-1"}, {"of_set_print_backsale", "-1"}}},
         {"GetProfileStringA copies nothing", fault("GetProfileStringA", {Fault::Value, 0}), {}},
         {"WriteProfileStringA refuses", fault("WriteProfileStringA", {Fault::Fail}), {}},
         {"GetDefaultPrinterA gives no name", fault("GetDefaultPrinterA", {Fault::NoName}),

@@ -198,12 +198,43 @@ TEST(PrinterSettings, FailuresGiveTheirResultAndLeaveTheOutArguments) {
         EXPECT_EQ(m.spooler.effective_devmode(kOfficeLaser).orientation, 1);
         EXPECT_TRUE(m.clean());
     }
-    // A refused SetPrinterA does not change the result.
-    Machine m;
-    m.calls.inject("SetPrinterA", {Fault::Fail});
-    rt::Auto<nvo_getorsetprinter> s;
-    EXPECT_EQ(s->of_setprintersettings(kOfficeLaser, 2, "LANDSCAPE").get(), 1);
-    EXPECT_TRUE(m.clean());
+}
+
+// Decision: a refused SetPrinterA is a failure (-1) of each function that
+// writes the settings; the printer keeps the settings it had.
+TEST(PrinterSettings, ARefusedSetPrinterIsAFailure) {
+    struct Case {
+        const char* what;
+        std::function<rt::Integer(nvo_getorsetprinter&, ui::DataWindowControl&)> call;
+    } cases[] = {
+        {"of_setprintersettings", [](nvo_getorsetprinter& s, ui::DataWindowControl&) {
+             return s.of_setprintersettings(kOfficeLaser, 2, "LANDSCAPE");
+         }},
+        {"of_setprinterseting", [](nvo_getorsetprinter& s, ui::DataWindowControl&) {
+             str_devmode dm;
+             s.of_getprinterdevmode(kOfficeLaser, dm);
+             dm.dmfields = rt::ULong(1u);
+             dm.dmorientation = rt::UInt(2);
+             return s.of_setprinterseting(kOfficeLaser, dm);
+         }},
+        {"of_set_print_backsale", [](nvo_getorsetprinter& s, ui::DataWindowControl& dw) {
+             return s.of_set_print_backsale(&dw);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool refused : {false, true}) {
+            Machine m;
+            if (refused) m.calls.inject("SetPrinterA", {Fault::Fail});
+            rt::Auto<nvo_getorsetprinter> s;
+            rt::Auto<ui::DataWindowControl> dw;
+            const win32::DevMode before = m.spooler.effective_devmode(kOfficeLaser);
+            EXPECT_EQ(c.call(*s, *dw).get(), refused ? -1 : 1) << c.what;
+            const win32::DevMode after = m.spooler.effective_devmode(kOfficeLaser);
+            EXPECT_EQ(after == before, refused) << c.what;
+            EXPECT_TRUE(dw->redraw()) << c.what;
+            EXPECT_TRUE(m.clean()) << c.what;
+        }
+    }
 }
 
 TEST(PrinterSettings, BacksaleSets360DpiOnTheDefaultPrinterWithTheRedrawOff) {

@@ -132,14 +132,16 @@ TEST_F(SqlConsoleTest, RefusedSelections) {
     EXPECT_EQ(sqlca.ExecuteImmediate("SELECT * FROM T"), 0);  // T is still there
 }
 
-TEST_F(SqlConsoleTest, ChangesCommitAfterTheBoxCloses) {
+// Decision: the change is committed before its row count is shown, so the
+// count never stands for a change the database did not keep.
+TEST_F(SqlConsoleTest, ChangesCommitBeforeTheRowCountShows) {
     WatchingDialogs dialogs;
     long seen_while_up = -2;
     dialogs.while_up = [&] { seen_while_up = committed_rows(); };
     ui::desktop().set_dialog_service(&dialogs);
     run("INSERT INTO T VALUES (1)");
     EXPECT_EQ(ui::desktop().journal_text().str(), "MessageBox|系统信息|本次操作影响的行数为：1行|Information! OK! 1|1\n");
-    EXPECT_EQ(seen_while_up, 0);  // the transaction was still open
+    EXPECT_EQ(seen_while_up, 1);  // committed already
     EXPECT_EQ(committed_rows(), 1);
     ui::desktop().set_dialog_service(nullptr);
     user.journal().clear();
@@ -210,6 +212,26 @@ TEST_F(SqlConsoleTest, ASecondStatementBehindTheServersQuotingNeverRuns) {
         EXPECT_EQ(a, rt::Long(7)) << c.typed;
     }
     EXPECT_EQ(committed_rows(), 1);
+}
+
+// Decision: a COMMIT the database refuses is rolled back and shown in the
+// failure box with the database's text; no row count, nothing left pending.
+TEST_F(SqlConsoleTest, ARefusedCommitRollsBackAndShowsNoRowCount) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (7)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    constexpr long kFull = 13;  // the disk is full
+    sqlca.set_fault_hook([](const rt::String& sql, int) { return sql == "COMMIT" ? kFull : 0L; });
+    run("UPDATE T SET A = 8");
+    const std::string why = db::testdb::on_server() ? "injected database error 13" : "database or disk is full";
+    EXPECT_EQ(take_boxes(), (Lines{"错误信息|语法错误或数据错误,\n\r错误信息：" + why}));
+    EXPECT_FALSE(sqlca.InTransaction());
+    sqlca.set_fault_hook({});
+    EXPECT_EQ(sqlca.Disconnect(), 0);  // nothing left to land at the disconnect
+    rt::Long a;
+    ASSERT_EQ(database.connect(sqlca), 0);
+    EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0);
+    EXPECT_EQ(a, rt::Long(7));
+    EXPECT_TRUE(w->mle_1->has_focus());
 }
 
 TEST_F(SqlConsoleTest, SelectShowsAReadOnlyGrid) {

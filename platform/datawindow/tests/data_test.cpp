@@ -373,6 +373,40 @@ TEST_F(Data, ItemsAndTypes) {
     EXPECT_EQ(d.InsertRow(5), -1);
 }
 
+// Decision: a date the calendar cannot hold is refused where it enters:
+// SetItem -1, and a retrieval that meets one in the table fails (never shows
+// it as another date, nor as null).
+TEST_F(Data, ADateOutsideTheCalendarIsRefusedWhereItEnters) {
+    ASSERT_EQ(d.Retrieve(), 3);
+    struct Case {
+        const char* text;
+        int result;
+        const char* stored;
+    } cases[] = {
+        {"0001-01-01", 1, "0001-01-01"}, {"9999-12-31", 1, "9999-12-31"}, {"0999/12/31", 1, "0999-12-31"},
+        {"0000-01-01", -1, "2004-04-30"}, {"10000-01-01", -1, "2004-04-30"}, {"2023-02-29", -1, "2004-04-30"},
+        {"99-01-01", -1, "2004-04-30"},   {" 2024-01-01", -1, "2004-04-30"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(d.SetItem(1, "rq", Value::string("2004-04-30")), 1);
+        EXPECT_EQ(d.SetItem(1, "rq", Value::string(c.text)), c.result) << c.text;
+        EXPECT_EQ(d.GetItemString(1, "rq"), c.stored) << c.text;
+    }
+    d.Reset();
+
+    // A year the calendar has no room for, as each database can hold it.
+    exec("INSERT INTO goods (name, qty, rq) VALUES ('X', 1, '10000-01-01')");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    dberrors.clear();
+    EXPECT_EQ(d.Retrieve(), -1);
+    ASSERT_EQ(dberrors.size(), 1u);
+    EXPECT_NE(dberrors[0].find("0001-01-01 to 9999-12-31"), std::string::npos) << dberrors[0];
+    EXPECT_EQ(d.RowCount(), 0);
+    exec("DELETE FROM goods WHERE name = 'X'");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(d.Retrieve(), 3);
+}
+
 TEST_F(Data, RetrievalArgumentsAreBound) {
     exec(db::testdb::ddl("CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh VARCHAR(50), dwname VARCHAR(50), "
                          "colname VARCHAR(50), colvisible CHAR(1), userid VARCHAR(50))"));
@@ -594,14 +628,13 @@ TEST(DataStorage, ItemsOfEveryKindAndLengthSurviveEveryPath) {
     std::vector<Value> texts = text_edges();
     std::vector<Value> numbers = {Value(), Value::number(0), Value::number(-1.5), Value::number(1e300),
                                   Value::number(123456789012.0), Value(), Value::number(7)};
-    dw::Stamp st;
-    st.year = 2004, st.month = 4, st.day = 30, st.hour = 23, st.minute = 59, st.second = 58, st.micro = 123456;
+    const rt::DateTime st(rt::Date(2004, 4, 30), rt::Time(23, 59, 58, 123456));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         long r = d.InsertRow(0);
         ASSERT_EQ(d.SetItem(r, "t", texts[i]), 1);
         ASSERT_EQ(d.SetItem(r, "n", numbers[i]), 1);
         ASSERT_EQ(d.SetItem(r, "dt", i % 2 ? Value::datetime(st) : Value()), 1);
-        ASSERT_EQ(d.SetItem(r, "d", i % 2 ? Value() : Value::date(st)), 1);
+        ASSERT_EQ(d.SetItem(r, "d", i % 2 ? Value() : Value::date(st.date())), 1);
     }
     auto check = [&](DataWindow& x, const char* where) {
         ASSERT_EQ(x.RowCount(), static_cast<long>(texts.size())) << where;
@@ -611,7 +644,7 @@ TEST(DataStorage, ItemsOfEveryKindAndLengthSurviveEveryPath) {
             EXPECT_TRUE(x.GetItem(r, "n")->same(numbers[i])) << where << " row " << r;
             EXPECT_EQ(x.GetItem(r, "dt")->is_null(), i % 2 == 0) << where;
             if (i % 2) {
-                EXPECT_EQ(x.GetItem(r, "dt")->stamp().key(), st.key()) << where;
+                EXPECT_EQ(x.GetItem(r, "dt")->as_datetime(), st) << where;
             }
             EXPECT_EQ(x.GetItem(r, "d")->kind(), i % 2 ? dw::Kind::Null : dw::Kind::Date) << where;
         }

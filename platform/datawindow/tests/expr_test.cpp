@@ -120,6 +120,29 @@ TEST_F(Rows, TodayAndNowFollowTheApplicationsManualClock) {
     EXPECT_EQ(d.evaluate("string(today(), 'yyyy-mm-dd')", 1), rt::StringOf(rt::Today()).str());
 }
 
+// Decision: String(value, format) of a date, time or date-time answers the
+// same in the engine as in the runtime (one writer): a time's date parts are
+// today, a date's time parts midnight.
+TEST_F(Rows, StringOfADateOrTimeAnswersAsTheRuntimes) {
+    const char* formats[] = {"yyyy-mm-dd hh:mm:ss", "hh:mm:ss", "mm:ss", "yy/m/d h:mm", "dddd, mmmm d, yyyy",
+                             "ddd d mmm yy", "hh:mm:ss.ffffff", "yyyy年m月d日 h时mm分", "HH:MM", "yyyy/mm/dd"};
+    const rt::Time t(13, 45, 7, 250000);
+    const rt::Date day(1, 1, 1);
+    const rt::DateTime stamp(rt::Date(9999, 12, 31), rt::Time(23, 59, 59, 999999));
+    for (const char* f : formats) {
+        const std::string q = std::string(", '") + f + "')";
+        EXPECT_EQ(d.evaluate("string(time('13:45:07.25')" + q, 1), rt::StringOf(t, f).str()) << f;
+        EXPECT_EQ(d.evaluate("string(date('0001-01-01')" + q, 1), rt::StringOf(day, f).str()) << f;
+        EXPECT_EQ(d.evaluate("string(datetime('9999-12-31 23:59:59.999999')" + q, 1), rt::StringOf(stamp, f).str())
+            << f;
+    }
+    EXPECT_EQ(d.evaluate("string(time('13:45:07'), 'yyyy-mm-dd hh:mm:ss')", 1), "2026-03-07 13:45:07");  // today
+    EXPECT_EQ(d.evaluate("string(time('13:45:07'), 'mm:ss')", 1), "45:07");
+    EXPECT_EQ(d.evaluate("string(date('2024-02-29'), 'dddd, mmmm d, yyyy hh:mm')", 1), "Thursday, February 29, 2024 00:00");
+    EXPECT_EQ(d.evaluate("string(datetime('0999-12-31 08:05:09'), '[shortdate] [time]')", 1), "0999-12-31 08:05:09");
+    EXPECT_EQ(d.evaluate("string(date('9999-12-31'), '[longdate]')", 1), "Friday, December 31, 9999");
+}
+
 TEST_F(Rows, ExpressionsAreParsedOnce) {
     auto a = d.compiled("qty * 2");
     auto b = d.compiled("qty * 2");

@@ -75,7 +75,9 @@ TEST_F(DbTest, StatementInterfaceForTheDataWindowEngine) {
     ASSERT_TRUE(st.ok());
     EXPECT_TRUE(st.is_query());
     EXPECT_EQ(st.parameter_count(), 1);
-    EXPECT_NE(st.sql_utf8().find("'2024-01-02'"), std::string::npos);
+    // SQLite compares the date column's ISO text: the literal is written so; a
+    // server reads the literal as a date itself.
+    EXPECT_NE(st.sql_utf8().find(dbtest::on_server() ? "'2024/01/02'" : "'2024-01-02'"), std::string::npos);
     ASSERT_TRUE(st.bind(1, rt::Long(2)));
     ASSERT_EQ(st.step(), db::Statement::Step::Row);
     EXPECT_EQ(st.get_int64(0), 1);
@@ -233,22 +235,67 @@ struct LiteralCase {
     const char* out;
 };
 
+// Decision: the 'yyyy/mm/dd' rewrite applies only where the literal meets a
+// column declared date, date-time or timestamp.
 TEST(SqlText, DateLiteralStep) {
-    const LiteralCase cases[] = {
-        {"a = '2024/03/05'", "a = '2024-03-05'"},
-        {"a = '2024/03/05 10:11:12'", "a = '2024-03-05 10:11:12'"},
-        {"a = '2024/3/5'", "a = '2024/3/5'"},
-        {"a = '2024/03/05 10:11'", "a = '2024/03/05 10:11'"},
-        {"a = ' 2024/03/05'", "a = ' 2024/03/05'"},
-        {"\"2024/03/05\" = 1", "\"2024/03/05\" = 1"},
-        {"a = 'it''s' AND b = '2024/03/05'", "a = 'it''s' AND b = '2024-03-05'"},
-        {"a = '''2024/03/05'''", "a = '''2024/03/05'''"},
-        {"-- '2024/03/05'\nx", "-- '2024/03/05'\nx"},
-        {"/* '2024/03/05' */ x = '2024/01/01'", "/* '2024/03/05' */ x = '2024-01-01'"},
-        {"a = 'unterminated", "a = 'unterminated"},
-        {"a = 4/2", "a = 4/2"},
+    // t(d date, ts datetime, s timestamp, name varchar(20), n integer); u(d varchar(10), k date).
+    const db::detail::TableColumns columns = [](std::string_view table) {
+        std::vector<db::detail::DeclaredColumn> cols;
+        if (table == "t" || table == "T")
+            cols = {{"d", "DATE"}, {"ts", "datetime"}, {"s", "timestamp"}, {"name", "varchar(20)"}, {"n", "integer"}};
+        else if (table == "u")
+            cols = {{"d", "varchar(10)"}, {"k", "date"}};
+        return cols;
     };
-    for (const LiteralCase& c : cases) EXPECT_EQ(db::detail::translate_date_literals(c.in), c.out) << c.in;
+    const LiteralCase cases[] = {
+        // Compared with a date column, either way round.
+        {"SELECT * FROM t WHERE d = '2024/03/05'", "SELECT * FROM t WHERE d = '2024-03-05'"},
+        {"SELECT * FROM t WHERE ts >= '2024/03/05 10:11:12'", "SELECT * FROM t WHERE ts >= '2024-03-05 10:11:12'"},
+        {"SELECT * FROM t WHERE '2024/03/05' <> s", "SELECT * FROM t WHERE '2024-03-05' <> s"},
+        {"SELECT * FROM t x WHERE x.d < '2024/03/05'", "SELECT * FROM t x WHERE x.d < '2024-03-05'"},
+        {"SELECT * FROM T WHERE T.\"d\" <= '2024/03/05'", "SELECT * FROM T WHERE T.\"d\" <= '2024-03-05'"},
+        {"SELECT * FROM t WHERE d BETWEEN '2024/01/01' AND '2024/12/31'",
+         "SELECT * FROM t WHERE d BETWEEN '2024-01-01' AND '2024-12-31'"},
+        {"SELECT * FROM t WHERE d NOT IN ('2024/01/01', '2024/12/31')",
+         "SELECT * FROM t WHERE d NOT IN ('2024-01-01', '2024-12-31')"},
+        // Assigned to one.
+        {"UPDATE t SET d = '2024/03/05', name = '2024/03/05' WHERE n = 1",
+         "UPDATE t SET d = '2024-03-05', name = '2024/03/05' WHERE n = 1"},
+        {"INSERT INTO t (name, d) VALUES ('2024/03/05', '2024/03/05')",
+         "INSERT INTO t (name, d) VALUES ('2024/03/05', '2024-03-05')"},
+        {"INSERT INTO t VALUES ('2024/03/05', '2024/03/05 01:02:03', NULL, '2024/03/05', 1), ('2024/03/06', NULL, "
+         "NULL, 'x', 2)",
+         "INSERT INTO t VALUES ('2024-03-05', '2024-03-05 01:02:03', NULL, '2024/03/05', 1), ('2024-03-06', NULL, "
+         "NULL, 'x', 2)"},
+        // Text columns keep their text.
+        {"SELECT * FROM t WHERE name = '2024/03/05'", "SELECT * FROM t WHERE name = '2024/03/05'"},
+        {"INSERT INTO u (d) VALUES ('2024/03/05')", "INSERT INTO u (d) VALUES ('2024/03/05')"},
+        {"SELECT * FROM t JOIN u ON u.k = t.d WHERE u.d = '2024/03/05' AND t.d = '2024/03/05'",
+         "SELECT * FROM t JOIN u ON u.k = t.d WHERE u.d = '2024/03/05' AND t.d = '2024-03-05'"},
+        {"SELECT * FROM t, u WHERE d = '2024/03/05'", "SELECT * FROM t, u WHERE d = '2024/03/05'"},  // d of u is text
+        {"SELECT * FROM t, u WHERE k = '2024/03/05'", "SELECT * FROM t, u WHERE k = '2024-03-05'"},
+        // Not a whole operand, no column, an unknown one, or no table: as written.
+        {"SELECT * FROM t WHERE d = '2024/03/05' || ''", "SELECT * FROM t WHERE d = '2024/03/05' || ''"},
+        {"SELECT * FROM t WHERE name || d = '2024/03/05'", "SELECT * FROM t WHERE name || d = '2024/03/05'"},
+        {"SELECT '2024/03/05' FROM t", "SELECT '2024/03/05' FROM t"},
+        {"SELECT * FROM t WHERE nosuch = '2024/03/05'", "SELECT * FROM t WHERE nosuch = '2024/03/05'"},
+        {"SELECT * FROM v WHERE d = '2024/03/05'", "SELECT * FROM v WHERE d = '2024/03/05'"},
+        {"INSERT INTO t (d) VALUES (upper('2024/03/05'))", "INSERT INTO t (d) VALUES (upper('2024/03/05'))"},
+        // Only literals written exactly so.
+        {"SELECT * FROM t WHERE d = '2024/3/5'", "SELECT * FROM t WHERE d = '2024/3/5'"},
+        {"SELECT * FROM t WHERE d = '2024/03/05 10:11'", "SELECT * FROM t WHERE d = '2024/03/05 10:11'"},
+        {"SELECT * FROM t WHERE d = ' 2024/03/05'", "SELECT * FROM t WHERE d = ' 2024/03/05'"},
+        {"SELECT * FROM t WHERE \"2024/03/05\" = 1", "SELECT * FROM t WHERE \"2024/03/05\" = 1"},
+        {"SELECT * FROM t WHERE name = 'it''s' AND d = '2024/03/05'",
+         "SELECT * FROM t WHERE name = 'it''s' AND d = '2024-03-05'"},
+        {"SELECT * FROM t WHERE d = '''2024/03/05'''", "SELECT * FROM t WHERE d = '''2024/03/05'''"},
+        {"-- d = '2024/03/05'\nSELECT 1", "-- d = '2024/03/05'\nSELECT 1"},
+        {"/* '2024/03/05' */ SELECT * FROM t WHERE d = '2024/01/01'",
+         "/* '2024/03/05' */ SELECT * FROM t WHERE d = '2024-01-01'"},
+        {"SELECT * FROM t WHERE d = 'unterminated", "SELECT * FROM t WHERE d = 'unterminated"},
+        {"SELECT * FROM t WHERE n = 4/2", "SELECT * FROM t WHERE n = 4/2"},
+    };
+    for (const LiteralCase& c : cases) EXPECT_EQ(db::detail::translate_date_literals(c.in, columns), c.out) << c.in;
 }
 
 TEST(SqlText, TailAndKeyword) {

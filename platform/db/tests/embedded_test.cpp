@@ -107,6 +107,71 @@ TEST_F(DbTest, TypedValuesRoundTrip) {
     ASSERT_TRUE(any_amount.holds<rt::Double>());
 }
 
+// The calendar's ends and whole microseconds go in and come back unchanged,
+// as values and as the database's own text.
+TEST_F(DbTest, TheCalendarsEndsAndMicrosecondsRoundTrip) {
+    struct Case {
+        rt::Date born;
+        rt::DateTime seen;
+        rt::Time at;
+        const char* texts;  // born|seen|at as the database writes them
+    } cases[] = {
+        {rt::Date(1, 1, 1), rt::DateTime(rt::Date(1, 1, 1), rt::Time(0, 0, 0, 1)), rt::Time(0, 0, 0, 1),
+         "0001-01-01|0001-01-01 00:00:00.000001|00:00:00.000001"},
+        {rt::Date(9999, 12, 31), rt::DateTime(rt::Date(9999, 12, 31), rt::Time(23, 59, 59, 999999)),
+         rt::Time(23, 59, 59, 999999), "9999-12-31|9999-12-31 23:59:59.999999|23:59:59.999999"},
+        {rt::Date(999, 12, 31), rt::DateTime(rt::Date(3001, 1, 1), rt::Time(12, 0, 0, 500000)), rt::Time(12, 0, 0, 500000),
+         "0999-12-31|3001-01-01 12:00:00.5|12:00:00.5"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, born, seen, at) VALUES (?, ?, ?, ?)",
+                                   {rt::Long(id), c.born, c.seen, c.at}),
+                  0)
+            << sqlca.SQLErrText();
+        rt::Date born;
+        rt::DateTime seen;
+        rt::Time at;
+        ASSERT_EQ(sqlca.SelectInto("SELECT born, seen, at FROM t WHERE id = ?", {rt::Long(id)}, {&born, &seen, &at}), 0)
+            << sqlca.SQLErrText();
+        EXPECT_EQ(born, c.born) << c.texts;
+        EXPECT_EQ(seen, c.seen) << c.texts;
+        EXPECT_EQ(at, c.at) << c.texts;
+        rt::String b, s, a;
+        ASSERT_EQ(sqlca.SelectInto("SELECT CAST(born AS varchar(40)), CAST(seen AS varchar(40)), CAST(at AS varchar(40)) "
+                                   "FROM t WHERE id = ?",
+                                   {rt::Long(id)}, {&b, &s, &a}),
+                  0)
+            << sqlca.SQLErrText();
+        // SQLite keeps the ISO text bound; a server writes its own (trailing zeros of a fraction dropped).
+        const std::string texts = b.str() + "|" + s.str() + "|" + a.str();
+        if (dbtest::on_server()) EXPECT_EQ(texts, c.texts);
+        else EXPECT_EQ(texts, rt::iso_text(c.born) + "|" + rt::iso_text(c.seen) + "|" + rt::iso_text(c.at));
+    }
+}
+
+// On a server: a zoned timestamp reads as the wall-clock time it shows, and
+// a value the calendar cannot hold fails the read, never arrives changed.
+TEST_F(DbTest, ServerTimesOutsideTheCalendarFailTheRead) {
+    if (!dbtest::on_server()) GTEST_SKIP() << "a server's own date types";
+    ASSERT_EQ(sqlca.ExecuteImmediate("SET TIME ZONE 'Asia/Shanghai'"), 0);
+    rt::DateTime seen;
+    ASSERT_EQ(sqlca.SelectInto("SELECT CAST('2024-05-01 04:00:00.5+00' AS timestamptz)", {}, {&seen}), 0)
+        << sqlca.SQLErrText().to_utf8();
+    EXPECT_EQ(seen, rt::DateTime(rt::Date(2024, 5, 1), rt::Time(12, 0, 0, 500000)));
+    struct Case {
+        const char* select;
+    } cases[] = {{"SELECT CAST('10000-01-01' AS date)"}, {"SELECT CAST('10000-01-01 00:00:00' AS timestamp)"}};
+    for (const Case& c : cases) {
+        rt::DateTime v(rt::Date(2000, 1, 1));
+        EXPECT_EQ(sqlca.SelectInto(rt::String(c.select), {}, {&v}), -1) << c.select;
+        EXPECT_NE(sqlca.SQLErrText().str().find("0001-01-01 to 9999-12-31"), std::string::npos)
+            << sqlca.SQLErrText().to_utf8();
+        EXPECT_EQ(v, rt::DateTime(rt::Date(2000, 1, 1))) << c.select;
+    }
+}
+
 TEST_F(DbTest, NumbersBeyondAHostVariablesRangeAreNull) {
     // A real holds about 3.4e38: a larger double arrives as null, never as a
     // value cut by an undefined conversion.
@@ -128,9 +193,22 @@ TEST_F(DbTest, DateLiteralsWithSlashesFindIsoDates) {
     EXPECT_EQ(count("WHERE born = '2024/03/05' "), 1);
     EXPECT_EQ(count("WHERE born >= '2024/03/05' AND born < '2024/12/01' "), 1);
     EXPECT_EQ(count("WHERE seen = '2024/03/05 10:00:00' "), 1);
+    EXPECT_EQ(count("WHERE born >= '2024/02/29' "), 2);
+    EXPECT_EQ(count("WHERE born BETWEEN '2024/03/05' AND '2024/12/01' "), 2);
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, born) VALUES (3, '2024/02/29')"), 0);
+    EXPECT_EQ(count("WHERE born = '2024-02-29' "), 1);
+    // A text column keeps the text written into it, and finds it by that text.
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, name) VALUES (4, '2024/05/01')"), 0);
+    ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (?, ?)", {rt::Long(5), rt::String("2024-05-01")}), 0);
+    rt::String name;
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 4", {}, {&name}), 0);
+    EXPECT_EQ(name.str(), "2024/05/01");
+    rt::Long id;
+    ASSERT_EQ(sqlca.SelectInto("SELECT id FROM t WHERE name = '2024/05/01'", {}, {&id}), 0);
+    EXPECT_EQ(id.get(), 4);
+    EXPECT_EQ(count("WHERE name IN ('2024/05/01') "), 1);
     // Only literals written exactly so; names and other texts stay.
     ASSERT_EQ(sqlca.ExecuteImmediate("UPDATE t SET name = '2024/3/5' WHERE id = 2"), 0);
-    rt::String name;
     ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 2", {}, {&name}), 0);
     EXPECT_EQ(name.str(), "2024/3/5");
     // A bound value is never rewritten.

@@ -15,6 +15,14 @@ TEST(Dates, TextToDate) {
     } cases[] = {
         {"2026-12-14", "2026-12-14", true},
         {"2026/12/14", "2026-12-14", true},
+        {"0001-01-01", "0001-01-01", true},  // the calendar's ends
+        {"9999-12-31", "9999-12-31", true},
+        {"0999-12-31", "0999-12-31", true},
+        {"3001-01-01", "3001-01-01", true},
+        {"0000-12-31", "1900-01-01", false},  // no year 0
+        {"10000-01-01", "1900-01-01", false},
+        {"99-01-01", "1900-01-01", false},  // four-digit years only
+        {" 2026-12-14 ", "2026-12-14", true},
         {"2024-2-29", "2024-02-29", true},
         {"2023-02-29", "1900-01-01", false},
         {"2026-12-14 08:30:00", "2026-12-14", false},
@@ -59,6 +67,65 @@ TEST(Dates, DatePartsOfATimeAreTodayAndTimePartsOfADateMidnight) {
     EXPECT_EQ(StringOf(Now(), "yyyy-mm-dd hh:mm:ss"), String("2026-01-06 09:00:00"));
     EXPECT_EQ(StringOf(Date(2024, 2, 29), "yyyy-mm-dd hh:mm:ss"), String("2024-02-29 00:00:00"));
     EXPECT_TRUE(StringOf(Time::null(), "yyyy-mm-dd").is_null());
+}
+
+// The one writer and reader of the ISO forms: what the writer gives, the
+// reader gives back; the reader gives nothing rather than another value.
+TEST(Dates, OneTextFormReadBackExactly) {
+    const DateTime cases[] = {
+        DateTime(Date(1, 1, 1)),
+        DateTime(Date(999, 12, 31), Time(12, 0, 0)),
+        DateTime(Date(1000, 1, 1)),
+        DateTime(Date(1899, 12, 31)),
+        DateTime(Date(1900, 1, 1)),
+        DateTime(Date(2999, 12, 31)),
+        DateTime(Date(3000, 12, 31)),
+        DateTime(Date(3001, 1, 1)),
+        DateTime(Date(9999, 12, 31), Time(23, 59, 59, 999999)),
+        DateTime(Date(2024, 2, 29), Time(0, 0, 0, 1)),
+    };
+    for (const DateTime& v : cases) {
+        const std::string text = iso_text(v);
+        EXPECT_EQ(parse_datetime(text), v) << text;
+        EXPECT_EQ(parse_date(iso_text(v.date())), v.date()) << text;
+        EXPECT_EQ(parse_time(iso_text(v.time())), v.time()) << text;
+        EXPECT_EQ(DateTime::from_micros(v.micros()), v) << text;
+    }
+    EXPECT_EQ(iso_text(DateTime(Date(9999, 12, 31), Time(23, 59, 59, 999999))), "9999-12-31 23:59:59.999999");
+    EXPECT_EQ(iso_text(DateTime(Date(1, 1, 1), Time(8, 5, 0))), "0001-01-01 08:05:00");
+    EXPECT_EQ(iso_text(Date::null()), "");
+    EXPECT_LT(DateTime(Date(1, 1, 1)).micros(), DateTime(Date(9999, 12, 31)).micros());
+    EXPECT_EQ(DateTime::from_micros(DateTime(Date(9999, 12, 31), Time(23, 59, 59, 999999)).micros() + 1),
+              DateTime(Date(), Time()));
+
+    struct Read {
+        const char* text;
+        const char* datetime;  // "" when it reads as none
+    } reads[] = {
+        {"2024/05/01", "2024-05-01 00:00:00"},
+        {"2024-5-1 8:05", "2024-05-01 08:05:00"},
+        {"2024-05-01T23:59:59.5", "2024-05-01 23:59:59.500000"},
+        {"2024-05-01   12:00:00", "2024-05-01 12:00:00"},
+        {" 2024-05-01", ""},  // blanks around are the runtime conversions' to trim
+        {"2024/05/0 ", ""},   // a half-typed mask
+        {"2024-05-01 ", ""},
+        {"2024-05-01 12:00:00.123456000", "2024-05-01 12:00:00.123456"},  // nanoseconds that are whole micros
+        {"2024-05-01 12:00:00.1234567", ""},  // finer than a microsecond: never rounded
+        {"2024-05/01", ""},
+        {"2024-02-30", ""},
+        {"2024-05-01 24:00:00", ""},
+        {"2024-05-01x", ""},
+        {"2024-05-01 12", ""},
+        {"0000-01-01", ""},
+        {"10000-01-01", ""},
+        {"", ""},
+    };
+    for (const Read& r : reads) {
+        auto v = parse_datetime(r.text);
+        EXPECT_EQ(v ? iso_text(*v) : "", r.datetime) << r.text;
+    }
+    EXPECT_FALSE(parse_date("2024-05-01 12:00"));  // a date alone
+    EXPECT_FALSE(parse_time("2024-05-01"));
 }
 
 TEST(Dates, DayNumberAndArithmetic) {

@@ -111,15 +111,16 @@ TEST(Narrowing, BuiltInFunctionsAtTheEndsOfTheirRanges) {
 }
 
 TEST(Narrowing, DatesOutsideTheCalendarAreNull) {
-    EXPECT_TRUE(RelativeDate(Date(3000, 12, 31), 1).is_null());
-    EXPECT_EQ(RelativeDate(Date(3000, 12, 30), 1), Date(3000, 12, 31));
-    EXPECT_TRUE(RelativeDate(Date(1000, 1, 1), -1).is_null());
-    EXPECT_EQ(RelativeDate(Date(1000, 1, 2), -1), Date(1000, 1, 1));
+    EXPECT_TRUE(RelativeDate(Date(9999, 12, 31), 1).is_null());
+    EXPECT_EQ(RelativeDate(Date(9999, 12, 30), 1), Date(9999, 12, 31));
+    EXPECT_TRUE(RelativeDate(Date(1, 1, 1), -1).is_null());
+    EXPECT_EQ(RelativeDate(Date(1, 1, 2), -1), Date(1, 1, 1));
+    EXPECT_EQ(DaysAfter(Date(1, 1, 1), Date(9999, 12, 31)).get(), 3652058);
     EXPECT_TRUE(RelativeDate(Date(2026, 1, 5), Long(INT32_MAX)).is_null());
     EXPECT_TRUE(RelativeDate(Date(2026, 1, 5), Long(INT32_MIN)).is_null());
     EXPECT_TRUE(RelativeDate(Date(2026, 1, 5), Long(1e20)).is_null());
-    // "9999-12-31" is no date of the runtime: 1900-01-01, a day later 1900-01-02.
-    EXPECT_EQ(RelativeDate(DateOf(String("9999-12-31")), 1), Date(1900, 1, 2));
+    // "10000-01-01" is no date of the calendar: 1900-01-01, a day later 1900-01-02.
+    EXPECT_EQ(RelativeDate(DateOf(String("10000-01-01")), 1), Date(1900, 1, 2));
 
     // Parts beyond the integer range give null; parts that fit but make no date
     // give 1900-01-01.
@@ -133,7 +134,10 @@ TEST(Narrowing, DatesOutsideTheCalendarAreNull) {
     // A serial outside the calendar is the invalid date, never a wrapped year.
     EXPECT_EQ(Date::from_serial(std::numeric_limits<std::int64_t>::max()), Date(1900, 1, 1));
     EXPECT_EQ(Date::from_serial(std::numeric_limits<std::int64_t>::min()), Date(1900, 1, 1));
-    EXPECT_EQ(Date::from_serial(Date(3000, 12, 31).serial()), Date(3000, 12, 31));
+    EXPECT_EQ(Date::from_serial(Date(9999, 12, 31).serial()), Date(9999, 12, 31));
+    EXPECT_EQ(Date::from_serial(Date(9999, 12, 31).serial() + 1), Date(1900, 1, 1));
+    EXPECT_EQ(Date::from_serial(Date(1, 1, 1).serial()), Date(1, 1, 1));
+    EXPECT_EQ(Date::from_serial(Date(1, 1, 1).serial() - 1), Date(1900, 1, 1));
 }
 
 }  // namespace

@@ -102,8 +102,9 @@ TEST_F(EditMaskTyping, TheMaskLimitsWhatIsTyped) {
         {MaskDataType::Time, "hh:mm:ss", "", "235960", "23:59:0 "},  // no second 6x
         {MaskDataType::Date, "yyyy/mm/dd", "", "20040229", "2004/02/29"},
         {MaskDataType::Date, "yyyy/mm/dd", "", "20030229", "2003/02/2 "},  // 29 February 2003 does not exist
-        {MaskDataType::Date, "yyyy/mm/dd", "", "31", "3   /  /  "},          // no year past 3000
-        {MaskDataType::Date, "yyyy/mm/dd", "", "09", ""},                    // nor before 1000
+        {MaskDataType::Date, "yyyy/mm/dd", "", "0000", "000 /  /  "},        // no year 0
+        {MaskDataType::Date, "yyyy/mm/dd", "", "00010101", "0001/01/01"},    // the calendar's ends
+        {MaskDataType::Date, "yyyy/mm/dd", "", "99991231", "9999/12/31"},
         {MaskDataType::Date, "yyyy/mm/dd", "", "2024133", "2024/1 /  "},     // no month 13
         {MaskDataType::Date, "yyyy/mm/dd", "", "2024043", "2024/04/3 "},
         {MaskDataType::Date, "yyyy/mm/dd", "", "20240431", "2024/04/3 "},    // no 31 April

@@ -89,8 +89,10 @@ TEST(DevModeLayout, BothLayoutsReadBackWhatWasWritten) {
     // Names longer than a field are cut on a character.
     d.device_name = std::string("打印机打印机打印机打印机打印机打印机");  // 36 bytes, 18 characters
     auto a = DevMode::from_ansi(d.ansi());
-    EXPECT_EQ(a->device_name, "打印机打印机打印机打印机打印机");  // 30 bytes: a 16th character would pass 31
-    EXPECT_EQ(DevMode::from_wide(d.wide())->device_name, d.device_name);  // 18 units fit in 31
+    EXPECT_EQ(a->device_name, "打印机打印机打印机打印机打印机打");  // 32 bytes: a 17th character would pass 32
+    EXPECT_EQ(DevMode::from_wide(d.wide())->device_name, d.device_name);  // 18 units fit in 32
+    d.device_name = "1234567890123456789012345678901" "打";  // 33 bytes: the cut falls inside 打
+    EXPECT_EQ(DevMode::from_ansi(d.ansi())->device_name, "1234567890123456789012345678901");
     // Too short to be settings.
     EXPECT_FALSE(DevMode::from_ansi(std::string(147, '\0')));
     EXPECT_TRUE(DevMode::from_ansi(std::string(148, '\0')));
@@ -100,6 +102,37 @@ TEST(DevModeLayout, BothLayoutsReadBackWhatWasWritten) {
     EXPECT_EQ(shortw->form_name, "标签纸");
     EXPECT_EQ(shortw->log_pixels, 0);
     EXPECT_TRUE(shortw->driver_bytes.empty());
+}
+
+// A name that fills its field has no terminator; it is read whole and
+// written back whole, in either layout.
+TEST(DevModeLayout, ANameThatFillsItsFieldIsWrittenBackAsRead) {
+    const std::string ascii32 = "HP LaserJet 4250 PCL6 Class Drv1";
+    const std::string gbk32 = "标签打印机标签打印机标签打印机A4";  // 15 characters and "A4"
+    ASSERT_EQ(ascii32.size(), 32u);
+    ASSERT_EQ(gbk32.size(), 32u);
+    for (const std::string& name : {ascii32, gbk32}) {
+        DevMode d = sample();
+        d.device_name = name;
+        d.form_name = name;
+        std::string a = d.ansi();
+        EXPECT_NE(a[31], '\0');  // no terminator in either field
+        EXPECT_NE(a[101], '\0');
+        auto back = DevMode::from_ansi(a);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->device_name, name);
+        EXPECT_EQ(back->form_name, name);
+        EXPECT_EQ(back->ansi(), a);  // read, then written again: the same bytes
+    }
+    // 32 UTF-16 units fill a DEVMODEW name the same way.
+    DevMode w = sample();
+    w.device_name = ascii32;
+    w.form_name = ascii32;
+    auto wback = DevMode::from_wide(w.wide());
+    ASSERT_TRUE(wback);
+    EXPECT_EQ(wback->device_name, ascii32);
+    EXPECT_EQ(wback->form_name, ascii32);
+    EXPECT_EQ(wback->wide(), w.wide());
 }
 
 TEST(DevModeLayout, AMergeTakesTheFlaggedMembersTheDriverKnows) {
