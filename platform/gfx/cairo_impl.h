@@ -10,6 +10,8 @@ namespace gfx {
 struct Surface::Impl {
     cairo_surface_t* s = nullptr;
     int w = 0, h = 0;
+    // A page of a PDF file: drawn as vectors, no pixels to read or write.
+    bool vector = false;
     ~Impl() {
         if (s) cairo_surface_destroy(s);
     }
@@ -26,8 +28,9 @@ struct Canvas::Impl {
     }
 };
 
-// Surface pixels before and after direct access.
+// Surface pixels before and after direct access (rasters only).
 inline void begin_pixels(const Surface& s) { cairo_surface_flush(s.impl()->s); }
 inline void end_pixels(Surface& s) { cairo_surface_mark_dirty(s.impl()->s); }
+inline bool is_vector(const Surface& s) { return s.impl() && s.impl()->vector; }
 
 }  // namespace gfx
