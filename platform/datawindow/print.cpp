@@ -501,47 +501,8 @@ int DataWindow::Print(bool show_cancel) {
     for (long p : job.sequence)
         if (spooler.write_page(id, p, job.pages[static_cast<std::size_t>(p - 1)]) != 1) return -1;
     if (!job.filename.empty()) {
-        // One PDF page for each page sent, drawn from the bands placed on it.
-        PageSetup s = page_setup();
-        std::vector<PdfPage> out;
-        struct Restore {
-            long& v;
-            ~Restore() { v = 0; }
-        } restore{printing_page_};
-        for (long p : job.sequence) {
-            printing_page_ = p;
-            const PrintPage pg = print_page(p);
-            PdfPage page;
-            for (auto& b : pg.bands) {
-                long row = b.row > 0 ? b.row : (pg.first_row ? pg.first_row : 1);
-                for (auto& o : def_.objects) {
-                    if (o.name.empty() || lower_ascii(o.props.get("band", "detail")) != b.band) continue;
-                    if (o.kind != "text" && o.kind != "column" && o.kind != "compute") continue;
-                    std::string vis = property_for_row(o.name, "visible", row);
-                    if (vis == "0" || vis == "no" || vis == "false") continue;
-                    PdfPage::Text t;
-                    t.x = s.margin_left + int_property_for_row(o.name, "x", row) * s.zoom / 100;
-                    t.y = s.margin_top + b.top + int_property_for_row(o.name, "y", row) * s.zoom / 100;
-                    t.width = int_property_for_row(o.name, "width", row) * s.zoom / 100;
-                    t.height = int_property_for_row(o.name, "height", row) * s.zoom / 100;
-                    t.alignment = leading_int(o.props.get("alignment", "0"));
-                    int fh = leading_int(o.props.get("font.height", "-9"), -9, -kMaxLayoutUnits, kMaxLayoutUnits);
-                    t.font_height = fh * s.zoom / 100;
-                    t.bold = leading_int(o.props.get("font.weight", "400"), 400) >= 700;
-                    if (o.kind == "text") t.text = o.props.get("text");
-                    else if (o.kind == "column") t.text = display_text(o.column, row);
-                    else t.text = compute_text(o, row);
-                    // An opaque background (mode 0 or 2) in its colour.
-                    std::string mode = property_for_row(o.name, "background.mode", row);
-                    gfx::Rgb back;
-                    if ((mode == "0" || mode == "2") && t.width > 0 && t.height > 0 &&
-                        colour_of(property_for_row(o.name, "background.color", row), back))
-                        page.fills.push_back({t.x, t.y, t.width, t.height, back.r, back.g, back.b});
-                    if (!t.text.empty()) page.texts.push_back(std::move(t));
-                }
-            }
-            out.push_back(std::move(page));
-        }
+        // The file holds the pages sent, each drawn as the page's picture is
+        // (the preview's and render_page's), at the page's size.
         Stamp now = this->now();
         char created[40];
         std::snprintf(created, sizeof created, "%04d-%02d-%02dT%02d:%02d:%02d", now.year, now.month, now.day, now.hour,
@@ -549,8 +510,16 @@ int DataWindow::Print(bool show_cancel) {
         // The name is found as every file name of the library is (relative to
         // the working directory, "\" a separator, folders in any letter case).
         std::string path = rt::files::resolve_for_write(rt::String(job.filename));
-        std::string err = path.empty() ? "cannot write " + job.filename + ": no such folder or not a file name"
-                                       : write_pdf(path, s, job.document, out, created);
+        std::string err = "cannot write " + job.filename + ": no such folder or not a file name";
+        if (!path.empty()) {
+            gfx::PdfFile pdf(path, {rt::gbk_to_utf8(job.document), "partsbin", created});
+            const gfx::Point size = page_pixels(*this);
+            for (long p : job.sequence) {
+                gfx::Canvas c(pdf.page(size.x, size.y));
+                draw_page(*this, p, c);
+            }
+            err = pdf.finish();
+        }
         if (!err.empty()) {
             spooler.fail_doc(id, err);
             return -1;

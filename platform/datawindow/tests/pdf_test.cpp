@@ -1,7 +1,5 @@
 // Print to file: the PDF has one page for each page sent, showing the
 // page's header texts and rows as the text picture does.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
