@@ -10,6 +10,7 @@
 #include "platform/datawindow/render.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
+#include "platform/win32/print_dialog.h"
 #include "platform/win32/spooler.h"
 
 namespace dw {
@@ -55,6 +56,13 @@ bool yes_no_value(const std::string& v, std::string& out) {
 int band_height(const Definition& def, const char* name) {
     const Band* b = def.band(name);
     return b ? std::max(0, b->height()) : 0;
+}
+
+// The printer a DataWindow prints on: its own DataWindow.Printer, else the
+// application's (the one chosen in the print setup, else the default).
+std::string printer_of(const Definition& def) {
+    const std::string* own = def.dw.find("printer");
+    return own && !own->empty() ? *own : win32::current_printer();
 }
 }  // namespace
 
@@ -113,12 +121,10 @@ bool parse_page_list(std::string_view s, std::vector<long>& pages) {
 DataWindow::PrinterPaper DataWindow::printer_paper() const {
     PrinterPaper out;
     paper_size(0, out.width, out.height);  // A4 portrait without a printer
-    auto& spooler = win32::spooler();
-    const std::string* own = def_.dw.find("printer");
-    std::string name = own && !own->empty() ? *own : spooler.default_printer();
-    const win32::Printer* printer = name.empty() ? nullptr : spooler.find(name);
+    std::string name = printer_of(def_);
+    const win32::Printer* printer = name.empty() ? nullptr : win32::spooler().find(name);
     if (!printer) return out;
-    win32::DevMode dm = spooler.effective_devmode(name);
+    win32::DevMode dm = win32::print_settings(printer->name);
     out.landscape = (dm.fields & win32::DM_ORIENTATION) && dm.orientation == win32::DMORIENT_LANDSCAPE;
     if (!(dm.fields & win32::DM_PAPERSIZE) || dm.paper_size == 0) return out;
     // The paper the code names: the printer's own list first (tenths of a
@@ -253,8 +259,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
 
 bool DataWindow::describe_print_property(const std::string& p, std::string& answer) const {
     if (p == "printer") {
-        auto* v = def_.dw.find(p);
-        answer = v && !v->empty() ? *v : win32::spooler().default_printer();
+        answer = printer_of(def_);
         return true;
     }
     if (p == "print.copies") {
@@ -440,10 +445,16 @@ int DataWindow::preview_scroll(long delta) {
 PrintJob DataWindow::print_job() {
     PrintJob job;
     job.document = def_.dw.get("print.documentname");
-    job.printer = def_.dw.get("printer");
+    job.printer = printer_of(def_);
     job.filename = def_.dw.get("print.filename");
     if (job.filename == "!") job.filename.clear();
-    job.copies = std::max(1, leading_int(def_.dw.get("print.copies", "0"), 0, 0, 32767));
+    // No number of copies of its own (0): the printer settings' number.
+    job.copies = leading_int(def_.dw.get("print.copies", "0"), 0, 0, 32767);
+    if (job.copies == 0 && !job.printer.empty() && win32::spooler().find(job.printer)) {
+        win32::DevMode dm = win32::print_settings(job.printer);
+        if (dm.fields & win32::DM_COPIES) job.copies = dm.copies;
+    }
+    job.copies = std::max(1, job.copies);
     job.collate = lower_ascii(def_.dw.get("print.collate", "yes")) == "yes";
     auto pages = print_pages();
     long count = static_cast<long>(pages.size());
@@ -496,6 +507,32 @@ int DataWindow::Print(bool show_cancel) {
     info.copies = job.copies;
     info.collate = job.collate;
     info.cancel_dialog = show_cancel;
+    if (win32::spooler().find(job.printer)) {
+        // The printer's settings with the DataWindow's own paper, orientation
+        // and copies: what the pages are printed with.
+        win32::DevMode& dm = info.devmode = win32::print_settings(job.printer);
+        long code = leading_int(def_.dw.get("print.paper.size", "0"), 0, 0, 32767);
+        long orientation = leading_int(def_.dw.get("print.orientation", "0"), 0, 0, 2);
+        if (code != 0) {
+            dm.paper_size = static_cast<std::int16_t>(code);
+            dm.fields |= win32::DM_PAPERSIZE;
+            if (code == 256) {
+                // A size of its own, in tenths of a millimetre.
+                PageSetup s = page_setup();
+                bool across = orientation == 1;
+                int w = across ? s.paper_height : s.paper_width, h = across ? s.paper_width : s.paper_height;
+                dm.paper_width = static_cast<std::int16_t>(std::lround(w * 254.0 / (across ? kLuPerInchDown : kLuPerInchAcross)));
+                dm.paper_length = static_cast<std::int16_t>(std::lround(h * 254.0 / (across ? kLuPerInchAcross : kLuPerInchDown)));
+                dm.fields |= win32::DM_PAPERWIDTH | win32::DM_PAPERLENGTH;
+            }
+        }
+        if (orientation != 0) {
+            dm.orientation = orientation == 1 ? win32::DMORIENT_LANDSCAPE : win32::DMORIENT_PORTRAIT;
+            dm.fields |= win32::DM_ORIENTATION;
+        }
+        dm.copies = static_cast<std::int16_t>(job.copies);
+        dm.fields |= win32::DM_COPIES;
+    }
     long id = spooler.start_doc(info);
     if (id < 0) return -1;
     for (long p : job.sequence)

@@ -49,7 +49,7 @@ struct PrintPage {
 // text picture, and the job's settings.
 struct PrintJob {
     std::string document;  // DataWindow.Print.DocumentName
-    std::string printer;   // DataWindow.Printer ("" = the default printer)
+    std::string printer;   // DataWindow.Printer, else the application's printer ("" = none)
     std::string filename;  // DataWindow.Print.FileName ("" = to the printer)
     int copies = 1;
     bool collate = true;
