@@ -167,11 +167,9 @@ TEST_F(PrintedReport, TheFileShowsEveryPageAsItsPictureWithTextAndABarcodeThatSc
         ASSERT_TRUE(shown);
         keep(page, "report-page-" + std::to_string(p) + ".png");
         keep(*shown, "report-page-" + std::to_string(p) + "-pdf.png");
-        EXPECT_EQ(shown->width(), page.width());
-        EXPECT_EQ(shown->height(), page.height());
         // Anti-aliasing aside, the file holds the picture: lines, boxes,
         // colours, the picture, the barcode's bars.
-        EXPECT_LE(outside::differing_share(page, *shown, 48), 0.01);
+        outside::expect_alike(page, *shown, 0.01);
         // The text is text, every value of the page's rows.
         std::string text = outside::pdf_page_text(pdf, p);
         EXPECT_NE(text.find(rt::gbk_to_utf8("库存报表")), std::string::npos) << text;
@@ -194,6 +192,21 @@ TEST_F(PrintedReport, TheFileShowsEveryPageAsItsPictureWithTextAndABarcodeThatSc
                   top + rt::lu_to_px_y(64) - 2};
     EXPECT_GT(count(*first, qty, red), 5);
     EXPECT_EQ(count(*first, qty, dark), 0);
+    // Each kind of object is there (too small to weigh in the share above):
+    // the header's rule, the name's box, the shapes' fills, the picture.
+    auto lu = [&](int x, int y, int w, int h) {
+        return gfx::Rect{area.left + rt::lu_to_px_x(x), area.top + rt::lu_to_px_y(y),
+                         area.left + rt::lu_to_px_x(x + w), area.top + rt::lu_to_px_y(y + h)};
+    };
+    gfx::Rect rule = lu(36, 200, 3000, 8);
+    EXPECT_GT(count(*first, rule, dark), rule.width() * 9 / 10);
+    gfx::Rect name_box = lu(300, 240 + 24, 8, 64);
+    EXPECT_GT(count(*first, name_box, dark), name_box.height() * 8 / 10);
+    EXPECT_GT(count(*first, lu(1100, 240 + 24, 280, 128), yellow), 1000);
+    EXPECT_GT(count(*first, lu(1440, 240 + 24, 280, 128), [](gfx::Rgb c) { return c.g > 200 && c.r < 80; }), 1000);
+    EXPECT_GT(count(*first, lu(1440, 240 + 24, 280, 128), red), 100);  // its pen
+    EXPECT_GT(count(*first, lu(1780, 240 + 24, 280, 128), [](gfx::Rgb c) { return c.b > 200 && c.r < 80; }), 1000);
+    EXPECT_GT(count(*first, lu(2120, 240 + 24, 108, 84), [](gfx::Rgb c) { return c.b < 200 && c.r > 150; }), 20);
     // Each barcode of the first page scans, from the file at 300 dpi.
     auto scan = outside::pdf_page_picture(pdf, 1, 300);
     ASSERT_TRUE(scan);
@@ -254,7 +267,7 @@ TEST_F(PrintedReport, AtAnyZoomThePageIsThePageAt100Scaled) {
         auto shown = outside::pdf_page_picture(pdf, 1, 96);
         ASSERT_TRUE(shown);
         keep(*shown, "report-zoom-" + std::to_string(z) + "-pdf.png");
-        EXPECT_LE(outside::differing_share(dw::render_page(d(), 1), *shown, 48), 0.01);
+        outside::expect_alike(dw::render_page(d(), 1), *shown, 0.01);
     }
 }
 

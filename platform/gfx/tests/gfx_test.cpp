@@ -318,12 +318,9 @@ TEST(PdfPages, APageDrawsWhatTheRasterShowsWithItsTextKept) {
     PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
     auto shown = outside::pdf_page_picture(file, 1, 96);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->width(), 300);
-    EXPECT_EQ(shown->height(), 200);
-    // The same pixels but at the edges, which the reader anti-aliases (in
-    // this small scene every twentieth pixel or so lies on an edge; the
-    // pictures are smoothed and a pixel larger).
-    EXPECT_LE(outside::differing_share(raster, *shown, 48), 0.04);
+    // The same pixels, anti-aliasing aside (the reader also smooths the
+    // stretched picture, a large part of this small scene).
+    outside::expect_alike(raster, *shown, 0.02);
     for (auto [x, y, colour] : {std::tuple{50, 90, Rgb{255, 255, 0}}, std::tuple{140, 90, Rgb{0, 200, 0}},
                                 std::tuple{150, 40, Rgb{255, 0, 0}}, std::tuple{5, 5, Rgb{166, 202, 240}}})
         EXPECT_LE(std::abs(shown->pixel(x, y).r - colour.r) + std::abs(shown->pixel(x, y).g - colour.g) +

@@ -107,6 +107,17 @@ inline double differing_share(const gfx::Surface& a, const gfx::Surface& b, int 
     return all ? static_cast<double>(differ) / static_cast<double>(all) : 0.0;
 }
 
+// The printed page against its picture, anti-aliasing aside: each of the
+// two is within `share` of the other (`tolerance` 48 in any channel, within
+// a pixel of the same place), so a line, box or text missing from either
+// one shows.
+inline void expect_alike(const gfx::Surface& picture, const gfx::Surface& printed, double share) {
+    EXPECT_EQ(printed.width(), picture.width());
+    EXPECT_EQ(printed.height(), picture.height());
+    EXPECT_LE(differing_share(picture, printed, 48, std::nullopt, 1), share) << "missing from the printed page";
+    EXPECT_LE(differing_share(printed, picture, 48, std::nullopt, 1), share) << "printed but not in the picture";
+}
+
 }  // namespace outside
 
 // Skips the test (a developer's machine) or fails it (CI) unless
