@@ -32,5 +32,10 @@ struct Canvas::Impl {
 inline void begin_pixels(const Surface& s) { cairo_surface_flush(s.impl()->s); }
 inline void end_pixels(Surface& s) { cairo_surface_mark_dirty(s.impl()->s); }
 inline bool is_vector(const Surface& s) { return s.impl() && s.impl()->vector; }
+// After cairo drew: a raster's pixels current for direct access (a page of a
+// PDF file has none; flushing it would only cost).
+inline void drawn(const Surface& s) {
+    if (!is_vector(s)) cairo_surface_flush(s.impl()->s);
+}
 
 }  // namespace gfx

@@ -265,7 +265,7 @@ void Canvas::draw_image(const Surface& src, Rect to) {
     cairo_pattern_set_filter(cairo_get_source(cr), scaled ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);
-    cairo_surface_flush(surface_->impl()->s);
+    drawn(*surface_);
 }
 
 void Canvas::draw_embossed(const Surface& src, Point at, Rgb highlight, Rgb shadow) {
@@ -338,6 +338,17 @@ void fill_and_stroke(cairo_t* cr, const Pen* pen, const Rgb* brush, int w, const
 
 void Canvas::line(Point a, Point b, const Pen& pen) {
     if (!surface_->valid() || pen.style == Pen::Style::Null) return;
+    const int w = std::max(1, pen.width);
+    if (pen.style == Pen::Style::Solid && (a.x == b.x || a.y == b.y)) {
+        // Across or down with square ends: exactly the rectangle the stroke
+        // below covers, filled (a rule or a grid line of a printed page is
+        // then one rectangle of the file, not a stroke).
+        const int lo = -(w / 2);
+        fill({std::min(a.x, b.x) + lo, std::min(a.y, b.y) + lo, std::max(a.x, b.x) + lo + w,
+              std::max(a.y, b.y) + lo + w},
+             pen.colour);
+        return;
+    }
     cairo_t* cr = cairo().cr;
     apply_pen(cr, pen);
     // Pixel centres for odd widths, so a 1-pixel line covers one row.
@@ -345,7 +356,7 @@ void Canvas::line(Point a, Point b, const Pen& pen) {
     cairo_move_to(cr, a.x + off, a.y + off);
     cairo_line_to(cr, b.x + off, b.y + off);
     cairo_stroke(cr);
-    cairo_surface_flush(surface_->impl()->s);
+    drawn(*surface_);
 }
 
 void Canvas::rectangle(Rect r, const Pen* pen, const Rgb* brush) {
@@ -364,7 +375,7 @@ void Canvas::rectangle(Rect r, const Pen* pen, const Rgb* brush) {
     apply_pen(cr, *pen);
     cairo_rectangle(cr, r.left + w / 2.0, r.top + w / 2.0, r.width() - w, r.height() - w);
     cairo_stroke(cr);
-    cairo_surface_flush(surface_->impl()->s);
+    drawn(*surface_);
 }
 
 void Canvas::ellipse(Rect r, const Pen* pen, const Rgb* brush) {
@@ -380,7 +391,7 @@ void Canvas::ellipse(Rect r, const Pen* pen, const Rgb* brush) {
         cairo_restore(cr);
     };
     fill_and_stroke(cr, pen, brush, w, path);
-    cairo_surface_flush(surface_->impl()->s);
+    drawn(*surface_);
 }
 
 void Canvas::round_rectangle(Rect r, int rx, int ry, const Pen* pen, const Rgb* brush) {
@@ -409,7 +420,7 @@ void Canvas::round_rectangle(Rect r, int rx, int ry, const Pen* pen, const Rgb* 
         cairo_close_path(cr);
     };
     fill_and_stroke(cr, pen, brush, w, path);
-    cairo_surface_flush(surface_->impl()->s);
+    drawn(*surface_);
 }
 
 void Canvas::focus_rect(Rect r) {

@@ -238,23 +238,32 @@ int draw_text(Canvas& canvas, cairo_t* cr, std::string_view utf8, Rect& r, const
     int y = r.top;
     if (single && (flags & text::VCenter)) y = r.top + (r.height() - th) / 2;
     else if (single && (flags & text::Bottom)) y = r.bottom - th;
+    const int ox = x - (wrap_width ? 0 : logical.x);  // the layout's origin
+    const Rect behind = Rect::xywh(x + (wrap_width ? 0 : logical.x), y, wrap_width ? r.width() : tw, th);
+    // Clipped to its rectangle unless all it draws lies inside anyway (a
+    // clip for each text would only cost, most on a page of a PDF file).
+    auto inside = [&r](const Rect& q) {
+        return q.empty() || (q.left >= r.left && q.top >= r.top && q.right <= r.right && q.bottom <= r.bottom);
+    };
+    const bool clip = !(flags & text::NoClip) &&
+                      !(inside(Rect::xywh(ox + ink.x, y + ink.y, ink.width, ink.height)) && (!back || inside(behind)));
     cairo_save(cr);
-    if (!(flags & text::NoClip)) {
+    if (clip) {
         cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
         cairo_clip(cr);
     }
     if (back) {
         cairo_set_source_rgb(cr, back->r / 255.0, back->g / 255.0, back->b / 255.0);
-        cairo_rectangle(cr, x + (wrap_width ? 0 : logical.x), y, wrap_width ? r.width() : tw, th);
+        cairo_rectangle(cr, behind.left, behind.top, behind.width(), behind.height());
         cairo_fill(cr);
     }
     cairo_set_source_rgb(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
-    cairo_move_to(cr, x - (wrap_width ? 0 : logical.x), y);
+    cairo_move_to(cr, ox, y);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_show_layout(cr, l);
     cairo_restore(cr);
     g_object_unref(l);
-    cairo_surface_flush(canvas.surface().impl()->s);
+    drawn(canvas.surface());
     return (single && (flags & (text::VCenter | text::Bottom))) ? y - r.top + th : th;
 }
 }  // namespace
