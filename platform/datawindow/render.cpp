@@ -31,7 +31,7 @@ int rounded(long long n, long long d) {
 // zoom and scale applied.  At 100 percent these are the platform's
 // conversions (x = LU x 8 / 35, y = LU / 4).
 struct Px {
-    const BandPlace& at;
+    BandPlace at;
     long long k() const { return static_cast<long long>(at.zoom) * at.scale; }  // 10000 = 100 %
     // A place across, from the canvas' origin; a place down, from the band's top.
     int x(long long lu) const { return rounded((lu * at.zoom - at.hscroll * 100LL) * at.scale * 8, 350000); }
@@ -522,11 +522,10 @@ bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale) {
 }
 
 gfx::Surface render_page(DataWindow& d, long page) {
-    if (d.print_page(page).bands.empty()) return gfx::Surface();
     gfx::Point size = page_pixels(d);
     gfx::Surface out(size.x, size.y);
     gfx::Canvas c(out);
-    draw_page(d, page, c);
+    if (!draw_page(d, page, c)) return gfx::Surface();
     return out;
 }
 
