@@ -81,6 +81,15 @@ void print_preview_demo(Session& s) {
     s.shot(*w, "print-preview-50", "打印预览：显示比例 50%");
     s.user.choose_item(*w->ddlb_pre, "100%");
     s.user.pump();
+    // The DataWindow's own zoom down to 50 with "<": every row half as
+    // high, so the page holds twice the rows.
+    for (int i = 0; i < 10; ++i) s.user.click(*w->cb_font_1);
+    s.user.pump();
+    s.print("字体缩放 50", "数据窗口缩放 " + w->dw_print->Describe("datawindow.zoom").str() + "，共 " +
+                               w->dw_print->Describe("evaluate('pagecount()',1)").str() + " 页\n");
+    s.shot(*w, "print-preview-zoom-50", "打印预览：字体缩放 50");
+    for (int i = 0; i < 10; ++i) s.user.click(*w->cb_font_2);
+    s.user.pump();
     s.user.click(*w->cb_next);
     s.user.pump();
     s.print("下页", "页号 " + w->em_page->Text.str() + "\n");

@@ -68,7 +68,8 @@ endforeach()
 # numbers stay as they were; the frame's menu comes last).
 set(expected goods goods-sorted layout-settings goods-layout-saved query-window goods-filtered entry entry-typed
              entry-settings entry-layout-saved sort-dialog goods-composite-sort sql-console buttons buttons-hover-find
-             buttons-pressed-ok buttons-hover-code print-preview print-preview-50 print-options goods-pdf-page-1
+             buttons-pressed-ok buttons-hover-code print-preview print-preview-50 print-preview-zoom-50 print-options
+             goods-pdf-page-1
              datepicker-example datepicker-may-2024 datepicker-filled categories frame tray frame-menu frame-goods)
 # The print file's first page is shown as a reader (pdftoppm) shows it:
 # without the reader there is no such picture, which only CI may not miss.
