@@ -355,7 +355,6 @@ rt::Integer GetFileSaveName(const rt::String& title, rt::String& path, rt::Strin
     return static_cast<std::int16_t>(a);
 }
 
-
 void Desktop::set_capture(Control* c) {
     Control* old = capture_.get();
     capture_ = rt::Ref<Control>(c);
