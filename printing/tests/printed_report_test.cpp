@@ -260,7 +260,7 @@ TEST_F(PrintedReport, AtAnyZoomThePageIsThePageAt100Scaled) {
     }
     // The file at a zoom holds that zoom's pages.
     PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
-    for (int z : {50, 150}) {
+    for (int z : {50, 100, 150, 200}) {
         SCOPED_TRACE("zoom " + std::to_string(z));
         zoom(z);
         fs::path pdf = print("zoom" + std::to_string(z) + ".pdf");
