@@ -206,7 +206,7 @@ void BM_GoodsListToPdf(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
 }
-BENCHMARK(BM_GoodsListToPdf)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_GoodsListToPdf)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -23,6 +23,7 @@ struct Surface::Impl {
 
 struct Canvas::Impl {
     cairo_t* cr = nullptr;
+    bool clipped = false;  // a clip of one drawing pushed (pages of PDF files)
     ~Impl() {
         if (cr) cairo_destroy(cr);
     }

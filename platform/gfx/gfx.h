@@ -244,7 +244,12 @@ private:
     Rect clip_;
     Rect device(Rect r) const noexcept { return r.offset(origin_.x, origin_.y); }
     std::unique_ptr<Impl> impl_;  // cairo context, made on first use
-    Impl& cairo();
+    // The cairo context to draw `bounds` (drawing coordinates) with: on a
+    // raster clipped to the clip; on a page of a PDF file clipped only while
+    // `bounds` reach outside it, until done() (a clip the drawing does not
+    // need would be written into the file at each change).
+    Impl& cairo(Rect bounds = {});
+    void done();
 };
 
 // ---- pictures ------------------------------------------------------------

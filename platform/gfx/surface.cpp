@@ -161,24 +161,46 @@ Canvas::~Canvas() = default;
 
 void Canvas::set_clip(Rect r) noexcept {
     clip_ = r.intersect(Rect{0, 0, surface_->width(), surface_->height()});
-    impl_.reset();
+    // A raster's context is clipped when made; a PDF page's clips each
+    // drawing as it needs.
+    if (!is_vector(*surface_)) impl_.reset();
 }
 
 void Canvas::clip_to(Rect r) noexcept { set_clip(clip_.intersect(device(r))); }
 
-Canvas::Impl& Canvas::cairo() {
+Canvas::Impl& Canvas::cairo(Rect bounds) {
+    const bool vector = is_vector(*surface_);
     if (!impl_) {
         impl_ = std::make_unique<Impl>();
         impl_->cr = cairo_create(surface_->impl()->s);
-        cairo_rectangle(impl_->cr, clip_.left, clip_.top, clip_.width(), clip_.height());
-        cairo_clip(impl_->cr);
+        if (!vector) {
+            cairo_rectangle(impl_->cr, clip_.left, clip_.top, clip_.width(), clip_.height());
+            cairo_clip(impl_->cr);
+        }
         cairo_translate(impl_->cr, origin_.x, origin_.y);
         cairo_set_antialias(impl_->cr, CAIRO_ANTIALIAS_NONE);
     } else {
         cairo_identity_matrix(impl_->cr);
         cairo_translate(impl_->cr, origin_.x, origin_.y);
     }
+    const Rect d = device(bounds);
+    if (vector && !bounds.empty() && !(d.left >= clip_.left && d.top >= clip_.top && d.right <= clip_.right && d.bottom <= clip_.bottom)) {
+        cairo_save(impl_->cr);
+        cairo_identity_matrix(impl_->cr);
+        cairo_rectangle(impl_->cr, clip_.left, clip_.top, clip_.width(), clip_.height());
+        cairo_clip(impl_->cr);
+        cairo_translate(impl_->cr, origin_.x, origin_.y);
+        impl_->clipped = true;
+    }
     return *impl_;
+}
+
+void Canvas::done() {
+    if (impl_ && impl_->clipped) {
+        cairo_restore(impl_->cr);
+        impl_->clipped = false;
+    }
+    drawn(*surface_);
 }
 
 void Canvas::fill(Rect r, Rgb c) {
@@ -186,10 +208,11 @@ void Canvas::fill(Rect r, Rgb c) {
     Rect d = device(r).intersect(clip_);
     if (d.empty()) return;
     if (is_vector(*surface_)) {
-        cairo_t* cr = cairo().cr;
+        cairo_t* cr = cairo(r).cr;
         set_source(cr, c);
         cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
         cairo_fill(cr);
+        done();
         return;
     }
     begin_pixels(*surface_);
@@ -210,7 +233,7 @@ void Canvas::blit(const Surface& src, Rect from, Rect to) {
         // transparency, show black, as on a raster.
         fill(to, Rgb{});
         if (!src.valid() || is_vector(src) || sw == 0 || sh == 0) return;
-        cairo_t* cr = cairo().cr;
+        cairo_t* cr = cairo(to).cr;
         cairo_save(cr);
         cairo_rectangle(cr, to.left, to.top, to.width(), to.height());
         cairo_clip(cr);
@@ -222,6 +245,7 @@ void Canvas::blit(const Surface& src, Rect from, Rect to) {
         cairo_rectangle(cr, 0, 0, sw, sh);
         cairo_fill(cr);
         cairo_restore(cr);
+        done();
         return;
     }
     if (is_vector(src)) return;
@@ -253,7 +277,7 @@ void Canvas::blit(const Surface& src, Rect from, Rect to) {
 void Canvas::draw_image(const Surface& src, Rect to) {
     if (!surface_->valid() || !src.valid() || is_vector(src) || to.empty() || src.width() == 0 || src.height() == 0)
         return;
-    cairo_t* cr = cairo().cr;
+    cairo_t* cr = cairo(to).cr;
     begin_pixels(src);
     cairo_save(cr);
     cairo_rectangle(cr, to.left, to.top, to.width(), to.height());
@@ -265,7 +289,7 @@ void Canvas::draw_image(const Surface& src, Rect to) {
     cairo_pattern_set_filter(cairo_get_source(cr), scaled ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);
-    drawn(*surface_);
+    done();
 }
 
 void Canvas::draw_embossed(const Surface& src, Point at, Rgb highlight, Rgb shadow) {
@@ -349,14 +373,16 @@ void Canvas::line(Point a, Point b, const Pen& pen) {
              pen.colour);
         return;
     }
-    cairo_t* cr = cairo().cr;
+    const Rect bounds{std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::max(a.x, b.x) + w + 1,
+                      std::max(a.y, b.y) + w + 1};
+    cairo_t* cr = cairo(bounds).cr;
     apply_pen(cr, pen);
     // Pixel centres for odd widths, so a 1-pixel line covers one row.
     double off = (std::max(1, pen.width) % 2) ? 0.5 : 0.0;
     cairo_move_to(cr, a.x + off, a.y + off);
     cairo_line_to(cr, b.x + off, b.y + off);
     cairo_stroke(cr);
-    drawn(*surface_);
+    done();
 }
 
 void Canvas::rectangle(Rect r, const Pen* pen, const Rgb* brush) {
@@ -371,16 +397,16 @@ void Canvas::rectangle(Rect r, const Pen* pen, const Rgb* brush) {
         fill({std::max(r.left, r.right - w), r.top, r.right, r.bottom}, pen->colour);
         return;
     }
-    cairo_t* cr = cairo().cr;
+    cairo_t* cr = cairo(r).cr;
     apply_pen(cr, *pen);
     cairo_rectangle(cr, r.left + w / 2.0, r.top + w / 2.0, r.width() - w, r.height() - w);
     cairo_stroke(cr);
-    drawn(*surface_);
+    done();
 }
 
 void Canvas::ellipse(Rect r, const Pen* pen, const Rgb* brush) {
     if (r.empty() || !surface_->valid()) return;
-    cairo_t* cr = cairo().cr;
+    cairo_t* cr = cairo(r).cr;
     int w = draws(pen) ? std::max(1, pen->width) : 0;
     auto path = [&](double inset) {
         cairo_save(cr);
@@ -391,12 +417,12 @@ void Canvas::ellipse(Rect r, const Pen* pen, const Rgb* brush) {
         cairo_restore(cr);
     };
     fill_and_stroke(cr, pen, brush, w, path);
-    drawn(*surface_);
+    done();
 }
 
 void Canvas::round_rectangle(Rect r, int rx, int ry, const Pen* pen, const Rgb* brush) {
     if (r.empty() || !surface_->valid()) return;
-    cairo_t* cr = cairo().cr;
+    cairo_t* cr = cairo(r).cr;
     int w = draws(pen) ? std::max(1, pen->width) : 0;
     auto path = [&](double inset) {
         double x0 = r.left + inset, y0 = r.top + inset, x1 = r.right - inset, y1 = r.bottom - inset;
@@ -420,7 +446,7 @@ void Canvas::round_rectangle(Rect r, int rx, int ry, const Pen* pen, const Rgb* 
         cairo_close_path(cr);
     };
     fill_and_stroke(cr, pen, brush, w, path);
-    drawn(*surface_);
+    done();
 }
 
 void Canvas::focus_rect(Rect r) {

@@ -215,8 +215,10 @@ int unknown_glyphs(std::string_view utf8, const FontSpec& font) {
 }
 
 namespace {
+// `limit`: on a page of a PDF file, the canvas' clip (drawing coordinates),
+// which the context does not hold.
 int draw_text(Canvas& canvas, cairo_t* cr, std::string_view utf8, Rect& r, const FontSpec& font, Rgb colour,
-              const Rgb* back, unsigned flags) {
+              const Rgb* back, unsigned flags, const Rect* limit) {
     bool single = (flags & text::SingleLine) != 0;
     bool wrap = !single && (flags & text::WordBreak);
     int wrap_width = wrap || (flags & (text::EndEllipsis | text::WordEllipsis)) ? std::max(1, r.width()) : 0;
@@ -240,16 +242,20 @@ int draw_text(Canvas& canvas, cairo_t* cr, std::string_view utf8, Rect& r, const
     else if (single && (flags & text::Bottom)) y = r.bottom - th;
     const int ox = x - (wrap_width ? 0 : logical.x);  // the layout's origin
     const Rect behind = Rect::xywh(x + (wrap_width ? 0 : logical.x), y, wrap_width ? r.width() : tw, th);
-    // Clipped to its rectangle unless all it draws lies inside anyway (a
-    // clip for each text would only cost, most on a page of a PDF file).
-    auto inside = [&r](const Rect& q) {
-        return q.empty() || (q.left >= r.left && q.top >= r.top && q.right <= r.right && q.bottom <= r.bottom);
+    // Clipped to its rectangle (and on a page of a PDF file to the
+    // canvas' clip) unless all it draws lies inside anyway: a clip for each
+    // text would only cost, most on a page of a PDF file.
+    Rect bound = r;
+    if (limit) bound = (flags & text::NoClip) ? *limit : r.intersect(*limit);
+    auto inside = [&bound](const Rect& q) {
+        return q.empty() ||
+               (q.left >= bound.left && q.top >= bound.top && q.right <= bound.right && q.bottom <= bound.bottom);
     };
-    const bool clip = !(flags & text::NoClip) &&
+    const bool clip = (limit || !(flags & text::NoClip)) &&
                       !(inside(Rect::xywh(ox + ink.x, y + ink.y, ink.width, ink.height)) && (!back || inside(behind)));
     cairo_save(cr);
     if (clip) {
-        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+        cairo_rectangle(cr, bound.left, bound.top, bound.width(), bound.height());
         cairo_clip(cr);
     }
     if (back) {
@@ -270,12 +276,14 @@ int draw_text(Canvas& canvas, cairo_t* cr, std::string_view utf8, Rect& r, const
 
 int Canvas::text(std::string_view utf8, Rect& r, const FontSpec& font, Rgb colour, unsigned flags) {
     if (!surface_->valid()) return 0;
-    return draw_text(*this, cairo().cr, utf8, r, font, colour, nullptr, flags);
+    const Rect limit = clip_.offset(-origin_.x, -origin_.y);
+    return draw_text(*this, cairo().cr, utf8, r, font, colour, nullptr, flags, is_vector(*surface_) ? &limit : nullptr);
 }
 
 int Canvas::text_opaque(std::string_view utf8, Rect& r, const FontSpec& font, Rgb colour, Rgb back, unsigned flags) {
     if (!surface_->valid()) return 0;
-    return draw_text(*this, cairo().cr, utf8, r, font, colour, &back, flags);
+    const Rect limit = clip_.offset(-origin_.x, -origin_.y);
+    return draw_text(*this, cairo().cr, utf8, r, font, colour, &back, flags, is_vector(*surface_) ? &limit : nullptr);
 }
 
 void release_caches() {

@@ -276,13 +276,23 @@ void scene(gfx::Canvas& c, const gfx::Surface& picture) {
            gfx::text::SingleLine | gfx::text::VCenter);
     c.edge(Rect{210, 140, 290, 170}, false, Rgb{212, 208, 200}, Rgb{128, 128, 128}, Rgb{64, 64, 64},
            Rgb{255, 255, 255});
+    // What reaches out of the canvas' clip is cut there, a text drawn
+    // without a clip of its own too.
+    const Rect all = c.clip();
+    c.clip_to(Rect{10, 206, 120, 226});
+    c.ellipse(Rect{0, 200, 60, 230}, &black, &green);
+    c.line(gfx::Point{0, 216}, gfx::Point{300, 216}, thick);
+    Rect wide{60, 206, 200, 226};
+    c.text("Clipped text", wide, gfx::FontSpec{"Arial", -16}, Rgb{0, 0, 255},
+           gfx::text::SingleLine | gfx::text::VCenter | gfx::text::NoClip);
+    c.set_clip(all);
 }
 
 TEST(PdfPages, APageDrawsWhatTheRasterShowsWithItsTextKept) {
     std::string ico = read_file(std::string(PARTSBIN_ROOT) + "/ico/save.ico");
     auto picture = gfx::decode_icon(ico, gfx::pick_icon(gfx::icon_directory(ico), 32));
     ASSERT_TRUE(picture);
-    gfx::Surface raster(300, 200);
+    gfx::Surface raster(300, 240);
     raster.clear(Rgb{255, 255, 255});
     {
         gfx::Canvas c(raster);
@@ -294,7 +304,7 @@ TEST(PdfPages, APageDrawsWhatTheRasterShowsWithItsTextKept) {
     fs::path file = dir / "scene.pdf";
     {
         gfx::PdfFile pdf(file.string(), {u("库存"), "partsbin", "2024-01-02T03:04:05"});
-        gfx::Surface& page = pdf.page(300, 200);
+        gfx::Surface& page = pdf.page(300, 240);
         EXPECT_TRUE(page.vector());
         page.clear(Rgb{255, 255, 255});
         {
@@ -327,6 +337,16 @@ TEST(PdfPages, APageDrawsWhatTheRasterShowsWithItsTextKept) {
                       std::abs(shown->pixel(x, y).b - colour.b),
                   30)
             << x << "," << y;
+    // Nothing of what the clip cut shows, on paper either (the reader's
+    // anti-aliasing aside: a pixel around the clip).
+    int cut = 0;
+    for (int y = 198; y < 240; ++y)
+        for (int x = 0; x < 300; ++x) {
+            if (Rect{10, 206, 120, 226}.inset(-1).contains(x, y)) continue;
+            Rgb p = shown->pixel(x, y);
+            cut += (p.b > 150 && p.r < 100) || (p.r > 150 && p.g < 100) || (p.g > 150 && p.r < 100);
+        }
+    EXPECT_EQ(cut, 0);
     // The cut text leaves no ink right of its box.
     int beyond = 0;
     for (int y = 141; y < 159; ++y)
