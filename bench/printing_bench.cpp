@@ -5,22 +5,32 @@
 //     page (goal: at most 2x);
 //   - one printed page of 40 rows with a 12-character Code 128 barcode in
 //     each row (f_setbar's bars), against the same page without bars (goal:
-//     at most 3x).
+//     at most 3x);
+//   - the sample's goods list of 3,000 rows (79 pages of A4 across) printed
+//     to a PDF file, against drawing the same pages as pictures (goal: at
+//     most 1.5x), with the time per page of each.
 // Prints each median ratio with the lowest and highest pair; exits 1 when a
 // goal is missed.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/datawindow/control.h"
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/render.h"
+#include "platform/db/sampledb.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
 #include "platform/ui/window.h"
+#include "apps/warehouse/goods.h"
 #include "utils/barcode_dw.h"
 
 namespace {
@@ -59,6 +69,7 @@ struct Pairs {
     const char* name;
     double goal;
     std::vector<double> ours, base;
+    long pages = 0;  // pages each run makes (for the time per page)
 };
 std::vector<Pairs>& results() {
     static std::vector<Pairs> r;
@@ -157,6 +168,46 @@ void BM_PageOfFortyBarcodes(benchmark::State& state) {
 }
 BENCHMARK(BM_PageOfFortyBarcodes)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The sample's goods list (warehouse's d_goods over the sample database's
+// 3,000 goods, A4 across as the sample prints it) printed to a PDF file:
+// Print() with a file name, every page drawn on a page of the file; the
+// baseline draws the same pages as pictures (render_page).
+void BM_GoodsListToPdf(benchmark::State& state) {
+    rt::Application app;
+    db::Transaction sqlca;
+    sqlca.Database = ":memory:";
+    if (sqlca.Connect() != 0 || db::sample::create_schema(sqlca) != 0 ||
+        db::sample::fill(sqlca, db::sample::kGoodsRows) != 0 || sqlca.Commit() != 0) {
+        state.SkipWithError("no sample database");
+        return;
+    }
+    warehouse::register_goods();
+    dw::DataWindow d;
+    d.set_dataobject("d_goods");
+    d.SetTransObject(sqlca);
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("partsbin_goods_bench_" + std::to_string(getpid()) + ".pdf"))
+                                 .string();
+    if (d.Retrieve() != db::sample::kGoodsRows ||
+        d.modify("datawindow.print.paper.size=9 datawindow.print.orientation=1 datawindow.print.filename='" +
+                 rt::utf8_to_gbk(file) + "'") != "" ||
+        d.print_page_count() != 79) {
+        state.SkipWithError("not the 79 pages of the goods list");
+        return;
+    }
+    const long pages = d.print_page_count();
+    long sink = 0;
+    results().push_back({"goods list, 79 pages: to a PDF file / as pictures", 1.5, {}, {}, pages});
+    pairs(state, results().back(), 1, [&] { sink += d.Print(); },
+          [&] {
+              for (long p = 1; p <= pages; ++p) sink += dw::render_page(d, p).width();
+          });
+    benchmark::DoNotOptimize(sink);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+BENCHMARK(BM_GoodsListToPdf)->Unit(benchmark::kMillisecond)->Iterations(15);
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -178,9 +229,12 @@ int main(int argc, char** argv) {
         double ratio = median(ratios);
         bool met = ratio <= p.goal;
         ok = ok && met;
-        std::printf("%s: %.3f ms vs %.3f ms\n     ratio median %.2f (lowest %.2f, highest %.2f), goal <= %.1f: %s\n",
-                    p.name, median(p.ours) * 1e3, median(p.base) * 1e3, ratio, ratios.front(), ratios.back(), p.goal,
-                    met ? "met" : "MISSED");
+        std::printf("%s: %.3f ms vs %.3f ms\n     ratio median %.2f (lowest %.2f, highest %.2f, %zu pairs), goal <= %.1f: %s\n",
+                    p.name, median(p.ours) * 1e3, median(p.base) * 1e3, ratio, ratios.front(), ratios.back(),
+                    ratios.size(), p.goal, met ? "met" : "MISSED");
+        if (p.pages > 0)
+            std::printf("     per page: %.2f ms vs %.2f ms\n", median(p.ours) * 1e3 / p.pages,
+                        median(p.base) * 1e3 / p.pages);
     }
     return ok ? 0 : 1;
 }

@@ -122,7 +122,7 @@ rt::String uo_printer::uf_getportname(const rt::String& ac_printername) {
 
 void uo_printer::uf_printsetup(const rt::Integer& an_flag) {
     if (an_flag == rt::Integer(0)) {
-        ui::PrintSetup();
+        win32::PrintSetup();
         return;
     }
     partsbin::printdlg record;

@@ -5,6 +5,7 @@
 #include "platform/datawindow/scan.h"
 #include "platform/runtime/message.h"
 #include "platform/ui/desktop.h"
+#include "platform/win32/print_dialog.h"
 
 namespace printing {
 namespace {
@@ -182,7 +183,7 @@ bool w_dw_print::choose_file() {
 }
 
 void w_dw_print::printer_setup() {
-    ui::PrintSetup();
+    win32::PrintSetup();
     if (idw_dw) sle_printer->set_text(idw_dw->Describe("datawindow.printer"));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/runtime/blob.h"
 #include "platform/runtime/message.h"
 #include "platform/ui/desktop.h"
+#include "platform/win32/print_dialog.h"
 #include "printing/w_dw_print.h"
 
 namespace printing {
@@ -223,7 +224,7 @@ void w_dw_print_preview::zoom_step(int step) {
 }
 
 void w_dw_print_preview::printer_setup() {
-    ui::PrintSetup();
+    win32::PrintSetup();
     dw_print->SetRedraw(true);
     ddlb_pre->trigger_modified();
 }

@@ -2,13 +2,19 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "apps/warehouse/goods.h"
+#include "platform/gfx/gfx.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/encoding.h"
 #include "platform/ui/desktop.h"
+#include "platform/win32/fixture.h"
 #include "platform/win32/sound.h"
 #include "platform/win32/spooler.h"
 #include "printing/w_dw_print.h"
@@ -32,6 +38,20 @@ std::string jobs_text(std::size_t from) {
     return out;
 }
 
+// The first page of a PDF file as a reader shows it at 96 dpi (pdftoppm of
+// Debian's poppler-utils); nothing when the reader is not installed.
+std::optional<gfx::Surface> first_pdf_page(const std::filesystem::path& pdf) {
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) return std::nullopt;
+    const std::filesystem::path out = pdf.parent_path() / "page";
+    const std::string command = "pdftoppm -png -singlefile -r 96 -f 1 -l 1 '" + pdf.string() + "' '" + out.string() +
+                                "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    std::ifstream in(out.string() + ".png", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return gfx::decode(bytes.str());
+}
+
 }  // namespace
 
 void print_preview_demo(Session& s) {
@@ -53,6 +73,23 @@ void print_preview_demo(Session& s) {
     s.user.pump();
     s.print("打印预览：" + w->Title.str(), "页号 " + w->em_page->Text.str() + "\n");
     s.shot(*w, "print-preview", "打印预览：第 1 页");
+    // The preview at half size: the page drawn at 50 %, two pages' rows
+    // in the room of one.
+    s.user.choose_item(*w->ddlb_pre, "50%");
+    s.user.pump();
+    s.print("显示比例 50%", "预览缩放 " + w->dw_print->Describe("datawindow.print.preview.zoom").str() + "\n");
+    s.shot(*w, "print-preview-50", "打印预览：显示比例 50%");
+    s.user.choose_item(*w->ddlb_pre, "100%");
+    s.user.pump();
+    // The DataWindow's own zoom down to 50 with "<": every row half as
+    // high, so the page holds twice the rows.
+    for (int i = 0; i < 10; ++i) s.user.click(*w->cb_font_1);
+    s.user.pump();
+    s.print("字体缩放 50", "数据窗口缩放 " + w->dw_print->Describe("datawindow.zoom").str() + "，共 " +
+                               w->dw_print->Describe("evaluate('pagecount()',1)").str() + " 页\n");
+    s.shot(*w, "print-preview-zoom-50", "打印预览：字体缩放 50");
+    for (int i = 0; i < 10; ++i) s.user.click(*w->cb_font_2);
+    s.user.pump();
     s.user.click(*w->cb_next);
     s.user.pump();
     s.print("下页", "页号 " + w->em_page->Text.str() + "\n");
@@ -81,6 +118,19 @@ void print_preview_demo(Session& s) {
     s.user.click(*w->cb_print);
     s.user.pump();
     s.print("打印：按预览副本的设置再打印一次", jobs_text(again));
+    // What the file holds: its first page as a reader shows it, the grid's
+    // lines and all.
+    const fs::path pdf = dir / rt::gbk_to_utf8("商品.pdf");
+    if (auto page = first_pdf_page(pdf)) s.picture(*page, "goods-pdf-page-1", "商品.pdf 的第 1 页（pdftoppm，96 dpi）");
+    else s.note("没有 pdftoppm（Debian poppler-utils）：商品.pdf 的第 1 页没有图片");
+    // 打印机: the user picks the label printer in the print setup; the
+    // application prints there from now on.
+    s.user.answer_print_setup(1, win32::kLabelPrinter);
+    s.user.click(*w->cb_printer);
+    s.user.pump();
+    s.print("打印机：在打印设置中选择标签打印机",
+            "预览副本的打印机 " + w->dw_print->Describe("datawindow.printer").str() + "，原数据窗口的打印机 " +
+                g.Describe("datawindow.printer").str() + "\n");
     s.print("原数据窗口的打印设置不变",
             "页码范围 '" + g.Describe("datawindow.print.page.range").str() + "'，份数 " +
                 g.Describe("datawindow.print.copies").str() + "，文件 '" +

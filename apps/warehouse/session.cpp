@@ -53,6 +53,13 @@ void Session::shot(ui::Window& w, const std::string& name, const std::string& wh
     tour->write("   图片 " + file + (what.empty() ? "" : "：" + what));
 }
 
+void Session::picture(const gfx::Surface& s, const std::string& name, const std::string& what) const {
+    if (!tour) return;
+    copy_dialogs(*tour, user);
+    const std::string file = tour->picture(s, name);
+    tour->write("   图片 " + file + (what.empty() ? "" : "：" + what));
+}
+
 void Session::note(const std::string& what) const {
     if (!tour) return;
     copy_dialogs(*tour, user);

@@ -39,6 +39,9 @@ struct Session {
     // letters, digits and "-" ("goods-sorted").
     void shot(const std::string& name, const std::string& what = {}) const;
     void shot(ui::Window& w, const std::string& name, const std::string& what = {}) const;
+    // On a tour: a picture the demo made (a printed page), as the next
+    // numbered PNG, named and described as a shot is.
+    void picture(const gfx::Surface& s, const std::string& name, const std::string& what = {}) const;
     // On a tour: a line of the transcript (GBK): what the user did.
     void note(const std::string& what) const;
     // On a tour: notes what the dialog `name` closed with (the message

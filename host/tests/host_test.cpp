@@ -12,6 +12,7 @@
 #include "platform/win32/calls.h"
 #include "platform/win32/memory.h"
 #include "platform/win32/tooltip.h"
+#include "platform/win32/print_dialog.h"
 
 namespace {
 
@@ -99,11 +100,11 @@ TEST(ReplacedHost, CanAnswerTheDialogsAndStillTheyAreJournaled) {
     EXPECT_EQ(ui::GetFileSaveName("输出文件", path, file, "PRN", "Print (*.PRN),*.PRN").get(), 1);
     EXPECT_EQ(path.str(), "C:\\out\\report.PRN");
     EXPECT_EQ(file.str(), "report.PRN");
-    EXPECT_EQ(ui::PrintSetup().get(), -1);
+    EXPECT_EQ(win32::PrintSetup().get(), -1);
     EXPECT_EQ(user.journal_text().str(),
               "MessageBox|提示|继续吗？|Question! YesNo! 1|2\n"
               "GetFileSaveName|输出文件||PRN Print (*.PRN),*.PRN|1|C:\\out\\report.PRN\n"
-              "PrintSetup||||-1\n");
+              "PrintSetup|Office Printer|Office Printer|owner 0|-1\n");
 }
 
 class w_form : public ui::Window {

@@ -10,6 +10,7 @@
 #include "platform/datawindow/render.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
+#include "platform/win32/print_dialog.h"
 #include "platform/win32/spooler.h"
 
 namespace dw {
@@ -55,6 +56,13 @@ bool yes_no_value(const std::string& v, std::string& out) {
 int band_height(const Definition& def, const char* name) {
     const Band* b = def.band(name);
     return b ? std::max(0, b->height()) : 0;
+}
+
+// The printer a DataWindow prints on: its own DataWindow.Printer, else the
+// application's (the one chosen in the print setup, else the default).
+std::string printer_of(const Definition& def) {
+    const std::string* own = def.dw.find("printer");
+    return own && !own->empty() ? *own : win32::current_printer();
 }
 }  // namespace
 
@@ -113,12 +121,10 @@ bool parse_page_list(std::string_view s, std::vector<long>& pages) {
 DataWindow::PrinterPaper DataWindow::printer_paper() const {
     PrinterPaper out;
     paper_size(0, out.width, out.height);  // A4 portrait without a printer
-    auto& spooler = win32::spooler();
-    const std::string* own = def_.dw.find("printer");
-    std::string name = own && !own->empty() ? *own : spooler.default_printer();
-    const win32::Printer* printer = name.empty() ? nullptr : spooler.find(name);
+    std::string name = printer_of(def_);
+    const win32::Printer* printer = name.empty() ? nullptr : win32::spooler().find(name);
     if (!printer) return out;
-    win32::DevMode dm = spooler.effective_devmode(name);
+    win32::DevMode dm = win32::print_settings(printer->name);
     out.landscape = (dm.fields & win32::DM_ORIENTATION) && dm.orientation == win32::DMORIENT_LANDSCAPE;
     if (!(dm.fields & win32::DM_PAPERSIZE) || dm.paper_size == 0) return out;
     // The paper the code names: the printer's own list first (tenths of a
@@ -253,8 +259,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
 
 bool DataWindow::describe_print_property(const std::string& p, std::string& answer) const {
     if (p == "printer") {
-        auto* v = def_.dw.find(p);
-        answer = v && !v->empty() ? *v : win32::spooler().default_printer();
+        answer = printer_of(def_);
         return true;
     }
     if (p == "print.copies") {
@@ -440,10 +445,16 @@ int DataWindow::preview_scroll(long delta) {
 PrintJob DataWindow::print_job() {
     PrintJob job;
     job.document = def_.dw.get("print.documentname");
-    job.printer = def_.dw.get("printer");
+    job.printer = printer_of(def_);
     job.filename = def_.dw.get("print.filename");
     if (job.filename == "!") job.filename.clear();
-    job.copies = std::max(1, leading_int(def_.dw.get("print.copies", "0"), 0, 0, 32767));
+    // No number of copies of its own (0): the printer settings' number.
+    job.copies = leading_int(def_.dw.get("print.copies", "0"), 0, 0, 32767);
+    if (job.copies == 0 && !job.printer.empty() && win32::spooler().find(job.printer)) {
+        win32::DevMode dm = win32::print_settings(job.printer);
+        if (dm.fields & win32::DM_COPIES) job.copies = dm.copies;
+    }
+    job.copies = std::max(1, job.copies);
     job.collate = lower_ascii(def_.dw.get("print.collate", "yes")) == "yes";
     auto pages = print_pages();
     long count = static_cast<long>(pages.size());
@@ -496,59 +507,56 @@ int DataWindow::Print(bool show_cancel) {
     info.copies = job.copies;
     info.collate = job.collate;
     info.cancel_dialog = show_cancel;
+    if (win32::spooler().find(job.printer)) {
+        // The printer's settings with the DataWindow's own paper, orientation
+        // and copies: what the pages are printed with.
+        win32::DevMode& dm = info.devmode = win32::print_settings(job.printer);
+        long code = leading_int(def_.dw.get("print.paper.size", "0"), 0, 0, 32767);
+        long orientation = leading_int(def_.dw.get("print.orientation", "0"), 0, 0, 2);
+        if (code != 0) {
+            dm.paper_size = static_cast<std::int16_t>(code);
+            dm.fields |= win32::DM_PAPERSIZE;
+            if (code == 256) {
+                // A size of its own, in tenths of a millimetre.
+                PageSetup s = page_setup();
+                bool across = orientation == 1;
+                int w = across ? s.paper_height : s.paper_width, h = across ? s.paper_width : s.paper_height;
+                dm.paper_width = static_cast<std::int16_t>(std::lround(w * 254.0 / (across ? kLuPerInchDown : kLuPerInchAcross)));
+                dm.paper_length = static_cast<std::int16_t>(std::lround(h * 254.0 / (across ? kLuPerInchAcross : kLuPerInchDown)));
+                dm.fields |= win32::DM_PAPERWIDTH | win32::DM_PAPERLENGTH;
+            }
+        }
+        if (orientation != 0) {
+            dm.orientation = orientation == 1 ? win32::DMORIENT_LANDSCAPE : win32::DMORIENT_PORTRAIT;
+            dm.fields |= win32::DM_ORIENTATION;
+        }
+        dm.copies = static_cast<std::int16_t>(job.copies);
+        dm.fields |= win32::DM_COPIES;
+    }
     long id = spooler.start_doc(info);
     if (id < 0) return -1;
     for (long p : job.sequence)
         if (spooler.write_page(id, p, job.pages[static_cast<std::size_t>(p - 1)]) != 1) return -1;
     if (!job.filename.empty()) {
-        // One PDF page for each page sent, drawn from the bands placed on it.
-        PageSetup s = page_setup();
-        std::vector<PdfPage> out;
-        struct Restore {
-            long& v;
-            ~Restore() { v = 0; }
-        } restore{printing_page_};
-        for (long p : job.sequence) {
-            printing_page_ = p;
-            const PrintPage pg = print_page(p);
-            PdfPage page;
-            for (auto& b : pg.bands) {
-                long row = b.row > 0 ? b.row : (pg.first_row ? pg.first_row : 1);
-                for (auto& o : def_.objects) {
-                    if (o.name.empty() || lower_ascii(o.props.get("band", "detail")) != b.band) continue;
-                    if (o.kind != "text" && o.kind != "column" && o.kind != "compute") continue;
-                    std::string vis = property_for_row(o.name, "visible", row);
-                    if (vis == "0" || vis == "no" || vis == "false") continue;
-                    PdfPage::Text t;
-                    t.x = s.margin_left + int_property_for_row(o.name, "x", row) * s.zoom / 100;
-                    t.y = s.margin_top + b.top + int_property_for_row(o.name, "y", row) * s.zoom / 100;
-                    t.width = int_property_for_row(o.name, "width", row) * s.zoom / 100;
-                    t.height = int_property_for_row(o.name, "height", row) * s.zoom / 100;
-                    t.alignment = leading_int(o.props.get("alignment", "0"));
-                    int fh = leading_int(o.props.get("font.height", "-9"), -9, -kMaxLayoutUnits, kMaxLayoutUnits);
-                    t.font_height = fh * s.zoom / 100;
-                    t.bold = leading_int(o.props.get("font.weight", "400"), 400) >= 700;
-                    if (o.kind == "text") t.text = o.props.get("text");
-                    else if (o.kind == "column") t.text = display_text(o.column, row);
-                    else t.text = compute_text(o, row);
-                    // An opaque background (mode 0 or 2) in its colour.
-                    std::string mode = property_for_row(o.name, "background.mode", row);
-                    gfx::Rgb back;
-                    if ((mode == "0" || mode == "2") && t.width > 0 && t.height > 0 &&
-                        colour_of(property_for_row(o.name, "background.color", row), back))
-                        page.fills.push_back({t.x, t.y, t.width, t.height, back.r, back.g, back.b});
-                    if (!t.text.empty()) page.texts.push_back(std::move(t));
-                }
-            }
-            out.push_back(std::move(page));
-        }
+        // The file holds the pages sent, each drawn as the page's picture is
+        // (the preview's and render_page's), at the page's size.
         const rt::DateTime now = this->now();
-        const std::string created = rt::iso_text(now.date()) + "T" + rt::iso_text(now.time());
+        const rt::Time t = now.time();
+        const std::string created =
+            rt::iso_text(now.date()) + "T" + rt::iso_text(rt::Time(t.hour(), t.minute(), t.second()));
         // The name is found as every file name of the library is (relative to
         // the working directory, "\" a separator, folders in any letter case).
         std::string path = rt::files::resolve_for_write(rt::String(job.filename));
-        std::string err = path.empty() ? "cannot write " + job.filename + ": no such folder or not a file name"
-                                       : write_pdf(path, s, job.document, out, created);
+        std::string err = "cannot write " + job.filename + ": no such folder or not a file name";
+        if (!path.empty()) {
+            gfx::PdfFile pdf(path, {rt::gbk_to_utf8(job.document), "partsbin", created});
+            const gfx::Point size = page_pixels(*this);
+            for (long p : job.sequence) {
+                gfx::Canvas c(pdf.page(size.x, size.y));
+                draw_page(*this, p, c);
+            }
+            err = pdf.finish();
+        }
         if (!err.empty()) {
             spooler.fail_doc(id, err);
             return -1;

@@ -49,7 +49,7 @@ struct PrintPage {
 // text picture, and the job's settings.
 struct PrintJob {
     std::string document;  // DataWindow.Print.DocumentName
-    std::string printer;   // DataWindow.Printer ("" = the default printer)
+    std::string printer;   // DataWindow.Printer, else the application's printer ("" = none)
     std::string filename;  // DataWindow.Print.FileName ("" = to the printer)
     int copies = 1;
     bool collate = true;
@@ -61,30 +61,5 @@ struct PrintJob {
 // false for a text that is not such a list; "" and blanks are the empty
 // list (all pages).
 bool parse_page_list(std::string_view text, std::vector<long>& pages);
-
-// What one PDF page shows: texts placed on the paper.
-struct PdfPage {
-    struct Text {
-        int x = 0, y = 0, width = 0, height = 0;  // LU on the paper
-        int alignment = 0;                         // 0 left, 1 right, 2 centre
-        int font_height = 0;                       // negative: points
-        bool bold = false;
-        std::string text;  // GBK
-    };
-    std::vector<Text> texts;
-    // Opaque backgrounds (a barcode's bars are such texts), drawn first.
-    struct Fill {
-        int x = 0, y = 0, width = 0, height = 0;  // LU on the paper
-        unsigned char r = 0, g = 0, b = 0;
-    };
-    std::vector<Fill> fills;
-};
-// Writes the pages as a PDF file (path in UTF-8), rendered with cairo; the
-// texts are GBK and are drawn in a font that holds the Chinese characters.
-// `created` is the creation date written into the file (ISO 8601), so the
-// same pages and date give the same file.  "" on success, else why it
-// failed.
-std::string write_pdf(const std::string& path_utf8, const PageSetup& setup, const std::string& title_gbk,
-                      const std::vector<PdfPage>& pages, const std::string& created);
 
 }  // namespace dw

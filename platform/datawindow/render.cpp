@@ -20,8 +20,28 @@ namespace dw {
 
 namespace {
 
-int px_x(int lu) { return rt::lu_to_px_x(lu); }
-int px_y(int lu) { return rt::lu_to_px_y(lu); }
+// n / d to the nearest whole number, halves away from zero (as the
+// platform's conversions of layout units round).
+int rounded(long long n, long long d) {
+    long long a = (std::llabs(n) * 2 + d) / (2 * d);
+    return static_cast<int>(std::clamp<long long>(n < 0 ? -a : a, INT32_MIN, INT32_MAX));
+}
+
+// Layout units of a band's objects to pixels where the band is placed, its
+// zoom and scale applied.  At 100 percent these are the platform's
+// conversions (x = LU x 8 / 35, y = LU / 4).
+struct Px {
+    BandPlace at;
+    long long k() const { return static_cast<long long>(at.zoom) * at.scale; }  // 10000 = 100 %
+    // A place across, from the canvas' origin; a place down, from the band's top.
+    int x(long long lu) const { return rounded((lu * at.zoom - at.hscroll * 100LL) * at.scale * 8, 350000); }
+    int y(long long lu) const { return rounded((at.top_lu * 100LL + lu * at.zoom) * at.scale, 40000); }
+    // Sizes.
+    int w(long long lu) const { return rounded(lu * k() * 8, 350000); }
+    int h(long long lu) const { return rounded(lu * k(), 40000); }
+    // A size in pixels at 100 percent.
+    int size(long long px) const { return rounded(px * k(), 10000); }
+};
 
 bool absent(const std::string& v) { return v == "!" || v == "?"; }
 
@@ -218,12 +238,13 @@ bool visible(DataWindow& d, const DwObject& o, long row) {
     return v != "0" && v != "no" && v != "false";
 }
 
-gfx::FontSpec font_of(DataWindow& d, const DwObject& o, long row) {
+gfx::FontSpec font_of(DataWindow& d, const DwObject& o, long row, const Px& px) {
     gfx::FontSpec f;
     f.face = rt::gbk_to_utf8(prop(d, o, "font.face", row));
     if (f.face.empty()) f.face = "Arial";
-    int h = num(prop(d, o, "font.height", row), -9);
-    f.height = h < 0 ? -static_cast<int>(std::lround(-h * 96.0 / 72.0)) : h > 0 ? -px_y(h) : -12;
+    long long h = num(prop(d, o, "font.height", row), -9);
+    // Points at 96 dpi, or layout units down; never less than a pixel.
+    f.height = -std::max(1, h < 0 ? rounded(-h * 96 * px.k(), 72 * 10000) : h > 0 ? px.h(h) : px.size(12));
     f.weight = num(prop(d, o, "font.weight", row), 400);
     f.italic = num(prop(d, o, "font.italic", row)) != 0;
     f.underline = num(prop(d, o, "font.underline", row)) != 0;
@@ -242,10 +263,10 @@ gfx::Pen::Style pen_style(int s) {
     }
 }
 
-gfx::Pen pen_of(DataWindow& d, const DwObject& o, long row) {
+gfx::Pen pen_of(DataWindow& d, const DwObject& o, long row, const Px& px) {
     gfx::Pen p;
     colour_of(prop(d, o, "pen.color", row), p.colour);
-    p.width = std::max(1, px_y(num(prop(d, o, "pen.width", row), 1)));
+    p.width = std::max(1, px.h(num(prop(d, o, "pen.width", row), 1)));
     p.style = pen_style(num(prop(d, o, "pen.style", row)));
     return p;
 }
@@ -305,35 +326,38 @@ bool colour_of(const std::string& value, gfx::Rgb& out) {
     return true;
 }
 
-void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, int top_lu, int hscroll) {
+void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, const BandPlace& at) {
     if (!visible(d, o, row)) return;
+    const Px px{at};
     const std::string& k = o.kind;
     if (k == "line") {
-        int x1 = num(prop(d, o, "x1", row)) - hscroll, x2 = num(prop(d, o, "x2", row)) - hscroll;
-        int y1 = num(prop(d, o, "y1", row)) + top_lu, y2 = num(prop(d, o, "y2", row)) + top_lu;
-        c.line({px_x(x1), px_y(y1)}, {px_x(x2), px_y(y2)}, pen_of(d, o, row));
+        int x1 = num(prop(d, o, "x1", row)), x2 = num(prop(d, o, "x2", row));
+        int y1 = num(prop(d, o, "y1", row)), y2 = num(prop(d, o, "y2", row));
+        c.line({px.x(x1), px.y(y1)}, {px.x(x2), px.y(y2)}, pen_of(d, o, row, px));
         return;
     }
-    int x = num_prop(d, o, "x", row) - hscroll, y = num_prop(d, o, "y", row) + top_lu;
+    int x = num_prop(d, o, "x", row), y = num_prop(d, o, "y", row);
     int w = num_prop(d, o, "width", row), h = num_prop(d, o, "height", row);
-    gfx::Rect r{px_x(x), px_y(y), px_x(x) + px_x(w), px_y(y) + px_y(h)};
+    gfx::Rect r{px.x(x), px.y(y), px.x(x) + px.w(w), px.y(y) + px.h(h)};
     if (r.empty()) return;
     if (k == "rectangle" || k == "roundrectangle" || k == "ellipse") {
-        gfx::Pen pen = pen_of(d, o, row);
+        gfx::Pen pen = pen_of(d, o, row, px);
         gfx::Rgb brush;
         // brush.hatch 7 is a transparent brush; a transparent colour too.
         bool filled = num(prop(d, o, "brush.hatch", row), 6) != 7 && colour_of(prop(d, o, "brush.color", row), brush);
         if (k == "rectangle") c.rectangle(r, &pen, filled ? &brush : nullptr);
         else if (k == "ellipse") c.ellipse(r, &pen, filled ? &brush : nullptr);
         else
-            c.round_rectangle(r, px_x(num(prop(d, o, "ellipsewidth", row), 36)),
-                              px_y(num(prop(d, o, "ellipseheight", row), 36)), &pen, filled ? &brush : nullptr);
+            c.round_rectangle(r, px.w(num(prop(d, o, "ellipsewidth", row), 36)),
+                              px.h(num(prop(d, o, "ellipseheight", row), 36)), &pen, filled ? &brush : nullptr);
         return;
     }
     if (k == "bitmap") {
         const gfx::Surface* img = g_pictures ? g_pictures->get(prop(d, o, "filename", row)) : nullptr;
         if (!img) return;
-        gfx::Rect to = num(prop(d, o, "originalsize", row)) ? gfx::Rect::xywh(r.left, r.top, img->width(), img->height()) : r;
+        gfx::Rect to = num(prop(d, o, "originalsize", row))
+                           ? gfx::Rect::xywh(r.left, r.top, px.size(img->width()), px.size(img->height()))
+                           : r;
         c.draw_image(*img, to);
         return;
     }
@@ -363,7 +387,7 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, i
     if (selected) ink = ui::to_gfx(ui::sys_colour(14));
     int align = num(prop(d, o, "alignment", row));
     unsigned flags = gfx::text::NoPrefix | (align == 1 ? gfx::text::Right : align == 2 ? gfx::text::Center : 0u);
-    gfx::FontSpec f = font_of(d, o, row);
+    gfx::FontSpec f = font_of(d, o, row, px);
     if (k == "column" && o.props.find("checkbox.on")) {
         // A check box column shows a box, checked when the value is the "on"
         // value, and the check box's own text beside it (left of it with
@@ -372,15 +396,15 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, i
         bool on = v && !v->is_null() && v->text() == prop(d, o, "checkbox.on", row);
         std::string label = prop(d, o, "checkbox.text", row);
         bool left_text = prop(d, o, "checkbox.lefttext", row) == "yes";
-        const int size = 13;
+        const int size = std::max(1, px.size(13)), gap = px.size(3);
         int bx = r.left;
         if (label.empty() ? align == 1 : left_text) bx = r.right - size;
         else if (label.empty() && align == 2) bx = (r.left + r.right - size) / 2;
         gfx::Rect box = gfx::Rect::xywh(bx, r.top + (r.height() - size) / 2, size, size);
         ui::paint_check_box(c, box, on, false);
         if (!label.empty()) {
-            gfx::Rect t = left_text ? gfx::Rect{r.left, r.top, box.left - 3, r.bottom}
-                                    : gfx::Rect{box.right + 3, r.top, r.right, r.bottom};
+            gfx::Rect t = left_text ? gfx::Rect{r.left, r.top, box.left - gap, r.bottom}
+                                    : gfx::Rect{box.right + gap, r.top, r.right, r.bottom};
             c.text(rt::gbk_to_utf8(label), t, f, ink, gfx::text::SingleLine | gfx::text::VCenter);
         }
         draw_border(c, r, border);
@@ -395,19 +419,19 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, i
     draw_border(c, r, border);
 }
 
-void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long row, int top_lu, int hscroll,
+void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long row, const BandPlace& at,
                  int width_px) {
     const Band* b = d.definition().band(band);
     if (!b) return;
-    int h = b->height();
-    gfx::Rect area{0, px_y(top_lu), width_px, px_y(top_lu + h)};
+    const Px px{at};
+    gfx::Rect area{0, px.y(0), width_px, px.y(b->height())};
     gfx::Rgb colour;
     if (selected_row(d, row)) c.fill(area, ui::to_gfx(ui::sys_colour(13)));
     else if (colour_of(b->props.get("color"), colour)) c.fill(area, colour);
     c.clip_to(area);
     long eval_row = row > 0 ? row : (d.RowCount() ? d.first_visible_row() : 0);
     for (const DwObject& o : d.definition().objects)
-        if (in_band(d, o, band)) render_object(d, c, o, eval_row, top_lu, hscroll);
+        if (in_band(d, o, band)) render_object(d, c, o, eval_row, at);
     if (d.definition().style == Style::Grid && (band == "detail" || band == "header")) {
         // Grid lines: under the band, and right of every column of the band.
         gfx::Pen grid{ui::to_gfx(ui::sys_colour(16)), 1};
@@ -415,8 +439,8 @@ void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long ro
         for (const DwObject& o : d.definition().objects) {
             if (o.props.get("band", "detail") != band || !visible(d, o, eval_row)) continue;
             if (o.kind != "column" && o.kind != "compute" && o.kind != "text") continue;
-            int right = num(prop(d, o, "x", eval_row)) + num(prop(d, o, "width", eval_row)) - hscroll;
-            c.line({px_x(right), area.top}, {px_x(right), area.bottom - 1}, grid);
+            int right = px.x(static_cast<long long>(num(prop(d, o, "x", eval_row))) + num(prop(d, o, "width", eval_row)));
+            c.line({right, area.top}, {right, area.bottom - 1}, grid);
         }
     }
 }
@@ -432,14 +456,14 @@ void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     auto layer = [&](const char* name) {
         long row = d.RowCount() ? d.first_visible_row() : 1;
         for (const DwObject& o : d.definition().objects)
-            if (o.props.get("band") == name) render_object(d, c, o, row, 0, area.hscroll);
+            if (o.props.get("band") == name) render_object(d, c, o, row, BandPlace{0, area.hscroll});
     };
     layer("background");
     for (const auto& s : d.band_spans()) {
         c.set_clip(clip);
         c.clip_to(all);
         render_band(d, c, s.band, s.band == "detail" || s.band.rfind("header.", 0) == 0 || s.band.rfind("trailer.", 0) == 0 ? s.row : 0,
-                    s.top, area.hscroll, area.width);
+                    BandPlace{s.top, area.hscroll}, area.width);
     }
     c.set_clip(clip);
     c.clip_to(all);
@@ -448,36 +472,60 @@ void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     g_pictures = outer;
 }
 
-gfx::Surface render_page(DataWindow& d, long page) {
-    PrintPage pg = d.print_page(page);
-    if (pg.bands.empty()) return gfx::Surface();
+gfx::Point page_pixels(const DataWindow& d, int scale) {
     PageSetup s = d.page_setup();
-    gfx::Surface out(std::max(1, px_x(s.paper_width)), std::max(1, px_y(s.paper_height)));
-    out.clear(gfx::Rgb{255, 255, 255});
+    const Px px{BandPlace{0, 0, 100, scale}};
+    return {std::max(1, px.w(s.paper_width)), std::max(1, px.h(s.paper_height))};
+}
+
+bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale) {
+    PrintPage pg = d.print_page(page);
+    if (pg.bands.empty()) return false;
+    PageSetup s = d.page_setup();
     Pictures pictures;
     Pictures* outer = g_pictures;
     g_pictures = &pictures;
+    const gfx::Point origin = c.origin();
+    const gfx::Rect clip = c.clip();
     struct Restore {
         DataWindow& d;
+        gfx::Canvas& c;
         Pictures* outer;
+        gfx::Point origin;
+        gfx::Rect clip;
         ~Restore() {
             d.set_printing_page(0);
             g_pictures = outer;
+            c.set_origin(origin);
+            c.set_clip(clip);
         }
-    } restore{d, outer};
+    } restore{d, c, outer, origin, clip};
     d.set_printing_page(page);
-    int width = px_x(s.printable_width());
-    gfx::Rect printable{px_x(s.margin_left), px_y(s.margin_top), px_x(s.margin_left) + width,
-                        px_y(s.margin_top + s.printable_height())};
-    gfx::Canvas c(out, {printable.left, printable.top}, printable);
-    gfx::Rect clip = c.clip();
+    const Px paper{BandPlace{0, 0, 100, scale}};
+    gfx::Point size = page_pixels(d, scale);
+    c.clip_to({0, 0, size.x, size.y});
+    c.fill({0, 0, size.x, size.y}, gfx::Rgb{255, 255, 255});
+    // The bands inside the margins, from the printable area's top left.
+    int left = paper.w(s.margin_left), top = paper.h(s.margin_top);
+    gfx::Rect printable{left, top, left + paper.w(s.printable_width()), top + paper.h(s.printable_height())};
+    c.clip_to(printable);
+    c.set_origin({origin.x + left, origin.y + top});
+    const gfx::Rect inside = c.clip();
     for (const PrintBand& b : pg.bands) {
-        c.set_clip(clip);
+        c.set_clip(inside);
         long row = b.row > 0 ? b.row : (pg.first_row ? pg.first_row : 1);
         bool of_row = b.band == "detail" || b.band.rfind("header.", 0) == 0 || b.band.rfind("trailer.", 0) == 0 ||
                       b.band == "summary";
-        render_band(d, c, b.band, of_row ? row : 0, b.top, 0, width);
+        render_band(d, c, b.band, of_row ? row : 0, BandPlace{b.top, 0, s.zoom, scale}, printable.width());
     }
+    return true;
+}
+
+gfx::Surface render_page(DataWindow& d, long page) {
+    gfx::Point size = page_pixels(d);
+    gfx::Surface out(size.x, size.y);
+    gfx::Canvas c(out);
+    if (!draw_page(d, page, c)) return gfx::Surface();
     return out;
 }
 
@@ -485,20 +533,23 @@ void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     c.fill({0, 0, area.width, area.height}, gfx::Rgb{128, 128, 128});
     long count = d.print_page_count();
     if (count == 0) return;
-    long shown = d.preview_page();
-    gfx::Surface page = render_page(d, std::clamp(shown, 1L, count));
-    if (!page.valid()) return;
+    long shown = std::clamp(d.preview_page(), 1L, count);
     int zoom = 100;
     if (auto z = parse_number(d.definition().dw.get("print.preview.zoom", "100")); z && *z >= 1 && *z <= 1000)
         zoom = static_cast<int>(*z);
     bool rulers = lower_ascii(d.definition().dw.get("print.preview.rulers", "no")) == "yes";
     const int ruler = rulers ? 16 : 0, gap = 8;
-    int w = std::max(1, page.width() * zoom / 100), h = std::max(1, page.height() * zoom / 100);
-    int left = ruler + gap - px_x(area.hscroll);
-    gfx::Rect to = gfx::Rect::xywh(left, ruler + gap, w, h);
+    gfx::Point size = page_pixels(d, zoom);
+    int left = ruler + gap - rt::lu_to_px_x(area.hscroll);
+    gfx::Rect to = gfx::Rect::xywh(left, ruler + gap, size.x, size.y);
     c.fill(to.offset(3, 3), gfx::Rgb{64, 64, 64});  // the paper's shadow
-    if (zoom == 100) c.blit(page, {0, 0, page.width(), page.height()}, to);
-    else c.blit(page.scaled(w, h), {0, 0, w, h}, to);
+    // The page drawn at the preview's zoom, not a picture stretched.
+    const gfx::Point origin = c.origin();
+    const gfx::Rect clip = c.clip();
+    c.set_origin({origin.x + to.left, origin.y + to.top});
+    draw_page(d, shown, c, zoom);
+    c.set_origin(origin);
+    c.set_clip(clip);
     if (!rulers) return;
     // Rulers in inches: a long mark each inch, a short one each quarter.
     gfx::Rgb face{236, 233, 216}, ink{0, 0, 0};

@@ -1,13 +1,14 @@
 // The DataWindow's picture: every visible object drawn into a gfx canvas.
 //
-// One renderer serves the control on the screen now and, later, the print
-// preview and the printed pages (PDF): it draws bands at given places, so a
-// page is the same calls with the page's bands.
+// One renderer serves the control on the screen, the print preview, the
+// pages as pictures and the printed pages (PDF): it draws bands at given
+// places, so a page is the same calls with the page's bands, on a raster or
+// on a page of a PDF file alike.
 //
 //   gfx::Surface s(400, 300);
 //   gfx::Canvas c(s);                    // (0, 0) = the top left of the area
 //   dw::render(engine, c, dw::RenderArea{400, 300});
-//   dw::render_band(engine, c, "detail", 7, 120, 0);   // one band at y 120 LU
+//   dw::render_band(engine, c, "detail", 7, dw::BandPlace{120}, 400);   // one band at y 120 LU
 //
 // What it draws, in the DataWindow's order: the DataWindow's background
 // colour; then per band (header, the detail band of each row shown with the
@@ -19,11 +20,14 @@
 // border, background mode (0 opaque, 1 transparent) and background colour
 // (536870912 and the other 0x20xxxxxx values are transparent: what lies
 // beneath shows), every property evaluated for the row (a property written as
-// "default<TAB>expression" follows its expression).  A selected row shows in
-// the highlight colours; a grid DataWindow draws its grid lines.
+// "default<TAB>expression" follows its expression), each clipped to its box.
+// A selected row shows in the highlight colours; a grid DataWindow draws its
+// grid lines.
 //
 // Positions are layout units: x = LU x 8 / 35 pixels, y = LU / 4 pixels; font
-// heights below 0 are points (96 dpi), above 0 layout units.
+// heights below 0 are points (96 dpi), above 0 layout units.  A zoom scales
+// the objects of a band (places, sizes, fonts, pens) about the band's top
+// left; a scale, the whole picture.
 #pragma once
 
 #include <string>
@@ -42,22 +46,36 @@ struct RenderArea {
 };
 
 void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area);
-// One band at `top_lu` (layout units from the top of the canvas' origin),
-// shifted left by `hscroll` layout units; `row` is the row it shows (0 for a
-// header or footer).
-void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long row, int top_lu, int hscroll,
+
+// Where a band is drawn and how large.
+struct BandPlace {
+    int top_lu = 0;   // its top, in layout units from the canvas' origin (before `scale`)
+    int hscroll = 0;  // layout units scrolled to the left
+    int zoom = 100;   // percent: the band's height and its objects (DataWindow.Zoom)
+    int scale = 100;  // percent: the whole picture, the band's top too (the preview's zoom)
+};
+// One band; `row` is the row it shows (0 for a header or footer);
+// `width_px` is how far its colour reaches.
+void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long row, const BandPlace& at,
                  int width_px);
-// One object as it shows in a band placed at `top_lu`.
-void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, int top_lu, int hscroll);
-// One printed page as the paper shows it at 96 dpi: white paper of the page
-// size, the page's bands inside the margins (what is wider than the
-// printable width is clipped), page() answering the page.  Objects keep
-// their own sizes (DataWindow.Zoom moves the bands only).  An invalid
-// surface for a page past the count.
+// One object as it shows in a band placed so.
+void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, const BandPlace& at);
+
+// The size in pixels of the DataWindow's printed page at a scale (percent).
+gfx::Point page_pixels(const DataWindow& d, int scale = 100);
+// Draws printed page `page` as the paper shows it at 96 dpi, scaled by
+// `scale` percent, with its top left at the canvas' origin: white paper of
+// the page size, the page's bands inside the margins at DataWindow.Zoom
+// (what is wider than the printable width is clipped), page() answering the
+// page.  The canvas may be a raster or a page of a PDF file.  false (and
+// nothing drawn) for a page past the count.
+bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale = 100);
+// The same page as a picture of its own; an invalid surface for a page past
+// the count.
 gfx::Surface render_page(DataWindow& d, long page);
 // The print preview as the control shows it in an area: a grey ground, the
-// page shown at the preview zoom, and with rulers on the rulers along the
-// top and the left.
+// page shown drawn at the preview zoom, and with rulers on the rulers along
+// the top and the left.
 void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area);
 // The colour a stored colour value draws with (system codes read the
 // classic table); false for a transparent value.

@@ -64,7 +64,9 @@ struct Rect {
 };
 
 // A raster of 32-bit pixels (premultiplied alpha).  A new surface is fully
-// transparent.  Move-only.
+// transparent.  Move-only.  A page of a PdfFile is a surface too, drawn as
+// vectors: the same Canvas calls in the same pixel coordinates, but it has
+// no pixels to read (pixel() answers black, copies are blank, no PNG).
 class Surface {
 public:
     Surface();
@@ -76,6 +78,7 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     bool valid() const noexcept { return impl_ != nullptr; }
+    bool vector() const noexcept;
     int width() const noexcept;
     int height() const noexcept;
     // The colour at a point (black outside; alpha undone).
@@ -94,8 +97,43 @@ public:
 
     struct Impl;
     Impl* impl() const noexcept { return impl_.get(); }
+    explicit Surface(std::unique_ptr<Impl> impl) noexcept;
 
 private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// A PDF file written page by page.  Each page is a vector Surface of the
+// page's size in pixels at 96 dots per inch (a pixel is 3/4 of a point), so
+// the code that draws a raster page draws the printed one: shapes stay
+// paths, pictures images, and text stays text in fonts embedded in the file
+// (a reader finds and copies it).
+//
+//   gfx::PdfFile pdf("out.pdf", {"Title", "partsbin", "2024-01-02T03:04:05"});
+//   gfx::Canvas c(pdf.page(794, 1123));      // A4 portrait
+//   c.text(...);
+//   std::string error = pdf.finish();         // "" when written
+class PdfFile {
+public:
+    struct Info {
+        std::string title;    // UTF-8
+        std::string creator;
+        std::string created;  // ISO 8601: the same pages and date give the same file
+    };
+    PdfFile(const std::string& path_utf8, const Info& info);
+    ~PdfFile();
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // Ends the page before (if any) and begins one of w x h pixels; the
+    // surface to draw it on, valid until the next page() or finish().
+    Surface& page(int w, int h);
+    // Ends the last page and closes the file: "" when it was written, else
+    // why not (also when it could not be created).
+    std::string finish();
+
+private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
@@ -206,7 +244,12 @@ private:
     Rect clip_;
     Rect device(Rect r) const noexcept { return r.offset(origin_.x, origin_.y); }
     std::unique_ptr<Impl> impl_;  // cairo context, made on first use
-    Impl& cairo();
+    // The cairo context to draw `bounds` (drawing coordinates) with: on a
+    // raster clipped to the clip; on a page of a PDF file clipped only while
+    // `bounds` reach outside it, until done() (a clip the drawing does not
+    // need would be written into the file at each change).
+    Impl& cairo(Rect bounds = {});
+    void done();
 };
 
 // ---- pictures ------------------------------------------------------------

@@ -1,7 +1,10 @@
 // Surfaces and drawing on them (cairo).  Copies, stretches, the embossed
 // look and the focus rectangle work on the pixels directly, so they are exact
 // (nearest source pixel, no smoothing); shapes and pictures go through cairo
-// with antialiasing off, as the system draws them.
+// with antialiasing off, as the system draws them.  On a page of a PDF file
+// every call goes through cairo, in the same coordinates.
+#include <cairo-pdf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -44,6 +47,7 @@ Rect Rect::intersect(const Rect& o) const noexcept {
 // ---- Surface ----------------------------------------------------------------
 
 Surface::Surface() = default;
+Surface::Surface(std::unique_ptr<Impl> impl) noexcept : impl_(std::move(impl)) {}
 
 Surface::Surface(int width, int height) : impl_(std::make_unique<Impl>()) {
     impl_->w = std::max(0, width);
@@ -58,23 +62,28 @@ Surface::~Surface() = default;
 Surface::Surface(Surface&&) noexcept = default;
 Surface& Surface::operator=(Surface&&) noexcept = default;
 
+bool Surface::vector() const noexcept { return impl_ && impl_->vector; }
 int Surface::width() const noexcept { return impl_ ? impl_->w : 0; }
 int Surface::height() const noexcept { return impl_ ? impl_->h : 0; }
 
 Rgb Surface::pixel(int x, int y) const {
-    if (!impl_ || x < 0 || y < 0 || x >= impl_->w || y >= impl_->h) return Rgb{};
+    if (!impl_ || impl_->vector || x < 0 || y < 0 || x >= impl_->w || y >= impl_->h) return Rgb{};
     begin_pixels(*this);
     return unpack(impl_->row(y)[x]);
 }
 
 std::uint8_t Surface::alpha(int x, int y) const {
-    if (!impl_ || x < 0 || y < 0 || x >= impl_->w || y >= impl_->h) return 0;
+    if (!impl_ || impl_->vector || x < 0 || y < 0 || x >= impl_->w || y >= impl_->h) return 0;
     begin_pixels(*this);
     return static_cast<std::uint8_t>(impl_->row(y)[x] >> 24);
 }
 
 void Surface::set_pixel(int x, int y, Rgb c, std::uint8_t a) {
     if (!impl_ || x < 0 || y < 0 || x >= impl_->w || y >= impl_->h) return;
+    if (impl_->vector) {
+        Canvas(*this).fill(Rect{x, y, x + 1, y + 1}, c);
+        return;
+    }
     begin_pixels(*this);
     impl_->row(y)[x] = pack(c, a);
     end_pixels(*this);
@@ -82,6 +91,13 @@ void Surface::set_pixel(int x, int y, Rgb c, std::uint8_t a) {
 
 void Surface::clear(Rgb c, std::uint8_t a) {
     if (!impl_) return;
+    if (impl_->vector) {
+        cairo_t* cr = cairo_create(impl_->s);
+        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, a / 255.0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        return;
+    }
     begin_pixels(*this);
     std::uint32_t p = pack(c, a);
     for (int y = 0; y < impl_->h; ++y) std::fill_n(impl_->row(y), impl_->w, p);
@@ -92,7 +108,7 @@ Surface Surface::copy() const { return scaled(width(), height()); }
 
 Surface Surface::scaled(int w, int h) const {
     Surface out(w, h);
-    if (!impl_ || w <= 0 || h <= 0) return out;
+    if (!impl_ || impl_->vector || w <= 0 || h <= 0) return out;
     begin_pixels(*this);
     begin_pixels(out);
     for (int y = 0; y < h; ++y) {
@@ -105,8 +121,8 @@ Surface Surface::scaled(int w, int h) const {
 }
 
 bool Surface::write_png(const std::string& path, std::string* error) const {
-    if (!impl_) {
-        if (error) *error = "no surface";
+    if (!impl_ || impl_->vector) {
+        if (error) *error = impl_ ? "a page of a PDF file has no pixels" : "no surface";
         return false;
     }
     begin_pixels(*this);
@@ -129,7 +145,7 @@ bool Surface::write_png(const std::string& path, std::string* error) const {
 
 std::string Surface::png() const {
     std::string out;
-    if (!impl_) return out;
+    if (!impl_ || impl_->vector) return out;
     begin_pixels(*this);
     if (cairo_surface_write_to_png_stream(impl_->s, append_png, &out) != CAIRO_STATUS_SUCCESS) out.clear();
     return out;
@@ -145,30 +161,60 @@ Canvas::~Canvas() = default;
 
 void Canvas::set_clip(Rect r) noexcept {
     clip_ = r.intersect(Rect{0, 0, surface_->width(), surface_->height()});
-    impl_.reset();
+    // A raster's context is clipped when made; a PDF page's clips each
+    // drawing as it needs.
+    if (!is_vector(*surface_)) impl_.reset();
 }
 
 void Canvas::clip_to(Rect r) noexcept { set_clip(clip_.intersect(device(r))); }
 
-Canvas::Impl& Canvas::cairo() {
+Canvas::Impl& Canvas::cairo(Rect bounds) {
+    const bool vector = is_vector(*surface_);
     if (!impl_) {
         impl_ = std::make_unique<Impl>();
         impl_->cr = cairo_create(surface_->impl()->s);
-        cairo_rectangle(impl_->cr, clip_.left, clip_.top, clip_.width(), clip_.height());
-        cairo_clip(impl_->cr);
+        if (!vector) {
+            cairo_rectangle(impl_->cr, clip_.left, clip_.top, clip_.width(), clip_.height());
+            cairo_clip(impl_->cr);
+        }
         cairo_translate(impl_->cr, origin_.x, origin_.y);
         cairo_set_antialias(impl_->cr, CAIRO_ANTIALIAS_NONE);
     } else {
         cairo_identity_matrix(impl_->cr);
         cairo_translate(impl_->cr, origin_.x, origin_.y);
     }
+    const Rect d = device(bounds);
+    if (vector && !bounds.empty() && !(d.left >= clip_.left && d.top >= clip_.top && d.right <= clip_.right && d.bottom <= clip_.bottom)) {
+        cairo_save(impl_->cr);
+        cairo_identity_matrix(impl_->cr);
+        cairo_rectangle(impl_->cr, clip_.left, clip_.top, clip_.width(), clip_.height());
+        cairo_clip(impl_->cr);
+        cairo_translate(impl_->cr, origin_.x, origin_.y);
+        impl_->clipped = true;
+    }
     return *impl_;
+}
+
+void Canvas::done() {
+    if (impl_ && impl_->clipped) {
+        cairo_restore(impl_->cr);
+        impl_->clipped = false;
+    }
+    drawn(*surface_);
 }
 
 void Canvas::fill(Rect r, Rgb c) {
     if (!surface_->valid()) return;
     Rect d = device(r).intersect(clip_);
     if (d.empty()) return;
+    if (is_vector(*surface_)) {
+        cairo_t* cr = cairo(r).cr;
+        set_source(cr, c);
+        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+        cairo_fill(cr);
+        done();
+        return;
+    }
     begin_pixels(*surface_);
     std::uint32_t p = pack(c, 255);
     for (int y = d.top; y < d.bottom; ++y) std::fill_n(surface_->impl()->row(y) + d.left, d.width(), p);
@@ -182,6 +228,27 @@ void Canvas::blit(const Surface& src, Rect from, Rect to) {
     if (d.empty()) return;
     const int sw = src.width(), sh = src.height();
     const bool same = from.width() == to.width() && from.height() == to.height();
+    if (is_vector(*surface_)) {
+        // An opaque copy: what lies outside the source, and the source's
+        // transparency, show black, as on a raster.
+        fill(to, Rgb{});
+        if (!src.valid() || is_vector(src) || sw == 0 || sh == 0) return;
+        cairo_t* cr = cairo(to).cr;
+        cairo_save(cr);
+        cairo_rectangle(cr, to.left, to.top, to.width(), to.height());
+        cairo_clip(cr);
+        cairo_translate(cr, to.left, to.top);
+        cairo_scale(cr, static_cast<double>(to.width()) / from.width(), static_cast<double>(to.height()) / from.height());
+        begin_pixels(src);
+        cairo_set_source_surface(cr, src.impl()->s, -from.left, -from.top);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, 0, 0, sw, sh);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        done();
+        return;
+    }
+    if (is_vector(src)) return;
     if (src.valid()) begin_pixels(src);
     begin_pixels(*surface_);
     for (int y = d.top; y < d.bottom; ++y) {
@@ -208,8 +275,9 @@ void Canvas::blit(const Surface& src, Rect from, Rect to) {
 }
 
 void Canvas::draw_image(const Surface& src, Rect to) {
-    if (!surface_->valid() || !src.valid() || to.empty() || src.width() == 0 || src.height() == 0) return;
-    cairo_t* cr = cairo().cr;
+    if (!surface_->valid() || !src.valid() || is_vector(src) || to.empty() || src.width() == 0 || src.height() == 0)
+        return;
+    cairo_t* cr = cairo(to).cr;
     begin_pixels(src);
     cairo_save(cr);
     cairo_rectangle(cr, to.left, to.top, to.width(), to.height());
@@ -221,11 +289,18 @@ void Canvas::draw_image(const Surface& src, Rect to) {
     cairo_pattern_set_filter(cairo_get_source(cr), scaled ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);
-    cairo_surface_flush(surface_->impl()->s);
+    done();
 }
 
 void Canvas::draw_embossed(const Surface& src, Point at, Rgb highlight, Rgb shadow) {
-    if (!surface_->valid() || !src.valid()) return;
+    if (!surface_->valid() || !src.valid() || is_vector(src)) return;
+    if (is_vector(*surface_)) {
+        // The same pixels on a transparent raster, drawn as a picture.
+        Surface look(src.width() + 1, src.height() + 1);
+        Canvas(look).draw_embossed(src, Point{}, highlight, shadow);
+        draw_image(look, Rect::xywh(at.x, at.y, look.width(), look.height()));
+        return;
+    }
     begin_pixels(src);
     begin_pixels(*surface_);
     auto inked = [&](int x, int y) {
@@ -287,14 +362,27 @@ void fill_and_stroke(cairo_t* cr, const Pen* pen, const Rgb* brush, int w, const
 
 void Canvas::line(Point a, Point b, const Pen& pen) {
     if (!surface_->valid() || pen.style == Pen::Style::Null) return;
-    cairo_t* cr = cairo().cr;
+    const int w = std::max(1, pen.width);
+    if (pen.style == Pen::Style::Solid && (a.x == b.x || a.y == b.y)) {
+        // Across or down with square ends: exactly the rectangle the stroke
+        // below covers, filled (a rule or a grid line of a printed page is
+        // then one rectangle of the file, not a stroke).
+        const int lo = -(w / 2);
+        fill({std::min(a.x, b.x) + lo, std::min(a.y, b.y) + lo, std::max(a.x, b.x) + lo + w,
+              std::max(a.y, b.y) + lo + w},
+             pen.colour);
+        return;
+    }
+    const Rect bounds{std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::max(a.x, b.x) + w + 1,
+                      std::max(a.y, b.y) + w + 1};
+    cairo_t* cr = cairo(bounds).cr;
     apply_pen(cr, pen);
     // Pixel centres for odd widths, so a 1-pixel line covers one row.
     double off = (std::max(1, pen.width) % 2) ? 0.5 : 0.0;
     cairo_move_to(cr, a.x + off, a.y + off);
     cairo_line_to(cr, b.x + off, b.y + off);
     cairo_stroke(cr);
-    cairo_surface_flush(surface_->impl()->s);
+    done();
 }
 
 void Canvas::rectangle(Rect r, const Pen* pen, const Rgb* brush) {
@@ -309,16 +397,16 @@ void Canvas::rectangle(Rect r, const Pen* pen, const Rgb* brush) {
         fill({std::max(r.left, r.right - w), r.top, r.right, r.bottom}, pen->colour);
         return;
     }
-    cairo_t* cr = cairo().cr;
+    cairo_t* cr = cairo(r).cr;
     apply_pen(cr, *pen);
     cairo_rectangle(cr, r.left + w / 2.0, r.top + w / 2.0, r.width() - w, r.height() - w);
     cairo_stroke(cr);
-    cairo_surface_flush(surface_->impl()->s);
+    done();
 }
 
 void Canvas::ellipse(Rect r, const Pen* pen, const Rgb* brush) {
     if (r.empty() || !surface_->valid()) return;
-    cairo_t* cr = cairo().cr;
+    cairo_t* cr = cairo(r).cr;
     int w = draws(pen) ? std::max(1, pen->width) : 0;
     auto path = [&](double inset) {
         cairo_save(cr);
@@ -329,12 +417,12 @@ void Canvas::ellipse(Rect r, const Pen* pen, const Rgb* brush) {
         cairo_restore(cr);
     };
     fill_and_stroke(cr, pen, brush, w, path);
-    cairo_surface_flush(surface_->impl()->s);
+    done();
 }
 
 void Canvas::round_rectangle(Rect r, int rx, int ry, const Pen* pen, const Rgb* brush) {
     if (r.empty() || !surface_->valid()) return;
-    cairo_t* cr = cairo().cr;
+    cairo_t* cr = cairo(r).cr;
     int w = draws(pen) ? std::max(1, pen->width) : 0;
     auto path = [&](double inset) {
         double x0 = r.left + inset, y0 = r.top + inset, x1 = r.right - inset, y1 = r.bottom - inset;
@@ -358,11 +446,21 @@ void Canvas::round_rectangle(Rect r, int rx, int ry, const Pen* pen, const Rgb* 
         cairo_close_path(cr);
     };
     fill_and_stroke(cr, pen, brush, w, path);
-    cairo_surface_flush(surface_->impl()->s);
+    done();
 }
 
 void Canvas::focus_rect(Rect r) {
     if (r.empty() || !surface_->valid()) return;
+    if (is_vector(*surface_)) {
+        // Nothing to invert on paper: every other pixel of the outline black.
+        for (int x = r.left; x < r.right; ++x)
+            for (int y : {r.top, r.bottom - 1})
+                if (!((x + y + origin_.x + origin_.y) & 1)) fill(Rect{x, y, x + 1, y + 1}, Rgb{});
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x : {r.left, r.right - 1})
+                if (!((x + y + origin_.x + origin_.y) & 1)) fill(Rect{x, y, x + 1, y + 1}, Rgb{});
+        return;
+    }
     Rect d = device(r);
     begin_pixels(*surface_);
     auto flip = [&](int x, int y) {
@@ -394,6 +492,62 @@ void Canvas::edge(Rect r, bool raised, Rgb light, Rgb dark, Rgb darker, Rgb ligh
     };
     ring(r, tl_outer, br_outer);
     if (width > 1) ring(r.inset(1), tl_inner, br_inner);
+}
+
+}  // namespace gfx
+
+// ---- PDF files -----------------------------------------------------------------
+
+namespace gfx {
+
+struct PdfFile::Impl {
+    cairo_surface_t* pdf = nullptr;
+    Surface page;
+    bool drawn = false;  // a page begun
+    std::string path;
+};
+
+PdfFile::PdfFile(const std::string& path, const Info& info) : impl_(std::make_unique<Impl>()) {
+    impl_->path = path;
+    // A4 until the first page names its size.
+    impl_->pdf = cairo_pdf_surface_create(path.c_str(), 595.0, 842.0);
+    // Drawing coordinates are pixels at 96 dpi: 3/4 of a point each.
+    cairo_surface_set_device_scale(impl_->pdf, 0.75, 0.75);
+    cairo_pdf_surface_set_metadata(impl_->pdf, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+    cairo_pdf_surface_set_metadata(impl_->pdf, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+    if (!info.created.empty())
+        cairo_pdf_surface_set_metadata(impl_->pdf, CAIRO_PDF_METADATA_CREATE_DATE, info.created.c_str());
+}
+
+PdfFile::~PdfFile() {
+    if (impl_->pdf) finish();
+}
+
+Surface& PdfFile::page(int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    impl_->page = Surface();
+    if (impl_->drawn) cairo_surface_show_page(impl_->pdf);
+    impl_->drawn = true;
+    cairo_pdf_surface_set_size(impl_->pdf, w * 0.75, h * 0.75);
+    auto page = std::make_unique<Surface::Impl>();
+    page->s = cairo_surface_reference(impl_->pdf);
+    page->w = w;
+    page->h = h;
+    page->vector = true;
+    impl_->page = Surface(std::move(page));
+    return impl_->page;
+}
+
+std::string PdfFile::finish() {
+    if (!impl_->pdf) return "the file is closed";
+    impl_->page = Surface();
+    cairo_surface_finish(impl_->pdf);
+    cairo_status_t st = cairo_surface_status(impl_->pdf);
+    cairo_surface_destroy(impl_->pdf);
+    impl_->pdf = nullptr;
+    if (st != CAIRO_STATUS_SUCCESS) return "cannot write " + impl_->path + ": " + cairo_status_to_string(st);
+    return "";
 }
 
 }  // namespace gfx

@@ -215,8 +215,10 @@ int unknown_glyphs(std::string_view utf8, const FontSpec& font) {
 }
 
 namespace {
+// `limit`: on a page of a PDF file, the canvas' clip (drawing coordinates),
+// which the context does not hold.
 int draw_text(Canvas& canvas, cairo_t* cr, std::string_view utf8, Rect& r, const FontSpec& font, Rgb colour,
-              const Rgb* back, unsigned flags) {
+              const Rgb* back, unsigned flags, const Rect* limit) {
     bool single = (flags & text::SingleLine) != 0;
     bool wrap = !single && (flags & text::WordBreak);
     int wrap_width = wrap || (flags & (text::EndEllipsis | text::WordEllipsis)) ? std::max(1, r.width()) : 0;
@@ -238,35 +240,50 @@ int draw_text(Canvas& canvas, cairo_t* cr, std::string_view utf8, Rect& r, const
     int y = r.top;
     if (single && (flags & text::VCenter)) y = r.top + (r.height() - th) / 2;
     else if (single && (flags & text::Bottom)) y = r.bottom - th;
+    const int ox = x - (wrap_width ? 0 : logical.x);  // the layout's origin
+    const Rect behind = Rect::xywh(x + (wrap_width ? 0 : logical.x), y, wrap_width ? r.width() : tw, th);
+    // Clipped to its rectangle (and on a page of a PDF file to the
+    // canvas' clip) unless all it draws lies inside anyway: a clip for each
+    // text would only cost, most on a page of a PDF file.
+    Rect bound = r;
+    if (limit) bound = (flags & text::NoClip) ? *limit : r.intersect(*limit);
+    auto inside = [&bound](const Rect& q) {
+        return q.empty() ||
+               (q.left >= bound.left && q.top >= bound.top && q.right <= bound.right && q.bottom <= bound.bottom);
+    };
+    const bool clip = (limit || !(flags & text::NoClip)) &&
+                      !(inside(Rect::xywh(ox + ink.x, y + ink.y, ink.width, ink.height)) && (!back || inside(behind)));
     cairo_save(cr);
-    if (!(flags & text::NoClip)) {
-        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    if (clip) {
+        cairo_rectangle(cr, bound.left, bound.top, bound.width(), bound.height());
         cairo_clip(cr);
     }
     if (back) {
         cairo_set_source_rgb(cr, back->r / 255.0, back->g / 255.0, back->b / 255.0);
-        cairo_rectangle(cr, x + (wrap_width ? 0 : logical.x), y, wrap_width ? r.width() : tw, th);
+        cairo_rectangle(cr, behind.left, behind.top, behind.width(), behind.height());
         cairo_fill(cr);
     }
     cairo_set_source_rgb(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
-    cairo_move_to(cr, x - (wrap_width ? 0 : logical.x), y);
+    cairo_move_to(cr, ox, y);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_show_layout(cr, l);
     cairo_restore(cr);
     g_object_unref(l);
-    cairo_surface_flush(canvas.surface().impl()->s);
+    drawn(canvas.surface());
     return (single && (flags & (text::VCenter | text::Bottom))) ? y - r.top + th : th;
 }
 }  // namespace
 
 int Canvas::text(std::string_view utf8, Rect& r, const FontSpec& font, Rgb colour, unsigned flags) {
     if (!surface_->valid()) return 0;
-    return draw_text(*this, cairo().cr, utf8, r, font, colour, nullptr, flags);
+    const Rect limit = clip_.offset(-origin_.x, -origin_.y);
+    return draw_text(*this, cairo().cr, utf8, r, font, colour, nullptr, flags, is_vector(*surface_) ? &limit : nullptr);
 }
 
 int Canvas::text_opaque(std::string_view utf8, Rect& r, const FontSpec& font, Rgb colour, Rgb back, unsigned flags) {
     if (!surface_->valid()) return 0;
-    return draw_text(*this, cairo().cr, utf8, r, font, colour, &back, flags);
+    const Rect limit = clip_.offset(-origin_.x, -origin_.y);
+    return draw_text(*this, cairo().cr, utf8, r, font, colour, &back, flags, is_vector(*surface_) ? &limit : nullptr);
 }
 
 void release_caches() {

@@ -32,19 +32,21 @@ int HeadlessDialogs::file_save_name(FileDialogRequest& r) {
 }
 
 int HeadlessDialogs::print_setup() {
-    if (answers_.print_setups.empty()) return 1;
-    int a = answers_.print_setups.front();
-    answers_.print_setups.pop_front();
-    return a;
+    PrintDialogRequest r;
+    r.setup = true;
+    return print_dialog(r);
 }
 
 int HeadlessDialogs::print_dialog(PrintDialogRequest& r) {
-    if (r.setup) return print_setup();
-    if (answers_.print_dialogs.empty()) return 0;
-    auto a = answers_.print_dialogs.front();
-    answers_.print_dialogs.pop_front();
+    auto& queue = r.setup ? answers_.print_setups : answers_.print_dialogs;
+    if (queue.empty()) return r.setup ? 1 : 0;
+    auto a = queue.front();
+    queue.pop_front();
+    // The printer is picked (and its sheet opened) before the form is
+    // closed, with OK or not.
+    if (!a.printer.empty()) r.printer = a.printer;
+    r.properties = a.properties;
     if (a.result == 1) {
-        if (!a.printer.empty()) r.printer = a.printer;
         if (a.copies > 0) r.copies = a.copies;
         if (a.from_page > 0) r.from_page = a.from_page;
         if (a.to_page > 0) r.to_page = a.to_page;
@@ -282,20 +284,20 @@ int Desktop::ask(JournalEntry entry, const std::function<int()>& answer_of) {
     return answer;
 }
 
-int Desktop::print_setup() {
+int Desktop::print_setup(PrintDialogRequest& r) {
     // The Print Setup form is the print dialog service's.
-    PrintDialogRequest r;
     r.setup = true;
-    return ask({JournalEntry::Kind::PrintSetup, {}, {}, {}, 0, {}}, [&] { return dialogs().print_dialog(r); });
+    return print_dialog(r);
 }
 
 int Desktop::print_dialog(PrintDialogRequest& r) {
     std::string shown;
     for (const auto& p : r.printers) shown += (shown.empty() ? "" : ";") + p.str();
-    std::string detail = "owner " + std::to_string(r.owner) + " flags " + std::to_string(r.flags) + " copies " +
-                         std::to_string(r.copies);
+    std::string detail = "owner " + std::to_string(r.owner);
+    if (!r.setup) detail += " flags " + std::to_string(r.flags) + " copies " + std::to_string(r.copies);
     std::size_t at = journal_.size();
-    int answer = ask({JournalEntry::Kind::PrintDialog, r.printer, rt::String(shown), detail, 0, {}},
+    int answer = ask({r.setup ? JournalEntry::Kind::PrintSetup : JournalEntry::Kind::PrintDialog, r.printer,
+                      rt::String(shown), detail, 0, {}},
                      [&] { return dialogs().print_dialog(r); });
     if (answer == 1) journal_[at].choice = r.printer;
     return answer;
@@ -352,8 +354,6 @@ rt::Integer GetFileSaveName(const rt::String& title, rt::String& path, rt::Strin
     }
     return static_cast<std::int16_t>(a);
 }
-
-rt::Integer PrintSetup() { return static_cast<std::int16_t>(desktop().print_setup()); }
 
 void Desktop::set_capture(Control* c) {
     Control* old = capture_.get();

@@ -2,8 +2,8 @@
 // pointer, the key focus, mouse capture, dragging, the dialog service and
 // the journal of every dialog shown.
 //
-// Dialogs (MessageBox, GetFileSaveName, PrintSetup, PopMenu, the Print
-// dialog and a printer driver's property sheet) go through a
+// Dialogs (MessageBox, GetFileSaveName, the Print Setup form, PopMenu, the
+// Print dialog and a printer driver's property sheet) go through a
 // DialogService.  The default one is headless: it answers from the queues of
 // scripted answers (which the test driver fills) and otherwise with the
 // default button / cancel / dismiss, so nothing ever blocks.  A host with a
@@ -38,7 +38,8 @@ struct FileDialogRequest {
 };
 
 // The standard Print dialog (or, with `setup`, the Print Setup form that
-// PrintSetup shows): the printers to choose from and the choice.
+// the runtime's PrintSetup shows, win32::PrintSetup): the printers to choose
+// from and the choice.
 struct PrintDialogRequest {
     std::int32_t owner = 0;  // the owner window's handle; 0 none
     bool setup = false;
@@ -49,6 +50,9 @@ struct PrintDialogRequest {
     int from_page = 0, to_page = 0, min_page = 0, max_page = 0;
     bool collate = false;
     bool print_to_file = false;
+    // out: the user opened the chosen printer's settings sheet (the form's
+    // Properties button) before answering; the caller shows it.
+    bool properties = false;
 };
 
 // A printer driver's property sheet: the settings it shows, which the
@@ -69,7 +73,8 @@ public:
     virtual int message_box(const rt::MessageBoxRequest& r) = 0;
     // 1 chosen (path and file filled), 0 cancelled, -1 error.
     virtual int file_save_name(FileDialogRequest& r) = 0;
-    // 1 done, -1 cancelled or failed.
+    // The Print Setup form of a service that offers no choice of printer: 1
+    // done, -1 cancelled or failed.
     virtual int print_setup() = 0;
     // The item chosen, or nullptr when the menu is dismissed.
     virtual MenuItem* pop_menu(Menu& m, int x, int y) = 0;
@@ -90,13 +95,16 @@ struct ScriptedAnswers {
         rt::String file;
     };
     std::deque<FileAnswer> file_dialogs;
-    std::deque<int> print_setups;
     struct PrintDialogAnswer {
-        int result;
-        rt::String printer;  // "" keeps the current printer
+        int result = 0;
+        rt::String printer{};  // "" keeps the current printer
         int copies = 0;      // 0 keeps the request's
         int from_page = 0, to_page = 0;
+        bool properties = false;  // the printer's settings sheet is opened before the answer
     };
+    // The Print Setup form (OK with the current printer when none is queued)
+    // and the Print dialog (cancelled when none is queued).
+    std::deque<PrintDialogAnswer> print_setups;
     std::deque<PrintDialogAnswer> print_dialogs;
     struct SheetAnswer {
         int result;
@@ -114,7 +122,6 @@ public:
     int file_save_name(FileDialogRequest& r) override;
     int print_setup() override;
     MenuItem* pop_menu(Menu& m, int x, int y) override;
-    // Cancelled when nothing is queued.
     int print_dialog(PrintDialogRequest& r) override;
     int printer_sheet(PrinterSheetRequest& r) override;
 
@@ -226,7 +233,8 @@ public:
     // (a nested loop), then the service answers.
     int message_box(const rt::MessageBoxRequest& r);
     int file_save_name(FileDialogRequest& r);
-    int print_setup();
+    // The Print Setup form (`r.setup` set), journaled as "PrintSetup".
+    int print_setup(PrintDialogRequest& r);
     MenuItem* pop_menu(Menu& m, int x, int y);
     int print_dialog(PrintDialogRequest& r);
     int printer_sheet(PrinterSheetRequest& r);
@@ -269,7 +277,6 @@ rt::Integer MessageBox(const rt::String& title, const rt::String& text, rt::Icon
 // 1 chosen, 0 cancelled, -1 error; path and file are in/out.
 rt::Integer GetFileSaveName(const rt::String& title, rt::String& path, rt::String& file, const rt::String& ext,
                             const rt::String& filter);
-rt::Integer PrintSetup();
 
 // Mouse capture (SetCapture/ReleaseCapture/GetCapture stand-ins).
 rt::Long SetCapture(Control* c);

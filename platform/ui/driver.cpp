@@ -308,7 +308,9 @@ void TestDriver::answer_file_dialog(int result, const rt::String& path, const rt
     desktop().answers().file_dialogs.push_back({result, path, file});
 }
 
-void TestDriver::answer_print_setup(int result) { desktop().answers().print_setups.push_back(result); }
+void TestDriver::answer_print_setup(int result, const rt::String& printer, bool properties) {
+    desktop().answers().print_setups.push_back({result, printer, 0, 0, 0, properties});
+}
 
 void TestDriver::choose_menu_item(const rt::String& key) { desktop().answers().menu_choices.push_back(key); }
 

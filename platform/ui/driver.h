@@ -92,7 +92,10 @@ public:
     // --- dialogs ---------------------------------------------------------------
     void answer_message_box(int button);
     void answer_file_dialog(int result, const rt::String& path = {}, const rt::String& file = {});
-    void answer_print_setup(int result);
+    // The Print Setup form: OK (1) with `printer` chosen ("" keeps the
+    // current one), after opening its settings sheet when `properties`
+    // (answer that with desktop().answers().printer_sheets); else cancelled.
+    void answer_print_setup(int result, const rt::String& printer = "", bool properties = false);
     // The next popup menu: the item with this name or text is chosen.
     void choose_menu_item(const rt::String& name_or_text);
     void dismiss_menu();

@@ -1,5 +1,6 @@
 #include "platform/win32/print_dialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ui/control.h"
@@ -81,6 +82,66 @@ std::uint32_t PrintDlgA(Address pd) {
     }
     calls().record({"PrintDlgA", {shown}, arg(result)});
     return result;
+}
+
+// ---- the application's printer --------------------------------------------------------------
+
+ApplicationPrinter& application_printer(rt::Application& app) { return app.service<ApplicationPrinter>(); }
+
+std::string current_printer() {
+    auto& s = spooler();
+    const ApplicationPrinter& a = application_printer();
+    if (const Printer* p = a.name.empty() ? nullptr : s.find(a.name)) return p->name;
+    return s.default_printer();
+}
+
+DevMode print_settings(const std::string& printer) {
+    const ApplicationPrinter& a = application_printer();
+    if (a.settings && !a.name.empty() && same_name(a.name, printer)) return *a.settings;
+    return spooler().effective_devmode(printer);
+}
+
+namespace {
+// The printer's settings sheet opened from the form, as the form opens it:
+// the driver's sheet (DocumentPropertiesA) on the settings `start`; the
+// settings OK'd there, nothing when cancelled or failed.
+std::optional<DevMode> settings_sheet(std::int32_t owner, const Printer& p, const DevMode& start) {
+    std::int32_t h = 0;
+    if (!OpenPrinterA(rt::String(p.name), h, 0)) return std::nullopt;
+    std::optional<DevMode> chosen;
+    std::int32_t size = DocumentPropertiesA(owner, h, rt::String(p.name), 0, 0, 0);
+    if (size > 0) {
+        Buffer in(start.ansi());
+        Buffer out(std::max<std::size_t>(static_cast<std::size_t>(size), start.ansi_size()));
+        if (DocumentPropertiesA(owner, h, rt::String(p.name), out.address(), in.address(),
+                                DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER) == 1)
+            chosen = DevMode::from_ansi(out.str());
+    }
+    ClosePrinter(h);
+    return chosen;
+}
+}  // namespace
+
+rt::Integer PrintSetup(std::int32_t owner) {
+    auto& s = spooler();
+    ui::PrintDialogRequest req;
+    req.owner = owner;
+    for (const auto& p : s.printers()) req.printers.push_back(rt::String(p.name));
+    if (req.printers.empty()) return rt::Integer(-1);
+    req.printer = rt::String(current_printer());
+    int answer = ui::desktop().print_setup(req);
+    const Printer* chosen = s.find(req.printer.str());
+    ApplicationPrinter& a = application_printer();
+    std::optional<DevMode> settings;
+    if (req.properties && chosen) {
+        // The sheet starts from what the application would print with there.
+        settings = settings_sheet(owner, *chosen, print_settings(chosen->name));
+    }
+    if (answer != 1 || !chosen) return rt::Integer(-1);
+    if (!same_name(a.name, chosen->name)) a.settings.reset();
+    a.name = chosen->name;
+    if (settings) a.settings = settings;
+    return rt::Integer(1);
 }
 
 }  // namespace win32

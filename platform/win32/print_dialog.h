@@ -1,4 +1,5 @@
-// comdlg32's PrintDlgA over the application's dialog service.
+// comdlg32's PrintDlgA and the runtime's PrintSetup over the application's
+// dialog service, and the printer the application prints on.
 //
 // The record is the packed 66-byte PRINTDLGA: lStructSize 0, hwndOwner 4,
 // hDevMode 8, hDevNames 12, hDC 16, Flags 20, nFromPage 24, nToPage 26,
@@ -14,7 +15,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "platform/runtime/application.h"
+#include "platform/runtime/nullable.h"
+#include "platform/win32/devmode.h"
 #include "platform/win32/memory.h"
 
 namespace win32 {
@@ -31,5 +37,31 @@ inline constexpr std::uint32_t PD_RETURNDEFAULT = 0x400;
 // 0 when cancelled or failed (a record whose lStructSize is not 66, no
 // printer, an error from the dialog).  Journaled as PrintDlgA.
 std::uint32_t PrintDlgA(Address printdlg);
+
+// The printer the application prints on: the runtime's choice in its Print
+// Setup form, for this application only (Windows' default printer stays
+// as it is), with the settings the user chose on the printer's sheet there.
+// Until a choice is made, and while the chosen printer is not installed,
+// the default printer with its own settings.
+struct ApplicationPrinter {
+    std::string name;                 // "" until the user chose one
+    std::optional<DevMode> settings;  // chosen on the sheet; none: the printer's own
+};
+ApplicationPrinter& application_printer(rt::Application& app = rt::Application::current());
+// The printer a job of the application goes to: the chosen one while it is
+// installed, else the default printer ("" when there is none).
+std::string current_printer();
+// The settings a job on `printer` is printed with: the ones chosen for the
+// application's printer, else the printer's effective settings.
+DevMode print_settings(const std::string& printer);
+
+// The runtime's PrintSetup: the Print Setup form (journaled by the desktop
+// as "PrintSetup") lists the spooler's printers with the application's
+// printer chosen; the user may open the chosen printer's settings sheet
+// (the driver's, through DocumentPropertiesA).  OK makes the chosen printer
+// the application's, with the sheet's settings when it was OK'd there.
+// 1 for OK, -1 when cancelled or when there is no printer to choose (no
+// form is shown then); a cancelled form changes nothing.
+rt::Integer PrintSetup(std::int32_t owner = 0);
 
 }  // namespace win32

@@ -334,6 +334,7 @@ long Spooler::start_doc(const DocInfo& info) {
     j.copies = info.copies;
     j.collate = info.collate;
     j.cancel_dialog = info.cancel_dialog;
+    j.devmode = info.devmode;
     jobs_.push_back(std::move(j));
     trim();
     return jobs_.back().id;

@@ -152,6 +152,7 @@ struct SpoolJob {
     int copies = 1;
     bool collate = true;
     bool cancel_dialog = false;  // the user could cancel the job while it was sent
+    DevMode devmode;             // the settings it was printed with (paper, orientation, copies ...)
     std::vector<SpoolPage> pages;  // in the order sent (copies included)
     JobStatus status = JobStatus::Spooling;
     std::string error;  // why an Error job failed
@@ -167,6 +168,7 @@ struct DocInfo {
     int copies = 1;
     bool collate = true;
     bool cancel_dialog = false;
+    DevMode devmode;
 };
 
 class Spooler {

@@ -21,6 +21,8 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
+#include "platform/win32/fixture.h"
+#include "platform/win32/print_dialog.h"
 #include "platform/win32/spooler.h"
 #include "platform/win32/tooltip.h"
 
@@ -210,6 +212,38 @@ TEST_F(PreviewWindow, RulersPrintingAndTheSourceUnchanged) {
     EXPECT_TRUE(win32::spooler().last_job().cancel_dialog);
     EXPECT_EQ(copy("datawindow.print.page.range"), "3");
     EXPECT_EQ(source("datawindow.print.page.range"), "");
+}
+
+// "打印机": the user picks 标签打印机 in the setup; the copy and the
+// caller's DataWindow answer it (it is the application's printer now), and
+// the preview's print lands in its queue with its paper.  Cancelled, nothing
+// changes.
+TEST_F(PreviewWindow, ThePrinterButtonChoosesThePrinterThePreviewPrintsOn) {
+    win32::install_office_machine(app);
+    ASSERT_EQ(dw->Modify("datawindow.print.paper.size=0").str(), "");
+    w_dw_print_preview& w = open();
+    user.answer_print_setup(2, win32::kLabelPrinter);
+    click(w.cb_printer);
+    EXPECT_EQ(copy("datawindow.printer"), win32::kOfficeLaser);
+    user.answer_print_setup(1, win32::kLabelPrinter);
+    click(w.cb_printer);
+    EXPECT_EQ(copy("datawindow.printer"), win32::kLabelPrinter);
+    EXPECT_EQ(source("datawindow.printer"), win32::kLabelPrinter);
+    EXPECT_EQ(ui::desktop().journal().back().line().str(),
+              std::string("PrintSetup|Office Laser|Office Laser;标签打印机;\\\\srv\\q|owner 0|1|") + win32::kLabelPrinter);
+    // The pages are the label's: 100 x 50 mm, the printer's own paper.
+    const win32::DevMode settings = win32::print_settings(win32::kLabelPrinter);
+    EXPECT_EQ(settings.paper_size, 257);
+    EXPECT_NEAR(w.dw_print->core().page_setup().paper_width, 1000 * 420 / 254.0, 1.0);
+    click(w.cb_print);
+    auto job = win32::spooler().last_job();
+    EXPECT_EQ(job.printer, win32::kLabelPrinter);
+    EXPECT_EQ(job.devmode.paper_size, 257);
+    EXPECT_EQ(job.status, win32::JobStatus::Printed);
+    // A later cancelled setup keeps the choice.
+    user.answer_print_setup(2, win32::kOfficeLaser);
+    click(w.cb_printer);
+    EXPECT_EQ(copy("datawindow.printer"), win32::kLabelPrinter);
 }
 
 TEST_F(PreviewWindow, ClosingReportsTheFlag) {

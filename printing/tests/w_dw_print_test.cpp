@@ -14,6 +14,8 @@
 #include "platform/runtime/message.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
+#include "platform/win32/fixture.h"
+#include "platform/win32/print_dialog.h"
 #include "platform/win32/spooler.h"
 
 namespace {
@@ -248,6 +250,104 @@ TEST_F(PrintDialog, GfDwPrintPrintsOnlyAfterOk) {
     // A print that fails is reported as a failure.
     ASSERT_EQ(dw->Modify("datawindow.printer = 'Nowhere'").str(), "");
     EXPECT_EQ(run([&](w_dw_print& d) { user.click(*d.cb_ok); }, true).get(), -1);
+}
+
+TEST_F(PrintDialog, UntickingPrintToFileForgetsTheFileAndTickingItAgainAsksForOne) {
+    ASSERT_EQ(dw->Modify("datawindow.print.filename = 'a.pdf'").str(), "");
+    auto& desk = ui::desktop();
+    rt::Integer r = run([&](w_dw_print& d) {
+        EXPECT_EQ(d.st_print_file->Text.str(), "a.pdf");
+        user.click(*d.cbx_print_to_file);
+        EXPECT_EQ(d.st_print_file->Text.str(), "");
+        user.click(*d.cbx_print_to_file);
+        EXPECT_TRUE(d.cbx_print_to_file->Checked);
+        EXPECT_EQ(d.st_print_file->Text.str(), "");  // the old file is not back
+        desk.journal().clear();
+        user.answer_file_dialog(1, "/tmp/b.PRN", "b.PRN");
+        user.click(*d.cb_ok);
+    });
+    EXPECT_EQ(r.get(), 1);
+    ASSERT_FALSE(desk.journal().empty());
+    EXPECT_EQ(desk.journal()[0].kind, ui::JournalEntry::Kind::FileSave);  // OK asked for a file
+    EXPECT_EQ(desk.journal()[0].title.str(), "输出文件");
+    EXPECT_EQ(dw->Describe("datawindow.print.filename").str(), "/tmp/b.PRN");
+}
+
+// Two rows a page: the current page is the page of the current row, at
+// either end of a page.
+TEST_F(PrintDialog, TheCurrentPageIsThePageOfTheCurrentRowFirstOrLastOnItsPage) {
+    struct Case {
+        long row;
+        const char* page;
+    };
+    for (const Case& c : {Case{1, "1"}, Case{2, "1"}, Case{5, "3"}, Case{6, "3"}, Case{23, "12"}, Case{24, "12"}}) {
+        dw->SetRow(c.row);
+        run([&](w_dw_print& d) {
+            user.click(*d.rb_current_page);
+            user.click(*d.cb_ok);
+        });
+        EXPECT_EQ(dw->Describe("datawindow.print.page.range").str(), c.page) << "row " << c.row;
+    }
+}
+
+// The printer setup of "设置": the user picks 标签打印机 (and its sheet's
+// paper); the dialog shows it, the DataWindow answers it, and the job lands
+// in its queue with its settings.  Cancelled, nothing changes.
+TEST_F(PrintDialog, SetupChoosesThePrinterTheJobGoesTo) {
+    win32::install_office_machine(app);
+    auto& sp = win32::spooler();
+    auto& desk = ui::desktop();
+    // Cancelled after opening the sheet: nothing changes.
+    desk.answers().printer_sheets.push_back({1, [](ui::PrinterSheetRequest& r) { r.paper_size = 258; }});
+    run([&](w_dw_print& d) {
+        user.answer_print_setup(2, win32::kLabelPrinter, true);
+        user.click(*d.cb_2);
+        app.drain();  // the click the button posted
+        EXPECT_EQ(d.sle_printer->Text.str(), win32::kOfficeLaser);
+        user.click(*d.cb_1);
+    });
+    EXPECT_EQ(dw->Describe("datawindow.printer").str(), win32::kOfficeLaser);
+    EXPECT_EQ(win32::application_printer().name, "");
+    // Chosen, with the 60 x 40 labels across on the sheet.
+    desk.answers().printer_sheets.push_back({1, [](ui::PrinterSheetRequest& r) {
+                                                 r.paper_size = 258;
+                                                 r.orientation = win32::DMORIENT_LANDSCAPE;
+                                             }});
+    rt::Integer r = run(
+        [&](w_dw_print& d) {
+            user.answer_print_setup(1, win32::kLabelPrinter, true);
+            user.click(*d.cb_2);
+            app.drain();
+            EXPECT_EQ(d.sle_printer->Text.str(), win32::kLabelPrinter);
+            user.click(*d.cb_ok);
+        },
+        true);
+    EXPECT_EQ(r.get(), 1);
+    const ui::JournalEntry* setup = nullptr;
+    for (const auto& e : desk.journal())
+        if (e.kind == ui::JournalEntry::Kind::PrintSetup) setup = &e;
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->line().str(), std::string("PrintSetup|Office Laser|Office Laser;标签打印机;\\\\srv\\q|owner 0|1|") +
+                                       win32::kLabelPrinter);
+    EXPECT_EQ(dw->Describe("datawindow.printer").str(), win32::kLabelPrinter);
+    auto job = sp.last_job();
+    EXPECT_EQ(job.printer, win32::kLabelPrinter);
+    EXPECT_EQ(job.status, win32::JobStatus::Printed);
+    // The DataWindow names its own paper (a custom size); the orientation
+    // and the rest are the sheet's.
+    EXPECT_EQ(job.devmode.device_name, win32::kLabelPrinter);
+    EXPECT_EQ(job.devmode.orientation, win32::DMORIENT_LANDSCAPE);
+    EXPECT_EQ(job.devmode.copies, 1);
+    // Without a paper of its own the DataWindow prints on the labels.
+    ASSERT_EQ(dw->Modify("datawindow.print.paper.size=0").str(), "");
+    ASSERT_EQ(dw->Print().get(), 1);
+    EXPECT_EQ(sp.last_job().devmode.paper_size, 258);
+    dw::PageSetup page = dw->core().page_setup();
+    // The 60 x 40 mm label turned: 40 mm across, 60 mm down (420 and 384 LU an inch).
+    EXPECT_NEAR(page.paper_width, 400 * 420 / 254.0, 1.0);
+    EXPECT_NEAR(page.paper_height, 600 * 384 / 254.0, 1.0);
+    // Windows' default printer stays.
+    EXPECT_EQ(sp.default_printer(), win32::kOfficeLaser);
 }
 
 }  // namespace

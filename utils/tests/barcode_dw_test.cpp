@@ -19,6 +19,7 @@
 #include "platform/win32/spooler.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/testing/outside_tools.h"
 #include "platform/ui/window.h"
 
 namespace partsbin {
@@ -184,21 +185,9 @@ TEST_F(Barcodes, ARefusedBatchIsReported) {
     EXPECT_EQ(dw->core().log().back().text, "true");
 }
 
-// What a command prints on its standard output ("" when it cannot run).
-std::string output_of(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 TEST_F(Barcodes, APrintedPageOfFiveRowsScansAsEachRowsValue) {
-    std::string tools = output_of("command -v pdftoppm; command -v zbarimg");
-    if (std::count(tools.begin(), tools.end(), '\n') != 2)
-        GTEST_SKIP() << "pdftoppm (poppler-utils) or zbarimg (zbar-tools) not installed";
+    PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
+    PARTSBIN_REQUIRE_TOOL("zbarimg", "zbar-tools");
     win32::spooler().reset();
     const std::vector<std::string> values = {"WH-0042", "A1234BC", "PB-2026", "Z9Y8X7W", "KX-7~31"};
     for (const auto& v : values) dw->SetItem(dw->InsertRow(0).get(), rt::String("code"), rt::Any(rt::String(v)));
@@ -211,8 +200,8 @@ TEST_F(Barcodes, APrintedPageOfFiveRowsScansAsEachRowsValue) {
     std::string pdf = (dir / "bars.pdf").string();
     ASSERT_EQ(dw->Modify(rt::String("datawindow.print.filename='" + rt::utf8_to_gbk(pdf) + "'")).str(), "");
     ASSERT_EQ(dw->Print().get(), 1);
-    output_of("pdftoppm -r 300 -png '" + pdf + "' '" + (dir / "page").string() + "'");
-    std::string scanned = output_of("zbarimg --raw -q '" + (dir / "page-1.png").string() + "'");
+    outside::run("pdftoppm -r 300 -png '" + pdf + "' '" + (dir / "page").string() + "'");
+    std::string scanned = outside::run("zbarimg --raw -q '" + (dir / "page-1.png").string() + "'");
     std::vector<std::string> found;
     for (std::size_t i = 0, e; i < scanned.size(); i = e + 1) {
         e = scanned.find('\n', i);
@@ -223,6 +212,40 @@ TEST_F(Barcodes, APrintedPageOfFiveRowsScansAsEachRowsValue) {
     std::sort(found.begin(), found.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    win32::spooler().reset();
+}
+
+// A barcode over a numeric column encodes the number's text: 1234567
+// scans as "1234567" from the printed page.
+TEST_F(Barcodes, ABarcodeOverANumericColumnScansAsTheNumber) {
+    rt::String err;
+    ASSERT_EQ(dw->Create("release 9;\ndatawindow(style=freeform )\nheader(height=0 )\ndetail(height=200 )\n"
+                         "summary(height=0 )\nfooter(height=0 )\ntable(column=(type=long name=num dbname=\"num\" ) )\n"
+                         "column(band=detail id=1 x=\"100\" y=\"120\" height=\"60\" width=\"600\" name=num )\n",
+                         err)
+                  .get(),
+              1)
+        << err.str();
+    dw->SetItem(dw->InsertRow(0).get(), rt::String("num"), rt::Any(rt::Long(1234567)));
+    ASSERT_EQ(f_setbar(dw, "num", 14, 300, 4, 100, 7, 0), 0);
+    // The start symbol: two modules.
+    EXPECT_EQ(dw->core().int_property_for_row("t_bar_num1", "x", 1), 301);
+    EXPECT_EQ(dw->core().int_property_for_row("t_bar_num1", "width", 1), 28);
+    PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
+    PARTSBIN_REQUIRE_TOOL("zbarimg", "zbar-tools");
+    win32::spooler().reset();
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("partsbin_numbar_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path pdf = dir / "number.pdf";
+    ASSERT_EQ(dw->Modify(rt::String("datawindow.print.filename='" + rt::utf8_to_gbk(pdf.string()) + "'")).str(), "");
+    ASSERT_EQ(dw->Print().get(), 1);
+    auto page = outside::pdf_page_picture(pdf, 1, 300);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->write_png((dir / "page.png").string()));
+    EXPECT_EQ(outside::run("zbarimg --raw -q '" + (dir / "page.png").string() + "' 2>/dev/null"), "1234567\n");
     std::error_code ec;
     fs::remove_all(dir, ec);
     win32::spooler().reset();

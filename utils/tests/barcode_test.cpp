@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/runtime/errors.h"
+#include "platform/ui/testing/outside_tools.h"
 
 namespace partsbin {
 namespace {
@@ -176,18 +177,7 @@ TEST(Code128Bars, ThirtyBytesAtTheWidestModuleStayExact) {
 
 // ---- against an independent encoder --------------------------------------
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using outside::run;
 
 std::string temp_file_with(const std::string& bytes, const char* suffix = "") {
     std::string path = std::string("/tmp/partsbin_code128_XXXXXX") + suffix;
@@ -233,7 +223,7 @@ void expect_same_as_zint(const std::string& text) {
 }
 
 TEST(Code128AgainstZint, EveryPatternOfTheTable) {
-    if (!have("zint")) GTEST_SKIP() << "zint is not installed (apt-get install zint): the table is not compared";
+    PARTSBIN_REQUIRE_TOOL("zint", "zint");
 
     // Data symbols 0..95: every byte 32..127 but "*" (which the encoder
     // refuses) as data, 30 bytes at a time.
@@ -267,7 +257,7 @@ TEST(Code128AgainstZint, EveryPatternOfTheTable) {
 }
 
 TEST(Code128AgainstZbar, ABarListDecodes) {
-    if (!have("zbarimg")) GTEST_SKIP() << "zbarimg is not installed (apt-get install zbar-tools): no decode";
+    PARTSBIN_REQUIRE_TOOL("zbarimg", "zbar-tools");
     const std::string text = "Partsbin 128-B ~ok";
     const std::string m = modules(text);
     // A plain PBM picture: quiet zone of 10 modules, 3 pixels per module.

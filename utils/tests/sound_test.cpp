@@ -57,6 +57,10 @@ TEST_F(Sounds, AmountsAreSpokenFileByFile) {
         {"1234.5",
          {"wav\\1.wav", "wav\\仟.wav", "wav\\2.wav", "wav\\佰.wav", "wav\\3.wav", "wav\\拾.wav", "wav\\4.wav",
           "wav\\元.wav", "wav\\5.wav", "wav\\角.wav"}},
+        // 陆亿玖仟捌佰柒拾万元整: the other four numerals and 亿.
+        {"698700000",
+         {"wav\\6.wav", "wav\\亿.wav", "wav\\9.wav", "wav\\仟.wav", "wav\\8.wav", "wav\\佰.wav", "wav\\7.wav",
+          "wav\\拾.wav", "wav\\万.wav", "wav\\元.wav", "wav\\整.wav"}},
     };
     for (const auto& c : cases) {
         win32::sound().clear_plays();

@@ -2,13 +2,20 @@
 // under the header, not a handful.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "apps/warehouse/goods.h"
 #include "apps/warehouse/tests/sample_session.h"
 #include "platform/datawindow/print.h"
+#include "platform/datawindow/render.h"
+#include "platform/runtime/encoding.h"
+#include "platform/runtime/system.h"
+#include "platform/ui/testing/outside_tools.h"
 #include "platform/win32/spooler.h"
 
 namespace {
@@ -47,6 +54,58 @@ TEST(WarehouseGoodsPrint, AnA4PageAcrossHoldsTheRowsThatFit) {
     for (const char* c : {"p_id", "p_content2"})
         right = std::max(right, number(g, std::string(c) + ".x") + number(g, std::string(c) + ".width"));
     EXPECT_LE(right, paper_across - number(g, "datawindow.print.margin.left") - number(g, "datawindow.print.margin.right"));
+    ui::Close(w);
+}
+
+// The goods list printed to a file: each page as its picture shows it, the
+// grid's lines included, every value findable as text.
+TEST(WarehouseGoodsPrint, TheFileShowsEachPageWithItsGridAndText) {
+    warehouse::test_support::SampleSession sample;
+    ASSERT_FALSE(HasFailure());
+    ui::OpenWithParm(warehouse::w_goods_var, ui::Parm(""));
+    warehouse::w_goods* w = warehouse::w_goods_var.get();
+    ASSERT_NE(w, nullptr);
+    grid::uo_dwtitlesort& g = *w->dw_goods;
+    EXPECT_EQ(warehouse::set_goods_printing(g).str(), "");
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("partsbin_goods_pdf_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path pdf = dir / "goods.pdf";
+    ASSERT_EQ(g.Modify(rt::String("datawindow.print.filename='" + rt::utf8_to_gbk(pdf.string()) + "'")).str(), "");
+    ASSERT_EQ(g.Print().get(), 1);
+    dw::DataWindow& d = g.core();
+    const long pages = d.print_page_count();
+    ASSERT_EQ(pages, 2);
+    PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
+    for (long p = 1; p <= pages; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        gfx::Surface page = dw::render_page(d, p);
+        auto shown = outside::pdf_page_picture(pdf, static_cast<int>(p), 96);
+        ASSERT_TRUE(shown);
+        outside::expect_alike(page, *shown, 0.01);
+        // The grid's line right of the first column runs down the page.
+        dw::PageSetup s = d.page_setup();
+        const int x = rt::lu_to_px_x(s.margin_left + std::stoi(g.Describe("p_id.x").str()) +
+                                     std::stoi(g.Describe("p_id.width").str()));
+        const int top = rt::lu_to_px_y(s.margin_top), rows = static_cast<int>(d.print_page(p).last_row -
+                                                                              d.print_page(p).first_row + 1);
+        int lined = 0;
+        for (int y = top; y < top + rt::lu_to_px_y(76 * (rows + 1)); ++y) {
+            gfx::Rgb c = shown->pixel(x, y);
+            lined += c.r < 200 && c.r == c.g && c.g == c.b;
+        }
+        EXPECT_GT(lined, rt::lu_to_px_y(76 * (rows + 1)) * 9 / 10);
+        // Every value of the page's rows is text.
+        const std::string text = outside::pdf_page_text(pdf, static_cast<int>(p));
+        for (long r = d.print_page(p).first_row; r <= d.print_page(p).last_row; ++r)
+            for (const char* column : {"p_id", "p_name", "p_qty"}) {
+                const std::string value = rt::gbk_to_utf8(d.column_display(d.definition().column_index(column), r));
+                EXPECT_NE(text.find(value), std::string::npos) << column << " of row " << r << ": " << value;
+            }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
     ui::Close(w);
 }
 

@@ -68,8 +68,18 @@ endforeach()
 # numbers stay as they were; the frame's menu comes last).
 set(expected goods goods-sorted layout-settings goods-layout-saved query-window goods-filtered entry entry-typed
              entry-settings entry-layout-saved sort-dialog goods-composite-sort sql-console buttons buttons-hover-find
-             buttons-pressed-ok buttons-hover-code print-preview print-options datepicker-example datepicker-may-2024
-             datepicker-filled categories frame tray frame-menu frame-goods)
+             buttons-pressed-ok buttons-hover-code print-preview print-preview-50 print-preview-zoom-50 print-options
+             goods-pdf-page-1
+             datepicker-example datepicker-may-2024 datepicker-filled categories frame tray frame-menu frame-goods)
+# The print file's first page is shown as a reader (pdftoppm) shows it:
+# without the reader there is no such picture, which only CI may not miss.
+find_program(PDFTOPPM pdftoppm)
+if(NOT PDFTOPPM)
+  if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "0" AND NOT "$ENV{CI}" STREQUAL "false")
+    message(FATAL_ERROR "pdftoppm (Debian poppler-utils) is missing: scripts/setup installs it")
+  endif()
+  list(REMOVE_ITEM expected goods-pdf-page-1)
+endif()
 string(REGEX REPLACE "[0-9]+-([a-z0-9-]+)\\.png" "\\1" names "${pictures}")
 if(NOT names STREQUAL "${expected}")
   message(FATAL_ERROR "the pictures are not the expected ones in order:\n${names}\nexpected\n${expected}")

@@ -1,14 +1,10 @@
 // Print to file: the PDF has one page for each page sent, showing the
 // page's header texts and rows as the text picture does.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/datawindow/datawindow.h"
@@ -17,6 +13,7 @@
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
+#include "platform/ui/testing/outside_tools.h"
 #include "platform/win32/spooler.h"
 
 namespace {
@@ -27,24 +24,8 @@ using dw::Value;
 using win32::JobStatus;
 using win32::Spooler;
 
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-bool have(const char* tool) { return !run(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using outside::run;
+using outside::slurp;
 
 // Page objects in the file (each page is one "/Type /Page" object).
 int pdf_pages(const std::string& pdf) {
@@ -129,10 +110,9 @@ TEST_F(PrintToFile, OnePdfPageForEachPageWithItsRows) {
     EXPECT_EQ(job.status, JobStatus::Printed);
     EXPECT_EQ(job.output, rt::utf8_to_gbk(file_of("报表.pdf").string()));
     EXPECT_EQ(job.sequence(), (std::vector<long>{1, 2, 3}));
-    if (!have("pdftotext") || !have("pdfinfo"))
-        GTEST_SKIP() << "pdftotext/pdfinfo (Debian poppler-utils) not installed: the PDF's text is not checked";
-    if (run("fc-list 'WenQuanYi Micro Hei'").empty())
-        GTEST_SKIP() << "font WenQuanYi Micro Hei (Debian fonts-wqy-microhei) not installed: Chinese text not checked";
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
+    PARTSBIN_REQUIRE_TOOL("pdfinfo", "poppler-utils");
+    PARTSBIN_REQUIRE(!run("fc-list 'WenQuanYi Micro Hei'").empty(), "the font WenQuanYi Micro Hei", "fonts-wqy-microhei");
     std::string file = file_of("报表.pdf").string();
     std::string info = run("pdfinfo '" + file + "'");
     EXPECT_NE(info.find("\nPages: "), std::string::npos) << info;
@@ -158,7 +138,7 @@ TEST_F(PrintToFile, TheFileHoldsThePagesAsSent) {
     std::string pdf = print_to("odd.pdf");
     EXPECT_EQ(pdf_pages(pdf), 4);
     EXPECT_EQ(win32::spooler().last_job().sequence(), (std::vector<long>{1, 3, 1, 3}));
-    if (!have("pdftotext")) GTEST_SKIP() << "pdftotext (Debian poppler-utils) not installed: the PDF's text is not checked";
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
     std::string file = (dir / "odd.pdf").string();
     std::string second = run("pdftotext -layout -f 2 -l 2 '" + file + "' -");
     EXPECT_NE(second.find("5"), std::string::npos);  // page 3 holds row 5
@@ -221,7 +201,7 @@ TEST_F(PrintToFile, FooterShowsEachPrintedPageEvenFromThePreview) {
     std::string pdf = print_to("footer.pdf");
     EXPECT_EQ(pdf_pages(pdf), 3);
     EXPECT_EQ(d.describe("evaluate('page()',1)"), "1");  // the preview still shows its page
-    if (!have("pdftotext")) GTEST_SKIP() << "pdftotext (Debian poppler-utils) not installed: the PDF's text is not checked";
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
     for (int p = 1; p <= 3; ++p) {
         std::string text = run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" +
                                file_of("footer.pdf").string() + "' -");

@@ -4,6 +4,8 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/tests/fixtures.h"
+#include "platform/win32/fixture.h"
+#include "platform/win32/print_dialog.h"
 #include "platform/win32/spooler.h"
 
 namespace {
@@ -28,7 +30,10 @@ protected:
         win32::spooler().reset();
         ASSERT_TRUE(d.set_dataobject("d_goods"));
     }
-    void TearDown() override { win32::spooler().reset(); }
+    void TearDown() override {
+        win32::spooler().reset();
+        win32::application_printer() = {};
+    }
     void rows(int n) {
         for (int i = 1; i <= n; ++i) d.SetItem(d.InsertRow(0), "qty", Value::number(i));
     }
@@ -415,6 +420,48 @@ TEST_F(PrintEngine, JobsCarryTheChosenPagesCopiesAndCollation) {
     ASSERT_EQ(d.Print(), 1);
     EXPECT_EQ(sp.last_job().pages[0].text, "Name | Qty | Date\n | 1 | \n | 2 | \n");
     EXPECT_EQ(sp.last_job().printer, Spooler::kDefaultPrinter);
+}
+
+// A DataWindow without a printer of its own prints on the application's
+// printer (the print setup's choice) with its settings; the job carries the
+// settings it was printed with, the DataWindow's own paper, orientation and
+// copies over them.
+TEST_F(PrintEngine, JobsGoToTheApplicationsPrinterWithItsSettings) {
+    win32::install_office_machine();
+    rows(9);
+    auto& sp = win32::spooler();
+    auto& chosen = win32::application_printer();
+    chosen.name = win32::kLabelPrinter;
+    win32::DevMode labels = sp.effective_devmode(win32::kLabelPrinter);
+    labels.fields |= win32::DM_PAPERSIZE | win32::DM_COPIES;
+    labels.paper_size = 258;  // 60 x 40 mm
+    labels.copies = 2;
+    chosen.settings = labels;
+    EXPECT_EQ(d.describe("datawindow.printer"), win32::kLabelPrinter);
+    ASSERT_EQ(d.Print(), 1);
+    auto job = sp.last_job();
+    EXPECT_EQ(job.printer, win32::kLabelPrinter);
+    EXPECT_EQ(job.devmode.paper_size, 258);
+    EXPECT_EQ(job.copies, 2);  // no number of copies of its own: the settings'
+    EXPECT_EQ(job.devmode.copies, 2);
+    EXPECT_NEAR(d.page_setup().paper_width, 600 * 420 / 254.0, 1.0);
+    // Its own paper, orientation and copies win.
+    ASSERT_EQ(d.modify("datawindow.print.paper.size=9 datawindow.print.orientation=1 datawindow.print.copies=3"), "");
+    ASSERT_EQ(d.Print(), 1);
+    job = sp.last_job();
+    EXPECT_EQ(job.devmode.paper_size, 9);
+    EXPECT_EQ(job.devmode.orientation, win32::DMORIENT_LANDSCAPE);
+    EXPECT_EQ(job.devmode.copies, 3);
+    EXPECT_EQ(job.copies, 3);
+    // A printer of its own wins over the application's, with that
+    // printer's settings.
+    ASSERT_EQ(d.modify(std::string("datawindow.printer='") + win32::kOfficeLaser + "' datawindow.print.paper.size=0"),
+              "");
+    EXPECT_EQ(d.describe("datawindow.printer"), win32::kOfficeLaser);
+    ASSERT_EQ(d.Print(), 1);
+    EXPECT_EQ(sp.last_job().printer, win32::kOfficeLaser);
+    EXPECT_EQ(sp.last_job().devmode.paper_size, 9);  // the laser's A4
+    EXPECT_EQ(sp.queued_jobs(*sp.find(win32::kLabelPrinter)), 0);
 }
 
 TEST_F(PrintEngine, APageListOfTwelvePagesWithEvenOddCopiesAndCollation) {

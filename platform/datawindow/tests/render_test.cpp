@@ -114,7 +114,7 @@ TEST_F(Render, BandsAreDrawnWhereThePageWantsThem) {
     gfx::Surface s(400, 60);
     s.clear(gfx::Rgb{0, 0, 0});
     gfx::Canvas c(s);
-    dw::render_band(d, c, "detail", 2, 80, 0, 400);  // at y 20 px
+    dw::render_band(d, c, "detail", 2, dw::BandPlace{80}, 400);  // at y 20 px
     EXPECT_EQ(s.pixel(5, 5), (gfx::Rgb{0, 0, 0}));
     EXPECT_EQ(s.pixel(79, 22), (gfx::Rgb{255, 255, 0}));
     EXPECT_GT(count(s, {80, 20, 120, 35}, [](gfx::Rgb c) { return c.r > 200 && c.g < 60; }), 3);  // row 2's red

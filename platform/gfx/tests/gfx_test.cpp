@@ -2,11 +2,15 @@
 // decoding of every picture format we read, PNG output.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/gfx/gfx.h"
 #include "platform/runtime/encoding.h"
+#include "platform/ui/testing/outside_tools.h"
 
 namespace {
 
@@ -247,6 +251,122 @@ TEST(Pictures, AnimatedCursorFramesAreIconFiles) {
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], ico);
     EXPECT_TRUE(gfx::ani_frames(ani.substr(0, 40)).empty());
+}
+
+// A scene of every kind of drawing, the same on a raster and on a page of a
+// PDF file.
+void scene(gfx::Canvas& c, const gfx::Surface& picture) {
+    c.fill(Rect{0, 0, 300, 30}, Rgb{166, 202, 240});
+    Rect title{10, 0, 290, 30};
+    c.text(u("库存报表 Stock"), title, gfx::FontSpec{u("宋体"), -16, 700}, Rgb{0, 0, 255},
+           gfx::text::Center | gfx::text::VCenter | gfx::text::SingleLine);
+    gfx::Pen black{Rgb{}, 1}, thick{Rgb{255, 0, 0}, 3}, dashed{Rgb{0, 128, 0}, 1, gfx::Pen::Style::Dash};
+    Rgb yellow{255, 255, 0}, green{0, 200, 0};
+    c.line(gfx::Point{10, 40}, gfx::Point{290, 40}, thick);
+    c.line(gfx::Point{10, 50}, gfx::Point{290, 50}, dashed);
+    c.rectangle(Rect{10, 60, 90, 120}, &black, &yellow);
+    c.round_rectangle(Rect{100, 60, 180, 120}, 20, 20, &thick, &green);
+    c.ellipse(Rect{190, 60, 290, 120}, &black, &yellow);
+    c.draw_image(picture, Rect::xywh(10, 130, picture.width(), picture.height()));
+    c.blit(picture, Rect{0, 0, picture.width(), picture.height()}, Rect::xywh(60, 130, 64, 64));
+    // A text wider than its box is cut at the box.
+    Rect cell{140, 140, 200, 160};
+    c.rectangle(cell, &black, nullptr);
+    c.text("1234567890123456789", cell, gfx::FontSpec{"Arial", -12}, Rgb{255, 0, 0},
+           gfx::text::SingleLine | gfx::text::VCenter);
+    c.edge(Rect{210, 140, 290, 170}, false, Rgb{212, 208, 200}, Rgb{128, 128, 128}, Rgb{64, 64, 64},
+           Rgb{255, 255, 255});
+    // What reaches out of the canvas' clip is cut there, a text drawn
+    // without a clip of its own too.
+    const Rect all = c.clip();
+    c.clip_to(Rect{10, 206, 120, 226});
+    c.ellipse(Rect{0, 200, 60, 230}, &black, &green);
+    c.line(gfx::Point{0, 216}, gfx::Point{300, 216}, thick);
+    Rect wide{60, 206, 200, 226};
+    c.text("Clipped text", wide, gfx::FontSpec{"Arial", -16}, Rgb{0, 0, 255},
+           gfx::text::SingleLine | gfx::text::VCenter | gfx::text::NoClip);
+    c.set_clip(all);
+}
+
+TEST(PdfPages, APageDrawsWhatTheRasterShowsWithItsTextKept) {
+    std::string ico = read_file(std::string(PARTSBIN_ROOT) + "/ico/save.ico");
+    auto picture = gfx::decode_icon(ico, gfx::pick_icon(gfx::icon_directory(ico), 32));
+    ASSERT_TRUE(picture);
+    gfx::Surface raster(300, 240);
+    raster.clear(Rgb{255, 255, 255});
+    {
+        gfx::Canvas c(raster);
+        scene(c, *picture);
+    }
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("partsbin_gfx_pdf_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path file = dir / "scene.pdf";
+    {
+        gfx::PdfFile pdf(file.string(), {u("库存"), "partsbin", "2024-01-02T03:04:05"});
+        gfx::Surface& page = pdf.page(300, 240);
+        EXPECT_TRUE(page.vector());
+        page.clear(Rgb{255, 255, 255});
+        {
+            gfx::Canvas c(page);
+            scene(c, *picture);
+        }
+        // A page has no pixels to read or write as a picture.
+        EXPECT_EQ(page.pixel(20, 10), (Rgb{}));
+        std::string why;
+        EXPECT_FALSE(page.write_png((dir / "no.png").string(), &why));
+        EXPECT_FALSE(why.empty());
+        // A second page across, of its own size.
+        gfx::Canvas(pdf.page(200, 100)).fill(Rect{0, 0, 50, 50}, Rgb{255, 0, 0});
+        EXPECT_EQ(pdf.finish(), "");
+    }
+    std::string bytes = outside::slurp(file);
+    ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(bytes.find("/FontFile"), std::string::npos);  // the font is embedded
+    EXPECT_EQ(bytes.find("/Subtype /Image /Width 300"), std::string::npos);  // no page picture: vectors
+    PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
+    auto shown = outside::pdf_page_picture(file, 1, 96);
+    ASSERT_TRUE(shown);
+    // The same pixels, anti-aliasing aside (the reader also smooths the
+    // stretched picture, a large part of this small scene).
+    outside::expect_alike(raster, *shown, 0.02);
+    for (auto [x, y, colour] : {std::tuple{50, 90, Rgb{255, 255, 0}}, std::tuple{140, 90, Rgb{0, 200, 0}},
+                                std::tuple{150, 40, Rgb{255, 0, 0}}, std::tuple{5, 5, Rgb{166, 202, 240}}})
+        EXPECT_LE(std::abs(shown->pixel(x, y).r - colour.r) + std::abs(shown->pixel(x, y).g - colour.g) +
+                      std::abs(shown->pixel(x, y).b - colour.b),
+                  30)
+            << x << "," << y;
+    // Nothing of what the clip cut shows, on paper either (the reader's
+    // anti-aliasing aside: a pixel around the clip).
+    int cut = 0;
+    for (int y = 198; y < 240; ++y)
+        for (int x = 0; x < 300; ++x) {
+            if (Rect{10, 206, 120, 226}.inset(-1).contains(x, y)) continue;
+            Rgb p = shown->pixel(x, y);
+            cut += (p.b > 150 && p.r < 100) || (p.r > 150 && p.g < 100) || (p.g > 150 && p.r < 100);
+        }
+    EXPECT_EQ(cut, 0);
+    // The cut text leaves no ink right of its box.
+    int beyond = 0;
+    for (int y = 141; y < 159; ++y)
+        for (int x = 201; x < 209; ++x) beyond += shown->pixel(x, y).g < 128;
+    EXPECT_EQ(beyond, 0);
+    std::string text = outside::pdf_page_text(file, 1);
+    EXPECT_NE(text.find(u("库存报表")), std::string::npos) << text;
+    EXPECT_NE(text.find("Stock"), std::string::npos) << text;
+    auto second = outside::pdf_page_picture(file, 2, 96);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->width(), 200);
+    EXPECT_EQ(second->height(), 100);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+TEST(PdfPages, AFileThatCannotBeWrittenSaysWhy) {
+    gfx::PdfFile pdf("/no/such/folder/x.pdf", {});
+    gfx::Canvas(pdf.page(100, 100)).fill(Rect{0, 0, 10, 10}, Rgb{});
+    EXPECT_NE(pdf.finish(), "");
 }
 
 }  // namespace

@@ -418,8 +418,72 @@ TEST_F(Winspool, ThePrintDialogHandsBackItsChoiceInMemoryBlocks) {
     mem.GlobalFree(static_cast<std::int32_t>(get32(q + 8)));
     mem.GlobalFree(static_cast<std::int32_t>(get32(q + 12)));
     // PrintSetup is answered by the same service.
-    desktop.answers().print_setups.push_back(-1);
-    EXPECT_EQ(ui::PrintSetup().get(), -1);
+    desktop.answers().print_setups.push_back({-1});
+    EXPECT_EQ(PrintSetup().get(), -1);
+}
+
+// The runtime's PrintSetup chooses the application's printer, never
+// Windows' default; the sheet opened from the form gives its settings; a
+// cancelled form changes nothing.
+TEST_F(Winspool, PrintSetupMakesTheChosenPrinterTheApplicationsOwn) {
+    auto& desktop = ui::desktop();
+    auto& answers = desktop.answers();
+    auto sheet = [&](int result, int paper, int copies) {
+        answers.printer_sheets.push_back({result, [=](ui::PrinterSheetRequest& r) {
+                                              r.paper_size = paper;
+                                              r.copies = copies;
+                                          }});
+    };
+    const DevMode label_own = sp.effective_devmode(kLabelPrinter);
+    EXPECT_EQ(current_printer(), kOfficeLaser);  // no choice yet: the default
+    // Picked without its sheet: the printer's own settings.
+    answers.print_setups.push_back({1, kLabelPrinter});
+    EXPECT_EQ(PrintSetup().get(), 1);
+    EXPECT_EQ(desktop.journal().back().line().str(),
+              std::string("PrintSetup|Office Laser|Office Laser;标签打印机;\\\\srv\\q|owner 0|1|") + kLabelPrinter);
+    EXPECT_EQ(current_printer(), kLabelPrinter);
+    EXPECT_FALSE(application_printer().settings);
+    EXPECT_EQ(print_settings(kLabelPrinter).paper_size, label_own.paper_size);
+    EXPECT_EQ(sp.default_printer(), kOfficeLaser);
+    // The form shows the application's printer; the sheet, opened through
+    // the driver's DocumentPropertiesA, starts from its settings.
+    answers.print_setups.push_back({1, {}, 0, 0, 0, true});
+    sheet(1, 258, 3);
+    std::size_t mark = calls.count();
+    EXPECT_EQ(PrintSetup().get(), 1);
+    EXPECT_EQ(desktop.journal()[desktop.journal().size() - 2].title.str(), kLabelPrinter);
+    std::vector<std::string> names;
+    for (const auto& c : calls.since(mark)) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"OpenPrinterA", "DocumentPropertiesA", "DocumentPropertiesA",
+                                               "ClosePrinter"}));
+    DevMode chosen = print_settings(kLabelPrinter);
+    EXPECT_EQ(chosen.paper_size, 258);
+    EXPECT_EQ(chosen.copies, 3);
+    EXPECT_EQ(sp.effective_devmode(kLabelPrinter).paper_size, label_own.paper_size);  // the user's settings stay
+    EXPECT_EQ(print_settings(kOfficeLaser).paper_size, sp.effective_devmode(kOfficeLaser).paper_size);
+    // Cancelled, even after an OK'd sheet of another printer: nothing changes.
+    answers.print_setups.push_back({2, kNetworkPrinter, 0, 0, 0, true});
+    sheet(1, 8, 1);
+    EXPECT_EQ(PrintSetup().get(), -1);
+    EXPECT_EQ(current_printer(), kLabelPrinter);
+    EXPECT_EQ(print_settings(kLabelPrinter).paper_size, 258);
+    // OK on the same printer without its sheet keeps the settings; another
+    // printer takes its own.
+    answers.print_setups.push_back({1});
+    EXPECT_EQ(PrintSetup().get(), 1);
+    EXPECT_EQ(print_settings(kLabelPrinter).paper_size, 258);
+    answers.print_setups.push_back({1, kNetworkPrinter});
+    EXPECT_EQ(PrintSetup().get(), 1);
+    EXPECT_EQ(current_printer(), kNetworkPrinter);
+    EXPECT_EQ(print_settings(kLabelPrinter).paper_size, label_own.paper_size);
+    // A printer taken away: the default again.
+    sp.remove_printer(kNetworkPrinter);
+    EXPECT_EQ(current_printer(), kOfficeLaser);
+    // No printer at all: no form, -1.
+    sp.remove_all_printers();
+    std::size_t shown = desktop.journal().size();
+    EXPECT_EQ(PrintSetup().get(), -1);
+    EXPECT_EQ(desktop.journal().size(), shown);
 }
 
 }  // namespace
