@@ -101,7 +101,7 @@ using Target = std::variant<rt::String*, rt::Integer*, rt::UInt*, rt::Long*, rt:
 // Result metadata
 
 // The column kinds a DataWindow knows.
-enum class ColumnKind { Char, Int, Long, Number, Decimal, Date, DateTime, Time, Blob };
+enum class ColumnKind { Char, Int, Long, LongLong, Number, Decimal, Date, DateTime, Time, Blob };
 
 struct ColumnInfo {
     rt::String name;         // result column name as the database gives it (GBK)
@@ -111,14 +111,15 @@ struct ColumnInfo {
     ColumnKind kind = ColumnKind::Char;
     int length = 255;        // char(n): n; 0 for other kinds
     int scale = 0;           // decimal(s): s
-    // DataWindow type text: "char(50)", "long", "int", "number", "decimal(2)",
-    // "date", "datetime", "time", "blob".
+    // DataWindow type text: "char(50)", "long", "longlong", "int", "number",
+    // "decimal(2)", "date", "datetime", "time", "blob".
     std::string dw_type() const;
 };
 
 // Type rules for generated DataWindows: the declared type of a result column
 // when there is one, char(255) for an expression.  Whole types: smallint /
-// tinyint / int2 -> int; int / integer / bigint / ... -> long.  real / float /
+// tinyint / int2 -> int; bigint / int8 -> longlong; int / integer / ... ->
+// long.  real / float /
 // double -> number.  decimal(p,s) / numeric(p,s) -> decimal(s) (money:
 // decimal(2)).  date, datetime / timestamp, time.  char(n) / varchar(n) /
 // nchar(n) / character(n) -> char(n); unsized text -> char(32766).  blob.
