@@ -38,7 +38,7 @@ void big_free(void* p, std::size_t bytes) noexcept {
 }
 
 void Cell::release() {
-    if (b_[15] & 8) {
+    if (on_heap()) {
         char* p;
         std::memcpy(&p, b_, sizeof p);
         std::free(p);
@@ -68,6 +68,17 @@ void Cell::set(const Value& v) {
         case Kind::String: set_text(v.s_); return;
         case Kind::Number:
         case Kind::Boolean: set_scalar(v.kind_, v.n_); return;
+        case Kind::Integer: set_scalar(v.kind_, v.i_); return;
+        case Kind::Decimal: {
+            release();
+            std::memset(b_, 0, sizeof b_);
+            const auto high = static_cast<std::int32_t>(v.hi_);  // a mantissa below 10^28 needs 94 bits
+            std::memcpy(b_, &v.lo_, 8);
+            std::memcpy(b_ + 8, &high, 4);
+            b_[12] = v.scale_;
+            b_[15] = static_cast<unsigned char>(Kind::Decimal);
+            return;
+        }
         default: set_scalar(v.kind_, v.t_); return;
     }
 }
@@ -83,8 +94,18 @@ void Cell::load(Value& v) const {
     if (k == Kind::String) v.s_.assign(text());
     else v.s_.clear();
     v.n_ = 0;
+    v.hi_ = 0;
+    v.scale_ = 0;
     if (k == Kind::Number || k == Kind::Boolean) std::memcpy(&v.n_, b_, sizeof v.n_);
-    else if (k != Kind::Null && k != Kind::String) std::memcpy(&v.t_, b_, sizeof v.t_);
+    else if (k == Kind::Integer) std::memcpy(&v.i_, b_, sizeof v.i_);
+    else if (k == Kind::Decimal) {
+        std::memcpy(&v.lo_, b_, 8);
+        std::int32_t high;
+        std::memcpy(&high, b_ + 8, 4);
+        v.hi_ = high;  // sign-extended from 96 bits
+        v.scale_ = b_[12];
+    } else if (k != Kind::Null && k != Kind::String)
+        std::memcpy(&v.t_, b_, sizeof v.t_);
     v.kind_ = k;
 }
 
