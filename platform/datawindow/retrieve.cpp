@@ -19,7 +19,7 @@ std::optional<Value> stored(const Value& v, const ColType& t) {
     if (!v.is_number() || !t.is_numeric()) return coerce(v, t);
     if (t.base == ColType::Number || t.base == ColType::Real) return Value::number(v.num());
     if (t.base == ColType::Decimal) {
-        if (v.kind() == Kind::Decimal || v.kind() == Kind::Integer) return v;
+        if (v.kind() == Kind::Decimal) return v;
         rt::Decimal d = v.dec();
         return d.is_null() ? v : Value::decimal(d);
     }
@@ -86,15 +86,17 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     Rows rows;
     rows.reserve(std::max<std::size_t>(primary_.size() + filter_.size(), 64));
     // What each column takes as it comes: a text into a text column, a
-    // real into a real column, a whole number into a whole-number column;
-    // anything else is read exactly as the column's kind (see stored()).
-    enum class Take : unsigned char { Text, Number, Whole, Convert };
+    // real into a real column, a whole number into a whole-number column, a
+    // real into a decimal column as its decimal; anything else is read
+    // exactly as the column's kind (see stored()).
+    enum class Take : unsigned char { Text, Number, Whole, Decimal, Convert };
     std::vector<Take> take(nc);
     for (std::size_t i = 0; i < nc; ++i) {
         const ColType& t = def_.columns[i].type;
         take[i] = t.base == ColType::Char || t.base == ColType::Blob                 ? Take::Text
                   : t.base == ColType::Number || t.base == ColType::Real             ? Take::Number
                   : t.is_whole()                                                    ? Take::Whole
+                  : t.base == ColType::Decimal                                      ? Take::Decimal
                                                                                      : Take::Convert;
     }
     RowArena arena(nc);
@@ -109,6 +111,8 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
                 r.cur.cell(i).set_integer(f.whole);
             } else if (f.kind == Kind::Number && t[i] == Take::Number) {
                 r.cur.cell(i).set_number(f.num);
+            } else if (f.kind == Kind::Number && t[i] == Take::Decimal && std::isfinite(f.num) && std::fabs(f.num) < 1e28) {
+                r.cur.cell(i).set_decimal(decimal_of(f.num));
             } else if (f.kind != Kind::Null) {
                 if (auto c = stored(f.value(), def_.columns[i].type)) r.cur.cell(i).set(*c);
             }

@@ -69,18 +69,34 @@ void Cell::set(const Value& v) {
         case Kind::Number:
         case Kind::Boolean: set_scalar(v.kind_, v.n_); return;
         case Kind::Integer: set_scalar(v.kind_, v.i_); return;
-        case Kind::Decimal: {
-            release();
-            std::memset(b_, 0, sizeof b_);
-            const auto high = static_cast<std::int32_t>(v.hi_);  // a mantissa below 10^28 needs 94 bits
-            std::memcpy(b_, &v.lo_, 8);
-            std::memcpy(b_ + 8, &high, 4);
-            b_[12] = v.scale_;
-            b_[15] = static_cast<unsigned char>(Kind::Decimal);
-            return;
-        }
+        case Kind::Decimal: put_decimal(v.lo_, v.hi_, v.scale_); return;
         default: set_scalar(v.kind_, v.t_); return;
     }
+}
+
+void Cell::put_decimal(std::uint64_t lo, std::int64_t hi, unsigned char scale) {
+    release();
+    std::memset(b_, 0, sizeof b_);
+    const auto high = static_cast<std::int32_t>(hi);  // a mantissa below 10^28 needs 94 bits
+    std::memcpy(b_, &lo, 8);
+    std::memcpy(b_ + 8, &high, 4);
+    b_[12] = scale;
+    b_[15] = static_cast<unsigned char>(Kind::Decimal);
+}
+
+void Cell::set_decimal(const rt::Decimal& d) {
+    if (d.is_null()) {
+        reset();
+        return;
+    }
+    __int128 m = d.mantissa();
+    int scale = d.scale();
+    while (scale > 0 && m % 10 == 0) {
+        m /= 10;
+        --scale;
+    }
+    put_decimal(static_cast<std::uint64_t>(static_cast<unsigned __int128>(m)), static_cast<std::int64_t>(m >> 64),
+                static_cast<unsigned char>(scale));
 }
 
 Value Cell::get() const {

@@ -3,8 +3,8 @@
 // A row keeps its items in one block: a small header (the row's change
 // record, if any) followed by one 16-byte cell per column.  A cell holds a
 // number of any kind (a decimal's 28 digits too), a date/time or a text of
-// up to 15 bytes in place; only longer texts take a separate allocation.  Sorting or filtering moves only the
-// rows' handles.  The rows of a retrieval, and inserted rows, are carved out
+// up to 15 bytes in place; only longer texts take a separate allocation.
+// Sorting or filtering moves only the rows' handles.  The rows of a retrieval, and inserted rows, are carved out
 // of shared slabs (RowArena), so a row costs no allocation of its own; the
 // buffers of row handles and the largest slabs sit in huge pages where the
 // system offers them (big_alloc).
@@ -95,6 +95,8 @@ public:
     void set_text(std::string_view s);
     void set_number(double n) { set_scalar(Kind::Number, n); }
     void set_integer(std::int64_t i) { set_scalar(Kind::Integer, i); }
+    // A decimal of at most 28 digits (without its trailing fractional zeros).
+    void set_decimal(const rt::Decimal& d);
     void reset() {
         release();
         std::memset(b_, 0, sizeof b_);
@@ -109,6 +111,7 @@ private:
         for (int i = 14; i >= 8; --i) n = (n << 8) | b_[i];
         return static_cast<std::size_t>(n);
     }
+    void put_decimal(std::uint64_t lo, std::int64_t hi, unsigned char scale);
     template <class T>
     void set_scalar(Kind k, T x) {
         release();

@@ -65,8 +65,6 @@ std::string number_text(double n) {
     return b;
 }
 
-std::string decimal_text(const rt::Decimal& d) { return d.normalized().to_string(); }
-
 rt::Decimal decimal_of(double x) {
     if (!std::isfinite(x) || std::fabs(x) >= 1e28) return rt::Decimal::null();
     // The shortest digits that read back as x: where they are at most 15,

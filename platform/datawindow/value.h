@@ -77,8 +77,8 @@ public:
     double num() const {
         return kind_ == Kind::Number || kind_ == Kind::Boolean ? n_ : kind_ == Kind::Integer ? static_cast<double>(i_) : exact_num();
     }
-    // An Integer's (or a Boolean's) value.
-    std::int64_t integer() const { return kind_ == Kind::Integer ? i_ : static_cast<std::int64_t>(n_); }
+    // An Integer's value (a Boolean's 0 or 1; 0 for other values).
+    std::int64_t integer() const { return kind_ == Kind::Integer ? i_ : kind_ == Kind::Boolean && n_ != 0; }
     // A Decimal's value (a whole number's too; null for other values).
     rt::Decimal dec() const;
     // A number of one of the kinds Number, Integer or Decimal.
@@ -150,9 +150,6 @@ private:
 // Text of a real: a whole number in all its digits (below 1e21), any other
 // in up to 15 significant digits.
 std::string number_text(double n);
-// Text of a decimal: its digits without exponent and without trailing
-// fractional zeros ("-0.0000000001", "12.5").
-std::string decimal_text(const rt::Decimal& d);
 // The decimal of a real, as the runtime's Decimal(double) makes it (15
 // significant digits), without its text on the way where the real has at
 // most 15; null for an infinity, NaN or 1e28 and beyond.

@@ -142,6 +142,43 @@ TEST_F(Data, ANullOriginalKeyValueIsFoundWithIsNull) {
                    }));
 }
 
+// What the database gives takes its column's kind where that holds it
+// exactly: a whole number in a long column, any number in a decimal
+// column, a real in a number column, the digits of a text in a longlong
+// column; a real with a fraction in a long column (SQLite lets a column
+// hold it) stays what it is.
+TEST_F(Data, RetrievedNumbersTakeTheKindsOfTheirColumns) {
+    exec(db::testdb::ddl("CREATE TABLE nums (id integer NOT NULL PRIMARY KEY, l integer, d decimal(12,2), n real, "
+                         "t varchar(30))"));
+    exec("INSERT INTO nums (id, l, d, n, t) VALUES (1, 7, 12, 2.5, '9007199254740993')");
+    exec("INSERT INTO nums (id, l, d, n, t) VALUES (2, -2147483648, 0.1, 3, '-1')");
+    if (!db::testdb::on_server()) exec("INSERT INTO nums (id, l, d, n, t) VALUES (3, 12.5, NULL, NULL, NULL)");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    DataWindow k;
+    ASSERT_EQ(k.create("datawindow(style=grid) table(column=(type=long name=id) column=(type=long name=l) "
+                       "column=(type=decimal(2) name=d) column=(type=number name=n) column=(type=longlong name=t) "
+                       "retrieve=\"SELECT id, l, d, n, t FROM nums ORDER BY id\")"),
+              1);
+    k.SetTransObject(sqlca);
+    ASSERT_EQ(k.Retrieve(), db::testdb::on_server() ? 2 : 3);
+    auto item = [&](long r, const char* c) {
+        const Value v = *k.GetItem(r, c);
+        const char* kinds[] = {"null", "string", "number", "boolean", "date", "time", "datetime", "integer", "decimal"};
+        return std::string(kinds[static_cast<int>(v.kind())]) + " " + v.text();
+    };
+    EXPECT_EQ(item(1, "l"), "integer 7");
+    EXPECT_EQ(item(1, "d"), "decimal 12");
+    EXPECT_EQ(item(1, "n"), "number 2.5");
+    EXPECT_EQ(item(1, "t"), "integer 9007199254740993");
+    EXPECT_EQ(item(2, "l"), "integer -2147483648");
+    EXPECT_EQ(item(2, "d"), "decimal 0.1");
+    EXPECT_EQ(item(2, "n"), "number 3");
+    EXPECT_EQ(item(2, "t"), "integer -1");
+    if (!db::testdb::on_server()) {
+        EXPECT_EQ(item(3, "l"), "number 12.5");
+    }
+}
+
 // Two rows whose 64-bit keys one double cannot tell apart: the edit of the
 // second row changes that row, whatever whole-number or decimal type the
 // key column is declared with (a long column keeps a retrieved value beyond
