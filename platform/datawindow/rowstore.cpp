@@ -91,6 +91,15 @@ void Cell::set_decimal(const rt::Decimal& d) {
     }
     __int128 m = d.mantissa();
     int scale = d.scale();
+    if (m >= INT64_MIN && m <= INT64_MAX) {
+        // The common case without 128-bit division.
+        auto w = static_cast<std::int64_t>(m);
+        while (scale > 0 && w % 10 == 0) {
+            w /= 10;
+            --scale;
+        }
+        m = w;
+    }
     while (scale > 0 && m % 10 == 0) {
         m /= 10;
         --scale;

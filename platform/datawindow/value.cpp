@@ -67,9 +67,21 @@ std::string number_text(double n) {
 
 rt::Decimal decimal_of(double x) {
     if (!std::isfinite(x) || std::fabs(x) >= 1e28) return rt::Decimal::null();
-    // The shortest digits that read back as x: where they are at most 15,
-    // they are the runtime's 15 digits too (x lies within half a unit of
-    // the 17th digit of them).
+    // A decimal of at most 15 digits that reads back as x is the one the
+    // runtime's 15 digits give: x lies within half a unit of its 16th digit.
+    // Most reals kept for decimals are a whole number m of hundredths or so:
+    // the fewest places k at which m / 10^k reads back as x (a division of
+    // two doubles that hold m and 10^k exactly) find it without digits.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    for (int k = 0; k < 16; ++k) {
+        const double y = x * kTens[k];
+        if (!(std::fabs(y) < 1e15)) break;
+        const double m = std::nearbyint(y);
+        if (m / kTens[k] == x) return rt::Decimal::from_parts(static_cast<std::int64_t>(m), k);
+    }
+    // Else the shortest digits that read back as x, where there are at most
+    // 15 of them.
     char b[40];
     const auto [end, ec] = std::to_chars(b, b + sizeof b, x);
     if (ec != std::errc()) return rt::Decimal(x);
