@@ -546,8 +546,15 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     if (f == "dec") {
         argc(a, 1, 1, f);
         if (any_null()) return Value();
-        // Exact: a whole number or decimal as it is, a text's digits.
-        Value n = a[0].kind() == Kind::String ? parse_exact(a[0].str()).value_or(Value::integer(0)) : a[0];
+        // Exact: a whole number or decimal as it is, a text's digits (0 for
+        // a text that is no number, as need_number reads it).
+        Value n = a[0];
+        if (n.kind() == Kind::String) {
+            std::string_view s = n.str();
+            while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+            while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+            n = parse_exact(s).value_or(Value::integer(0));
+        }
         if (n.kind() == Kind::Boolean) n = Value::integer(n.truth());
         if (n.kind() == Kind::Integer || n.kind() == Kind::Decimal) return n;
         rt::Decimal d = Value::number(need_number(n, "dec")).dec();
