@@ -129,9 +129,11 @@ Db& database() {
     return d;
 }
 
+// The numbers in the kinds that keep them exactly: id and qty whole numbers,
+// price a decimal (SQLite gives it as a real; the engine keeps its digits).
 const char* kBig =
     "datawindow(style=grid ) table(column=(type=long name=id ) column=(type=char(20) name=name ) "
-    "column=(type=long name=qty ) column=(type=number name=price ) column=(type=char(10) name=code ) "
+    "column=(type=long name=qty ) column=(type=decimal(2) name=price ) column=(type=char(10) name=code ) "
     "retrieve=\"SELECT id, name, qty, price, code FROM big\" )";
 
 // ---- targets ------------------------------------------------------------------
@@ -234,7 +236,9 @@ double bare_retrieve(std::vector<Plain>& out) {
 // struct appended to a vector that has room for all the rows beforehand (the
 // engine does not know the count and grows its buffer of row handles).  The
 // engine carves its rows out of slabs in huge pages where the system offers
-// them; the baseline's rows sit in the heap's ordinary pages.
+// them; the baseline's rows sit in the heap's ordinary pages.  The engine
+// also turns each price into its exact decimal; the baseline keeps the
+// double.
 void BM_Retrieve(benchmark::State& state) {
     database();
     Target& t = target("Retrieve 1000000 rows x 5 columns vs bare sqlite3_step loop", 1.3);

@@ -11,14 +11,11 @@ long result(const rt::EventResult& r) { return r ? *r : 0; }
 Value to_value(const rt::Any& a) {
     if (a.is_null()) return Value();
     if (auto* s = a.get_if<rt::String>()) return Value::string(s->str());
-    if (auto* v = a.get_if<rt::Integer>()) return Value::number(v->get());
-    if (auto* v = a.get_if<rt::Long>()) return Value::number(v->get());
-    if (auto* v = a.get_if<rt::ULong>()) return Value::number(v->get());
+    if (auto* v = a.get_if<rt::Integer>()) return Value::integer(v->get());
+    if (auto* v = a.get_if<rt::Long>()) return Value::integer(v->get());
+    if (auto* v = a.get_if<rt::ULong>()) return Value::integer(v->get());
     if (auto* v = a.get_if<rt::Double>()) return Value::number(v->get());
-    if (auto* v = a.get_if<rt::Decimal>()) {
-        auto n = parse_number(v->to_string());
-        return Value::number(n ? *n : v->to_double());
-    }
+    if (auto* v = a.get_if<rt::Decimal>()) return Value::decimal(*v);
     if (auto* v = a.get_if<rt::Boolean>()) return Value::boolean(v->get());
     if (auto* v = a.get_if<rt::Date>()) return Value::date(*v);
     if (auto* v = a.get_if<rt::Time>()) return Value::time(*v);
@@ -32,6 +29,11 @@ rt::Any to_any(const Value& v) {
         case Kind::Null: return rt::Any();
         case Kind::String: return rt::Any(rt::String(v.str()));
         case Kind::Number: return rt::Any(rt::Double(v.num()));
+        case Kind::Integer:
+            // A long where it fits, else the exact decimal.
+            if (v.integer() >= INT32_MIN && v.integer() <= INT32_MAX) return rt::Any(rt::Long(static_cast<std::int32_t>(v.integer())));
+            return rt::Any(v.dec());
+        case Kind::Decimal: return rt::Any(v.dec());
         case Kind::Boolean: return rt::Any(rt::Boolean(v.truth()));
         case Kind::Date: return rt::Any(v.as_date());
         case Kind::Time: return rt::Any(v.as_time());
@@ -167,8 +169,10 @@ R typed(const std::optional<Value>& v, F f) {
 rt::String as_string(const Value& v) { return rt::String(v.text()); }
 rt::Double as_number(const Value& v) { return rt::Double(v.to_number()); }
 rt::Decimal as_decimal(const Value& v) {
-    auto d = rt::Decimal::parse(v.kind() == Kind::Number ? number_text(v.num()) : v.text());
-    return d ? *d : rt::Decimal::null();
+    if (v.is_number()) return v.dec();
+    if (v.kind() == Kind::String)
+        if (auto n = parse_exact(v.str())) return n->dec();
+    return rt::Decimal::null();
 }
 rt::Date as_date(const Value& v) {
     if (v.kind() != Kind::Date && v.kind() != Kind::DateTime) return rt::Date::null();

@@ -18,6 +18,10 @@ rt::Any to_param(const Value& v) {
         case Kind::Null: return rt::Any();
         case Kind::String: return rt::Any(rt::String(v.str()));
         case Kind::Boolean: return rt::Any(rt::Boolean(v.truth()));
+        // Whole numbers and decimals exactly: a whole number binds as a
+        // 64-bit integer, a decimal with a fraction as its digits.
+        case Kind::Integer: return rt::Any(rt::Decimal(static_cast<long long>(v.integer())));
+        case Kind::Decimal: return rt::Any(v.dec());
         case Kind::Number: {
             double n = v.num();
             if (std::nearbyint(n) == n && std::fabs(n) < 9e15) {
@@ -74,8 +78,11 @@ SqlResult DbTransaction::query(std::string_view sql, const std::vector<Value>& p
             const db::Statement::Raw& v = raw[i];
             Field& f = items[i];
             switch (v.type) {
-                case db::Statement::Raw::Integer: f = {Kind::Number, static_cast<double>(v.i), {}}; break;
-                case db::Statement::Raw::Float: f = {Kind::Number, v.d, {}}; break;
+                case db::Statement::Raw::Integer: f = {Kind::Integer, 0, {}, v.i}; break;
+                case db::Statement::Raw::Float:
+                    // A decimal the database gave as its digits keeps them.
+                    f = {v.text.empty() ? Kind::Number : Kind::Decimal, v.d, v.text};
+                    break;
                 case db::Statement::Raw::Text:
                     // UTF-8 from the database; ASCII is the same in GBK.
                     f = {Kind::String, 0, rt::is_ascii(v.text) ? v.text : std::string_view(converted[i] = rt::utf8_to_gbk(v.text))};
@@ -116,7 +123,7 @@ SqlResult DbTransaction::prepare(std::string_view sql) {
 Value DbTransaction::last_identity() {
     std::int64_t id = 0;
     if (!t_.last_identity(id)) return Value();
-    return Value::number(static_cast<double>(id));
+    return Value::integer(id);
 }
 
 std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, const std::string& sql,

@@ -9,6 +9,7 @@
 #include "platform/datawindow/syntax.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/errors.h"
 
 namespace dw {
 
@@ -317,7 +318,8 @@ private:
         auto n = std::make_unique<Expr::Node>();
         switch (cur_.k) {
             case Tok::Num:
-                n->lit = Value::number(cur_.num);
+                // 12 is a whole number, 12.5 a decimal, 1e3 a real.
+                n->lit = parse_exact(cur_.text).value_or(Value::number(cur_.num));
                 advance();
                 return n;
             case Tok::Str:
@@ -382,15 +384,15 @@ bool is_temporal(const Value& v) { return v.kind() == Kind::Date || v.kind() == 
 std::optional<int> compare(const Value& a, const Value& b) {
     if (a.is_null() || b.is_null()) return std::nullopt;
     auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
-    bool an = a.kind() == Kind::Number || a.kind() == Kind::Boolean;
-    bool bn = b.kind() == Kind::Number || b.kind() == Kind::Boolean;
-    if (an && bn) return sign(a.num(), b.num());
+    bool an = a.is_number() || a.kind() == Kind::Boolean;
+    bool bn = b.is_number() || b.kind() == Kind::Boolean;
+    if (an && bn) return compare_numbers(a, b);
     if (an && b.kind() == Kind::String) {
-        if (auto n = parse_number(b.str())) return sign(a.num(), *n);
+        if (auto n = parse_exact(b.str())) return compare_numbers(a, *n);
         return sign(a.text(), b.str());
     }
     if (bn && a.kind() == Kind::String) {
-        if (auto n = parse_number(a.str())) return sign(*n, b.num());
+        if (auto n = parse_exact(a.str())) return compare_numbers(*n, b);
         return sign(a.str(), b.text());
     }
     if (is_temporal(a) || is_temporal(b)) {
@@ -412,7 +414,7 @@ std::optional<int> compare(const Value& a, const Value& b) {
 }
 
 double need_number(const Value& v, const char* what) {
-    if (v.kind() == Kind::Number || v.kind() == Kind::Boolean) return v.num();
+    if (v.is_number() || v.kind() == Kind::Boolean) return v.num();
     if (v.kind() == Kind::String) {
         std::string_view s = v.str();
         while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -436,7 +438,9 @@ rt::String string_arg(const Value& v) { return rt::String(v.text()); }
 Value value_of(const rt::String& s) { return s.is_null() ? Value() : Value::string(s.str()); }
 template <class T>
 Value value_of(const rt::Nullable<T>& n) {
-    return n.is_null() ? Value() : Value::number(static_cast<double>(n.get()));
+    if (n.is_null()) return Value();
+    if constexpr (std::is_integral_v<T>) return Value::integer(static_cast<std::int64_t>(n.get()));
+    else return Value::number(static_cast<double>(n.get()));
 }
 
 void argc(const std::vector<Value>& a, std::size_t lo, std::size_t hi, const std::string& f) {
@@ -544,7 +548,25 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
         if (f == "int") return Value::number(std::floor(v));  // stays a real: no range to check
         return f == "integer" ? value_of(rt::Integer(v)) : value_of(rt::Long(v));
     }
-    if (f == "real" || f == "dec" || f == "double" || f == "number") {
+    if (f == "dec") {
+        argc(a, 1, 1, f);
+        if (any_null()) return Value();
+        // Exact: a whole number or decimal as it is, a text's digits (0 for
+        // a text that is no number, as need_number reads it).
+        Value n = a[0];
+        if (n.kind() == Kind::String) {
+            std::string_view s = n.str();
+            while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+            while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+            n = parse_exact(s).value_or(Value::integer(0));
+        }
+        if (n.kind() == Kind::Boolean) n = Value::integer(n.truth());
+        if (n.kind() == Kind::Integer || n.kind() == Kind::Decimal) return n;
+        rt::Decimal d = Value::number(need_number(n, "dec")).dec();
+        if (d.is_null()) throw EvalError("dec of a number beyond 28 digits");
+        return Value::decimal(d);
+    }
+    if (f == "real" || f == "double" || f == "number") {
         argc(a, 1, 1, f);
         if (any_null()) return Value();
         return Value::number(need_number(a[0], f.c_str()));
@@ -674,7 +696,7 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     if (f == "isnumber") {
         argc(a, 1, 1, f);
         if (a[0].is_null()) return Value::boolean(false);
-        return Value::boolean(a[0].kind() == Kind::Number || parse_number(text_of(a[0])).has_value());
+        return Value::boolean(a[0].is_number() || parse_number(text_of(a[0])).has_value());
     }
     if (f == "isdate") {
         argc(a, 1, 1, f);
@@ -707,12 +729,36 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     throw EvalError("unknown function \"" + f + "\"");
 }
 
+// Whole numbers and decimals (and booleans as 0 and 1): what computes exactly.
+bool exact(const Value& v) { return v.kind() == Kind::Integer || v.kind() == Kind::Decimal || v.kind() == Kind::Boolean; }
+
+// + - * on two exact operands: on 64-bit whole numbers while they hold the
+// result, else on decimals; a result beyond a decimal's 28 digits is a real.
+Value exact_arith(Op op, const Value& a, const Value& b) {
+    if (a.kind() != Kind::Decimal && b.kind() != Kind::Decimal) {
+        std::int64_t x = a.integer(), y = b.integer(), r;
+        bool over = op == Op::Add ? __builtin_add_overflow(x, y, &r)
+                  : op == Op::Sub ? __builtin_sub_overflow(x, y, &r)
+                                  : __builtin_mul_overflow(x, y, &r);
+        if (!over) return Value::integer(r);
+    }
+    try {
+        const rt::Decimal x = a.dec(), y = b.dec();
+        return Value::decimal(op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y);
+    } catch (const rt::RuntimeError&) {
+        const double x = a.num(), y = b.num();
+        return Value::number(op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y);
+    }
+}
+
 Value arith(Op op, const Value& a, const Value& b) {
     if (a.is_null() || b.is_null()) return Value();
     if (op == Op::Add && a.kind() == Kind::String && b.kind() == Kind::String) return Value::string(a.str() + b.str());
     if (a.kind() == Kind::String || b.kind() == Kind::String)
         throw EvalError("text and number mixed in arithmetic");
     if (is_temporal(a) || is_temporal(b)) throw EvalError("arithmetic on a date or time");
+    if ((op == Op::Add || op == Op::Sub || op == Op::Mul) && exact(a) && exact(b)) return exact_arith(op, a, b);
+    // A real operand, a division or a power: reals.
     double x = a.num(), y = b.num();
     switch (op) {
         case Op::Add: return Value::number(x + y);
@@ -787,6 +833,8 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
         case Op::Neg: {
             Value v = eval_node(*n.kids[0], ctx, row);
             if (v.is_null()) return v;
+            if (v.kind() == Kind::Integer && v.integer() != INT64_MIN) return Value::integer(-v.integer());
+            if (v.kind() == Kind::Integer || v.kind() == Kind::Decimal) return Value::decimal(-v.dec());
             return Value::number(-need_number(v, "-"));
         }
         case Op::Not: {

@@ -1,5 +1,6 @@
 // GetFullState / SetFullState: the object, every buffer's rows with their
 // originals and statuses, and the current row as one text.
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/datawindow/datawindow.h"
@@ -27,7 +28,14 @@ bool get(std::string_view in, std::size_t& i, std::string& s) {
 }
 void put_value(std::string& out, const Value& v) {
     put(out, std::to_string(static_cast<int>(v.kind())));
-    put(out, v.kind() == Kind::Number ? number_text(v.num()) : v.text());
+    if (v.kind() == Kind::Number) {
+        // Every bit of the real.
+        char b[40];
+        std::snprintf(b, sizeof b, "%.17g", v.num());
+        put(out, b);
+    } else {
+        put(out, v.text());
+    }
 }
 bool get_value(std::string_view in, std::size_t& i, Value& v) {
     std::string k, t;
@@ -58,6 +66,18 @@ bool get_value(std::string_view in, std::size_t& i, Value& v) {
             auto d = rt::parse_datetime(t);
             if (!d) return false;
             v = Value::datetime(*d);
+            return true;
+        }
+        case 7: {
+            auto n = parse_exact(t);
+            if (!n || n->kind() != Kind::Integer) return false;
+            v = *n;
+            return true;
+        }
+        case 8: {
+            auto d = rt::Decimal::parse(t);
+            if (!d) return false;
+            v = Value::decimal(*d);
             return true;
         }
     }

@@ -220,6 +220,8 @@ int num_prop(DataWindow& d, const DwObject& o, PropName p, long row, int fallbac
             // same number.
             if (v.kind() == Kind::Number && std::nearbyint(v.num()) == v.num() && std::fabs(v.num()) < 1e15)
                 return static_cast<int>(std::clamp(v.num(), -1e9, 1e9));
+            if (v.kind() == Kind::Integer)
+                return static_cast<int>(std::clamp<std::int64_t>(v.integer(), -1000000000, 1000000000));
             std::string t = v.is_null() ? r.text : v.text();
             return num(absent(t) ? std::string() : unquote(t), fallback);
         }

@@ -10,6 +10,28 @@
 namespace dw {
 
 namespace {
+// A value the database gave, for a column of type `t`: a number in the
+// column's kind where that holds it exactly (a whole number for a
+// whole-number column, the digits of a decimal for a decimal column, a real
+// for a real column), else as it came (a real with a fraction in a
+// whole-number column stays a real); other values converted as coerce does.
+std::optional<Value> stored(const Value& v, const ColType& t) {
+    if (!v.is_number() || !t.is_numeric()) return coerce(v, t);
+    if (t.base == ColType::Number || t.base == ColType::Real) return Value::number(v.num());
+    if (t.base == ColType::Decimal) {
+        if (v.kind() == Kind::Decimal) return v;
+        rt::Decimal d = v.dec();
+        return d.is_null() ? v : Value::decimal(d);
+    }
+    if (v.kind() == Kind::Integer) return v;
+    const rt::Decimal d = v.kind() == Kind::Decimal ? v.dec() : rt::Decimal::null();
+    if (!d.is_null() && d.scale() == 0 && d.mantissa() >= INT64_MIN && d.mantissa() <= INT64_MAX)
+        return Value::integer(static_cast<std::int64_t>(d.mantissa()));
+    if (v.kind() == Kind::Number && std::trunc(v.num()) == v.num() && std::fabs(v.num()) < 9223372036854775808.0)
+        return Value::integer(static_cast<std::int64_t>(v.num()));
+    return v;
+}
+
 // Replaces :name placeholders outside literals with ?, listing the names.
 std::string bind_names(const std::string& sql, std::vector<std::string>& names) {
     std::string out;
@@ -64,16 +86,18 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     Rows rows;
     rows.reserve(std::max<std::size_t>(primary_.size() + filter_.size(), 64));
     // What each column takes as it comes: a text into a text column, a
-    // number into a number column (a whole one into a whole-number column);
-    // anything else is converted to the column's type.
-    enum class Take : unsigned char { Text, Number, Whole, Convert };
+    // real into a real column, a whole number into a whole-number column, a
+    // real into a decimal column as its decimal; anything else is read
+    // exactly as the column's kind (see stored()).
+    enum class Take : unsigned char { Text, Number, Whole, Decimal, Convert };
     std::vector<Take> take(nc);
     for (std::size_t i = 0; i < nc; ++i) {
         const ColType& t = def_.columns[i].type;
-        take[i] = t.base == ColType::Char || t.base == ColType::Blob                ? Take::Text
-                  : t.base == ColType::Number || t.base == ColType::Real            ? Take::Number
-                  : t.base == ColType::Long || t.base == ColType::Int || t.base == ColType::ULong ? Take::Whole
-                                                                                    : Take::Convert;
+        take[i] = t.base == ColType::Char || t.base == ColType::Blob                 ? Take::Text
+                  : t.base == ColType::Number || t.base == ColType::Real             ? Take::Number
+                  : t.is_whole()                                                    ? Take::Whole
+                  : t.base == ColType::Decimal                                      ? Take::Decimal
+                                                                                     : Take::Convert;
     }
     RowArena arena(nc);
     // A date or time the column cannot hold fails the retrieval: it is never
@@ -86,12 +110,15 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
             const Field& f = items[i];
             if (f.kind == Kind::String && t[i] == Take::Text) {
                 r.cur.cell(i).set_text(f.text);
-            } else if (f.kind == Kind::Number &&
-                       (t[i] == Take::Number || (t[i] == Take::Whole && std::trunc(f.num) == f.num))) {
+            } else if (f.kind == Kind::Integer && t[i] == Take::Whole) {
+                r.cur.cell(i).set_integer(f.whole);
+            } else if (f.kind == Kind::Number && t[i] == Take::Number) {
                 r.cur.cell(i).set_number(f.num);
+            } else if (f.kind == Kind::Number && t[i] == Take::Decimal && std::isfinite(f.num) && std::fabs(f.num) < 1e28) {
+                r.cur.cell(i).set_decimal(decimal_of(f.num));
             } else if (f.kind != Kind::Null) {
                 const ColType& type = def_.columns[i].type;
-                if (auto c = coerce(f.value(), type)) r.cur.cell(i).set(*c);
+                if (auto c = stored(f.value(), type)) r.cur.cell(i).set(*c);
                 else if (type.is_temporal() && refused.empty())
                     refused = "row " + std::to_string(rows.size()) + ", column " + def_.columns[i].name + ": '" +
                               f.value().text() + "' is no " + type.text() + " of the calendar (0001-01-01 to 9999-12-31)";

@@ -38,7 +38,7 @@ void big_free(void* p, std::size_t bytes) noexcept {
 }
 
 void Cell::release() {
-    if (b_[15] & 8) {
+    if (on_heap()) {
         char* p;
         std::memcpy(&p, b_, sizeof p);
         std::free(p);
@@ -68,8 +68,44 @@ void Cell::set(const Value& v) {
         case Kind::String: set_text(v.s_); return;
         case Kind::Number:
         case Kind::Boolean: set_scalar(v.kind_, v.n_); return;
+        case Kind::Integer: set_scalar(v.kind_, v.i_); return;
+        case Kind::Decimal: put_decimal(v.lo_, v.hi_, v.scale_); return;
         default: set_scalar(v.kind_, v.t_); return;
     }
+}
+
+void Cell::put_decimal(std::uint64_t lo, std::int64_t hi, unsigned char scale) {
+    release();
+    std::memset(b_, 0, sizeof b_);
+    const auto high = static_cast<std::int32_t>(hi);  // a mantissa below 10^28 needs 94 bits
+    std::memcpy(b_, &lo, 8);
+    std::memcpy(b_ + 8, &high, 4);
+    b_[12] = scale;
+    b_[15] = static_cast<unsigned char>(Kind::Decimal);
+}
+
+void Cell::set_decimal(const rt::Decimal& d) {
+    if (d.is_null()) {
+        reset();
+        return;
+    }
+    __int128 m = d.mantissa();
+    int scale = d.scale();
+    if (m >= INT64_MIN && m <= INT64_MAX) {
+        // The common case without 128-bit division.
+        auto w = static_cast<std::int64_t>(m);
+        while (scale > 0 && w % 10 == 0) {
+            w /= 10;
+            --scale;
+        }
+        m = w;
+    }
+    while (scale > 0 && m % 10 == 0) {
+        m /= 10;
+        --scale;
+    }
+    put_decimal(static_cast<std::uint64_t>(static_cast<unsigned __int128>(m)), static_cast<std::int64_t>(m >> 64),
+                static_cast<unsigned char>(scale));
 }
 
 Value Cell::get() const {
@@ -83,8 +119,18 @@ void Cell::load(Value& v) const {
     if (k == Kind::String) v.s_.assign(text());
     else v.s_.clear();
     v.n_ = 0;
+    v.hi_ = 0;
+    v.scale_ = 0;
     if (k == Kind::Number || k == Kind::Boolean) std::memcpy(&v.n_, b_, sizeof v.n_);
-    else if (k != Kind::Null && k != Kind::String) std::memcpy(&v.t_, b_, sizeof v.t_);
+    else if (k == Kind::Integer) std::memcpy(&v.i_, b_, sizeof v.i_);
+    else if (k == Kind::Decimal) {
+        std::memcpy(&v.lo_, b_, 8);
+        std::int32_t high;
+        std::memcpy(&high, b_ + 8, 4);
+        v.hi_ = high;  // sign-extended from 96 bits
+        v.scale_ = b_[12];
+    } else if (k != Kind::Null && k != Kind::String)
+        std::memcpy(&v.t_, b_, sizeof v.t_);
     v.kind_ = k;
 }
 

@@ -2,9 +2,9 @@
 //
 // A row keeps its items in one block: a small header (the row's change
 // record, if any) followed by one 16-byte cell per column.  A cell holds a
-// number, a date/time or a text of up to 15 bytes in place; only longer
-// texts take a separate allocation.  Sorting or filtering moves only the
-// rows' handles.  The rows of a retrieval, and inserted rows, are carved out
+// number of any kind (a decimal's 28 digits too), a date/time or a text of
+// up to 15 bytes in place; only longer texts take a separate allocation.
+// Sorting or filtering moves only the rows' handles.  The rows of a retrieval, and inserted rows, are carved out
 // of shared slabs (RowArena), so a row costs no allocation of its own; the
 // buffers of row handles and the largest slabs sit in huge pages where the
 // system offers them (big_alloc).
@@ -56,11 +56,11 @@ public:
     Cell& operator=(const Cell&) = delete;
     ~Cell() { release(); }
 
-    Kind kind() const { return static_cast<Kind>(b_[15] & 7); }
+    Kind kind() const { return kKinds[b_[15] & 15]; }
     bool is_null() const { return kind() == Kind::Null; }
     // The bytes of a text cell.
     std::string_view text() const {
-        if (b_[15] & 8) {
+        if (on_heap()) {
             const char* p;
             std::memcpy(&p, b_, sizeof p);
             return {p, heap_length()};
@@ -69,16 +69,23 @@ public:
     }
     // Asks the processor to start loading a text kept outside the cell.
     void prefetch_text() const {
-        if (b_[15] & 8) {
+        if (on_heap()) {
             const char* p;
             std::memcpy(&p, b_, sizeof p);
             __builtin_prefetch(p);
         }
     }
+    // A Number's (or Boolean's) double.
     double num() const {
         double d;
         std::memcpy(&d, b_, sizeof d);
         return d;
+    }
+    // An Integer's value.
+    std::int64_t integer() const {
+        std::int64_t i;
+        std::memcpy(&i, b_, sizeof i);
+        return i;
     }
 
     Value get() const;
@@ -87,6 +94,9 @@ public:
     void set(const Value& v);
     void set_text(std::string_view s);
     void set_number(double n) { set_scalar(Kind::Number, n); }
+    void set_integer(std::int64_t i) { set_scalar(Kind::Integer, i); }
+    // A decimal of at most 28 digits (without its trailing fractional zeros).
+    void set_decimal(const rt::Decimal& d);
     void reset() {
         release();
         std::memset(b_, 0, sizeof b_);
@@ -94,11 +104,14 @@ public:
 
 private:
     void release();
+    // A text kept outside the cell (kind String with the heap bit).
+    bool on_heap() const { return (b_[15] & 15) == 9; }
     std::size_t heap_length() const {
         std::uint64_t n = 0;
         for (int i = 14; i >= 8; --i) n = (n << 8) | b_[i];
         return static_cast<std::size_t>(n);
     }
+    void put_decimal(std::uint64_t lo, std::int64_t hi, unsigned char scale);
     template <class T>
     void set_scalar(Kind k, T x) {
         release();
@@ -106,9 +119,16 @@ private:
         std::memcpy(b_, &x, sizeof x);
         b_[15] = static_cast<unsigned char>(k);
     }
-    // b_[15]: bits 0-2 the kind, bit 3 text on the heap, bits 4-7 the length
-    // of a text held in place.  A text on the heap: pointer in b_[0..7],
-    // length in b_[8..14].
+    // b_[15]: bits 0-3 the kind (a text: bits 0-2 the kind, bit 3 text on
+    // the heap, bits 4-7 the length of a text held in place).  A text on the
+    // heap: pointer in b_[0..7], length in b_[8..14].  A decimal: the low 96
+    // bits of its mantissa (two's complement; 28 digits need 94) in
+    // b_[0..11], its scale in b_[12].
+    static constexpr Kind kKinds[16] = {Kind::Null,    Kind::String,  Kind::Number, Kind::Boolean,
+                                        Kind::Date,    Kind::Time,    Kind::DateTime, Kind::Integer,
+                                        Kind::Decimal, Kind::String,  Kind::Null,   Kind::Null,
+                                        Kind::Null,    Kind::Null,    Kind::Null,   Kind::Null};
+    static_assert(static_cast<int>(Kind::Decimal) == 8 && static_cast<int>(Kind::String) == 1);
     alignas(8) unsigned char b_[16];
 };
 static_assert(sizeof(Cell) == 16);

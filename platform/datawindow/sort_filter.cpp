@@ -58,10 +58,11 @@ bool parse_sort(DataWindow& d, std::string_view text, std::vector<SortKey>& keys
     return true;
 }
 
+bool numeric(Kind k) { return k == Kind::Number || k == Kind::Boolean || k == Kind::Integer || k == Kind::Decimal; }
+
 int compare_values(const Value& a, const Value& b) {
     if (a.is_null() || b.is_null()) return a.is_null() == b.is_null() ? 0 : (a.is_null() ? -1 : 1);
-    if ((a.kind() == Kind::Number || a.kind() == Kind::Boolean) && (b.kind() == Kind::Number || b.kind() == Kind::Boolean))
-        return a.num() < b.num() ? -1 : (a.num() > b.num() ? 1 : 0);
+    if (numeric(a.kind()) && numeric(b.kind())) return compare_numbers(a, b);
     if (a.kind() == b.kind() && a.kind() != Kind::String)
         return a.moment() < b.moment() ? -1 : (a.moment() > b.moment() ? 1 : 0);
     int c = a.kind() == Kind::String && b.kind() == Kind::String ? a.str().compare(b.str()) : a.text().compare(b.text());
@@ -76,6 +77,8 @@ int compare_cells(const Cell& a, const Cell& b) {
         int c = a.text().compare(b.text());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
+    if (ka == Kind::Integer && kb == Kind::Integer)
+        return a.integer() < b.integer() ? -1 : (a.integer() > b.integer() ? 1 : 0);
     if ((ka == Kind::Number || ka == Kind::Boolean) && (kb == Kind::Number || kb == Kind::Boolean))
         return a.num() < b.num() ? -1 : (a.num() > b.num() ? 1 : 0);
     return compare_values(a.get(), b.get());

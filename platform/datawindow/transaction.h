@@ -26,15 +26,25 @@ struct SqlResult {
     std::vector<std::vector<Value>> rows;
 };
 
-// One item of a result row as the database gives it: null, a number or a
-// text (GBK bytes that stay valid until the sink returns).  The engine turns
-// it into its column's type.
+// One item of a result row as the database gives it: null, a whole number
+// (64 bits), a real, a decimal number given as its digits (num holds it as
+// a double too) or a text (GBK bytes that stay valid until the sink
+// returns).  The engine turns it into its column's type.
 struct Field {
-    Kind kind = Kind::Null;  // Null, Number or String
+    Kind kind = Kind::Null;  // Null, Integer, Number, Decimal or String
     double num = 0;
     std::string_view text;
+    std::int64_t whole = 0;
     Value value() const {
-        return kind == Kind::Number ? Value::number(num) : kind == Kind::String ? Value::string(std::string(text)) : Value();
+        switch (kind) {
+            case Kind::Integer: return Value::integer(whole);
+            case Kind::Number: return Value::number(num);
+            case Kind::Decimal:
+                if (auto v = parse_exact(text)) return *v;
+                return Value::number(num);
+            case Kind::String: return Value::string(std::string(text));
+            default: return Value();
+        }
     }
 };
 

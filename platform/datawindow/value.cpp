@@ -1,5 +1,6 @@
 #include "platform/datawindow/value.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +18,87 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string number_text(double n) {
     if (std::isnan(n)) return "0";
-    if (std::nearbyint(n) == n && std::fabs(n) < 1e15) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%lld", static_cast<long long>(n));
+    if (n == 0) return "0";  // also -0
+    char b[40];
+    if (std::nearbyint(n) == n && std::fabs(n) < 1e21) {
+        // Every digit of the whole number the double holds.
+        std::snprintf(b, sizeof b, "%.0f", n);
         return b;
     }
-    char b[40];
     std::snprintf(b, sizeof b, "%.15g", n);
     return b;
 }
+
+rt::Decimal decimal_of(double x) {
+    if (!std::isfinite(x) || std::fabs(x) >= 1e28) return rt::Decimal::null();
+    // A decimal of at most 15 digits that reads back as x is the one the
+    // runtime's 15 digits give: x lies within half a unit of its 16th digit.
+    // Most reals kept for decimals are a whole number m of hundredths or so:
+    // the fewest places k at which m / 10^k reads back as x (a division of
+    // two doubles that hold m and 10^k exactly) find it without digits.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    for (int k = 0; k < 16; ++k) {
+        const double y = x * kTens[k];
+        if (!(std::fabs(y) < 1e15)) break;
+        const double m = std::nearbyint(y);
+        if (m / kTens[k] == x) return rt::Decimal::from_parts(static_cast<std::int64_t>(m), k);
+    }
+    // Else the shortest digits that read back as x, where there are at most
+    // 15 of them.
+    char b[40];
+    const auto [end, ec] = std::to_chars(b, b + sizeof b, x);
+    if (ec != std::errc()) return rt::Decimal(x);
+    const char* p = b;
+    const bool neg = *p == '-';
+    if (neg) ++p;
+    __int128 m = 0;
+    int digits = 0, scale = 0;
+    bool point = false;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        if (digits > 0 || *p != '0') ++digits;
+        m = m * 10 + (*p - '0');
+        scale += point;
+    }
+    if (digits > 15) return rt::Decimal(x);
+    if (p < end) {  // e+21, e-07
+        int e = 0;
+        std::from_chars(p + 1 + (p[1] == '+'), end, e);
+        scale -= e;
+    }
+    for (; scale < 0; ++scale) m *= 10;  // at most 28 digits below 1e28
+    if (scale > rt::Decimal::kMaxScale) return rt::Decimal(x);
+    return rt::Decimal::from_parts(neg ? -m : m, scale);
+}
+
+Value Value::decimal(const rt::Decimal& d) {
+    if (d.is_null()) return Value();
+    rt::Decimal n = d.normalized();
+    Value v;
+    v.kind_ = Kind::Decimal;
+    const unsigned __int128 m = static_cast<unsigned __int128>(n.mantissa());
+    v.lo_ = static_cast<std::uint64_t>(m);
+    v.hi_ = static_cast<std::int64_t>(n.mantissa() >> 64);
+    v.scale_ = static_cast<unsigned char>(n.scale());
+    return v;
+}
+
+rt::Decimal Value::dec() const {
+    switch (kind_) {
+        case Kind::Decimal:
+            return rt::Decimal::from_parts(static_cast<__int128>((static_cast<unsigned __int128>(static_cast<std::uint64_t>(hi_)) << 64) | lo_), scale_);
+        case Kind::Integer: return rt::Decimal(static_cast<long long>(i_));
+        case Kind::Boolean: return rt::Decimal(n_ != 0 ? 1 : 0);
+        case Kind::Number: return decimal_of(n_);
+        default: return rt::Decimal::null();
+    }
+}
+
+double Value::exact_num() const { return kind_ == Kind::Decimal ? dec().to_double() : n_; }
 
 int leading_int(std::string_view s, int fallback, int lo, int hi) {
     std::size_t i = 0;
@@ -67,6 +140,77 @@ std::optional<double> parse_number(std::string_view s) {
     return std::strtod(std::string(s).c_str(), nullptr);
 }
 
+std::optional<Value> parse_exact(std::string_view s) {
+    auto n = parse_number(s);
+    if (!n) return std::nullopt;
+    if (s.find_first_of("eE") != std::string_view::npos) return Value::number(*n);
+    std::string_view digits = s;
+    bool neg = !digits.empty() && digits[0] == '-';
+    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+    if (digits.find('.') == std::string_view::npos) {
+        // A whole number: 64 bits where it fits them, else a decimal.
+        unsigned __int128 v = 0;
+        bool big = false;
+        for (char c : digits) {
+            v = v * 10 + static_cast<unsigned>(c - '0');
+            if (v > static_cast<unsigned __int128>(INT64_MAX) + 1) {
+                big = true;
+                break;
+            }
+        }
+        big = big || (!neg && v > static_cast<unsigned __int128>(INT64_MAX));
+        if (!big) return Value::integer(neg ? static_cast<std::int64_t>(-static_cast<__int128>(v)) : static_cast<std::int64_t>(v));
+    }
+    // Leading zeros and trailing fractional zeros are no digits of the value.
+    std::string text(s);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    std::size_t significant = 0, fraction = 0;
+    bool point = false, started = false;
+    for (char c : text) {
+        if (c == '.') point = true;
+        if (c < '0' || c > '9') continue;
+        started = started || c != '0';
+        significant += started;
+        fraction += point;
+    }
+    if (significant > static_cast<std::size_t>(rt::Decimal::kMaxDigits) ||
+        fraction > static_cast<std::size_t>(rt::Decimal::kMaxScale))
+        return Value::number(*n);
+    if (auto d = rt::Decimal::parse(text.empty() || text == "-" || text == "+" ? std::string("0") : text))
+        return Value::decimal(*d);
+    return Value::number(*n);
+}
+
+namespace {
+int sign_of(auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); }
+
+// A double against a 64-bit whole number, exactly.
+int compare_real_whole(double d, std::int64_t i) {
+    if (std::isnan(d)) return -1;
+    if (d >= 9223372036854775808.0) return 1;
+    if (d < -9223372036854775808.0) return -1;
+    double t = std::trunc(d);
+    auto w = static_cast<std::int64_t>(t);
+    if (w != i) return sign_of(w, i);
+    return sign_of(d, t);
+}
+}  // namespace
+
+int compare_numbers(const Value& a, const Value& b) {
+    const Kind ka = a.kind(), kb = b.kind();
+    const bool wa = ka == Kind::Integer || ka == Kind::Boolean, wb = kb == Kind::Integer || kb == Kind::Boolean;
+    if (wa && wb) return sign_of(a.integer(), b.integer());
+    if (ka == Kind::Number && kb == Kind::Number) return sign_of(a.num(), b.num());
+    if (ka == Kind::Number && wb) return compare_real_whole(a.num(), b.integer());
+    if (wa && kb == Kind::Number) return -compare_real_whole(b.num(), a.integer());
+    if (ka == Kind::Number || kb == Kind::Number) return sign_of(a.num(), b.num());
+    const rt::Decimal x = a.dec(), y = b.dec();
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
 rt::Date Value::as_date() const {
     if (kind_ == Kind::Time) return rt::Date();
     if (kind_ != Kind::Date && kind_ != Kind::DateTime) return rt::Date::null();
@@ -89,6 +233,8 @@ std::string Value::text() const {
         case Kind::Null: return "";
         case Kind::String: return s_;
         case Kind::Number: return number_text(n_);
+        case Kind::Integer: return std::to_string(i_);
+        case Kind::Decimal: return dec().to_string();
         case Kind::Boolean: return n_ ? "true" : "false";
         case Kind::Date: return rt::iso_text(as_date());
         case Kind::Time: return rt::iso_text(as_time());
@@ -101,6 +247,8 @@ double Value::to_number() const {
     switch (kind_) {
         case Kind::Number:
         case Kind::Boolean: return n_;
+        case Kind::Integer: return static_cast<double>(i_);
+        case Kind::Decimal: return exact_num();
         case Kind::String: {
             std::string_view v = s_;
             while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
@@ -119,6 +267,8 @@ bool Value::same(const Value& o) const {
         case Kind::String: return s_ == o.s_;
         case Kind::Number:
         case Kind::Boolean: return n_ == o.n_;
+        case Kind::Integer: return i_ == o.i_;
+        case Kind::Decimal: return lo_ == o.lo_ && hi_ == o.hi_ && scale_ == o.scale_;  // both normalized
         default: return t_ == o.t_;
     }
 }
@@ -144,7 +294,8 @@ std::optional<ColType> ColType::parse(std::string_view text) {
     static const N names[] = {{"char", Char},      {"string", Char},   {"varchar", Char}, {"date", Date},
                               {"datetime", DateTime}, {"decimal", Decimal}, {"dec", Decimal}, {"int", Int},
                               {"integer", Int},    {"long", Long},      {"number", Number}, {"real", Real},
-                              {"time", Time},      {"timestamp", Timestamp}, {"ulong", ULong}, {"blob", Blob}};
+                              {"time", Time},      {"timestamp", Timestamp}, {"ulong", ULong}, {"blob", Blob},
+                              {"longlong", LongLong}};
     for (auto& n : names)
         if (base == n.n) {
             c.base = n.b;
@@ -168,9 +319,57 @@ std::string ColType::text() const {
         case Timestamp: return "timestamp";
         case ULong: return "ulong";
         case Blob: return "blob";
+        case LongLong: return "longlong";
     }
     return "char(0)";
 }
+
+std::int64_t ColType::lowest() const {
+    switch (base) {
+        case Int: return INT16_MIN;
+        case Long: return INT32_MIN;
+        case ULong: return 0;
+        default: return INT64_MIN;
+    }
+}
+
+std::int64_t ColType::highest() const {
+    switch (base) {
+        case Int: return INT16_MAX;
+        case Long: return INT32_MAX;
+        case ULong: return UINT32_MAX;
+        default: return INT64_MAX;
+    }
+}
+
+namespace {
+// A number for a numeric column: what the value says, read exactly (a text
+// as parse_exact reads it); nullopt when it is no number.
+std::optional<Value> numeric(const Value& v) {
+    switch (v.kind()) {
+        case Kind::Number:
+        case Kind::Integer:
+        case Kind::Decimal: return v;
+        case Kind::Boolean: return Value::integer(v.truth() ? 1 : 0);
+        case Kind::String: return parse_exact(v.str());
+        default: return std::nullopt;
+    }
+}
+
+// The whole number a value holds exactly; nullopt for a fraction, a real
+// that is not whole or a number beyond 64 bits.
+std::optional<std::int64_t> whole(const Value& n) {
+    if (n.kind() == Kind::Integer) return n.integer();
+    if (n.kind() == Kind::Number) {
+        double d = n.num();
+        if (std::trunc(d) != d || !(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::nullopt;
+        return static_cast<std::int64_t>(d);
+    }
+    const rt::Decimal d = n.dec();
+    if (d.is_null() || d.scale() != 0 || d.mantissa() > INT64_MAX || d.mantissa() < INT64_MIN) return std::nullopt;
+    return static_cast<std::int64_t>(d.mantissa());
+}
+}  // namespace
 
 std::optional<Value> coerce(const Value& v, const ColType& t) {
     if (v.is_null()) return Value();
@@ -199,20 +398,23 @@ std::optional<Value> coerce(const Value& v, const ColType& t) {
                 if (auto t = rt::parse_time(v.str())) return Value::time(*t);
             return std::nullopt;
         default: {
-            double n;
-            if (v.kind() == Kind::Number || v.kind() == Kind::Boolean) n = v.num();
-            else if (v.kind() == Kind::String) {
-                auto p = parse_number(v.str());
-                if (!p) return std::nullopt;
-                n = *p;
-            } else
+            auto n = numeric(v);
+            if (!n) return std::nullopt;
+            // A text for a whole-number or decimal column is taken only when
+            // it reads exactly (no exponent, at most 28 digits).
+            if (v.kind() == Kind::String && n->kind() == Kind::Number && t.base != ColType::Number && t.base != ColType::Real)
                 return std::nullopt;
-            if (t.base == ColType::Int || t.base == ColType::Long || t.base == ColType::ULong) n = std::trunc(n);
-            if (t.base == ColType::Decimal) {
-                double f = std::pow(10.0, t.size);
-                n = std::round(n * f) / f;
+            if (t.is_whole()) {
+                auto w = whole(*n);
+                if (!w || *w < t.lowest() || *w > t.highest()) return std::nullopt;
+                return Value::integer(*w);
             }
-            return Value::number(n);
+            if (t.base == ColType::Decimal) {
+                rt::Decimal d = n->dec();
+                if (d.is_null()) return std::nullopt;
+                return Value::decimal(d.round(t.size));
+            }
+            return Value::number(n->num());
         }
     }
 }
@@ -222,21 +424,48 @@ bool starts_ci(std::string_view s, std::size_t i, std::string_view w) {
     return i <= s.size() && rt::istarts_with(s.substr(i), w);
 }
 
-std::string format_number(double n, std::string_view f) {
+// The digits of |v| with `decimals` places after the point ("1234.50").
+std::string fixed_digits(const Value& v, int decimals) {
+    if (v.kind() == Kind::Number) {
+        // Every digit of a large number (1e300 has 301), never a cut text.
+        const double a = std::fabs(v.num());
+        int len = std::snprintf(nullptr, 0, "%.*f", decimals, a);
+        std::string digits(static_cast<std::size_t>(len > 0 ? len : 0) + 1, '\0');
+        std::snprintf(digits.data(), digits.size(), "%.*f", decimals, a);
+        digits.resize(digits.size() - 1);
+        return digits;
+    }
+    rt::Decimal d = v.dec();
+    if (d.sign() < 0) d = -d;
+    std::string digits = d.round(decimals).to_string();
+    const int have = d.scale() < decimals ? d.scale() : decimals;
+    if (have < decimals) digits += std::string(have == 0 ? "." : "") + std::string(static_cast<std::size_t>(decimals - have), '0');
+    return digits;
+}
+
+bool negative(const Value& v) {
+    return v.kind() == Kind::Number ? v.num() < 0 : v.kind() == Kind::Integer ? v.integer() < 0 : v.dec().sign() < 0;
+}
+
+// A number (of any kind) through a number mask.
+std::string format_number(const Value& v, std::string_view f) {
     // Digits after the point and thousands grouping from the mask.
+    // A negative number through the mask's negative section (after ';')
+    // writes no sign of its own.
     auto semi = f.find(';');
-    if (n < 0 && semi != std::string_view::npos) return format_number(-n, f.substr(semi + 1));
-    if (semi != std::string_view::npos) f = f.substr(0, semi);
+    bool minus = negative(v);
+    if (minus && semi != std::string_view::npos) {
+        f = f.substr(semi + 1);
+        minus = false;
+    } else if (semi != std::string_view::npos) {
+        f = f.substr(0, semi);
+    }
     auto dot = f.find('.');
     int decimals = 0;
     if (dot != std::string_view::npos)
         for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++decimals;
     bool group = f.find(',') != std::string_view::npos;
-    // Every digit of a large number (1e300 has 301), never a cut text.
-    int len = std::snprintf(nullptr, 0, "%.*f", decimals, std::fabs(n));
-    std::string digits(static_cast<std::size_t>(len > 0 ? len : 0) + 1, '\0'), frac;
-    std::snprintf(digits.data(), digits.size(), "%.*f", decimals, std::fabs(n));
-    digits.resize(digits.size() - 1);
+    std::string digits = fixed_digits(v, decimals), frac;
     auto p = digits.find('.');
     if (p != std::string::npos) {
         frac = digits.substr(p);
@@ -248,7 +477,7 @@ std::string format_number(double n, std::string_view f) {
     std::size_t last = f.find_last_of("#0");
     std::string prefix(f.substr(0, first == std::string_view::npos ? 0 : first));
     std::string suffix(last == std::string_view::npos ? "" : f.substr(last + 1));
-    return (n < 0 ? "-" : "") + prefix + digits + frac + suffix;
+    return (minus ? "-" : "") + prefix + digits + frac + suffix;
 }
 }  // namespace
 
@@ -278,7 +507,7 @@ std::string format_value(const Value& v, std::string_view format) {
             default: return rt::StringOf(v.as_datetime(), f).str();
         }
     }
-    if (v.kind() == Kind::Number) return format_number(v.num(), format);
+    if (v.is_number()) return format_number(v, format);
     if (v.kind() == Kind::String) {
         // A text mask: '@' takes the next character.
         if (format.find('@') == std::string_view::npos) return v.str();

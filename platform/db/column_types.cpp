@@ -43,6 +43,7 @@ std::string ColumnInfo::dw_type() const {
         case ColumnKind::Char: return "char(" + std::to_string(length) + ")";
         case ColumnKind::Int: return "int";
         case ColumnKind::Long: return "long";
+        case ColumnKind::LongLong: return "longlong";
         case ColumnKind::Number: return "number";
         case ColumnKind::Decimal: return "decimal(" + std::to_string(scale) + ")";
         case ColumnKind::Date: return "date";
@@ -74,6 +75,8 @@ ColumnInfo column_info_from_decl(const rt::String& name, const rt::String& decl_
 
     if (base == "smallint" || base == "tinyint" || base == "int2" || base == "bit" || base == "boolean")
         set(ColumnKind::Int);
+    else if (base == "bigint" || base == "int8")
+        set(ColumnKind::LongLong);
     else if (has(base, "int"))
         set(ColumnKind::Long);
     else if (base == "real" || base == "float" || base == "double" || base == "double precision")

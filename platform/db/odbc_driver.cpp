@@ -611,16 +611,17 @@ bool OdbcStatement::read_row() {
                 break;
             }
             case Read::Decimal: {
-                // The digits as text.  A whole value reads as a whole number
-                // (exact), any other as a double, as SQLite keeps a decimal
-                // column's values.
-                char buf[128] = {};
-                if (!ok(api().GetData(h_, col, SQL_C_CHAR, buf, sizeof buf, &ind))) return false;
-                if (ind == SQL_NULL_DATA) break;
-                std::string t(buf);
+                // The digits as text, kept exactly: a whole value that fits
+                // 64 bits reads as a whole number, any other as a real whose
+                // text holds the digits (without trailing fractional zeros).
+                bool null = false;
+                if (!read_text(col, texts_[k], null)) return false;
+                if (null) break;
+                std::string& t = texts_[k];
+                while (!t.empty() && t.back() == ' ') t.pop_back();
                 if (std::size_t dot = t.find('.'); dot != std::string::npos) {
                     std::size_t last = t.find_last_not_of('0');
-                    if (last == dot) t.erase(dot);
+                    t.erase(last == dot ? dot : last + 1);
                 }
                 char* end = nullptr;
                 errno = 0;
@@ -631,6 +632,7 @@ bool OdbcStatement::read_row() {
                 } else {
                     c.type = kFloat;
                     c.d = std::strtod(t.c_str(), nullptr);
+                    c.text = t;
                 }
                 break;
             }

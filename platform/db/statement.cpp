@@ -205,7 +205,7 @@ std::string_view Statement::get_utf8(int col) const noexcept {
     }
     if (!stmt_) return {};
     Cell c = stmt_->cell(col);
-    return c.type == kText || c.type == kBlob ? c.text : std::string_view();
+    return c.type == kText || c.type == kBlob || c.type == kFloat ? c.text : std::string_view();
 }
 
 rt::String Statement::get_string(int col) const {

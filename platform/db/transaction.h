@@ -102,7 +102,7 @@ using Target = std::variant<rt::String*, rt::Integer*, rt::UInt*, rt::Long*, rt:
 // Result metadata
 
 // The column kinds a DataWindow knows.
-enum class ColumnKind { Char, Int, Long, Number, Decimal, Date, DateTime, Time, Blob };
+enum class ColumnKind { Char, Int, Long, LongLong, Number, Decimal, Date, DateTime, Time, Blob };
 
 struct ColumnInfo {
     rt::String name;         // result column name as the database gives it (GBK)
@@ -112,15 +112,15 @@ struct ColumnInfo {
     ColumnKind kind = ColumnKind::Char;
     int length = 255;        // char(n): n; 0 for other kinds
     int scale = 0;           // decimal(s): s
-    // DataWindow type text: "char(50)", "long", "int", "number", "decimal(2)",
-    // "date", "datetime", "time", "blob".
+    // DataWindow type text: "char(50)", "long", "longlong", "int", "number",
+    // "decimal(2)", "date", "datetime", "time", "blob".
     std::string dw_type() const;
 };
 
 // Type rules for generated DataWindows: the declared type of a result column
 // when there is one, char(255) for an expression.  Whole types: smallint /
-// tinyint / int2 -> int; int / integer / bigint / ... -> long.  real / float /
-// double -> number.  decimal(p,s) / numeric(p,s) -> decimal(s) (money:
+// tinyint / int2 -> int; bigint / int8 -> longlong; int / integer / ... ->
+// long.  real / float / double -> number.  decimal(p,s) / numeric(p,s) -> decimal(s) (money:
 // decimal(2)).  date, datetime / timestamp, time.  char(n) / varchar(n) /
 // nchar(n) / character(n) -> char(n); unsized text -> char(32766).  blob.
 // Anything else follows SQLite's affinity rules.
@@ -202,7 +202,10 @@ public:
         int type = Null;  // the storage class, as value_type
         std::int64_t i = 0;
         double d = 0;
-        std::string_view text;  // TEXT (UTF-8) or BLOB bytes, valid until the next step/reset
+        // TEXT (UTF-8) or BLOB bytes; for FLOAT the digits of a decimal the
+        // database gave as text (ODBC numeric), else empty.  Valid until the
+        // next step/reset.
+        std::string_view text;
     };
     Raw get_raw(int col) const noexcept;
     // The first `count` columns of the current row at once, into `out`.
@@ -210,7 +213,8 @@ public:
     // Text converted to GBK; null for SQL NULL; numbers as their text.
     rt::String get_string(int col) const;
     // The natural runtime value: NULL -> null Any, INTEGER -> Long (Decimal
-    // beyond 32 bits), FLOAT -> Double, TEXT -> String, BLOB -> Blob.
+    // beyond 32 bits), FLOAT -> Double (Decimal when it carries the digits
+    // of a decimal), TEXT -> String, BLOB -> Blob.
     rt::Any get_any(int col) const;
     // Into a host variable; false (with `error` set) when the value does not
     // convert.  Does not touch the transaction's status.

@@ -46,6 +46,15 @@ bool to_int64(const Cell& c, std::int64_t& out, std::string* err) {
     switch (c.type) {
         case kInteger: out = c.i; return true;
         case kFloat:
+            if (!c.text.empty()) {
+                // A decimal the database gave as its digits: its whole part, exactly.
+                auto d = rt::Decimal::parse(c.text);
+                if (!d || d->integer_digits() > 19) break;
+                const __int128 w = d->truncate(0).mantissa();
+                if (w < std::numeric_limits<std::int64_t>::min() || w > std::numeric_limits<std::int64_t>::max()) break;
+                out = static_cast<std::int64_t>(w);
+                return true;
+            }
             if (!std::isfinite(c.d) || std::fabs(c.d) >= 9.2e18) break;
             out = static_cast<std::int64_t>(c.d);
             return true;
@@ -91,7 +100,17 @@ bool to_double(const Cell& c, double& out, std::string* err) {
 bool to_decimal(const Cell& c, rt::Decimal& out, std::string* err) {
     switch (c.type) {
         case kInteger: out = rt::Decimal(static_cast<long long>(c.i)); return true;
-        case kFloat: out = rt::Decimal(c.d); return true;
+        case kFloat:
+            if (!c.text.empty()) {
+                // A decimal the database gave as its digits, exactly.
+                if (auto d = rt::Decimal::parse(c.text)) {
+                    out = *d;
+                    return true;
+                }
+            }
+            if (!std::isfinite(c.d) || std::fabs(c.d) >= 1e28) break;
+            out = rt::Decimal(c.d);
+            return true;
         case kText:
             if (auto d = rt::Decimal::parse(trim_blanks(c.text))) {
                 out = *d;
@@ -141,7 +160,7 @@ std::string real_text(double d) {
 rt::String cell_string(const Cell& c) {
     if (c.type == kNull) return rt::String::null();
     if (c.type == kInteger) return rt::String(std::to_string(c.i));
-    if (c.type == kFloat) return rt::String(real_text(c.d));
+    if (c.type == kFloat) return rt::String(c.text.empty() ? real_text(c.d) : std::string(c.text));
     if (c.type == kBlob) return rt::String(std::string(c.text));
     return gbk_of(c.text);
 }
@@ -153,7 +172,11 @@ rt::Any cell_any(const Cell& c) {
             if (c.i >= std::numeric_limits<std::int32_t>::min() && c.i <= std::numeric_limits<std::int32_t>::max())
                 return rt::Long(static_cast<std::int32_t>(c.i));
             return rt::Decimal(static_cast<long long>(c.i));
-        case kFloat: return rt::Double(c.d);
+        case kFloat:
+            // A decimal the database gave as its digits is the runtime's decimal.
+            if (!c.text.empty())
+                if (auto d = rt::Decimal::parse(c.text)) return *d;
+            return rt::Double(c.d);
         case kText: return gbk_of(c.text);
         default: return rt::Blob(std::string(c.text));
     }

@@ -228,7 +228,8 @@ TEST_F(Control, DwObjectsAreWeak) {
     EXPECT_EQ(dwo->set("background.mode", "1").get(), 1);
     EXPECT_EQ(dwo->set("background.color", "16777215").get(), 1);
     EXPECT_EQ(g->Describe("qty_t.background.color").str(), "16777215");
-    EXPECT_EQ(g->dwobject("qty")->Primary(2).get_if<rt::Double>()->get(), 2);
+    ASSERT_NE(g->dwobject("qty")->Primary(2).get_if<rt::Long>(), nullptr);  // a long column's item is a long
+    EXPECT_EQ(g->dwobject("qty")->Primary(2).get_if<rt::Long>()->get(), 2);
     ui::Close(w.get());
     app.drain();
     EXPECT_FALSE(keep.valid());

@@ -142,6 +142,85 @@ TEST_F(Data, ANullOriginalKeyValueIsFoundWithIsNull) {
                    }));
 }
 
+// What the database gives takes its column's kind where that holds it
+// exactly: a whole number in a long column, any number in a decimal
+// column, a real in a number column, the digits of a text in a longlong
+// column; a real with a fraction in a long column (SQLite lets a column
+// hold it) stays what it is.
+TEST_F(Data, RetrievedNumbersTakeTheKindsOfTheirColumns) {
+    exec(db::testdb::ddl("CREATE TABLE nums (id integer NOT NULL PRIMARY KEY, l integer, d decimal(12,2), n real, "
+                         "t varchar(30))"));
+    exec("INSERT INTO nums (id, l, d, n, t) VALUES (1, 7, 12, 2.5, '9007199254740993')");
+    exec("INSERT INTO nums (id, l, d, n, t) VALUES (2, -2147483648, 0.1, 3, '-1')");
+    if (!db::testdb::on_server()) exec("INSERT INTO nums (id, l, d, n, t) VALUES (3, 12.5, NULL, NULL, NULL)");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    DataWindow k;
+    ASSERT_EQ(k.create("datawindow(style=grid) table(column=(type=long name=id) column=(type=long name=l) "
+                       "column=(type=decimal(2) name=d) column=(type=number name=n) column=(type=longlong name=t) "
+                       "retrieve=\"SELECT id, l, d, n, t FROM nums ORDER BY id\")"),
+              1);
+    k.SetTransObject(sqlca);
+    ASSERT_EQ(k.Retrieve(), db::testdb::on_server() ? 2 : 3);
+    auto item = [&](long r, const char* c) {
+        const Value v = *k.GetItem(r, c);
+        const char* kinds[] = {"null", "string", "number", "boolean", "date", "time", "datetime", "integer", "decimal"};
+        return std::string(kinds[static_cast<int>(v.kind())]) + " " + v.text();
+    };
+    EXPECT_EQ(item(1, "l"), "integer 7");
+    EXPECT_EQ(item(1, "d"), "decimal 12");
+    EXPECT_EQ(item(1, "n"), "number 2.5");
+    EXPECT_EQ(item(1, "t"), "integer 9007199254740993");
+    EXPECT_EQ(item(2, "l"), "integer -2147483648");
+    EXPECT_EQ(item(2, "d"), "decimal 0.1");
+    EXPECT_EQ(item(2, "n"), "number 3");
+    EXPECT_EQ(item(2, "t"), "integer -1");
+    if (!db::testdb::on_server()) {
+        EXPECT_EQ(item(3, "l"), "number 12.5");
+    }
+}
+
+// Two rows whose 64-bit keys one double cannot tell apart: the edit of the
+// second row changes that row, whatever whole-number or decimal type the
+// key column is declared with (a long column keeps a retrieved value beyond
+// its type as the database gave it).
+TEST_F(Data, AnEditIsSavedIntoItsOwnRowWhateverItsKey) {
+    exec(db::testdb::ddl("CREATE TABLE big (id bigint NOT NULL PRIMARY KEY, txt varchar(20))"));
+    exec("INSERT INTO big (id, txt) VALUES (9007199254740992, 'a-other')");
+    exec("INSERT INTO big (id, txt) VALUES (9007199254740993, 'b-mine')");
+    exec("INSERT INTO big (id, txt) VALUES (-9223372036854775808, 'low')");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    auto rows = [&] {
+        std::string out;
+        db::Cursor c(sqlca, "SELECT id, txt FROM big ORDER BY id");
+        EXPECT_EQ(c.Open(), 0) << sqlca.SQLErrText();
+        rt::String txt;
+        rt::LongLong id;
+        while (c.Fetch({&id, &txt}) == 0) out += std::to_string(id.get()) + ":" + txt.str() + " ";
+        c.Close();
+        return out;
+    };
+    for (const char* type : {"longlong", "long", "decimal(0)"}) {
+        SCOPED_TRACE(type);
+        DataWindow k;
+        ASSERT_EQ(k.create(std::string("datawindow(style=grid) table(column=(type=") + type +
+                           " key=yes name=id dbname=\"big.id\") column=(type=char(20) update=yes name=txt "
+                           "dbname=\"big.txt\") retrieve=\"SELECT id, txt FROM big ORDER BY id\" update=\"big\")"),
+                  1);
+        k.SetTransObject(sqlca);
+        k.events().dberror = d.events().dberror;
+        ASSERT_EQ(k.Retrieve(), 3);
+        EXPECT_EQ(k.GetItemString(1, "id"), "-9223372036854775808");
+        EXPECT_EQ(k.GetItemString(2, "id"), "9007199254740992");
+        EXPECT_EQ(k.GetItemString(3, "id"), "9007199254740993");
+        ASSERT_EQ(k.SetItem(3, "txt", Value::string(std::string("mine-") + type)), 1);
+        ASSERT_EQ(k.SetItem(1, "txt", Value::string(std::string("low-") + type)), 1);
+        ASSERT_EQ(k.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+        ASSERT_EQ(sqlca.Commit(), 0);
+        EXPECT_EQ(rows(), "-9223372036854775808:low-" + std::string(type) + " 9007199254740992:a-other 9007199254740993:mine-" +
+                              type + " ");
+    }
+}
+
 TEST_F(Data, QuoteTildeAndGbkSurviveEveryPath) {
     std::string v = "O'Brien \"q\" ~ 价\x81\x7E";
     ASSERT_EQ(d.Retrieve(), 3);
@@ -608,7 +687,8 @@ namespace {
 
 const char* kKinds =
     "datawindow(style=grid ) table(column=(type=char(60) name=t ) column=(type=number name=n ) "
-    "column=(type=datetime name=dt ) column=(type=date name=d ) )";
+    "column=(type=datetime name=dt ) column=(type=date name=d ) column=(type=longlong name=w ) "
+    "column=(type=decimal(28) name=x ) )";
 
 // Values at the edges of how rows store their items: empty, 15 and 16 bytes,
 // long, GBK, with embedded bytes of every kind.
@@ -628,6 +708,14 @@ TEST(DataStorage, ItemsOfEveryKindAndLengthSurviveEveryPath) {
     std::vector<Value> texts = text_edges();
     std::vector<Value> numbers = {Value(), Value::number(0), Value::number(-1.5), Value::number(1e300),
                                   Value::number(123456789012.0), Value(), Value::number(7)};
+    // Whole numbers at the ends of 64 bits, decimals of 28 digits (the
+    // largest mantissa, both signs) and of the smallest scale step.
+    const auto dec = [](const char* t) { return Value::decimal(*rt::Decimal::parse(t)); };
+    std::vector<Value> wholes = {Value::integer(INT64_MIN), Value::integer(INT64_MAX), Value(), Value::integer(-1),
+                                 Value::integer(0), Value::integer(9007199254740993), Value::integer(1)};
+    std::vector<Value> decimals = {dec("9999999999999999999999999999"), dec("-9999999999999999999999999999"),
+                                   dec("-0.0000000000000000000000000001"), Value(), dec("0"),
+                                   dec("123456789012345678.9012345678"), dec("-12.5")};
     const rt::DateTime st(rt::Date(2004, 4, 30), rt::Time(23, 59, 58, 123456));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         long r = d.InsertRow(0);
@@ -635,6 +723,8 @@ TEST(DataStorage, ItemsOfEveryKindAndLengthSurviveEveryPath) {
         ASSERT_EQ(d.SetItem(r, "n", numbers[i]), 1);
         ASSERT_EQ(d.SetItem(r, "dt", i % 2 ? Value::datetime(st) : Value()), 1);
         ASSERT_EQ(d.SetItem(r, "d", i % 2 ? Value() : Value::date(st.date())), 1);
+        ASSERT_EQ(d.SetItem(r, "w", wholes[i]), 1);
+        ASSERT_EQ(d.SetItem(r, "x", decimals[i]), 1);
     }
     auto check = [&](DataWindow& x, const char* where) {
         ASSERT_EQ(x.RowCount(), static_cast<long>(texts.size())) << where;
@@ -647,6 +737,8 @@ TEST(DataStorage, ItemsOfEveryKindAndLengthSurviveEveryPath) {
                 EXPECT_EQ(x.GetItem(r, "dt")->as_datetime(), st) << where;
             }
             EXPECT_EQ(x.GetItem(r, "d")->kind(), i % 2 ? dw::Kind::Null : dw::Kind::Date) << where;
+            EXPECT_TRUE(x.GetItem(r, "w")->same(wholes[i])) << where << " row " << r << ": " << x.GetItemString(r, "w");
+            EXPECT_TRUE(x.GetItem(r, "x")->same(decimals[i])) << where << " row " << r << ": " << x.GetItemString(r, "x");
         }
     };
     check(d, "set");

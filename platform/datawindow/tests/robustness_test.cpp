@@ -255,7 +255,7 @@ TEST_F(Hostile, NumbersBeyondTheirRangeGiveNull) {
         {"isnull(long(2147483648))", "true"},
         {"long(-2.9)", "-2"},
         {"int(-2.5)", "-3"},
-        {"int(1e20)", "1e+20"},  // a real stays a real
+        {"int(1e20)", "100000000000000000000"},  // a real stays a real (a whole one in all its digits)
         {"isnull(round(1.5, 1e20))", "true"},
         {"round(1.5, -40)", "0"},
         {"round(2.345, 2)", "2.35"},

@@ -163,7 +163,7 @@ TEST(ColumnTypes, DeclaredTypesBecomeDataWindowTypes) {
         {"char(50)", "char(50)"},     {"CHAR(1)", "char(1)"},          {"varchar(200)", "char(200)"},
         {"nvarchar(10)", "char(10)"}, {"character", "char(1)"},        {"text", "char(32766)"},
         {"varchar", "char(32766)"},   {"", "char(255)"},               {"integer", "long"},
-        {"INT", "long"},              {"bigint", "long"},              {"smallint", "int"},
+        {"INT", "long"},              {"bigint", "longlong"},          {"smallint", "int"},
         {"real", "number"},           {"double", "number"},            {"float", "number"},
         {"decimal(12,2)", "decimal(2)"}, {"numeric(10, 4)", "decimal(4)"}, {"decimal(8)", "decimal(0)"},
         {"numeric", "number"},        {"money", "decimal(2)"},         {"date", "date"},

@@ -185,6 +185,40 @@ TEST_F(DbTest, NumbersBeyondAHostVariablesRangeAreNull) {
     EXPECT_EQ(r.get(), 2.5f);
 }
 
+// A decimal of 28 digits reaches every kind of host variable with its digits
+// where the database keeps them (a server); SQLite keeps the real nearest to
+// it (docs/architecture.md, Database).
+TEST_F(DbTest, ADecimalReachesEveryHostVariableWithTheDigitsTheDatabaseKeeps) {
+    ASSERT_EQ(sqlca.ExecuteImmediate(rt::String(db::testdb::ddl("CREATE TABLE d (id integer PRIMARY KEY, v decimal(38,10))"))), 0)
+        << sqlca.SQLErrText();
+    const char* texts[] = {"123456789012345678.9012345678", "-0.0000000001", "12.5"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO d (id, v) VALUES (?, ?)", {rt::Long(i + 1), *rt::Decimal::parse(texts[i])}), 0)
+            << sqlca.SQLErrText();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(texts[i]);
+        rt::Decimal dec;
+        rt::String text;
+        rt::LongLong whole;
+        rt::Any any;
+        ASSERT_EQ(sqlca.SelectInto("SELECT v, v, v, v FROM d WHERE id = ?", {rt::Long(i + 1)}, {&dec, &text, &whole, &any}), 0)
+            << sqlca.SQLErrText();
+        const rt::Decimal typed = *rt::Decimal::parse(texts[i]);
+        // SQLite: the nearest real, a whole one as an integer.
+        const bool rounded = i == 0 && !db::testdb::on_server();
+        const rt::Decimal kept = rounded ? rt::Decimal(123456789012345680LL) : typed;
+        EXPECT_EQ(dec, kept) << dec.to_string();
+        // As text: the server's digits; SQLite's real as a real's text.
+        const char* sqlite_text[] = {"123456789012345680", "-1e-10", "12.5"};
+        EXPECT_EQ(text.str(), db::testdb::on_server() ? texts[i] : sqlite_text[i]);
+        EXPECT_EQ(whole.get(), rounded ? 123456789012345680LL : kept.to_int64());
+        ASSERT_TRUE(any.holds<rt::Decimal>() || (!db::testdb::on_server() && any.holds<rt::Double>()));
+        if (db::testdb::on_server()) {
+            EXPECT_EQ(*any.get_if<rt::Decimal>(), typed);
+        }
+    }
+}
+
 TEST_F(DbTest, DateLiteralsWithSlashesFindIsoDates) {
     ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, born, seen) VALUES (?, ?, ?)",
                                {rt::Long(1), rt::Date(2024, 3, 5), rt::DateTime(rt::Date(2024, 3, 5), rt::Time(10, 0, 0))}),
