@@ -10,7 +10,7 @@ bool has(std::string_view type, std::string_view part) { return type.find(part) 
 
 ItemClass data_class(std::string_view t) {
     if (has(t, "char")) return ItemClass::Text;
-    if (t == "int" || t == "long" || t == "number" || t == "ulong") return ItemClass::Whole;
+    if (t == "int" || t == "long" || t == "number" || t == "ulong" || t == "longlong") return ItemClass::Whole;
     if (has(t, "dec")) return ItemClass::Decimal;
     if (t == "datetime") return ItemClass::DateTime;
     if (t == "date") return ItemClass::Date;
@@ -20,7 +20,7 @@ ItemClass data_class(std::string_view t) {
 
 ItemClass empty_class(std::string_view t) {
     if (has(t, "char")) return ItemClass::Text;
-    if (t == "int" || t == "long" || t == "ulong") return ItemClass::Whole;
+    if (t == "int" || t == "long" || t == "ulong" || t == "longlong") return ItemClass::Whole;
     if (has(t, "dec") || t == "number" || t == "real") return ItemClass::Decimal;
     if (t == "datetime" || t == "timestamp") return ItemClass::DateTime;
     if (t == "date") return ItemClass::Date;
@@ -31,7 +31,8 @@ ItemClass empty_class(std::string_view t) {
 ValueClass value_class(std::string_view t) {
     if (has(t, "char")) return ValueClass::Text;
     if (t == "int" || t == "long" || t == "ulong" || t == "number" || t == "real") return ValueClass::Floating;
-    if (has(t, "dec")) return ValueClass::Decimal;
+    // A 64-bit whole number travels as a decimal: a double would round it.
+    if (has(t, "dec") || t == "longlong") return ValueClass::Decimal;
     if (t == "datetime" || t == "timestamp") return ValueClass::DateTime;
     if (t == "date") return ValueClass::Date;
     if (t == "time") return ValueClass::Time;

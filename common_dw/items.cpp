@@ -28,6 +28,15 @@ rt::Any whole_number(const rt::Double& d) {
     return dec ? rt::Any(*dec) : rt::Any(rt::Long::null());
 }
 
+// The same for an exact whole number (the columns other than number, which
+// hold doubles): every digit kept.
+rt::Any whole_number(const rt::Decimal& d) {
+    if (d.is_null()) return rt::Any(rt::Long::null());
+    const rt::Decimal w = d.truncate(0);
+    if (w.mantissa() >= INT32_MIN && w.mantissa() <= INT32_MAX) return rt::Any(rt::Long(static_cast<std::int32_t>(w.mantissa())));
+    return rt::Any(w);
+}
+
 }  // namespace
 
 rt::Any uo_common_dw::uf_getdata(const rt::Long& al_row, const rt::String& as_field, const rt::Boolean& ab_olddata) {
@@ -36,9 +45,12 @@ rt::Any uo_common_dw::uf_getdata(const rt::Long& al_row, const rt::String& as_fi
     if (!(row > rt::Long(0))) return null_string();
     const long r = row.get();
     const bool old = rt::truth(ab_olddata);
-    switch (detail::data_class(coltype(as_field))) {
+    const std::string type = coltype(as_field);
+    switch (detail::data_class(type)) {
         case ItemClass::Text: return GetItemString(r, as_field, Buffer::Primary, old);
-        case ItemClass::Whole: return whole_number(GetItemNumber(r, as_field, Buffer::Primary, old));
+        case ItemClass::Whole:
+            if (type == "number") return whole_number(GetItemNumber(r, as_field, Buffer::Primary, old));
+            return whole_number(GetItemDecimal(r, as_field, Buffer::Primary, old));
         case ItemClass::Decimal: return GetItemDecimal(r, as_field, Buffer::Primary, old);
         case ItemClass::DateTime: return GetItemDateTime(r, as_field, Buffer::Primary, old);
         case ItemClass::Date: return GetItemDate(r, as_field, Buffer::Primary, old);

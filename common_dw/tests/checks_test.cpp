@@ -29,6 +29,8 @@ TEST_F(ChecksTest, EmptyItemsByTheClassOfTheirType) {
         {"c_long", rt::Long(1), false},
         {"c_int", rt::Long(0), true},
         {"c_ulong", rt::Long(7), false},
+        {"c_longlong", rt::Long(0), true},
+        {"c_longlong", rt::Decimal::from_parts(9007199254740993LL, 0), false},
         {"c_dec", rt::Decimal::from_parts(0, 2), true},
         {"c_dec", rt::Decimal::from_parts(1, 2), false},
         {"c_number", rt::Double(0.5), false},  // read as a decimal, not cut
@@ -107,6 +109,8 @@ TEST_F(ChecksTest, AnItemIsChangedWhenItReadsDifferentlyInFull) {
         {"c_real", rt::Double(1.5), rt::Double(2.5), true},      // real has a value too
         {"c_dec", rt::Decimal::from_parts(1220, 2), rt::Decimal::from_parts(1290, 2), true},
         {"c_long", rt::Long(5), rt::Long(6), true},
+        // Beyond a double's 53 bits: told apart by every digit.
+        {"c_longlong", rt::Decimal::from_parts(9007199254740992LL, 0), rt::Decimal::from_parts(9007199254740993LL, 0), true},
         {"c_ts", rt::DateTime(rt::Date(2024, 1, 1), rt::Time(8, 0, 0)),
          rt::DateTime(rt::Date(2024, 1, 1), rt::Time(9, 0, 0)), true},
         {"c_date", rt::Date(2024, 1, 1), rt::Date(2024, 1, 2), true},

@@ -81,7 +81,8 @@ table(column=(type=char(10) name=c_char )
  column=(type=date name=c_date )
  column=(type=datetime name=c_datetime )
  column=(type=time name=c_time )
- column=(type=timestamp name=c_ts ) )
+ column=(type=timestamp name=c_ts )
+ column=(type=longlong name=c_longlong ) )
 column(band=detail id=1 tabsequence=10 x="0" y="4" height="68" width="200" name=c_char )
 column(band=detail id=2 tabsequence=20 x="200" y="4" height="68" width="200" name=c_int )
 column(band=detail id=3 tabsequence=30 x="400" y="4" height="68" width="200" name=c_long )
@@ -93,6 +94,7 @@ column(band=detail id=8 tabsequence=80 x="1400" y="4" height="68" width="200" na
 column(band=detail id=9 tabsequence=90 x="1600" y="4" height="68" width="200" name=c_datetime )
 column(band=detail id=10 tabsequence=100 x="1800" y="4" height="68" width="200" name=c_time )
 column(band=detail id=11 tabsequence=110 x="2000" y="4" height="68" width="200" name=c_ts )
+column(band=detail id=12 tabsequence=120 x="2200" y="4" height="68" width="200" name=c_longlong )
 )SYN";
 
 w_host::w_host() {

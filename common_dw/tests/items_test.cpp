@@ -52,6 +52,10 @@ TEST_F(ItemsTest, GetDataReadsByTheClassOfTheType) {
         {"c_number", rt::Double(1e30), "long:null"},
         {"c_number", rt::Double(1.7976931348623157e308), "long:null"},
         {"c_long", rt::Any(), "long:null"},
+        // A 64-bit column: a long within 32 bits, else every digit.
+        {"c_longlong", rt::Long(-7), "long:-7"},
+        {"c_longlong", rt::Decimal::from_parts(9007199254740993LL, 0), "decimal:9007199254740993"},
+        {"c_longlong", rt::Decimal::from_parts(INT64_MIN, 0), "decimal:-9223372036854775808"},
     };
     for (const GetCase& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.read);
