@@ -286,7 +286,8 @@ TEST_F(Tooltips, EditMasksTakeTheMaskOnceAndEditsRelayTheirMoves) {
     EXPECT_EQ(s->em_1->MaskDataType_, ui::MaskDataType::Decimal);
     EXPECT_EQ(s->em_1->Alignment, 2);
     // No tool for the edit: relayed all the same, nothing shown.
-    auto& tips = host::current().tooltip_object();
+    host::current().invo_tooltip = host::current().instantiate<controls::m_tooltips>();
+    auto& tips = controls::tooltip_object();
     win32::calls().clear_journal();
     hover(*s->sle_tip);
     auto relays = calls_of("SendMessageA");
