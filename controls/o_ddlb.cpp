@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "controls/variants.h"
 #include "controls/m_tooltips.h"
+#include "controls/variants.h"
 #include "host/host.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/builtins.h"

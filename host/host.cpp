@@ -3,7 +3,6 @@
 #include "platform/datawindow/scan.h"
 
 #include <iostream>
-#include <stdexcept>
 
 #include <algorithm>
 
