@@ -48,6 +48,9 @@ bool gates_editor(const std::string& sub) {
 }  // namespace
 
 std::string DataWindow::apply_dw_property(const std::string& p, const std::string& value, bool quoted) {
+    // ("DataWindow.=x" names no property: stored, it would write a syntax
+    // that cannot be read back.)
+    if (p.empty()) return "property name expected";
     // Bands.
     for (auto& b : def_.bands) {
         if (p.size() > b.name.size() + 1 && p.compare(0, b.name.size(), b.name) == 0 && p[b.name.size()] == '.') {
