@@ -1,4 +1,5 @@
-// The data-entry DataWindow uo_common_dw over the sample database: the WHERE
+// The data-entry DataWindow uo_common_dw of the sample application's goods
+// entry window (d_goods_entry) over the sample database: the WHERE
 // splice uf_genselect on any SELECT text and condition, the retrieval
 // uf_retrieve with the condition, then a new row typed field by field by the
 // scripted user (each value followed by Enter, which moves on like Tab) and
@@ -11,8 +12,7 @@
 // to six values typed into p_id, p_name, p_qty, p_price, p_unit and indate
 // (bytes below 32 left out: they are no characters to type).  Each input
 // gets a fresh application and in-memory sample database (its captions
-// and rows, and the object's header texts, in Chinese), which may not
-// attach files, grow values past 1 MB or run long.
+// and rows, and the object's header texts, in Chinese).
 //
 // What must hold:
 //   - uf_genselect replaces the WHERE clause: a second call with another
@@ -36,10 +36,11 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/warehouse/entry.h"
 #include "common_dw/uo_common_dw.h"
+#include "fuzz/common/database.h"
 #include "fuzz/common/require.h"
 #include "host/host.h"
-#include "platform/datawindow/registry.h"
 #include "platform/datawindow/scan.h"
 #include "platform/db/sampledb.h"
 #include "platform/db/sql_scan.h"
@@ -52,53 +53,6 @@
 namespace {
 
 using common_dw::uo_common_dw;
-
-// The goods entry object of the sample application, its header texts in
-// Chinese (one of three characters, which as UTF-8 would swallow the quote
-// after it when read as GBK).
-const char* const kEntry = R"SYN(release 9;
-datawindow(style=grid units=0 color=16777215 )
-header(height=76 color="15780518" )
-detail(height=76 )
-summary(height=0 )
-footer(height=0 )
-table(column=(type=char(20) update=yes key=yes name=p_id dbname="goods.p_id" )
- column=(type=char(60) update=yes name=p_name dbname="goods.p_name" )
- column=(type=long update=yes name=p_qty dbname="goods.p_qty" )
- column=(type=decimal(2) update=yes name=p_price dbname="goods.p_price" )
- column=(type=char(10) update=yes name=p_unit dbname="goods.p_unit" )
- column=(type=date update=yes name=indate dbname="goods.indate" )
- retrieve="SELECT goods.p_id, goods.p_name, goods.p_qty, goods.p_price, goods.p_unit, goods.indate FROM goods ORDER BY goods.p_id"
- update="goods" )
-text(band=header alignment="2" text="p_id" x="9" y="8" height="60" width="300" name=p_id_t )
-text(band=header alignment="2" text="p_name" x="318" y="8" height="60" width="500" name=p_name_t )
-text(band=header alignment="2" text="p_qty" x="827" y="8" height="60" width="200" name=p_qty_t )
-text(band=header alignment="2" text="p_price" x="1036" y="8" height="60" width="250" name=p_price_t )
-text(band=header alignment="2" text="单位" x="1295" y="8" height="60" width="160" name=p_unit_t )
-text(band=header alignment="2" text="入库日" x="1464" y="8" height="60" width="300" name=indate_t )
-column(band=detail id=1 tabsequence=10 x="9" y="4" height="68" width="300" name=p_id )
-column(band=detail id=2 tabsequence=20 x="318" y="4" height="68" width="500" name=p_name )
-column(band=detail id=3 tabsequence=30 x="827" y="4" height="68" width="200" name=p_qty )
-column(band=detail id=4 tabsequence=40 x="1036" y="4" height="68" width="250" format="0.00" name=p_price )
-column(band=detail id=5 tabsequence=50 x="1295" y="4" height="68" width="160" name=p_unit )
-column(band=detail id=6 tabsequence=60 x="1464" y="4" height="68" width="300" format="yyyy-mm-dd" name=indate )
-)SYN";
-
-class w_entry : public ui::Window {
-public:
-    w_entry() {
-        set_size(2400, 1200);
-        dw = add<uo_common_dw>("dw_1");
-        dw->Move(20, 20);
-        dw->Resize(2300, 1000);
-        dw->set_DataObject("d_fuzz_entry");
-        dw->Tag = "商品";
-        on("ue_qx", [] {});
-    }
-    uo_common_dw* dw;
-};
-
-int stop_long_statements(void*) { return 1; }
 
 bool transaction_open(db::Transaction& t) { return sqlite3_get_autocommit(t.native_handle()) == 0; }
 
@@ -211,19 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ui::TestDriver user;
     host::Install<host::Host> host;
     db::Transaction sqlca;
-    sqlca.Database = ":memory:";
-    fuzz::require(sqlca.Connect() == 0, "an in-memory database connects");
-    sqlite3* h = sqlca.native_handle();
-    sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, 1 << 20);
-    sqlite3_progress_handler(h, 100000, stop_long_statements, nullptr);
+    fuzz::connect_in_memory(sqlca);
     fuzz::require(db::sample::create_schema(sqlca) == 0 && db::sample::fill(sqlca, 6) == 0 && sqlca.Commit() == 0,
                   "the sample database is made");
     host->sqlca = &sqlca;
-    fuzz::require(dw::registry().add("d_fuzz_entry", kEntry).empty(), "the entry object loads");
-    rt::Ref<w_entry> w = ui::OpenNew<w_entry>();
-    uo_common_dw& dw = *w->dw;
-    fuzz::require(dw.Describe("p_unit_t.text").str() != "!", "the object is the control's");
+    rt::Ref<warehouse::w_goods_entry> w = ui::OpenNew<warehouse::w_goods_entry>();
+    uo_common_dw& dw = *w->dw_entry;
+    fuzz::require(dw.Describe("p_unit_t.text").str() != "!", "the entry object loads");
 
     // The WHERE splice.
     const rt::String first = dw.uf_genselect(rt::String(select), rt::String(condition));

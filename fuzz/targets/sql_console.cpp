@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/common/database.h"
 #include "fuzz/common/require.h"
 #include "host/host.h"
 #include "platform/db/transaction.h"
@@ -70,8 +71,6 @@ int trace(unsigned type, void* context, void*, void* text) {
     return 0;
 }
 
-int stop_long_statements(void*) { return 1; }
-
 std::vector<std::string> table(db::Transaction& t, Ran& ran) {
     ran.reading = true;
     std::vector<std::string> rows;
@@ -104,12 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ui::TestDriver user;
     host::Install<ConsoleHost> host;
     db::Transaction sqlca;
-    sqlca.Database = ":memory:";
-    fuzz::require(sqlca.Connect() == 0, "an in-memory database connects");
+    fuzz::connect_in_memory(sqlca);
     sqlite3* h = sqlca.native_handle();
-    sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, 1 << 20);
-    sqlite3_progress_handler(h, 100000, stop_long_statements, nullptr);
     const char* const rows = "INSERT INTO T VALUES (1, '螺栓', 2.5), (2, NULL, NULL), (3, 'X''Y', -1)";
     fuzz::require(sqlca.ExecuteImmediate("CREATE TABLE T (A integer, B char(20), C decimal(10,2))") == 0 &&
                       sqlca.ExecuteImmediate(rows) == 0 && sqlca.Commit() == 0,
