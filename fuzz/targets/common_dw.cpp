@@ -93,7 +93,7 @@ bool grid_is_stored(db::Transaction& t, uo_common_dw& dw, const std::vector<bool
         if (static_cast<std::size_t>(r) < untouched.size() && untouched[static_cast<std::size_t>(r)]) continue;
         const rt::String id = dw.GetItemString(r, "p_id");
         rt::String name, unit;
-        rt::Long qty;
+        rt::Double qty;  // (as the grid gives it, whatever the column's range)
         rt::Decimal price;
         rt::Date in;
         if (t.SelectInto("SELECT p_name, p_qty, p_price, p_unit, indate FROM goods WHERE p_id = ?", {id},
