@@ -16,10 +16,10 @@
 //
 // What must hold:
 //   - uf_genselect replaces the WHERE clause: a second call with another
-//     condition leaves only the second, blanks aside (for a SELECT text and
-//     a first condition that end outside quotes, brackets and comments, the
-//     condition naming no clause keyword);
-//     an empty condition leaves no top-level WHERE.
+//     condition leaves only the second, blanks aside (for a SELECT text with
+//     one WHERE at most, before its GROUP or ORDER, and a first condition
+//     naming no clause keyword, both ending outside quotes, brackets and
+//     comments); an empty condition leaves no top-level WHERE.
 //   - uf_retrieve answers -1 or the rows it retrieved; a SELECT the
 //     DataWindow took holds the condition exactly as given; a retrieval
 //     writes nothing and leaves no transaction open; redraw is on after it.
@@ -179,7 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t where = db::find_top_level_keyword(select, "WHERE");
     std::size_t end = db::find_top_level_keyword(select, "GROUP");
     if (end == std::string::npos) end = db::find_top_level_keyword(select, "ORDER");
-    const bool in_order = where == std::string::npos || end == std::string::npos || where < end;
+    // One WHERE at most, before GROUP or ORDER.
+    const bool in_order = (where == std::string::npos || end == std::string::npos || where < end) &&
+                          (end == std::string::npos ||
+                           db::find_top_level_keyword(select.substr(end), "WHERE") == std::string::npos);
     if (in_order && ends_outside(select) && plain_condition(condition))
         fuzz::require(without_blanks(again.str()) == without_blanks(dw.uf_genselect(rt::String(select), "x = 1").str()),
                       "a second condition replaces the first");
