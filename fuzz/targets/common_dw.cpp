@@ -201,7 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (now != old || !condition.empty()) {
             const std::string expected =
                 dw.uf_genselect(rt::String(old), rt::String(dw::escape_literal(condition, '"'))).str();
-            fuzz::require(now == expected || now == old, "the SELECT holds the condition exactly as given");
+            // (Describe writes the text with ~" and ~~, line breaks as they are.)
+            fuzz::require(dw::unescape(now) == dw::unescape(expected) || now == old,
+                          "the SELECT holds the condition exactly as given");
         }
         fuzz::require(goods(sqlca) == before, "a retrieval writes nothing");
         fuzz::require(!transaction_open(sqlca) && !statement_running(sqlca), "a retrieval leaves nothing open");
