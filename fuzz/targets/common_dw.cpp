@@ -6,9 +6,9 @@
 // saved with uf_dwsave.
 //
 // The input: one byte of switches (1: save with commit, else save without
-// and commit after; 2: retrieve with the condition before typing; 4: the new
-// row comes from Down on the last row, else from uf_addrow), then zero-byte
-// separated texts: the SELECT text for uf_genselect, the condition, and up
+// and commit or roll back after; 2: retrieve with the condition before
+// typing; 4: the new row comes from Down on the last row, else from
+// uf_addrow), then zero-byte separated texts: the SELECT text for uf_genselect, the condition, and up
 // to six values typed into p_id, p_name, p_qty, p_price, p_unit and indate
 // (bytes below 32 left out: they are no characters to type).  Each input
 // gets a fresh application and in-memory sample database (its captions
@@ -230,7 +230,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dw.AcceptText();
     const std::vector<bool> untouched = untouched_rows(dw);
     const bool saved = rt::truth(dw.uf_dwsave(autocommit));
-    if (saved && !autocommit) fuzz::require(sqlca.Commit() == 0, "the caller's commit goes through");
+    if (!autocommit) {
+        // The caller's own transaction: it commits what was saved, or rolls back.
+        if (saved) fuzz::require(sqlca.Commit() == 0, "the caller's commit goes through");
+        else sqlca.Rollback();
+    }
     fuzz::require(!transaction_open(sqlca) && !statement_running(sqlca), "a save leaves nothing open");
     if (saved) {
         fuzz::require(dw.ModifiedCount().get() == 0 && dw.DeletedCount().get() == 0, "a save leaves nothing pending");

@@ -48,9 +48,10 @@ bool gates_editor(const std::string& sub) {
 }  // namespace
 
 std::string DataWindow::apply_dw_property(const std::string& p, const std::string& value, bool quoted) {
-    // ("DataWindow.=x" names no property: stored, it would write a syntax
-    // that cannot be read back.)
-    if (p.empty()) return "property name expected";
+    // A property needs a name: an empty one would be written into the
+    // syntax as "=value", which no reader takes back.
+    if (p.empty() || p.front() == '.' || p.back() == '.' || p.find("..") != std::string::npos)
+        return "property name expected";
     // Bands.
     for (auto& b : def_.bands) {
         if (p.size() > b.name.size() + 1 && p.compare(0, b.name.size(), b.name) == 0 && p[b.name.size()] == '.') {
