@@ -8,11 +8,12 @@
 // The input: one byte of switches (1: save with commit, else save without
 // and commit or roll back after; 2: retrieve with the condition before
 // typing; 4: the new row comes from Down on the last row, else from
-// uf_addrow), then zero-byte separated texts: the SELECT text for uf_genselect, the condition, and up
-// to six values typed into p_id, p_name, p_qty, p_price, p_unit and indate
-// (bytes below 32 left out: they are no characters to type).  Each input
-// gets a fresh application and in-memory sample database (its captions
-// and rows, and the object's header texts, in Chinese).
+// uf_addrow), then zero-byte separated texts: the SELECT text for
+// uf_genselect, the condition, and up to six values typed into p_id, p_name,
+// p_qty, p_price, p_unit and indate (bytes below 32 left out: they are no
+// characters to type).  Each input gets a fresh application and in-memory
+// sample database (its captions and rows, and the object's header texts, in
+// Chinese).
 //
 // What must hold:
 //   - uf_genselect replaces the WHERE clause: a second call with another
