@@ -1,5 +1,6 @@
 // uo_common_dw: save, retrieval with a condition, filter, find, restoring
 // the current row and the text-arrow sort.
+#include <cctype>
 #include <string>
 
 #include "common_dw/uo_common_dw.h"
@@ -97,11 +98,16 @@ rt::String uo_common_dw::uf_genselect(const rt::String& as_sql_select, const rt:
     if (end == 0) end = find("ORDER");
     auto left = [&](std::int64_t n) { return n <= 0 ? std::string() : sql.substr(0, static_cast<std::size_t>(n)); };
     auto from = [&](std::int64_t p) { return sql.substr(static_cast<std::size_t>(p < 1 ? 0 : p - 1)); };
+    // The character before GROUP or ORDER goes with the tail when it is white
+    // space.  Any other (a bracket closing the old condition, or a subquery
+    // of FROM: "(1, 2)ORDER BY") stays where it was, and a blank separates.
+    const bool spaced = end > 1 && std::isspace(static_cast<unsigned char>(sql[static_cast<std::size_t>(end - 2)]));
+    const std::string tail = end == 0 ? std::string() : spaced ? from(end - 1) : " " + from(end);
     std::string out;
     if (start == 0 && end == 0) out = sql + clause.str();
-    else if (start == 0) out = left(end - 2) + clause.str() + from(end - 1);
+    else if (start == 0) out = left(spaced ? end - 2 : end - 1) + clause.str() + tail;
     else if (end == 0) out = left(start - 1) + clause.str();
-    else out = left(start - 1) + clause.str() + " " + from(end - 1);
+    else out = left(start - 1) + clause.str() + (spaced ? " " : "") + tail;
     return rt::String(out);
 }
 

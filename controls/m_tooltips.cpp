@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/host.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/messagebox.h"
 #include "platform/runtime/system.h"
@@ -29,6 +30,12 @@ win32::RECT client_rect_of(const ui::Control* o) {
 }
 
 }  // namespace
+
+m_tooltips& tooltip_object() {
+    auto* t = dynamic_cast<m_tooltips*>(host::current().invo_tooltip.get());
+    if (!t) throw rt::RuntimeError(rt::ErrorCode::NullObject);
+    return *t;
+}
 
 // ---- the declared Windows functions ---------------------------------------------------
 

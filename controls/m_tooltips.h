@@ -111,6 +111,11 @@ private:
     std::vector<std::int32_t> blocks_;  // released by posted calls not yet run
 };
 
+// The host's global invo_tooltip as the library calls it: the null object
+// reference error (20502) when it holds no m_tooltips.  The application
+// gives the host its object (host::Host::instantiate<m_tooltips>()).
+m_tooltips& tooltip_object();
+
 class n_tooltip : public m_tooltips {
 public:
     // iul_handle[id]: the window handle of the control registered under id.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "controls/m_tooltips.h"
 #include "controls/variants.h"
 #include "host/host.h"
 #include "platform/db/transaction.h"
@@ -64,7 +65,7 @@ rt::EventResult o_ddlb::clicked() {
 }
 
 rt::EventResult o_ddlb::ue_mousemove(std::uint32_t, int, int) {
-    host::current().tooltip_object().relaymsg(this);
+    controls::tooltip_object().relaymsg(this);
     return rt::no_value;
 }
 

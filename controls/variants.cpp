@@ -1,5 +1,6 @@
 #include "controls/variants.h"
 
+#include "controls/m_tooltips.h"
 #include "host/host.h"
 #include "platform/runtime/system.h"
 
@@ -34,7 +35,7 @@ uo_sle::uo_sle() {
 
 rt::EventResult uo_sle::ue_mousemove(std::uint32_t, std::int16_t, std::int16_t) {
     // relaymsg reads the mouse message being processed itself.
-    host::current().tooltip_object().relaymsg(this);
+    controls::tooltip_object().relaymsg(this);
     return rt::no_value;
 }
 

@@ -3,11 +3,9 @@
 #include "platform/datawindow/scan.h"
 
 #include <iostream>
-#include <stdexcept>
 
 #include <algorithm>
 
-#include "platform/db/sampledb.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/control.h"
@@ -23,15 +21,10 @@ struct Slot {
 };
 }  // namespace
 
-Host::Host() : own_tooltip_(std::make_unique<rt::Auto<controls::m_tooltips>>()) {
-    invo_tooltip = (*own_tooltip_).ref();
-}
-Host::~Host() = default;
+Host::Host() = default;
 
-controls::m_tooltips& Host::tooltip_object() const {
-    auto* t = dynamic_cast<controls::m_tooltips*>(invo_tooltip.get());
-    if (!t) throw rt::RuntimeError(rt::ErrorCode::NullObject);
-    return *t;
+Host::~Host() {
+    while (!own_.empty()) own_.pop_back();
 }
 
 void Host::activate() {
@@ -87,45 +80,6 @@ void keybd_event(int vk, int scan, std::uint32_t flags, std::uint32_t extra) {
 }
 rt::UInt waveoutgetnumdevs() { return current().waveoutgetnumdevs(); }
 rt::Long sndplaysounda(const rt::String& file, const rt::UInt& flags) { return current().sndplaysounda(file, flags); }
-
-// --- test host ---------------------------------------------------------------------
-
-TestHost::TestHost(int goods_rows)
-    : database_(std::make_unique<db::testdb::Scratch>(db::testdb::Scratch::Kind::Memory, "host")),
-      own_sqlca_(std::make_unique<db::Transaction>()),
-      own_sqlsa_(std::make_unique<db::StagingArea>()) {
-    if (database_->connect(*own_sqlca_) != 0 || db::sample::create_schema(*own_sqlca_) != 0 ||
-        db::sample::fill(*own_sqlca_, goods_rows) != 0 || own_sqlca_->Commit() != 0)
-        throw std::runtime_error("the sample database could not be made: " + own_sqlca_->SQLErrText().to_utf8());
-    sqlca = own_sqlca_.get();
-    sqlsa = own_sqlsa_.get();
-    initial_sqlca_ = sqlca;
-    initial_tooltip_ = invo_tooltip;  // the host's own tooltip object
-}
-
-TestHost::~TestHost() = default;
-
-rt::Integer TestHost::f_showask(const rt::String& text, const rt::Integer&) {
-    asked.push_back(text);
-    if (ask_answers.empty()) return 1;
-    int a = ask_answers.front();
-    ask_answers.pop_front();
-    return a;
-}
-
-void TestHost::f_showinfo(const rt::String& text) { infos.push_back(text); }
-void TestHost::f_showerror(const rt::String& text) { errors_shown.push_back(text); }
-void TestHost::system_error(const rt::SystemError& e) { system_errors.push_back(e); }
-
-void TestHost::set_tooltip(rt::PowerObject* o) {
-    invo_tooltip = rt::Ref<rt::PowerObject>(o);
-    initial_tooltip_ = invo_tooltip;
-}
-
-bool TestHost::contract_kept() const {
-    return sqlca == initial_sqlca_ && sqlca && sqlca->IsConnected() && invo_tooltip.same(initial_tooltip_) &&
-           (!initial_tooltip_.raw() || initial_tooltip_.valid());
-}
 
 // --- classes ----------------------------------------------------------------------
 

@@ -27,11 +27,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/window.h"
 
-#include <deque>
-
-#include "controls/m_tooltips.h"
 #include "platform/datawindow/control.h"
-#include "platform/db/test_database.h"
 #include "platform/db/transaction.h"
 
 namespace host {
@@ -54,13 +50,13 @@ public:
     rt::String gs_totalnum = "###,###,##0.00";  // decimal mask of every uo_editmask
     rt::Integer gi_broderwidth = 20;            // margin of the SQL console's grid (layout units)
     rt::Ref<ui::Window> g_window_mdi;           // the frame window
-    // The application's one tooltip object (class m_tooltips, made with the
-    // host and ended with it); the library never creates, replaces or
-    // destroys it.  A test may point it elsewhere.
+    // The application's one tooltip object, of the library's class
+    // m_tooltips (controls/, which calls it through
+    // controls::tooltip_object()).  The program makes it as an
+    // auto-instantiated global of its own and sets it here, usually with
+    //   h.invo_tooltip = h.instantiate<controls::m_tooltips>();
+    // the library never creates, replaces or destroys it.  Empty until then.
     rt::Ref<rt::PowerObject> invo_tooltip;
-    // invo_tooltip as the library calls it: a null object reference (error
-    // 20502) when it holds no m_tooltips.
-    controls::m_tooltips& tooltip_object() const;
     // The runtime's message object.
     rt::Message& message() { return rt::message(); }
 
@@ -96,8 +92,18 @@ public:
     // Makes this the host of the current application.
     void activate();
 
+    // An auto-instantiated object of class T (a class the library defines,
+    // such as the one of invo_tooltip), made now and ended with this host.
+    template <class T>
+    rt::Ref<T> instantiate() {
+        auto object = std::make_shared<rt::Auto<T>>();
+        rt::Ref<T> ref = object->ref();
+        own_.push_back(std::move(object));
+        return ref;
+    }
+
 private:
-    std::unique_ptr<rt::Auto<controls::m_tooltips>> own_tooltip_;
+    std::vector<std::shared_ptr<void>> own_;  // what instantiate made, ended in reverse order
 };
 
 // The current application's host (the default one unless replaced).
@@ -129,42 +135,6 @@ void f_showerror(const rt::String& text);
 void keybd_event(int vk, int scan, std::uint32_t flags, std::uint32_t extra);
 rt::UInt waveoutgetnumdevs();
 rt::Long sndplaysounda(const rt::String& file, const rt::UInt& flags);
-
-// A host for tests: its own sample database as a connected `sqlca` (the
-// tables the library reads and writes, and `goods_rows` stock rows; private
-// memory, or a schema of its own on the test server, see
-// platform/db/test_database.h), an
-// `sqlsa`, scripted answers to f_showask, recorded f_showinfo/f_showerror,
-// and a check that the library left the host's objects alone.
-class TestHost : public Host {
-public:
-    explicit TestHost(int goods_rows = 50);
-    ~TestHost() override;
-
-    std::deque<int> ask_answers;  // f_showask answers in order; 1 when none left
-    std::vector<rt::String> asked, infos, errors_shown;
-    std::vector<rt::SystemError> system_errors;
-
-    rt::Integer f_showask(const rt::String& text, const rt::Integer& kind) override;
-    void f_showinfo(const rt::String& text) override;
-    void f_showerror(const rt::String& text) override;
-    void system_error(const rt::SystemError& e) override;
-
-    // Sets the application's tooltip object, remembered for contract_kept.
-    void set_tooltip(rt::PowerObject* o);
-    // True when sqlca is still the connected transaction it was and
-    // invo_tooltip still the same live object, the host's own or the one
-    // set_tooltip gave (the library never connects, disconnects, creates or
-    // destroys them).
-    bool contract_kept() const;
-
-private:
-    std::unique_ptr<db::testdb::Scratch> database_;
-    std::unique_ptr<db::Transaction> own_sqlca_;
-    std::unique_ptr<db::StagingArea> own_sqlsa_;
-    db::Transaction* initial_sqlca_ = nullptr;
-    rt::Ref<rt::PowerObject> initial_tooltip_;
-};
 
 // --- classes of the application ------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "controls/m_tooltips.h"
 #include "host/host.h"
 #include "platform/runtime/blob.h"
 #include "platform/runtime/message.h"
@@ -163,7 +164,7 @@ rt::EventResult w_dw_print_preview::open() {
     if (dw_print->RowCount().get() == 0) {
         for (Button* b : {cb_printer, cb_print, cb_first, cb_last, cb_prior, cb_next}) b->set_enabled(false);
     }
-    controls::m_tooltips& tips = host::current().tooltip_object();
+    controls::m_tooltips& tips = controls::tooltip_object();
     tips.addtool(cb_print, "立即打印", 0);
     tips.addtool(cb_printer, "选择打印机", 0);
     tips.addtool(cb_option, "设置打印机参数", 0);

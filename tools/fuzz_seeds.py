@@ -154,6 +154,9 @@ def main():
     write('embedded_sql', [to_bytes(t) + params[i % len(params)] for i, t in enumerate(sql)])
     write('select_splice', select_splice_seeds())
     write('filter_bar', filter_bar_seeds())
+    write('common_dw', common_dw_seeds())
+    write('sql_console', sql_console_seeds())
+    write('date_fields', date_fields_seeds())
 
 
 def select_splice_seeds():
@@ -185,6 +188,76 @@ def filter_bar_seeds():
     for item, value in ((7, '2004/05/01'), (7, '2004-13-45'), (4, '1.5'), (5, '-2147483647'), (2, '螺栓'),
                         (1, "O'NEIL"), (1, '~~'), (1, '螺栓"%_'), (6, '9999-12-31'), (0, 'x')):
         seeds += [bytes([item, o, 2]) + to_bytes(value) for o in range(6)]
+    return seeds
+
+
+def common_dw_seeds():
+    """Switches (1 commit, 2 retrieve, 4 row by Down), SELECT, condition, six typed values, zero-separated."""
+    texts = literals_of(['common_dw/tests/whole_set_test.cpp', 'query/tests/add_where_test.cpp'])
+    selects = list(dict.fromkeys(t for t in texts if re.match(r'\s*select\b', t, re.I) and len(t) <= 1000))
+    conditions = list(dict.fromkeys(t for t in texts if not re.match(r'\s*select\b', t, re.I) and 3 <= len(t) <= 200
+                                    and re.search(r"[=<>]| like | in |is null", t, re.I)))
+    conditions += ["goods.p_qty > 100", "goods.p_id = 'G000003'", 'p_name = "x"', "p_unit LIKE '%箱%'", '']
+    rows = [['N0001', '演示螺栓', '12', '3.5', '盒', '2024-05-01'],
+            ['G000001', '重复', '1', '1', '件', '2023-01-01'],
+            ['', 'no key', 'x', '9.999', '个个个个个个个个个个个', '2024-13-45'],
+            ["N'2", '螺"栓~', '-2147483648', '99999999.995', '', '0000-00-00'],
+            ['N0003']]
+    seeds = []
+    for i, sel in enumerate(selects):
+        cond = conditions[i % len(conditions)]
+        row = rows[i % len(rows)]
+        seeds.append(bytes([i % 8]) + b'\0'.join(to_bytes(t) for t in [sel, cond] + row))
+    for i, cond in enumerate(conditions):
+        row = rows[i % len(rows)]
+        switches = 2 | (i % 2) | (4 if i % 3 == 0 else 0)
+        seeds.append(bytes([switches]) + b'\0'.join(to_bytes(t) for t in ['', cond] + row))
+    return seeds
+
+
+def sql_console_seeds():
+    """Records: switches (1 typed, 2 a selection from the next byte on, as long as the byte after), two bytes, text."""
+    texts = [t for t in literals_of(['query/tests/sql_console_test.cpp']) if SQL_START.match(t) or t.strip()[:6].upper()
+             in ('SELECT', 'INSERT', 'DELETE', 'UPDATE')]
+    texts += ['SELECT A, B, C FROM T', "INSERT INTO T VALUES (4, '螺母', 1.25)", "UPDATE T SET B = 'X' WHERE A = 1",
+              'DELETE FROM T WHERE A = 2', 'SELECT * FROM T; DELETE FROM T', 'DROP TABLE T', 'SELECT',
+              "INSERT INTO T SELECT * FROM T", 'select count(*) from t']
+    texts = list(dict.fromkeys(t for t in texts if len(t) <= 300))
+    seeds = []
+    for i, t in enumerate(texts):
+        b = to_bytes(t)
+        typed = 1 if all(32 <= c < 127 for c in b) and i % 2 == 0 else 0
+        first = bytes([typed, 0, 0]) + b
+        # The same text again, part of it selected.
+        second = bytes([2, 1 + i % 3, max(7, len(b) - i % 5)]) + b
+        seeds.append(first + b'\0' + second)
+    for a, b in zip(texts, texts[1:]):
+        seeds.append(bytes([0, 0, 0]) + to_bytes(a) + b'\0' + bytes([0, 0, 0]) + to_bytes(b))
+    return seeds
+
+
+def date_fields_seeds():
+    """Switches (1 null), the parameter, then actions: 0 year text, 1 month text, 2 time text, 3 key (key, mods),
+    4 cell click (cell), 5 toggle, 6 clock, 7 OK, 8 cancel."""
+    texts = literals_of(['datepicker/tests/calendar_test.cpp', 'datepicker/tests/picker_test.cpp',
+                         'datepicker/tests/example_test.cpp'])
+    params = list(dict.fromkeys(t for t in texts if re.fullmatch(r'[-0-9 :/]{4,19}', t) or t in ('', 'junk')))
+    params += ['2024-02-29', '2024-02-29 23:59:59', '1900-01-01', '2999-12-31 00:00:00', '9999-12-31', 'x' * 11]
+    fields = list(dict.fromkeys(t for t in texts if re.fullmatch(r'[0-9]{0,5}|junk', t))) or ['13', '0', '9999']
+    actions = [
+        b'\x03\x02\x02\x03\x00\x00\x07',                               # Ctrl+Right, Left, OK
+        b'\x00' + b'1900\0' + b'\x01' + b'2\0' + b'\x04\x05\x07',          # year, month, a day, OK
+        b'\x00' + b'0\0' + b'\x01' + b'13\0' + b'\x03\x01\x02\x03\x04\x00',  # refused fields, Ctrl+Up, Enter
+        b'\x02' + b'235959\0' + b'\x06\x05\x05\x03\x03\x00\x07',          # time, clock, toggle twice, Down, OK
+        b'\x03\x00\x02\x03\x02\x02\x03\x01\x02\x03\x03\x02\x08',          # Ctrl+Left, Right, Up, Down, cancel
+        b'\x00' + b'2999\0' + b'\x03\x01\x02\x03\x01\x02\x07',             # the last year and past it
+        b'\x01' + b'\x81\x40\0' + b'\x00' + b'junk\0\x05\x03\x04\x00',     # junk in the fields, grid hidden, Enter
+    ]
+    seeds = []
+    for i, p in enumerate(params):
+        seeds.append(bytes([1 if i % 9 == 8 else 0]) + to_bytes(p) + b'\0' + actions[i % len(actions)])
+    for i, f in enumerate(fields):
+        seeds.append(b'\x00' + to_bytes(params[i % len(params)]) + b'\0' + bytes([i % 2]) + to_bytes(f) + b'\0\x07')
     return seeds
 
 

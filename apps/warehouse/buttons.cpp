@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "controls/m_tooltips.h"
 #include "controls/uo_xpbutton.h"
 #include "controls/variants.h"
 #include "host/host.h"
@@ -47,7 +48,7 @@ ButtonLog add_buttons(w_goods& w) {
     close->Resize(325, 96);
     auto* sle = ui::OpenUserObject<controls::uo_sle>(w, "sle_code", 40, 1263);
     sle->Resize(1200, 90);
-    host::current().tooltip_object().addtool(sle, "输入商品编号，按“查找”", 0);
+    controls::tooltip_object().addtool(sle, "输入商品编号，按“查找”", 0);
     auto log = std::make_shared<std::vector<std::string>>();
     for (auto* b : {find, ok, close})
         b->on("clicked", [log, b] { log->push_back(b->Text.str() + " clicked"); });

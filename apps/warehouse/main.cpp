@@ -36,6 +36,7 @@
 #include "apps/warehouse/session.h"
 #include "apps/warehouse/tools.h"
 #include "apps/warehouse/tour.h"
+#include "controls/m_tooltips.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
 #include "platform/runtime/application.h"
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
     db::StagingArea sqlsa;  // the dynamic staging area of the drop-down lists' fills
     host::current().sqlsa = &sqlsa;
     host::current().gs_userid = rt::String::from_utf8(o.user);
+    // The application's auto-instantiated tooltip object.
+    host::current().invo_tooltip = host::current().instantiate<controls::m_tooltips>();
 
     warehouse::Session session{app, user, sqlca, o.rows};
     std::unique_ptr<warehouse::Tour> tour;

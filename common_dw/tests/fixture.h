@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common_dw/uo_common_dw.h"
-#include "host/host.h"
+#include "host/test_host.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window.h"

@@ -184,6 +184,10 @@ TEST_F(WholeSetTest, GenSelectReplacesTheWhereClause) {
         {"SELECT [group] FROM t ORDER BY 1", "y = 2", "SELECT [group] FROM t WHERE y = 2 ORDER BY 1"},
         {"SELECT a FROM t -- where\n", "y = 2", "SELECT a FROM t -- where\n WHERE y = 2"},
         {"SELECT 名称 FROM 订单 WHERE 数量 > 1 ORDER BY 名称", "y = 2", "SELECT 名称 FROM 订单  WHERE y = 2  ORDER BY 名称"},
+        // A character before GROUP or ORDER that is no blank stays where it was.
+        {"SELECT a FROM t WHERE x IN (1, 2)ORDER BY a", "y = 2", "SELECT a FROM t  WHERE y = 2 ORDER BY a"},
+        {"SELECT a FROM (SELECT a FROM t)ORDER BY a", "y = 2", "SELECT a FROM (SELECT a FROM t) WHERE y = 2 ORDER BY a"},
+        {"SELECT a FROM t WHERE x = (1)\nGROUP BY a", "", "SELECT a FROM t  \nGROUP BY a"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dw->uf_genselect(c.select, c.where).str(), c.result) << c.select << " + " << c.where;

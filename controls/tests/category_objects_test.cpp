@@ -5,7 +5,7 @@
 #include <string>
 
 #include "controls/category_objects.h"
-#include "host/host.h"
+#include "host/test_host.h"
 #include "platform/datawindow/control.h"
 #include "platform/datawindow/datastore.h"
 #include "platform/runtime/application.h"

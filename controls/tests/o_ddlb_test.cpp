@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "controls/o_ddlb.h"
-#include "host/host.h"
+#include "controls/m_tooltips.h"
+#include "host/test_host.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window.h"
@@ -35,6 +36,7 @@ protected:
     controls::o_ddlb* dd = nullptr;
 
     void SetUp() override {
+        h->set_tooltip(h->instantiate<controls::m_tooltips>().get());
         w = ui::OpenNew<w_lists>();
         dd = w->ddlb_1;
     }
@@ -265,7 +267,7 @@ TEST_F(Lists, FillingItselfKeepsTheOldValues) {
 }
 
 TEST_F(Lists, MouseMovesAreRelayedToTheApplicationsTooltip) {
-    auto& tips = host::current().tooltip_object();
+    auto& tips = controls::tooltip_object();
     tips.addtool(dd, "选择分类", 0);
     win32::calls().clear_journal();
     user.move_to(*dd, 40, 20);

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "grid/w_dw_set.h"
-#include "host/host.h"
+#include "host/test_host.h"
 #include "platform/datawindow/registry.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/files.h"

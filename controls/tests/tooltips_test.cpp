@@ -301,7 +301,8 @@ TEST_F(Tooltips, EditMasksTakeTheMaskOnceAndEditsRelayTheirMoves) {
     ASSERT_GT(first, 20);
     EXPECT_LE(std::abs((first - 3) - (pic.width() - 4 - last)), 4) << first << ".." << last << " of " << pic.width();
     // No tool for the edit: relayed all the same, nothing shown.
-    auto& tips = host::current().tooltip_object();
+    host::current().invo_tooltip = host::current().instantiate<controls::m_tooltips>();
+    auto& tips = controls::tooltip_object();
     win32::calls().clear_journal();
     hover(*s->sle_tip);
     auto relays = calls_of("SendMessageA");

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/uo_splitbar.h"
-#include "host/host.h"
+#include "host/test_host.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"

@@ -8,7 +8,7 @@
 
 #include "controls/category_objects.h"
 #include "controls/uo_treeview.h"
-#include "host/host.h"
+#include "host/test_host.h"
 #include "platform/datawindow/registry.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"

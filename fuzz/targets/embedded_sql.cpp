@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/common/database.h"
 #include "fuzz/common/require.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/transaction.h"
@@ -38,8 +39,6 @@ db::Param param(std::string_view p) {
         default: return rest;
     }
 }
-
-int stop_long_statements(void*) { return 1; }
 
 }  // namespace
 
@@ -69,12 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     db::detail::leading_keyword(sql.str());
 
     db::Transaction sqlca;
-    sqlca.Database = ":memory:";
-    fuzz::require(sqlca.Connect() == 0, "an in-memory database connects");
-    sqlite3* h = sqlca.native_handle();
-    sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 0);  // no ATTACH, no VACUUM INTO a file
-    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, 1 << 20);
-    sqlite3_progress_handler(h, 100000, stop_long_statements, nullptr);
+    fuzz::connect_in_memory(sqlca);
     fuzz::require(sqlca.ExecuteImmediate("CREATE TABLE t (id integer PRIMARY KEY, name char(20), amount "
                                          "decimal(12,2), born date, seen datetime, score real, data blob)") == 0,
                   "the table is created");

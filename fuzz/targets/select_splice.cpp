@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/common/database.h"
 #include "fuzz/common/require.h"
 #include "host/host.h"
 #include "platform/datawindow/control.h"
@@ -64,8 +65,6 @@ public:
     }
     ui::DataWindowControl* dw_1;
 };
-
-int stop_long_statements(void*) { return 1; }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -122,12 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::Install<host::Host> host;
     fuzz::require(dw::registry().add("d_fuzz_splice", kCaller).empty(), "the caller's object loads");
     db::Transaction sqlca;
-    sqlca.Database = ":memory:";
-    fuzz::require(sqlca.Connect() == 0, "an in-memory database connects");
-    sqlite3* h = sqlca.native_handle();
-    sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, 1 << 20);
-    sqlite3_progress_handler(h, 100000, stop_long_statements, nullptr);
+    fuzz::connect_in_memory(sqlca);
     fuzz::require(sqlca.ExecuteImmediate("CREATE TABLE t (a integer, b char(20), x numeric)") == 0 &&
                       sqlca.ExecuteImmediate("INSERT INTO t VALUES (1, 'bolt', 5), (2, '螺母', NULL)") == 0 &&
                       sqlca.Commit() == 0,

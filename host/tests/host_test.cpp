@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/test_host.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/ui.h"
 #include "platform/win32/calls.h"
@@ -205,6 +205,34 @@ TEST(HostClasses, TheTooltipTagIsCutOnAWholeCharacterAt254Bytes) {
 }  // namespace
 
 namespace {
+
+// A class of the library that the host holds without knowing it, counting
+// its lives.
+struct Counted : rt::NonVisualObject {
+    static inline int alive = 0;
+    rt::EventResult constructor() override {
+        ++alive;
+        return rt::no_value;
+    }
+    rt::EventResult destructor() override {
+        --alive;
+        return rt::no_value;
+    }
+};
+
+TEST(DefaultHost, AutoInstantiatedGlobalsLiveAsLongAsTheHost) {
+    rt::Application app;
+    {
+        host::Install<host::Host> h;
+        EXPECT_FALSE(h->invo_tooltip.valid());  // until the program gives it one
+        h->invo_tooltip = h->instantiate<Counted>();
+        rt::Ref<Counted> second = h->instantiate<Counted>();
+        EXPECT_EQ(Counted::alive, 2);
+        EXPECT_TRUE(h->invo_tooltip.valid());
+        EXPECT_TRUE(second.valid());
+    }
+    EXPECT_EQ(Counted::alive, 0);
+}
 
 TEST(TestHost, ConnectedSampleDatabaseScriptedQuestionsAndTheContractCheck) {
     rt::Application app;

@@ -403,7 +403,7 @@ std::string Definition::write() const {
         r += " arguments=(";
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             if (i) r += ",";
-            r += "(" + quote(arguments[i].name) + ", " + arguments[i].type + ")";
+            r += "(" + quote(arguments[i].name) + ", " + val(arguments[i].type) + ")";
         }
         r += ")";
     }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/runtime/application.h"
+#include "platform/runtime/program_text.h"
 
 namespace dw {
 
@@ -18,7 +19,8 @@ void register_once(std::string_view name, std::string_view syntax) {
 std::string Registry::add(std::string_view name, std::string_view syntax) {
     auto d = std::make_shared<Definition>();
     std::string err;
-    if (!Definition::parse(syntax, *d, err)) return err;
+    // Definitions are the program's texts (rt::program_text).
+    if (!Definition::parse(rt::program_text(syntax), *d, err)) return err;
     defs_[lower_ascii(name)] = std::move(d);
     return "";
 }

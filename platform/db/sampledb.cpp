@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/runtime/program_text.h"
+
 namespace db::sample {
 namespace {
 
@@ -46,6 +48,15 @@ std::string pad(long v, int width) {
     std::string s = std::to_string(v);
     while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
     return s;
+}
+
+// Inserts a row of the program's own texts (rt::program_text).
+int put(Transaction& t, const rt::String& sql, std::vector<Param> values) {
+    if constexpr (rt::kUtf8Literals)
+        for (Param& p : values)
+            if (const rt::String* text = p.get_if<rt::String>(); text && !text->is_null())
+                p = rt::String(rt::program_text(text->str()));
+    return t.ExecuteSQL(sql, values);
 }
 
 }  // namespace
@@ -95,16 +106,16 @@ int fill(Transaction& t, int goods_rows) {
     const rt::String users[kUsers][2] = {
         {"admin", "系统管理员"}, {"zhangsan", "张三"}, {"lisi", "李四"}, {"wangwu", "王五"}, {"zhaoliu", "赵六"}};
     for (const auto& u : users)
-        if (t.ExecuteSQL("INSERT INTO t_user (u_id, u_name) VALUES (?, ?)", {u[0], u[1]}) != 0) return -1;
+        if (put(t, "INSERT INTO t_user (u_id, u_name) VALUES (?, ?)", {u[0], u[1]}) != 0) return -1;
 
     const char* const handlers[kHandlers] = {"张三", "李四", "王五", "赵六"};
     for (int i = 0; i < kHandlers; ++i)
-        if (t.ExecuteSQL("INSERT INTO handing (h_name, h_default) VALUES (?, ?)",
+        if (put(t, "INSERT INTO handing (h_name, h_default) VALUES (?, ?)",
                          {rt::String(handlers[i]), rt::String(i == 1 ? "1" : "0")}) != 0)
             return -1;
 
     for (const Category& c : kCategoryRows)
-        if (t.ExecuteSQL("INSERT INTO t_lvst (lvid, lvname, lvprt) VALUES (?, ?, ?)",
+        if (put(t, "INSERT INTO t_lvst (lvid, lvname, lvprt) VALUES (?, ?, ?)",
                          {rt::String(c.id), rt::String(c.name), rt::String(c.parent)}) != 0)
             return -1;
     // The third level: every kind in each material and size.
@@ -115,7 +126,7 @@ int fill(Transaction& t, int goods_rows) {
             for (int z = 0; z < 3; ++z) {
                 const int n = m * 3 + z + 1;
                 const std::string id = std::string(c.id) + (n < 10 ? "0" : "") + std::to_string(n);
-                if (t.ExecuteSQL("INSERT INTO t_lvst (lvid, lvname, lvprt) VALUES (?, ?, ?)",
+                if (put(t, "INSERT INTO t_lvst (lvid, lvname, lvprt) VALUES (?, ?, ?)",
                                  {rt::String(id), rt::String(kMaterials[m]) + rt::String(c.name) + rt::String(sizes[z]),
                                   rt::String(c.id)}) != 0)
                     return -1;
@@ -140,13 +151,13 @@ int fill(Transaction& t, int goods_rows) {
             values.push_back(rt::String(i < 9 ? "1" : "0"));
         }
         for (int i = 0; i < 33; ++i) marks += i < 32 ? "?, " : "?)";
-        if (t.ExecuteSQL(rt::String(sql + marks), values) != 0) return -1;
+        if (put(t, rt::String(sql + marks), values) != 0) return -1;
     }
 
     // The administrator's layout template of the goods list.
     long x = 9;
     for (int i = 0; i < kTemplateRows; ++i) {
-        if (t.ExecuteSQL("INSERT INTO dwset (xh, dwname, colname, coltext, colx, colwidth, userid, colvisible) "
+        if (put(t, "INSERT INTO dwset (xh, dwname, colname, coltext, colx, colwidth, userid, colvisible) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                          {rt::String(std::to_string(i + 1)), rt::String("d_goods"), rt::String(kGeneric[i]),
                           rt::String(kTitles[i]), rt::String(std::to_string(x)),
@@ -175,7 +186,7 @@ int fill(Transaction& t, int goods_rows) {
         rt::Date in = rt::Date::from_serial(first_day + g.below(730));
         rt::DateTime updated(in, rt::Time(8 + static_cast<int>(g.below(10)), static_cast<int>(g.below(60)),
                                           static_cast<int>(g.below(60))));
-        if (t.ExecuteSQL(insert, {rt::String("G" + pad(r, 6)), name, rt::String("69" + pad(g.next() % 100000000, 11)),
+        if (put(t, insert, {rt::String("G" + pad(r, 6)), name, rt::String("69" + pad(g.next() % 100000000, 11)),
                                   rt::String(size), rt::String(kColors[g.below(8)]), qty, price, total, remark,
                                   rt::String(kOrigins[g.below(8)]), rt::String(kSuppliers[g.below(6)]),
                                   rt::String(kUnits[g.below(5)]), rt::String(c.id), in, updated}) != 0)

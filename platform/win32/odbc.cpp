@@ -43,13 +43,13 @@ Odbc::~Odbc() {
         resolve("SQLDisconnect");
         resolve("SQLFreeHandle");
     }
-    for (std::int16_t type : {odbc::kHandleDbc, odbc::kHandleEnv}) {
+    for (std::int16_t type : {odbc32::kHandleDbc, odbc32::kHandleEnv}) {
         for (auto it = handles_.begin(); it != handles_.end();) {
             if (it->second.type != type) {
                 ++it;
                 continue;
             }
-            if (type == odbc::kHandleDbc && table_.SQLDisconnect) table_.SQLDisconnect(it->second.native);
+            if (type == odbc32::kHandleDbc && table_.SQLDisconnect) table_.SQLDisconnect(it->second.native);
             if (table_.SQLFreeHandle) table_.SQLFreeHandle(type, it->second.native);
             app_->release_handle(it->first);
             it = handles_.erase(it);
@@ -128,11 +128,11 @@ std::vector<Odbc::Call> Odbc::calls(std::string_view name) const {
 // --- the calls ----------------------------------------------------------------------
 
 std::int16_t Odbc::SQLAllocHandle(std::int16_t type, std::int32_t input, std::int32_t& output) {
-    Call c{"SQLAllocHandle", std::to_string(type) + ", " + std::to_string(input), odbc::kError, ""};
+    Call c{"SQLAllocHandle", std::to_string(type) + ", " + std::to_string(input), odbc32::kError, ""};
     resolve("SQLAllocHandle");
     void* in = nullptr;
     if (input != 0 && !(in = native(input))) {
-        c.result = odbc::kInvalidHandle;
+        c.result = odbc32::kInvalidHandle;
     } else if (!table_.SQLAllocHandle) {
         c.out = "no entry point";
     } else {
@@ -150,10 +150,10 @@ std::int16_t Odbc::SQLSetEnvAttr(std::int32_t env, std::int32_t attribute, std::
     Call c{"SQLSetEnvAttr",
            std::to_string(env) + ", " + std::to_string(attribute) + ", " + std::to_string(value) + ", " +
                std::to_string(length),
-           odbc::kError, ""};
+           odbc32::kError, ""};
     resolve("SQLSetEnvAttr");
     void* h = native(env);
-    if (!h) c.result = odbc::kInvalidHandle;
+    if (!h) c.result = odbc32::kInvalidHandle;
     else if (!table_.SQLSetEnvAttr) c.out = "no entry point";
     else c.result = table_.SQLSetEnvAttr(h, attribute, reinterpret_cast<void*>(static_cast<std::intptr_t>(value)), length);
     note(std::move(c));
@@ -161,16 +161,16 @@ std::int16_t Odbc::SQLSetEnvAttr(std::int32_t env, std::int32_t attribute, std::
 }
 
 std::int16_t Odbc::SQLFreeHandle(std::int16_t type, std::int32_t handle) {
-    Call c{"SQLFreeHandle", std::to_string(type) + ", " + std::to_string(handle), odbc::kError, ""};
+    Call c{"SQLFreeHandle", std::to_string(type) + ", " + std::to_string(handle), odbc32::kError, ""};
     resolve("SQLFreeHandle");
     auto it = handles_.find(handle);
     if (it == handles_.end() || it->second.type != type) {
-        c.result = odbc::kInvalidHandle;
+        c.result = odbc32::kInvalidHandle;
     } else if (!table_.SQLFreeHandle) {
         c.out = "no entry point";
     } else {
         c.result = table_.SQLFreeHandle(type, it->second.native);
-        if (c.result == odbc::kSuccess) {
+        if (c.result == odbc32::kSuccess) {
             app_->release_handle(handle);
             handles_.erase(it);
         }
@@ -184,11 +184,11 @@ std::int16_t Odbc::SQLBrowseConnect(std::int32_t dbc, const rt::String& in, std:
     Call c{"SQLBrowseConnect",
            std::to_string(dbc) + ", " + quoted(in.str()) + ", " + std::to_string(in_length) + ", " +
                std::to_string(out_length),
-           odbc::kError, ""};
+           odbc32::kError, ""};
     resolve("SQLBrowseConnect");
     void* h = native(dbc);
     if (!h) {
-        c.result = odbc::kInvalidHandle;
+        c.result = odbc32::kInvalidHandle;
     } else if (!table_.SQLBrowseConnect) {
         c.out = "no entry point";
     } else {
@@ -210,7 +210,7 @@ std::int16_t Odbc::SQLBrowseConnect(std::int32_t dbc, const rt::String& in, std:
         std::vector<unsigned char> buf(told > 0 ? static_cast<std::size_t>(told) : 1, 0);
         std::int16_t full = 0;
         c.result = table_.SQLBrowseConnect(h, req_buf.data(), req_len, told > 0 ? buf.data() : nullptr, told, &full);
-        if (c.result == odbc::kSuccess || c.result == odbc::kSuccessWithInfo || c.result == odbc::kNeedData) {
+        if (c.result == odbc32::kSuccess || c.result == odbc32::kSuccessWithInfo || c.result == odbc32::kNeedData) {
             std::size_t n = 0;
             while (n < buf.size() && buf[n] != 0) ++n;
             out = rt::String(rt::utf8_to_gbk(std::string_view(reinterpret_cast<const char*>(buf.data()), n)));
@@ -224,10 +224,10 @@ std::int16_t Odbc::SQLBrowseConnect(std::int32_t dbc, const rt::String& in, std:
 }
 
 std::int16_t Odbc::SQLDisconnect(std::int32_t dbc) {
-    Call c{"SQLDisconnect", std::to_string(dbc), odbc::kError, ""};
+    Call c{"SQLDisconnect", std::to_string(dbc), odbc32::kError, ""};
     resolve("SQLDisconnect");
     void* h = native(dbc);
-    if (!h) c.result = odbc::kInvalidHandle;
+    if (!h) c.result = odbc32::kInvalidHandle;
     else if (!table_.SQLDisconnect) c.out = "no entry point";
     else c.result = table_.SQLDisconnect(h);
     note(std::move(c));

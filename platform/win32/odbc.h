@@ -1,11 +1,12 @@
-// The ODBC driver manager, bound by name: the real unixODBC library
-// (libodbc.so.2) is opened at the first call and each entry point is
-// resolved by its published name, the way a program declares external
-// functions of odbc32.dll.  One instance per application:
+// The ODBC calls as the Win32 library odbc32.dll offers them, for the SQL
+// Server list: a layer over the real driver manager, which platform/odbc
+// (::odbc::Library) opens at the first call (unixODBC's libodbc.so.2), each
+// entry point resolved by its published name, the way a program declares
+// external functions of odbc32.dll.  One instance per application:
 //
 //     auto& odbc = app.service<win32::Odbc>();
 //     std::int32_t henv = 0;
-//     odbc.SQLAllocHandle(win32::odbc::kHandleEnv, 0, henv);
+//     odbc.SQLAllocHandle(win32::odbc32::kHandleEnv, 0, henv);
 //
 // Calls take and give the library's own argument widths as callers declare
 // them: handles are 32-bit numbers of the application's handle table (kind
@@ -40,8 +41,9 @@ class Application;
 
 namespace win32 {
 
-namespace odbc {
-// The published values callers use.
+// The published values callers use (named for the library whose API they
+// belong to, so that ::odbc, the driver manager, stays visible here).
+namespace odbc32 {
 inline constexpr std::int16_t kSuccess = 0;
 inline constexpr std::int16_t kSuccessWithInfo = 1;
 inline constexpr std::int16_t kNeedData = 99;
@@ -53,7 +55,7 @@ inline constexpr std::int16_t kHandleEnv = 1;
 inline constexpr std::int16_t kHandleDbc = 2;
 inline constexpr std::int32_t kAttrOdbcVersion = 200;
 inline constexpr std::int32_t kOvOdbc3 = 3;
-}  // namespace odbc
+}  // namespace odbc32
 
 class Odbc {
 public:

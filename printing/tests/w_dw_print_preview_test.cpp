@@ -35,6 +35,9 @@ using printing_test::Caller;
 class PreviewWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The application's tooltip object, which the preview registers its tips with.
+        if (!host::current().invo_tooltip.valid())
+            host::current().invo_tooltip = host::current().instantiate<controls::m_tooltips>();
         win32::spooler().reset();
         caller = ui::OpenNew<Caller>();
         ASSERT_TRUE(caller.valid());
@@ -260,7 +263,7 @@ TEST_F(PreviewWindow, ClosingReportsTheFlag) {
 
 TEST_F(PreviewWindow, ThreeTipsAreRegisteredInOrder) {
     w_dw_print_preview& w = open();
-    controls::m_tooltips& tips = host::current().tooltip_object();
+    controls::m_tooltips& tips = controls::tooltip_object();
     auto* tw = win32::tooltips().window(tips.hwndtt);
     ASSERT_NE(tw, nullptr);
     const auto& tools = tw->tools();

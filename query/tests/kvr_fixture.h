@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host.h"
+#include "host/test_host.h"
 #include "platform/datawindow/control.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"

@@ -13,7 +13,7 @@ namespace querytest {
 namespace {
 
 using Lines = std::vector<std::string>;
-using namespace win32::odbc;
+using namespace win32::odbc32;
 
 class ServerListTest : public QueryTest {
 protected:

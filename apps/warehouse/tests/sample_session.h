@@ -13,6 +13,7 @@
 
 #include "apps/warehouse/frame.h"
 #include "apps/warehouse/session.h"
+#include "controls/m_tooltips.h"
 #include "host/host.h"
 #include "platform/db/sampledb.h"
 #include "platform/db/test_database.h"
@@ -36,6 +37,7 @@ struct SampleSession {
         EXPECT_EQ(sqlca.Commit(), 0);
         host->sqlca = &sqlca;
         host->sqlsa = &sqlsa;
+        host->invo_tooltip = host->instantiate<controls::m_tooltips>();
     }
     ~SampleSession() {
         if (warehouse::w_main_var) ui::Close(warehouse::w_main_var.get());

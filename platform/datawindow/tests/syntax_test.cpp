@@ -71,6 +71,22 @@ TEST(Syntax, DataWindowSyntaxRoundTripsThroughCreate) {
     }
 }
 
+// Whatever the reader and Modify take is written so that it reads back.
+TEST(Syntax, WhatWasTakenIsWrittenSoThatItReadsBack) {
+    const std::string head = "release 9;\ndatawindow(style=grid )\nheader(height=40 )\ndetail(height=40 )\n"
+                             "table(column=(type=long name=a )\n";
+    // Argument types the reader takes as they are, also ones that are no names.
+    DataWindow a;
+    std::string err;
+    ASSERT_EQ(a.create(head + " arguments=((\"x\", string),(\"y\", \"16777215 )\"),(\"z\", )) )\n", &err), 1) << err;
+    DataWindow b;
+    ASSERT_EQ(b.create(a.describe("DataWindow.Syntax"), &err), 1) << err << "\n" << a.describe("DataWindow.Syntax");
+    EXPECT_EQ(b.describe("DataWindow.Table.Arguments"), a.describe("DataWindow.Table.Arguments"));
+    // A property without a name is refused, not stored.
+    EXPECT_NE(a.modify("datawindow.=ye"), "");
+    ASSERT_EQ(b.create(a.describe("DataWindow.Syntax"), &err), 1) << err;
+}
+
 TEST(Syntax, AnObjectBringsTheRowsOfItsDataStatement) {
     const char* syntax = R"SYN(datawindow(style=grid )
 table(column=(type=date name=d ) column=(type=datetime name=t ) column=(type=char(10) name=s )

@@ -2,6 +2,7 @@
 // GBK at compile time and every length and position counts bytes.
 #include <gtest/gtest.h>
 
+#include "platform/runtime/program_text.h"
 #include "platform/runtime/runtime.h"
 
 using namespace rt;
@@ -15,6 +16,15 @@ TEST(Gbk, LiteralsAreGbkBytes) {
     EXPECT_TRUE(String("中文").same(bytes({0xD6, 0xD0, 0xCE, 0xC4})));
     EXPECT_TRUE(String(" ↑").same(bytes({0x20, 0xA1, 0xFC})));
     EXPECT_TRUE(String("：").same(bytes({0xA3, 0xBA})));
+}
+
+// The program's texts as the library holds them, whether this build writes
+// literals as GBK or (the fuzz build) as UTF-8; a text from outside that is
+// no UTF-8 stays as it is.
+TEST(Gbk, ProgramTextsAreGbkInEveryBuild) {
+    EXPECT_EQ(rt::program_text("提示 dw_set"), "\xcc\xe1\xca\xbe dw_set");
+    EXPECT_EQ(rt::program_text("\xcc\xe1"), "\xcc\xe1");
+    EXPECT_EQ(rt::program_text(""), "");
 }
 
 TEST(Gbk, LengthsAndPositionsCountBytes) {

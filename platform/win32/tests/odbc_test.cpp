@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace win32::odbc;
+using namespace win32::odbc32;
 
 class OdbcTest : public ::testing::Test {
 protected:
