@@ -332,16 +332,6 @@ public:
     long print_page_of(long row) const;
     long print_page_count() const;
 
-private:
-    // Print properties of Modify and Describe: false when `p` is none.
-    bool apply_print_property(const std::string& p, const std::string& value, std::string& error);
-    bool describe_print_property(const std::string& p, std::string& answer) const;
-    // Turns the preview by whole pages.
-    int preview_scroll(long pages);
-    long printing_page_ = 0;  // while printing, the page page() answers
-
-public:
-
     // ---- data -----------------------------------------------------------
     void SetTransObject(Transaction* t) {
         owned_trans_.reset();
@@ -484,6 +474,8 @@ private:
     };
     // A buffer of rows (a million rows' handles take 16 MB: see big_alloc).
     using Rows = std::vector<Row, BigAllocator<Row>>;
+    // The band layout reads the rows and the definition; an object reference
+    // modifies its object as Modify does.
     friend class ObjectRef;
     friend struct Layout;
     std::string apply_property(const std::string& target, const std::string& prop, const std::string& value, bool quoted);
@@ -499,6 +491,11 @@ private:
     std::string describe_object(const DwObject& o, const std::string& prop);
     std::string describe_column_def(int col, const std::string& prop);
     std::string describe_dw(const std::string& prop);
+    // Print properties of Modify and Describe: false when `p` is none.
+    bool apply_print_property(const std::string& p, const std::string& value, std::string& error);
+    bool describe_print_property(const std::string& p, std::string& answer) const;
+    // Turns the preview by whole pages.
+    int preview_scroll(long pages);
     Rows& buffer(Buffer b);
     const Rows& buffer(Buffer b) const;
     Row new_row();
@@ -546,6 +543,7 @@ private:
     Events events_;
     bool datastore_ = true;
     long preview_page_ = 1;
+    long printing_page_ = 0;  // while printing, the page page() answers
     std::string dataobject_;
     Definition def_;
     bool loaded_ = false;
