@@ -539,6 +539,39 @@ private:
     long vertical_position() const;
     bool pointer_inside() const;
 
+    // Update's steps (update.cpp).  One statement as it is built: its text
+    // and the values bound to its placeholders, in order.
+    struct UpdateStatement {
+        std::string sql;
+        std::vector<Value> params;
+        // Appends a placeholder bound to `v`, which keeps its kind (whole
+        // numbers as 64-bit integers, decimals as their digits).
+        void bind(Value v) {
+            sql += '?';
+            params.push_back(std::move(v));
+        }
+    };
+    // The table written to and the key columns (0-based) that find a row.
+    struct UpdateTarget {
+        std::string table;
+        std::vector<int> keys;
+    };
+    // A new or changed row to write: its buffer and index there.
+    struct RowToWrite {
+        Buffer buffer;
+        std::size_t index;
+    };
+    std::vector<RowToWrite> rows_to_write() const;
+    bool update_target(const std::vector<RowToWrite>& rows, UpdateTarget& target);
+    bool write_deletes(const UpdateTarget& target);
+    bool write_row(const UpdateTarget& target, const RowToWrite& w);
+    bool values_fit(const Row& r, Buffer b, long row);
+    bool write_insert(const UpdateTarget& target, Row& r, Buffer b, long row);
+    bool write_update(const UpdateTarget& target, const Row& r, Buffer b, long row);
+    void append_key_where(const UpdateTarget& target, const Row& r, UpdateStatement& s) const;
+    bool execute_update(const UpdateStatement& s, Buffer b, long row, bool must_find_row);
+    void take_identity(Row& r);
+
     std::shared_ptr<DataWindow*> self_;
     Events events_;
     bool datastore_ = true;
