@@ -565,9 +565,11 @@ private:
     bool update_target(const std::vector<RowToWrite>& rows, UpdateTarget& target);
     bool write_deletes(const UpdateTarget& target);
     bool write_row(const UpdateTarget& target, const RowToWrite& w);
-    bool values_fit(const Row& r, Buffer b, long row);
-    bool write_insert(const UpdateTarget& target, Row& r, Buffer b, long row);
-    bool write_update(const UpdateTarget& target, const Row& r, Buffer b, long row);
+    std::vector<std::size_t> columns_to_write(const Row& r) const;
+    bool values_fit(const Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
+    bool write_insert(const UpdateTarget& target, Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
+    bool write_update(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns, Buffer b,
+                      long row);
     void append_key_where(const UpdateTarget& target, const Row& r, UpdateStatement& s) const;
     bool execute_update(const UpdateStatement& s, Buffer b, long row, bool must_find_row);
     void take_identity(Row& r);

@@ -4,7 +4,8 @@
 // The steps: accept the edited text; gather the rows to write (new rows with
 // values and changed rows, the primary buffer's before the filter buffer's);
 // check that there is somewhere to write them; write the deleted rows, then
-// each gathered row; reset the change flags.  Every value is bound, never
+// each gathered row (the columns it writes, their lengths checked, its
+// statement); reset the change flags.  Every value is bound, never
 // written into the text.  The first failure raises dberror and ends Update
 // with -1, the flags as they were.
 #include "platform/datawindow/datawindow.h"
@@ -87,18 +88,30 @@ bool DataWindow::write_deletes(const UpdateTarget& target) {
 bool DataWindow::write_row(const UpdateTarget& target, const RowToWrite& w) {
     Row& r = buffer(w.buffer)[w.index];
     long row = static_cast<long>(w.index + 1);
-    if (!values_fit(r, w.buffer, row)) return false;
-    return r.is_new ? write_insert(target, r, w.buffer, row) : write_update(target, r, w.buffer, row);
+    std::vector<std::size_t> columns = columns_to_write(r);
+    if (columns.empty()) return true;
+    if (!values_fit(r, columns, w.buffer, row)) return false;
+    return r.is_new ? write_insert(target, r, columns, w.buffer, row)
+                    : write_update(target, r, columns, w.buffer, row);
 }
 
-// Every text of a char(n) column that may be written fits its n bytes; false
-// (with dberror) for the first that does not.
-bool DataWindow::values_fit(const Row& r, Buffer b, long row) {
-    for (std::size_t i = 0; i < def_.columns.size(); ++i) {
+// The columns a row's statement writes: of a new row every updatable column
+// but the identity, of a changed row those of them that changed.
+std::vector<std::size_t> DataWindow::columns_to_write(const Row& r) const {
+    std::vector<std::size_t> out;
+    for (std::size_t c = 0; c < def_.columns.size(); ++c)
+        if (def_.columns[c].update && !def_.columns[c].identity && (r.is_new || r.modified(c))) out.push_back(c);
+    return out;
+}
+
+// Every text written to a char(n) column fits its n bytes; false (with
+// dberror) for the first that does not.
+bool DataWindow::values_fit(const Row& r, const std::vector<std::size_t>& columns, Buffer b, long row) {
+    for (std::size_t i : columns) {
         const ColumnDef& c = def_.columns[i];
         const Cell& v = r.cur.cell(i);
         if (c.type.base == ColType::Char && c.type.size > 0 && v.kind() == Kind::String &&
-            v.text().size() > static_cast<std::size_t>(c.type.size) && (c.update || r.is_new)) {
+            v.text().size() > static_cast<std::size_t>(c.type.size)) {
             fire_dberror(-1, "Value too long for column " + c.name + " (" + std::to_string(v.text().size()) +
                                  " bytes, at most " + std::to_string(c.type.size) + ")",
                          "", b, row);
@@ -108,13 +121,9 @@ bool DataWindow::values_fit(const Row& r, Buffer b, long row) {
     return true;
 }
 
-// A new row: every updatable column but the identity, then the identity's
-// value from the database.  Nothing to insert without such a column.
-bool DataWindow::write_insert(const UpdateTarget& target, Row& r, Buffer b, long row) {
-    std::vector<std::size_t> columns;
-    for (std::size_t c = 0; c < def_.columns.size(); ++c)
-        if (def_.columns[c].update && !def_.columns[c].identity) columns.push_back(c);
-    if (columns.empty()) return true;
+// A new row's INSERT, then the identity's value from the database.
+bool DataWindow::write_insert(const UpdateTarget& target, Row& r, const std::vector<std::size_t>& columns, Buffer b,
+                              long row) {
     UpdateStatement s{"INSERT INTO " + target.table + " (", {}};
     for (std::size_t k = 0; k < columns.size(); ++k) s.sql += (k ? ", " : "") + db_column(def_.columns[columns[k]]);
     s.sql += ") VALUES (";
@@ -128,20 +137,15 @@ bool DataWindow::write_insert(const UpdateTarget& target, Row& r, Buffer b, long
     return true;
 }
 
-// A changed row: its changed updatable columns (never the identity), the row
-// found by its key.  Nothing to update when no such column changed.
-bool DataWindow::write_update(const UpdateTarget& target, const Row& r, Buffer b, long row) {
+// A changed row's UPDATE, the row found by its key.
+bool DataWindow::write_update(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns,
+                              Buffer b, long row) {
     UpdateStatement s{"UPDATE " + target.table + " SET ", {}};
-    bool any = false;
-    for (std::size_t c = 0; c < def_.columns.size(); ++c) {
-        const ColumnDef& cd = def_.columns[c];
-        if (!r.modified(c) || !cd.update || cd.identity) continue;
-        if (any) s.sql += ", ";
-        s.sql += db_column(cd) + " = ";
-        s.bind(r.cur[c]);
-        any = true;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (k) s.sql += ", ";
+        s.sql += db_column(def_.columns[columns[k]]) + " = ";
+        s.bind(r.cur[columns[k]]);
     }
-    if (!any) return true;
     append_key_where(target, r, s);
     return execute_update(s, b, row, true);
 }

@@ -235,6 +235,25 @@ TEST_F(UpdateTraffic, AValueTooLongForItsColumnStopsAtItsRow) {
     EXPECT_EQ(d.DeletedCount(), 1);
 }
 
+// Only what a statement writes is checked: a text too long for its column
+// in a column the statement leaves alone (not updatable, or not changed)
+// does not stop the row.
+TEST_F(UpdateTraffic, OnlyTheValuesWrittenAreCheckedForLength) {
+    ASSERT_EQ(d.SetItem(1, "code", Value::string("LONGER")), 1);
+    d.ResetUpdate();  // as a database that does not enforce the length may hold it
+    ASSERT_EQ(d.SetItem(1, "qty", Value::string("3")), 1);
+    long r = d.InsertRow(0);
+    ASSERT_EQ(d.SetItem(r, "code", Value::string("N")), 1);
+    ASSERT_EQ(d.SetItem(r, "note", Value::string("a note longer than ten bytes")), 1);
+    ASSERT_EQ(d.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    EXPECT_EQ(db.sent, (std::vector<std::string>{
+                           "UPDATE stock SET qty = ? WHERE id = ? AND rq = ? | integer 3, integer 1, date 2004-04-30",
+                           "INSERT INTO stock (code, price, qty, rq) VALUES (?, ?, ?, ?) | string N, null , null , null "}));
+    ASSERT_EQ(d.SetItem(1, "code", Value::string("价格X")), 1);
+    EXPECT_EQ(d.Update(), -1);
+    EXPECT_EQ(dberrors, std::vector<std::string>{"-1 Value too long for column code (5 bytes, at most 4) [] primary 1"});
+}
+
 // The syntax without every occurrence of `part`.
 std::string without(std::string s, std::string_view part) {
     for (auto at = s.find(part); at != std::string::npos; at = s.find(part)) s.erase(at, part.size());
