@@ -86,14 +86,17 @@ constexpr const char* kSyntax =
 class UpdateTraffic : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(d.create(kSyntax), 1);
         d.SetTransObject(&db);
         d.events().dberror = [this](long code, const std::string& text, const std::string& sql, Buffer b, long row) {
             const char* buf = b == Buffer::Primary ? "primary" : b == Buffer::Filter ? "filter" : "delete";
             dberrors.push_back(std::to_string(code) + " " + text + " [" + sql + "] " + buf + " " + std::to_string(row));
             return 1L;
         };
-        // Four rows as a retrieval leaves them.
+        load();
+    }
+    // The object afresh with four rows as a retrieval leaves them.
+    void load() {
+        ASSERT_EQ(d.create(kSyntax), 1);
         const char* rows[][6] = {{"1", "A", "1.50", "9007199254740993", "2004-04-30", "n1"},
                                  {"2", "B", "2.25", "5", "", "n2"},
                                  {"3", "C", "0", "7", "2004-05-02", "n3"},
@@ -201,7 +204,7 @@ TEST_F(UpdateTraffic, AFailureStopsAtItsStatement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dberror);
-        SetUp();
+        load();
         db.sent.clear();
         db.script = {{c.statement, c.answer}};
         dberrors.clear();
