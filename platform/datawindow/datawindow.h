@@ -332,16 +332,6 @@ public:
     long print_page_of(long row) const;
     long print_page_count() const;
 
-private:
-    // Print properties of Modify and Describe: false when `p` is none.
-    bool apply_print_property(const std::string& p, const std::string& value, std::string& error);
-    bool describe_print_property(const std::string& p, std::string& answer) const;
-    // Turns the preview by whole pages.
-    int preview_scroll(long pages);
-    long printing_page_ = 0;  // while printing, the page page() answers
-
-public:
-
     // ---- data -----------------------------------------------------------
     void SetTransObject(Transaction* t) {
         owned_trans_.reset();
@@ -484,6 +474,8 @@ private:
     };
     // A buffer of rows (a million rows' handles take 16 MB: see big_alloc).
     using Rows = std::vector<Row, BigAllocator<Row>>;
+    // The band layout reads the rows and the definition; an object reference
+    // modifies its object as Modify does.
     friend class ObjectRef;
     friend struct Layout;
     std::string apply_property(const std::string& target, const std::string& prop, const std::string& value, bool quoted);
@@ -499,6 +491,11 @@ private:
     std::string describe_object(const DwObject& o, const std::string& prop);
     std::string describe_column_def(int col, const std::string& prop);
     std::string describe_dw(const std::string& prop);
+    // Print properties of Modify and Describe: false when `p` is none.
+    bool apply_print_property(const std::string& p, const std::string& value, std::string& error);
+    bool describe_print_property(const std::string& p, std::string& answer) const;
+    // Turns the preview by whole pages.
+    int preview_scroll(long pages);
     Rows& buffer(Buffer b);
     const Rows& buffer(Buffer b) const;
     Row new_row();
@@ -542,10 +539,46 @@ private:
     long vertical_position() const;
     bool pointer_inside() const;
 
+    // Update's steps (update.cpp).  One statement as it is built: its text
+    // and the values bound to its placeholders, in order.
+    struct UpdateStatement {
+        std::string sql;
+        std::vector<Value> params;
+        // Appends a placeholder bound to `v`, which keeps its kind (whole
+        // numbers as 64-bit integers, decimals as their digits).
+        void bind(Value v) {
+            sql += '?';
+            params.push_back(std::move(v));
+        }
+    };
+    // The table written to and the key columns (0-based) that find a row.
+    struct UpdateTarget {
+        std::string table;
+        std::vector<int> keys;
+    };
+    // A new or changed row to write: its buffer and index there.
+    struct RowToWrite {
+        Buffer buffer;
+        std::size_t index;
+    };
+    std::vector<RowToWrite> rows_to_write() const;
+    bool update_target(const std::vector<RowToWrite>& rows, UpdateTarget& target);
+    bool write_deletes(const UpdateTarget& target);
+    bool write_row(const UpdateTarget& target, const RowToWrite& w);
+    std::vector<std::size_t> columns_to_write(const Row& r) const;
+    bool values_fit(const Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
+    bool write_insert(const UpdateTarget& target, Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
+    bool write_update(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns, Buffer b,
+                      long row);
+    void append_key_where(const UpdateTarget& target, const Row& r, UpdateStatement& s) const;
+    bool execute_update(const UpdateStatement& s, Buffer b, long row, bool must_find_row);
+    void take_identity(Row& r);
+
     std::shared_ptr<DataWindow*> self_;
     Events events_;
     bool datastore_ = true;
     long preview_page_ = 1;
+    long printing_page_ = 0;  // while printing, the page page() answers
     std::string dataobject_;
     Definition def_;
     bool loaded_ = false;

@@ -34,6 +34,11 @@
 // that name, or the form of that name as a paper of its own size.
 //
 // Text is GBK everywhere here; DEVMODEW names are UTF-16LE.
+//
+// Where each part lives: spooler.cpp the machine (printers, the default,
+// settings, forms, handles), spooler_jobs.cpp the jobs, winspool.cpp the
+// winspool calls, printer_dc.cpp the printer DCs, spooler_images.h the byte
+// images the calls write and read.
 #pragma once
 
 #include <cstddef>
@@ -86,6 +91,9 @@ inline constexpr std::size_t kFormInfo1Size = 32;
 inline constexpr std::size_t kPrinterDefaultsSize = 12;
 inline constexpr std::uint32_t FORM_USER = 0;
 inline constexpr std::uint32_t FORM_BUILTIN = 1;
+// Where the current hardware profile names the default printer ("Default").
+inline constexpr const char* kConfigPrintersKey =
+    "HKEY_CURRENT_CONFIG\\System\\CurrentControlSet\\Control\\Print\\Printers";
 
 // --- state -----------------------------------------------------------------------------------
 struct Paper {
@@ -256,7 +264,7 @@ public:
     // being sent to it.
     long queued_jobs(const Printer& p) const;
 
-    // ---- for the calls (spooler.cpp) ------------------------------------------------------------
+    // ---- for the calls (winspool.cpp, printer_dc.cpp) ------------------------------------------
     struct OpenHandle {
         std::string printer;
         std::uint32_t access = 0;

@@ -1,0 +1,336 @@
+// Update's traffic with the database, statement by statement: the SQL texts
+// in their order, every bound value with its kind, the answers each failure
+// gives (dberror, the return code) and the change flags afterwards.  A fake
+// transaction records what it is sent and answers from a script.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/transaction.h"
+
+namespace {
+
+using dw::Buffer;
+using dw::DataWindow;
+using dw::RowStatus;
+using dw::SqlResult;
+using dw::Value;
+
+const char* kind_name(dw::Kind k) {
+    switch (k) {
+        case dw::Kind::Null: return "null";
+        case dw::Kind::String: return "string";
+        case dw::Kind::Number: return "number";
+        case dw::Kind::Boolean: return "boolean";
+        case dw::Kind::Date: return "date";
+        case dw::Kind::Time: return "time";
+        case dw::Kind::DateTime: return "datetime";
+        case dw::Kind::Integer: return "integer";
+        case dw::Kind::Decimal: return "decimal";
+    }
+    return "?";
+}
+
+// Records each statement as "SQL | kind text, kind text ..." and answers
+// the n-th (1-based) from `script`, else with one row affected.
+class RecordingTransaction : public dw::Transaction {
+public:
+    bool connected() const override { return connected_; }
+    SqlResult query(std::string_view, const std::vector<Value>&, const RowSink&) override { return {}; }
+    SqlResult execute(std::string_view sql, const std::vector<Value>& params) override {
+        std::string line(sql);
+        line += " |";
+        for (std::size_t i = 0; i < params.size(); ++i)
+            line += std::string(i ? ", " : " ") + kind_name(params[i].kind()) + " " + params[i].text();
+        sent.push_back(line);
+        auto it = script.find(sent.size());
+        if (it != script.end()) return it->second;
+        SqlResult ok;
+        ok.affected = 1;
+        return ok;
+    }
+    SqlResult prepare(std::string_view) override { return {}; }
+    Value last_identity() override { return identity; }
+
+    bool connected_ = true;
+    std::vector<std::string> sent;
+    std::map<std::size_t, SqlResult> script;
+    Value identity = Value::integer(41);
+};
+
+SqlResult failure(long dbcode, const char* text) {
+    SqlResult r;
+    r.code = -1;
+    r.dbcode = dbcode;
+    r.error = text;
+    return r;
+}
+
+SqlResult nothing_affected() { return {}; }
+
+// Keyed on the identity id and the date rq (so a null key value shows);
+// note is read but never written.
+constexpr const char* kSyntax =
+    "datawindow(style=grid) table("
+    "column=(type=long key=yes identity=yes name=id dbname=\"stock.id\") "
+    "column=(type=char(4) update=yes name=code dbname=\"stock.code\") "
+    "column=(type=decimal(2) update=yes name=price dbname=\"stock.price\") "
+    "column=(type=longlong update=yes name=qty dbname=\"stock.qty\") "
+    "column=(type=date key=yes update=yes name=rq dbname=\"stock.rq\") "
+    "column=(type=char(10) name=note dbname=\"stock.note\") "
+    "retrieve=\"SELECT id, code, price, qty, rq, note FROM stock\" update=\"stock\")";
+
+class UpdateTraffic : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d.SetTransObject(&db);
+        d.events().dberror = [this](long code, const std::string& text, const std::string& sql, Buffer b, long row) {
+            const char* buf = b == Buffer::Primary ? "primary" : b == Buffer::Filter ? "filter" : "delete";
+            dberrors.push_back(std::to_string(code) + " " + text + " [" + sql + "] " + buf + " " + std::to_string(row));
+            return 1L;
+        };
+        load();
+    }
+    // The object afresh with four rows as a retrieval leaves them.
+    void load() {
+        ASSERT_EQ(d.create(kSyntax), 1);
+        const char* rows[][6] = {{"1", "A", "1.50", "9007199254740993", "2004-04-30", "n1"},
+                                 {"2", "B", "2.25", "5", "", "n2"},
+                                 {"3", "C", "0", "7", "2004-05-02", "n3"},
+                                 {"4", "D", "10", "-1", "2004-05-03", "n4"}};
+        for (auto& r : rows) {
+            long at = d.InsertRow(0);
+            const char* cols[] = {"id", "code", "price", "qty", "rq", "note"};
+            for (int c = 0; c < 6; ++c) {
+                if (!*r[c]) continue;
+                ASSERT_EQ(d.SetItem(at, cols[c], Value::string(r[c])), 1) << cols[c];
+            }
+        }
+        d.ResetUpdate();
+    }
+    // Every kind of change: row id 1 deleted; id 2 changes qty and its null
+    // key rq; id 4 changes code and is filtered out; a new row with values
+    // and one left empty after it (InsertRow(0) appends).
+    void change_everything() {
+        ASSERT_EQ(d.SetItem(2, "qty", Value::string("6")), 1);
+        ASSERT_EQ(d.SetItem(2, "rq", Value::string("2004-06-01")), 1);
+        ASSERT_EQ(d.SetItem(4, "code", Value::string("DD")), 1);
+        ASSERT_EQ(d.SetItem(4, "note", Value::string("not sent")), 1);
+        ASSERT_EQ(d.DeleteRow(1), 1);
+        ASSERT_EQ(d.SetFilter("id <> 4"), 1);
+        ASSERT_EQ(d.Filter(), 1);
+        long fresh = d.InsertRow(0);
+        ASSERT_EQ(d.SetItem(fresh, "code", Value::string("E")), 1);
+        ASSERT_EQ(d.SetItem(fresh, "price", Value::string("3.10")), 1);
+        ASSERT_EQ(d.SetItem(fresh, "qty", Value::string("-9223372036854775808")), 1);
+        d.InsertRow(0);  // stays New: never written
+    }
+    std::vector<std::string> logged() const {
+        std::vector<std::string> out;
+        for (auto& e : d.log())
+            if (e.what == dw::LogEntry::Update) out.push_back(e.text + " -> " + e.answer);
+        return out;
+    }
+
+    RecordingTransaction db;
+    DataWindow d;
+    std::vector<std::string> dberrors;
+};
+
+const std::vector<std::string> kEveryStatement = {
+    "DELETE FROM stock WHERE id = ? AND rq = ? | integer 1, date 2004-04-30",
+    "UPDATE stock SET qty = ?, rq = ? WHERE id = ? AND rq IS NULL | integer 6, date 2004-06-01, integer 2",
+    "INSERT INTO stock (code, price, qty, rq) VALUES (?, ?, ?, ?) | string E, decimal 3.1, integer "
+    "-9223372036854775808, null ",
+    "UPDATE stock SET code = ? WHERE id = ? AND rq = ? | string DD, integer 4, date 2004-05-03",
+};
+
+TEST_F(UpdateTraffic, DeletesThenPrimaryRowsThenFilteredRowsEachFoundByItsOriginalKey) {
+    change_everything();
+    ASSERT_EQ(d.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    EXPECT_EQ(db.sent, kEveryStatement);
+    EXPECT_TRUE(dberrors.empty());
+    std::vector<std::string> log;
+    for (auto& s : kEveryStatement) log.push_back(s.substr(0, s.find(" |")) + " -> 0");
+    EXPECT_EQ(logged(), log);
+    // The database's id comes back into the inserted row; every flag is reset.
+    EXPECT_EQ(d.GetItemString(3, "id"), "41");
+    EXPECT_EQ(d.ModifiedCount(), 0);
+    EXPECT_EQ(d.DeletedCount(), 0);
+    for (long r = 1; r <= d.RowCount(); ++r) EXPECT_EQ(d.GetItemStatus(r, 0), RowStatus::NotModified) << r;
+    EXPECT_EQ(d.GetItemStatus(1, 0, Buffer::Filter), RowStatus::NotModified);
+    // A second Update has nothing to write.
+    db.sent.clear();
+    ASSERT_EQ(d.Update(), 1);
+    EXPECT_TRUE(db.sent.empty());
+}
+
+TEST_F(UpdateTraffic, WithoutResettingTheFlagsTheSameStatementsRunAgain) {
+    change_everything();
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(d.GetItemString(3, "id"), "41");
+    EXPECT_EQ(d.DeletedCount(), 1);
+    EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::DataModified);
+    EXPECT_EQ(d.GetItemStatus(3, 0), RowStatus::NewModified);
+    EXPECT_EQ(d.GetItemStatus(1, 0, Buffer::Filter), RowStatus::DataModified);
+    db.sent.clear();
+    ASSERT_EQ(d.Update(), 1);
+    EXPECT_EQ(db.sent, kEveryStatement);
+}
+
+// Where a statement fails, Update stops there: the dberror names the
+// statement, its buffer and row; -1; nothing after it runs; flags are kept.
+TEST_F(UpdateTraffic, AFailureStopsAtItsStatement) {
+    struct Case {
+        std::size_t statement;
+        SqlResult answer;
+        std::string dberror;
+    };
+    const Case cases[] = {
+        {1, failure(19, "locked"), "19 locked [DELETE FROM stock WHERE id = ? AND rq = ?] delete 1"},
+        {1, nothing_affected(),
+         "-1 Row changed between retrieve and update. [DELETE FROM stock WHERE id = ? AND rq = ?] delete 1"},
+        {2, failure(5, "busy"), "5 busy [UPDATE stock SET qty = ?, rq = ? WHERE id = ? AND rq IS NULL] primary 1"},
+        {2, nothing_affected(),
+         "-1 Row changed between retrieve and update. [UPDATE stock SET qty = ?, rq = ? WHERE id = ? AND rq IS NULL] "
+         "primary 1"},
+        {3, failure(23, "constraint"),
+         "23 constraint [INSERT INTO stock (code, price, qty, rq) VALUES (?, ?, ?, ?)] primary 3"},
+        {4, nothing_affected(),
+         "-1 Row changed between retrieve and update. [UPDATE stock SET code = ? WHERE id = ? AND rq = ?] filter 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dberror);
+        load();
+        db.sent.clear();
+        db.script = {{c.statement, c.answer}};
+        dberrors.clear();
+        change_everything();
+        EXPECT_EQ(d.Update(), -1);
+        EXPECT_EQ(db.sent, std::vector<std::string>(kEveryStatement.begin(), kEveryStatement.begin() + c.statement));
+        EXPECT_EQ(dberrors, std::vector<std::string>{c.dberror});
+        EXPECT_EQ(d.DeletedCount(), 1);
+        EXPECT_EQ(d.ModifiedCount(), 3);
+        EXPECT_EQ(logged().back(), c.dberror.substr(c.dberror.find('[') + 1, c.dberror.find(']') - c.dberror.find('[') - 1) +
+                                       " -> " + std::to_string(c.answer.code));
+    }
+}
+
+TEST_F(UpdateTraffic, AnInsertThatAffectsNoRowIsNoFailure) {
+    change_everything();
+    db.script = {{3, nothing_affected()}};
+    EXPECT_EQ(d.Update(), 1);
+    EXPECT_EQ(db.sent, kEveryStatement);
+    EXPECT_TRUE(dberrors.empty());
+}
+
+// A text longer than its char(n) column (in bytes: GBK counts two) stops
+// Update at its row, after the statements of the rows before it.
+TEST_F(UpdateTraffic, AValueTooLongForItsColumnStopsAtItsRow) {
+    change_everything();
+    ASSERT_EQ(d.SetItem(3, "code", Value::string("价格X")), 1);
+    EXPECT_EQ(d.Update(), -1);
+    EXPECT_EQ(dberrors, std::vector<std::string>{"-1 Value too long for column code (5 bytes, at most 4) [] primary 3"});
+    EXPECT_EQ(db.sent, std::vector<std::string>(kEveryStatement.begin(), kEveryStatement.begin() + 2));
+    EXPECT_EQ(d.DeletedCount(), 1);
+}
+
+// Only what a statement writes is checked: a text too long for its column
+// in a column the statement leaves alone (not updatable, or not changed)
+// does not stop the row.
+TEST_F(UpdateTraffic, OnlyTheValuesWrittenAreCheckedForLength) {
+    ASSERT_EQ(d.SetItem(1, "code", Value::string("LONGER")), 1);
+    d.ResetUpdate();  // as a database that does not enforce the length may hold it
+    ASSERT_EQ(d.SetItem(1, "qty", Value::string("3")), 1);
+    long r = d.InsertRow(0);
+    ASSERT_EQ(d.SetItem(r, "code", Value::string("N")), 1);
+    ASSERT_EQ(d.SetItem(r, "note", Value::string("a note longer than ten bytes")), 1);
+    ASSERT_EQ(d.Update(), 1) << (dberrors.empty() ? "" : dberrors[0]);
+    EXPECT_EQ(db.sent, (std::vector<std::string>{
+                           "UPDATE stock SET qty = ? WHERE id = ? AND rq = ? | integer 3, integer 1, date 2004-04-30",
+                           "INSERT INTO stock (code, price, qty, rq) VALUES (?, ?, ?, ?) | string N, null , null , null "}));
+    ASSERT_EQ(d.SetItem(1, "code", Value::string("价格X")), 1);
+    EXPECT_EQ(d.Update(), -1);
+    EXPECT_EQ(dberrors, std::vector<std::string>{"-1 Value too long for column code (5 bytes, at most 4) [] primary 1"});
+}
+
+// The syntax without every occurrence of `part`.
+std::string without(std::string s, std::string_view part) {
+    for (auto at = s.find(part); at != std::string::npos; at = s.find(part)) s.erase(at, part.size());
+    return s;
+}
+
+TEST_F(UpdateTraffic, WhatIsRefusedBeforeAnyStatement) {
+    struct Case {
+        std::string syntax;
+        bool connected;
+        std::string dberror;
+    };
+    const Case cases[] = {
+        {kSyntax, false, "-1 not connected [] primary 0"},
+        {without(kSyntax, " update=\"stock\""), true, "-1 DataWindow has no update table [] primary 0"},
+        {without(kSyntax, "key=yes "), true, "-1 DataWindow has no key columns [] primary 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dberror);
+        DataWindow k;
+        ASSERT_EQ(k.create(c.syntax), 1);
+        k.SetTransObject(&db);
+        k.events().dberror = d.events().dberror;
+        ASSERT_EQ(k.InsertRow(0), 1);
+        ASSERT_EQ(k.SetItem(1, "code", Value::string("X")), 1);
+        db.connected_ = c.connected;
+        dberrors.clear();
+        EXPECT_EQ(k.Update(), -1);
+        EXPECT_TRUE(db.sent.empty());
+        EXPECT_EQ(dberrors, std::vector<std::string>{c.dberror});
+        EXPECT_EQ(k.GetItemStatus(1, 0), RowStatus::NewModified);
+    }
+    // Without key columns, a DataWindow with nothing to write updates fine.
+    DataWindow k;
+    ASSERT_EQ(k.create(without(kSyntax, "key=yes ")), 1);
+    k.SetTransObject(&db);
+    db.connected_ = true;
+    EXPECT_EQ(k.Update(), 1);
+}
+
+// The text being edited is accepted first (Update(false) leaves it in the
+// edit); a text the column refuses stops Update before any statement.
+TEST_F(UpdateTraffic, TheEditedTextIsAcceptedFirst) {
+    ASSERT_EQ(d.SetRow(1), 1);
+    ASSERT_EQ(d.SetColumn("qty"), 1);
+    ASSERT_EQ(d.SetText("8"), 1);
+    ASSERT_EQ(d.Update(false), 1);
+    EXPECT_TRUE(db.sent.empty());
+    ASSERT_EQ(d.Update(), 1);
+    EXPECT_EQ(db.sent, std::vector<std::string>{
+                           "UPDATE stock SET qty = ? WHERE id = ? AND rq = ? | integer 8, integer 1, date 2004-04-30"});
+    db.sent.clear();
+    ASSERT_EQ(d.SetText("eight"), 1);
+    EXPECT_EQ(d.Update(), -1);
+    EXPECT_TRUE(db.sent.empty());
+    EXPECT_TRUE(dberrors.empty());
+}
+
+// Only updatable columns are written, and a row with none to write sends nothing.
+TEST_F(UpdateTraffic, ColumnsThatAreNotUpdatableAreNeverWritten) {
+    ASSERT_EQ(d.SetItem(1, "note", Value::string("local")), 1);
+    EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::DataModified);
+    ASSERT_EQ(d.Update(), 1);
+    EXPECT_TRUE(db.sent.empty());
+    EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::NotModified);
+    // A null from the database leaves the identity as it was.
+    db.identity = Value();
+    long r = d.InsertRow(0);
+    ASSERT_EQ(d.SetItem(r, "id", Value::string("99")), 1);
+    ASSERT_EQ(d.SetItem(r, "note", Value::string("x")), 1);
+    ASSERT_EQ(d.Update(), 1);
+    EXPECT_EQ(db.sent, std::vector<std::string>{"INSERT INTO stock (code, price, qty, rq) VALUES (?, ?, ?, ?) | null , "
+                                                "null , null , null "});
+    EXPECT_EQ(d.GetItemString(r, "id"), "99");
+}
+
+}  // namespace
