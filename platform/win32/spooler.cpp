@@ -45,16 +45,16 @@ DevMode standard_devmode(const Printer& p) {
     d.orientation = DMORIENT_PORTRAIT;
     if (!p.papers.empty()) {
         d.paper_size = p.papers.front().code;
-        d.paper_width = static_cast<std::int16_t>(p.papers.front().width);
-        d.paper_length = static_cast<std::int16_t>(p.papers.front().length);
+        d.paper_width = static_cast<std::int16_t>(std::clamp(p.papers.front().width, 0, 32767));
+        d.paper_length = static_cast<std::int16_t>(std::clamp(p.papers.front().length, 0, 32767));
         d.form_name = p.papers.front().name;
     }
     d.scale = 100;
     d.copies = 1;
     d.default_source = p.bins.empty() ? 7 : p.bins.front().code;  // DMBIN_AUTO without bins
     if (!p.resolutions.empty()) {
-        d.print_quality = static_cast<std::int16_t>(p.resolutions.front().first);
-        d.y_resolution = static_cast<std::int16_t>(p.resolutions.front().second);
+        d.print_quality = static_cast<std::int16_t>(std::clamp(p.resolutions.front().first, -32768, 32767));
+        d.y_resolution = static_cast<std::int16_t>(std::clamp(p.resolutions.front().second, -32768, 32767));
     }
     d.color = 1;   // DMCOLOR_MONOCHROME
     d.duplex = 1;  // DMDUP_SIMPLEX
