@@ -271,6 +271,61 @@ void BM_Retrieve(benchmark::State& state) {
 }
 BENCHMARK(BM_Retrieve)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
+// The floor under any retrieval: the same sqlite3_step loop reading every
+// column of every row (the texts' bytes included) and keeping nothing.
+double floor_retrieve(std::size_t& rows) {
+    auto a = Clock::now();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(database().t.native_handle(), "SELECT id, name, qty, price, code FROM big", -1, &st, nullptr);
+    rows = 0;
+    long long sum = 0;
+    double prices = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += sqlite3_column_int64(st, 0);
+        const unsigned char* name = sqlite3_column_text(st, 1);
+        sum += sqlite3_column_bytes(st, 1) + (name ? name[0] : 0);
+        sum += sqlite3_column_int64(st, 2);
+        prices += sqlite3_column_double(st, 3);
+        const unsigned char* code = sqlite3_column_text(st, 4);
+        sum += sqlite3_column_bytes(st, 4) + (code ? code[0] : 0);
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(prices);
+    return seconds(a, Clock::now());
+}
+
+// Engine: Retrieve into a fresh DataWindow.  Baseline: the floor above,
+// what no retrieval can beat.
+void BM_RetrieveFloor(benchmark::State& state) {
+    database();
+    Target& t = target("Retrieve 1000000 rows x 5 columns vs floor step loop (reads all, keeps nothing)", 1.5);
+    int n = 0;
+    for (auto _ : state) {
+        double ours = 0, base = 0;
+        std::size_t floor_rows = 0;
+        auto bare = [&] { base = floor_retrieve(floor_rows); };
+        auto engine = [&] {
+            dw::DataWindow d;
+            d.create(kBig);
+            d.SetTransObject(database().t);
+            auto a = Clock::now();
+            long rows = d.Retrieve();
+            ours = seconds(a, Clock::now());
+            if (rows != kRows) t.failed = true;
+        };
+        in_turn(n, engine, bare);
+        if (floor_rows != static_cast<std::size_t>(kRows)) t.failed = true;
+        if (t.failed) state.SkipWithError("retrieve returned the wrong number of rows");
+        t.engine.push_back(ours);
+        t.base.push_back(base);
+        ++n;
+    }
+    report(state, t);
+}
+BENCHMARK(BM_RetrieveFloor)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+
 dw::DataWindow& loaded() {
     static dw::DataWindow d;
     static bool once = [] {
@@ -390,6 +445,54 @@ void BM_Filter(benchmark::State& state) {
     report(state, t);
 }
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+
+// Engine: the same Filter.  Baseline: the floor, std::string_view::find of
+// "ab" over the same names held in a vector, keeping the matching indexes
+// (every name is ASCII, so a byte match is a character match).
+void BM_FilterLikeFloor(benchmark::State& state) {
+    dw::DataWindow& d = loaded();
+    Target& t = target("Filter \"name like '%ab%'\" on 1000000 rows vs floor string_view::find loop (indexes kept)", 2.0);
+    d.SetFilter("");
+    d.Filter();
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(d.RowCount()));
+    for (long r = 1; r <= d.RowCount(); ++r) names.push_back(d.GetItem(r, 2)->str());
+    int n = 0;
+    for (auto _ : state) {
+        d.SetFilter("");
+        d.Filter();
+        double base = 0, ours = 0;
+        int rc = 0;
+        std::vector<std::size_t> kept;
+        in_turn(
+            n++,
+            [&] {
+                d.SetFilter("name like '%ab%'");
+                auto a = Clock::now();
+                rc = d.Filter();
+                ours = seconds(a, Clock::now());
+            },
+            [&] {
+                kept.clear();
+                auto a = Clock::now();
+                kept.reserve(names.size());
+                for (std::size_t r = 0; r < names.size(); ++r)
+                    if (std::string_view(names[r]).find("ab") != std::string_view::npos) kept.push_back(r);
+                base = seconds(a, Clock::now());
+                benchmark::DoNotOptimize(kept);
+            });
+        if (rc != 1 || d.RowCount() != static_cast<long>(kept.size())) {
+            t.failed = true;
+            state.SkipWithError("filter disagrees with the loop");
+        }
+        t.engine.push_back(ours);
+        t.base.push_back(base);
+    }
+    d.SetFilter("");
+    d.Filter();
+    report(state, t);
+}
+BENCHMARK(BM_FilterLikeFloor)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
 // ---- like on long texts ------------------------------------------------------------
 

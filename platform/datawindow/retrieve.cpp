@@ -105,20 +105,21 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     std::string refused;
     auto sink = [&rows, &arena, &take, &refused, this](const Field* items, std::size_t count) {
         Row& r = rows.emplace_back(arena.make());
+        Cell* cells = &r.cur.cell(0);  // once: the stores below may alias the row
         const Take* t = take.data();
         for (std::size_t i = 0, n = std::min(count, take.size()); i < n; ++i) {
             const Field& f = items[i];
             if (f.kind == Kind::String && t[i] == Take::Text) {
-                r.cur.cell(i).set_text(f.text);
+                cells[i].set_text(f.text);
             } else if (f.kind == Kind::Integer && t[i] == Take::Whole) {
-                r.cur.cell(i).set_integer(f.whole);
+                cells[i].set_integer(f.whole);
             } else if (f.kind == Kind::Number && t[i] == Take::Number) {
-                r.cur.cell(i).set_number(f.num);
+                cells[i].set_number(f.num);
             } else if (f.kind == Kind::Number && t[i] == Take::Decimal && std::isfinite(f.num) && std::fabs(f.num) < 1e28) {
-                r.cur.cell(i).set_decimal(decimal_of(f.num));
+                cells[i].set_decimal(decimal_of(f.num));
             } else if (f.kind != Kind::Null) {
                 const ColType& type = def_.columns[i].type;
-                if (auto c = stored(f.value(), type)) r.cur.cell(i).set(*c);
+                if (auto c = stored(f.value(), type)) cells[i].set(*c);
                 else if (type.is_temporal() && refused.empty())
                     refused = "row " + std::to_string(rows.size()) + ", column " + def_.columns[i].name + ": '" +
                               f.value().text() + "' is no " + type.text() + " of the calendar (0001-01-01 to 9999-12-31)";

@@ -5,20 +5,67 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace dw {
 
 namespace {
 std::size_t mapped_size(std::size_t bytes) { return (bytes + kBigBlock - 1) / kBigBlock * kBigBlock; }
+
+// Mapped blocks given back, kept for the next big_alloc of the same size:
+// fresh pages cost the kernel's zeroing and a fault each, which is about a
+// third of what a large Retrieve itself costs, and a grid that retrieves
+// again asks for the same sizes it freed.  At most kKeptBytes are kept;
+// beyond that a block goes back to the system at once.
+constexpr std::size_t kKeptBytes = std::size_t{256} << 20;
+
+struct KeptBlocks {
+    std::mutex m;
+    std::vector<std::pair<void*, std::size_t>> blocks;  // start, mapped size
+    std::size_t bytes = 0;
+
+    void* take(std::size_t size) {
+        std::lock_guard<std::mutex> lock(m);
+        for (std::size_t i = blocks.size(); i-- > 0;) {
+            if (blocks[i].second != size) continue;
+            void* p = blocks[i].first;
+            blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+            bytes -= size;
+            return p;
+        }
+        return nullptr;
+    }
+    bool keep(void* p, std::size_t size) noexcept {
+        std::lock_guard<std::mutex> lock(m);
+        if (bytes + size > kKeptBytes) return false;
+        try {
+            blocks.emplace_back(p, size);
+        } catch (...) {
+            return false;
+        }
+        bytes += size;
+        return true;
+    }
+};
+
+// Never destroyed: rows held by static objects are freed after every
+// static destructor has run.
+KeptBlocks& kept() {
+    static KeptBlocks* k = new KeptBlocks;
+    return *k;
+}
 }  // namespace
 
 void* big_alloc(std::size_t bytes) {
     if (bytes < kBigBlock) return ::operator new(bytes);
+    std::size_t size = mapped_size(bytes);
+    if (size < bytes || size + kBigBlock < size) throw std::bad_alloc();
+    if (void* p = kept().take(size)) return p;
     // Map one block more than needed and cut off what lies outside the
     // aligned part.
-    std::size_t size = mapped_size(bytes);
-    if (size + kBigBlock < size) throw std::bad_alloc();
     void* m = mmap(nullptr, size + kBigBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) throw std::bad_alloc();
     auto* raw = static_cast<char*>(m);
@@ -33,8 +80,12 @@ void* big_alloc(std::size_t bytes) {
 
 void big_free(void* p, std::size_t bytes) noexcept {
     if (!p) return;
-    if (bytes < kBigBlock) ::operator delete(p);
-    else munmap(p, mapped_size(bytes));
+    if (bytes < kBigBlock) {
+        ::operator delete(p);
+        return;
+    }
+    std::size_t size = mapped_size(bytes);
+    if (!kept().keep(p, size)) munmap(p, size);
 }
 
 void Cell::release() {
@@ -45,7 +96,7 @@ void Cell::release() {
     }
 }
 
-void Cell::set_text(std::string_view s) {
+void Cell::set_long_text(std::string_view s) {
     release();
     std::memset(b_, 0, sizeof b_);
     if (s.size() <= kInline) {

@@ -26,7 +26,8 @@ namespace dw {
 // huge pages: a million rows then fill a few dozen pages instead of tens of
 // thousands, which makes filling them, and visiting them in sorted order,
 // much cheaper.  Smaller blocks come from the heap.  big_free takes the size
-// given to big_alloc.
+// given to big_alloc; the mapped blocks it frees are kept (256 MB at most)
+// for the next big_alloc of the same size, which then costs no page faults.
 constexpr std::size_t kBigBlock = std::size_t{2} << 20;
 void* big_alloc(std::size_t bytes);
 void big_free(void* p, std::size_t bytes) noexcept;
@@ -92,7 +93,17 @@ public:
     // get() into an existing value (reusing its text's storage).
     void load(Value& out) const;
     void set(const Value& v);
-    void set_text(std::string_view s);
+    void set_text(std::string_view s) {
+        // A short text into a cell that holds none on the heap: in place,
+        // without a call (a retrieval sets millions of them).
+        if (s.size() <= kInline && !on_heap()) {
+            std::memset(b_, 0, sizeof b_);
+            if (!s.empty()) std::memcpy(b_, s.data(), s.size());
+            b_[15] = static_cast<unsigned char>(static_cast<unsigned>(Kind::String) | (s.size() << 4));
+            return;
+        }
+        set_long_text(s);
+    }
     void set_number(double n) { set_scalar(Kind::Number, n); }
     void set_integer(std::int64_t i) { set_scalar(Kind::Integer, i); }
     // A decimal of at most 28 digits (without its trailing fractional zeros).
@@ -104,6 +115,7 @@ public:
 
 private:
     void release();
+    void set_long_text(std::string_view s);
     // A text kept outside the cell (kind String with the heap bit).
     bool on_heap() const { return (b_[15] & 15) == 9; }
     std::size_t heap_length() const {

@@ -36,6 +36,14 @@ rt::Decimal decimal_of(double x) {
     // Most reals kept for decimals are a whole number m of hundredths or so:
     // the fewest places k at which m / 10^k reads back as x (a division of
     // two doubles that hold m and 10^k exactly) find it without digits.
+    // Hundredths first (money): below 1e12, m = x * 100 rounded has a last
+    // digit other than 0 whenever neither 0 nor 1 place reads back as x, so
+    // one division settles the commonest case.
+    if (std::fabs(x) < 1e12) {
+        const double m = std::nearbyint(x * 100);
+        const auto whole = static_cast<std::int64_t>(m);
+        if (whole % 10 != 0 && m / 100 == x) return rt::Decimal::from_parts(whole, 2);
+    }
     static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     for (int k = 0; k < 16; ++k) {

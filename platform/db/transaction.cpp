@@ -75,13 +75,6 @@ Transaction::~Transaction() {
     if (IsConnected()) Disconnect();
 }
 
-void Transaction::set_ok(long nrows) {
-    sqlcode_ = 0;
-    sqlnrows_ = nrows;
-    sqldbcode_ = 0;
-    if (!sqlerrtext_.empty() || sqlerrtext_.is_null()) sqlerrtext_ = rt::String("");
-}
-
 void Transaction::set_error(long dbcode, const std::string& gbk_text) {
     sqlcode_ = -1;
     sqlnrows_ = 0;

@@ -395,7 +395,13 @@ private:
     friend class Statement;
     friend class Cursor;
     friend class StagingArea;
-    void set_ok(long nrows = 0);
+    // Inline: a fetch sets it once per row.
+    void set_ok(long nrows = 0) {
+        sqlcode_ = 0;
+        sqlnrows_ = nrows;
+        sqldbcode_ = 0;
+        if (!sqlerrtext_.empty() || sqlerrtext_.is_null()) sqlerrtext_ = rt::String("");
+    }
     void set_error_from_db();
     void set_error(long dbcode, const std::string& gbk_text);
     bool ensure_transaction(detail::DriverStatement& next);

@@ -271,6 +271,47 @@ TEST_F(Data, RowsMoveWithinOneDataWindowKeepsUpdates) {
     EXPECT_EQ(other.RowCount(), 2);
 }
 
+// Large retrievals share big blocks of memory that go back to a pool when
+// their last row dies: rows moved out of a grid that is then destroyed, and
+// grids that retrieve after it, never share an item.
+TEST_F(Data, RowsOfLargeRetrievalsStayWholeWhileOthersComeAndGo) {
+    exec("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 60000) "
+         "INSERT INTO goods (name, qty) SELECT 'n' || x, x FROM s");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    const long all = 60003;
+    auto whole = [](DataWindow& w, long first, long rows, long qty_plus) {
+        for (long r = 1; r <= rows; ++r) {
+            const long x = first + r - 1;  // the row's place among the retrieved rows
+            if (x <= 3) continue;          // the fixture's own three
+            ASSERT_EQ(w.GetItemString(r, "name"), "n" + std::to_string(x - 3)) << r;
+            ASSERT_EQ(w.GetItemString(r, "qty"), std::to_string(x - 3 + qty_plus)) << r;
+        }
+    };
+    DataWindow kept;
+    kept.set_dataobject("d_goods");
+    {
+        DataWindow a;
+        a.set_dataobject("d_goods");
+        a.SetTransObject(sqlca);
+        a.SetSort("id A");
+        ASSERT_EQ(a.Retrieve(), all);
+        a.Sort();
+        ASSERT_EQ(a.RowsMove(1, 30000, Buffer::Primary, kept, 1, Buffer::Primary), 1);
+    }
+    DataWindow b, c;
+    for (DataWindow* w : {&b, &c}) {
+        w->set_dataobject("d_goods");
+        w->SetTransObject(sqlca);
+        w->SetSort("id A");
+        ASSERT_EQ(w->Retrieve(), all);
+        w->Sort();
+    }
+    for (long r = 1; r <= all; ++r) ASSERT_EQ(b.SetItem(r, "qty", Value::integer(r + 100000)), 1);
+    whole(kept, 1, 30000, 0);
+    whole(c, 1, all, 0);
+    whole(b, 1, all, 100000 + 3);
+}
+
 TEST_F(Data, SortFilterFind) {
     ASSERT_EQ(d.Retrieve(), 3);
     EXPECT_EQ(d.SetSort("name A, qty D"), 1);
