@@ -200,6 +200,10 @@ void Cells::destroy() {
     Cell* c = cells();
     for (std::size_t i = 0; i < b_->n; ++i) c[i].~Cell();
     delete b_->ch;
+    free_block();
+}
+
+void Cells::free_block() noexcept {
     if (b_->slab) {
         auto* slab = reinterpret_cast<RowArena::Slab*>(reinterpret_cast<char*>(b_) - b_->slab);
         if (slab->owed.fetch_sub(1, std::memory_order_acq_rel) == 1) big_free(slab, slab->bytes);
@@ -223,6 +227,19 @@ void RowArena::next_slab() {
     slab_ = new (m) Slab{{rows + 1}, bytes};
     next_ = static_cast<char*>(m) + sizeof(Slab);
     free_ = rows;
+}
+
+bool RowArena::adopt(Cells& row) {
+    if (!row.b_ || row.b_->n != n_) return false;
+    if (free_ == 0) next_slab();
+    auto* h = reinterpret_cast<Cells::Header*>(next_);
+    std::memcpy(static_cast<void*>(h), row.b_, block_);  // cells are plain bytes: a text's pointer moves with it
+    h->slab = static_cast<std::uint32_t>(next_ - reinterpret_cast<char*>(slab_));
+    next_ += block_;
+    --free_;
+    row.free_block();
+    row.b_ = h;
+    return true;
 }
 
 void RowArena::let_go() noexcept {

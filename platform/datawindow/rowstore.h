@@ -205,6 +205,8 @@ private:
     explicit Cells(Header* h) noexcept : b_(h) {}
     Cell* cells() const { return reinterpret_cast<Cell*>(b_ + 1); }
     void destroy();
+    // Gives back the block's memory only (its items have moved elsewhere).
+    void free_block() noexcept;
     Header* b_ = nullptr;
 };
 
@@ -222,6 +224,8 @@ public:
     RowArena& operator=(const RowArena&) = delete;
     ~RowArena() { let_go(); }
     std::size_t columns() const { return n_; }
+    // Bytes of one row's block.
+    std::size_t block_size() const { return block_; }
     // A row of `columns` null items.
     Cells make() {
         if (free_ == 0) next_slab();
@@ -234,6 +238,12 @@ public:
         --free_;
         return Cells(h);
     }
+
+    // Moves the block of `row` into the arena, items, texts and change
+    // record unchanged, and gives the old block back: rows adopted in their
+    // order then lie one after the other in memory.  False, and nothing
+    // done, for an empty handle or a row of another number of columns.
+    bool adopt(Cells& row);
 
     // The start of every slab: how many of its blocks are still to be given
     // back (rows alive, blocks not yet handed out, and one for the arena).

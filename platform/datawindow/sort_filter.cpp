@@ -83,6 +83,20 @@ int compare_cells(const Cell& a, const Cell& b) {
         return a.num() < b.num() ? -1 : (a.num() > b.num() ? 1 : 0);
     return compare_values(a.get(), b.get());
 }
+// Lays the rows out in memory in their new order, where they fill at least
+// a big block: after a sort a grid's rows otherwise lie scattered, and every
+// pass over them in order (a filter, a find, drawing, the next sort) waits
+// on memory row by row.  Costs a copy of each row's block, not of its texts.
+template <class Rows>
+void lay_out_in_order(Rows& rows, std::size_t columns) {
+    RowArena arena(columns);
+    if (rows.size() * arena.block_size() < kBigBlock) return;
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + kAhead < rows.size()) rows[i + kAhead].cur.prefetch();
+        arena.adopt(rows[i].cur);
+    }
+}
 }  // namespace
 
 int DataWindow::SetSort(std::string_view criteria) {
@@ -168,6 +182,7 @@ int DataWindow::Sort() {
             else std::stable_sort(v.begin(), v.end(), less);
             arrange([&](std::size_t i) { return v[i].row == UINT32_MAX ? SIZE_MAX : std::size_t(v[i].row); },
                     [&](std::size_t i) { v[i].row = UINT32_MAX; });
+            lay_out_in_order(primary_, def_.columns.size());
             return 1;
         }
     }
@@ -184,6 +199,7 @@ int DataWindow::Sort() {
     });
     arrange([&](std::size_t i) { return idx[i] == UINT32_MAX ? SIZE_MAX : std::size_t(idx[i]); },
             [&](std::size_t i) { idx[i] = UINT32_MAX; });
+    lay_out_in_order(primary_, def_.columns.size());
     return 1;
 }
 
@@ -224,35 +240,20 @@ int DataWindow::Filter() {
         }
         const std::size_t slot = static_cast<std::size_t>(std::max(like.slot, 0));
         const std::vector<int> used = e->slots(*this);
-        // Which rows passed, a bit each.
+        // Which rows passed, a bit each.  Every row is tested before one
+        // moves: a test may read other rows (relative rows, aggregates), and
+        // a failing test leaves the rows as they were.  The items a test
+        // reads are fetched some rows ahead (rows inserted, moved or sorted
+        // in a small grid lie anywhere in memory).
         std::vector<std::uint64_t> passed((n + 63) / 64);
-        std::size_t kept = 0;  // rows kept so far, closed up at the front
-        // Moves row r to where its test sent it: the rows that pass close up
-        // in order, the others go to the filter buffer in order.
-        auto place = [&](std::size_t r, bool pass) __attribute__((always_inline)) {
-            if (pass) {
-                if (kept != r) primary_[kept] = std::move(primary_[r]);
-                ++kept;
-            } else {
-                filter_.push_back(std::move(primary_[r]));
-            }
-        };
-        // Tests the rows from the first one on.  A like on one column reads
-        // nothing but the row it tests, so each row moves as soon as it is
-        // tested (AtOnce).  Any other test may read other rows (relative
-        // rows, aggregates): every row is tested before one moves.  After a
-        // sort the rows' items lie anywhere in memory: the items a test reads
-        // are fetched some rows ahead, and a text kept outside its item half
-        // as far ahead (once the item is there to say where).
         constexpr std::size_t kAhead = 16;
         std::size_t r = 0;
         std::uint64_t bits = 0;  // the rows tested since the last whole word of `passed`
-        auto test_all = [&]<bool AtOnce>() {
+        auto test_all = [&]<bool Like>() {
             for (; r < n; ++r) {
                 bool pass;
-                if constexpr (AtOnce) {
-                    if (r + 2 * kAhead < n) primary_[r + 2 * kAhead].cur.prefetch(slot);
-                    if (r + kAhead < n) primary_[r + kAhead].cur.prefetch_text(slot);
+                if constexpr (Like) {
+                    if (r + kAhead < n) primary_[r + kAhead].cur.prefetch(slot);
                     const Cell& c = primary_[r].cur.cell(slot);
                     if (c.kind() == Kind::String) {
                         std::string_view text = c.text();
@@ -272,41 +273,41 @@ int DataWindow::Filter() {
                     passed[r / 64] = bits;
                     bits = 0;
                 }
-                if constexpr (AtOnce) place(r, pass);
             }
             if (n % 64) passed[n / 64] = bits;
         };
-        const bool at_once = like.slot >= 0;
         try {
-            if (at_once) {
-                filter_.reserve(n);
-                test_all.template operator()<true>();
-            } else {
-                test_all.template operator()<false>();
-            }
+            if (like.slot >= 0) test_all.template operator()<true>();
+            else test_all.template operator()<false>();
         } catch (const EvalError&) {
-            if (at_once) {
-                // Rows 1 to r are split: merge them back from the last one.
-                passed[r / 64] = bits;
-                std::size_t aside = filter_.size();
-                for (std::size_t i = r; i-- > 0;) {
-                    if (passed[i / 64] >> (i % 64) & 1) {
-                        if (--kept != i) primary_[i] = std::move(primary_[kept]);
-                    } else {
-                        primary_[i] = std::move(filter_[--aside]);
-                    }
-                }
-                filter_.clear();
-            }
             return -1;
         }
-        if (!at_once) {
-            std::size_t fails = n;
-            for (std::uint64_t w : passed) fails -= static_cast<std::size_t>(std::popcount(w));
-            filter_.reserve(fails);
-            for (r = 0; r < n; ++r) place(r, passed[r / 64] >> (r % 64) & 1);
+        std::size_t passes = 0;
+        for (std::uint64_t w : passed) passes += static_cast<std::size_t>(std::popcount(w));
+        auto pass_at = [&](std::size_t i) { return (passed[i / 64] >> (i % 64) & 1) != 0; };
+        // The rows that pass stay, the others go to the filter buffer, both
+        // in order.  The larger side closes up where it lies and the smaller
+        // one moves out, so only the smaller one's emptied handles are left
+        // to destroy.
+        const bool most_pass = passes >= n - passes;
+        Rows out;
+        out.reserve(most_pass ? n - passes : passes);
+        std::size_t stay = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (pass_at(i) == most_pass) {
+                if (stay != i) primary_[stay] = std::move(primary_[i]);
+                ++stay;
+            } else {
+                out.push_back(std::move(primary_[i]));
+            }
         }
-        primary_.resize(kept);
+        primary_.resize(stay);
+        if (most_pass) {
+            filter_ = std::move(out);
+        } else {
+            filter_ = std::move(primary_);
+            primary_ = std::move(out);
+        }
     }
     current_row_ = RowCount() ? std::min(std::max(current_row_, 1L), RowCount()) : 0;
     ScrollSpot before = scroll_spot();

@@ -312,6 +312,72 @@ TEST_F(Data, RowsOfLargeRetrievalsStayWholeWhileOthersComeAndGo) {
     whole(b, 1, all, 100000 + 3);
 }
 
+// A grid large enough to be laid out again in its new order after a sort
+// keeps every row whole: long texts, originals, changed marks and statuses,
+// and an Update afterwards writes each change into its own row.
+TEST_F(Data, ALargeSortedGridKeepsEveryRowsItemsAndChanges) {
+    exec("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 60000) "
+         "INSERT INTO goods (name, qty) SELECT 'n' || x, x FROM s");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    ASSERT_EQ(d.Retrieve(), 60003);
+    // Every 1000th row gets a name too long to sit in its item (16 bytes and
+    // more) that its column still holds (20), and a new qty.
+    auto long_name = [](long id) {
+        std::string digits = std::to_string(id);
+        return "heap text " + std::string(6 - digits.size(), '0') + digits;
+    };
+    for (long r = 1; r <= d.RowCount(); ++r) {
+        const long id = std::stol(d.GetItemString(r, "id"));
+        if (id % 1000 == 0) {
+            ASSERT_EQ(d.SetItem(r, "name", Value::string(long_name(id))), 1);
+            ASSERT_EQ(d.SetItem(r, "qty", Value::integer(-id)), 1);
+        }
+    }
+    const long added = d.InsertRow(0);
+    ASSERT_EQ(d.SetItem(added, "name", Value::string("zz added")), 1);
+    for (const char* order : {"name D", "qty A, name A"}) {
+        SCOPED_TRACE(order);
+        ASSERT_EQ(d.SetSort(order), 1);
+        ASSERT_EQ(d.Sort(), 1);
+        ASSERT_EQ(d.RowCount(), 60004);
+        long changed = 0;
+        for (long r = 1; r <= d.RowCount(); ++r) {
+            if (d.GetItemString(r, "name") == "zz added") {
+                EXPECT_EQ(d.GetItemStatus(r, 0), RowStatus::NewModified);
+                continue;
+            }
+            const long id = std::stol(d.GetItemString(r, "id"));
+            if (id % 1000 == 0) {
+                ++changed;
+                ASSERT_EQ(d.GetItemString(r, "name"), long_name(id));
+                ASSERT_EQ(d.GetItemString(r, "qty"), std::to_string(-id));
+                ASSERT_EQ(d.GetItem(r, "qty", Buffer::Primary, true)->text(), std::to_string(id - 3));
+                ASSERT_EQ(d.GetItemStatus(r, 0), RowStatus::DataModified);
+                ASSERT_EQ(d.GetItemStatus(r, 2), RowStatus::DataModified);
+            } else if (id > 3) {
+                ASSERT_EQ(d.GetItemString(r, "name"), "n" + std::to_string(id - 3));
+                ASSERT_EQ(d.GetItemStatus(r, 0), RowStatus::NotModified);
+            }
+        }
+        EXPECT_EQ(changed, 60);
+    }
+    ASSERT_EQ(d.Update(), 1) << (dberrors.empty() ? "" : dberrors.back());
+    ASSERT_EQ(sqlca.Commit(), 0);
+    DataWindow probe;
+    probe.set_dataobject("d_goods");
+    probe.SetTransObject(sqlca);
+    ASSERT_EQ(probe.Retrieve(), 60004);
+    long changed = 0;
+    for (long r = 1; r <= probe.RowCount(); ++r) {
+        const long id = std::stol(probe.GetItemString(r, "id"));
+        if (id % 1000 || id > 60003) continue;
+        ++changed;
+        ASSERT_EQ(probe.GetItemString(r, "name"), long_name(id));
+        ASSERT_EQ(probe.GetItemString(r, "qty"), std::to_string(-id));
+    }
+    EXPECT_EQ(changed, 60);
+}
+
 TEST_F(Data, SortFilterFind) {
     ASSERT_EQ(d.Retrieve(), 3);
     EXPECT_EQ(d.SetSort("name A, qty D"), 1);
