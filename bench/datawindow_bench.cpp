@@ -1,9 +1,10 @@
 // DataWindow engine speed: the header hot-track path of one mouse move,
-// Retrieve / Sort / Filter on a million rows, the like operator on long texts
-// and a long chain of text concatenations, each against its baseline measured
-// in the same run.  At the end every target's ratio (median engine time over
-// median baseline time) is printed against its goal with the lowest and
-// highest ratio of its pairs, and the program exits 1 when a goal is missed.
+// Retrieve / Sort / Filter (a like, a built-in function) on a million rows,
+// the like operator on long texts and a long chain of text concatenations,
+// each against its baseline measured in the same run.  At the end every
+// target's ratio (median engine time over median baseline time) is printed
+// against its goal with the lowest and highest ratio of its pairs, and the
+// program exits 1 when a goal is missed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -493,6 +494,55 @@ void BM_FilterLikeFloor(benchmark::State& state) {
     report(state, t);
 }
 BENCHMARK(BM_FilterLikeFloor)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+
+// Engine: Filter() with "len(code) > 5", a built-in function called on every
+// row (about nine rows in ten pass: a code is "C" and a number below
+// 100000).  Floor: the same rows' codes as plain strings, tested by hand with
+// the same test, the indexes of the matching ones kept; the fastest honest
+// plain loop, with no evaluator and no rows to move.
+void BM_FilterBuiltin(benchmark::State& state) {
+    dw::DataWindow& d = loaded();
+    Target& t = target("Filter \"len(code) > 5\" on 1000000 rows vs floor loop (indexes kept)", 3.0);
+    int n = 0;
+    for (auto _ : state) {
+        d.SetFilter("");
+        d.Filter();
+        std::vector<std::string> codes;
+        codes.reserve(static_cast<std::size_t>(d.RowCount()));
+        for (long r = 1; r <= d.RowCount(); ++r) codes.push_back(d.GetItem(r, "code")->str());
+        double base = 0, ours = 0;
+        int rc = 0;
+        std::vector<std::size_t> hits;
+        in_turn(
+            n++,
+            [&] {
+                d.SetFilter("len(code) > 5");
+                auto a = Clock::now();
+                rc = d.Filter();
+                ours = seconds(a, Clock::now());
+            },
+            [&] {
+                auto a = Clock::now();
+                hits.reserve(codes.size());
+                for (std::size_t r = 0; r < codes.size(); ++r)
+                    if (codes[r].size() > 5) hits.push_back(r);
+                base = seconds(a, Clock::now());
+                benchmark::DoNotOptimize(hits);
+            });
+        const long kept = static_cast<long>(hits.size());
+        if (rc != 1 || d.RowCount() != kept || d.FilteredCount() != static_cast<long>(codes.size()) - kept ||
+            (kept > 0 && d.GetItem(1, "code")->str() != codes[hits.front()])) {
+            t.failed = true;
+            state.SkipWithError("filter disagrees with the loop");
+        }
+        t.engine.push_back(ours);
+        t.base.push_back(base);
+    }
+    d.SetFilter("");
+    d.Filter();
+    report(state, t);
+}
+BENCHMARK(BM_FilterBuiltin)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
 
 // ---- like on long texts ------------------------------------------------------------
 

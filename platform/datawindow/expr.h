@@ -7,7 +7,8 @@
 // compares as numbers when the text is a number.  Text comparison is
 // byte-exact (case-sensitive).  Names are columns or computed fields of the
 // row; calls go to the built-in functions or to global functions registered
-// with `register_function`.
+// with `register_function`.  A call of a built-in function with a number of
+// arguments it does not take is refused when the text is parsed.
 //
 // Limits: text nested deeper than kMaxExprDepth levels is refused with an
 // error, as any malformed expression is.  Brackets, function calls, unary

@@ -2,6 +2,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/expr.h"
+#include "platform/datawindow/expr_functions.h"
 #include "platform/datawindow/scan.h"
 #include "platform/datawindow/tests/fixtures.h"
 #include "platform/runtime/application.h"
@@ -220,6 +221,135 @@ TEST_F(Rows, PlusChains) {
     }
     std::string err;
     EXPECT_THROW(dw::Expr::parse("'a' + 'b' + 1", err)->eval(d, 1), dw::EvalError);
+}
+
+// A call of a built-in function with too few or too many arguments is a
+// parse error that names the function and where it stands; within its
+// counts it parses.  A global function's count is its own business.
+TEST_F(Rows, BuiltinArgumentCountsAreCheckedWhenParsed) {
+    struct Case {
+        const char* expr;
+        const char* error;  // nullptr: parses
+    } cases[] = {
+        {"len()", "len takes 1 argument, not 0 at 0"},
+        {"qty + len(name, 1)", "len takes 1 argument, not 2 at 6"},
+        {"Mid('abc')", "mid takes 2 to 3 arguments, not 1 at 0"},
+        {"mid('abc', 1, 2, 3)", "mid takes 2 to 3 arguments, not 4 at 0"},
+        {"IF(qty > 1, 2)", "if takes 3 arguments, not 2 at 0"},
+        {"getrow(1)", "getrow takes 0 arguments, not 1 at 0"},
+        {"string(today(1))", "today takes 0 arguments, not 1 at 7"},
+        {"rgb(1, 2)", "rgb takes 3 arguments, not 2 at 0"},
+        {"lookupdisplay()", "lookupdisplay takes 1 argument, not 0 at 0"},
+        {"mid('abc', 2)", nullptr},
+        {"mid('abc', 2, 1)", nullptr},
+        {"string(qty)", nullptr},
+        {"string(qty, '0.0')", nullptr},
+        {"f_not_yet_registered(1, 2, 3, 4, 5)", nullptr},
+    };
+    for (auto& c : cases) {
+        std::string err;
+        auto e = dw::Expr::parse(c.expr, err);
+        if (c.error) {
+            EXPECT_FALSE(e) << c.expr;
+            EXPECT_EQ(err, c.error) << c.expr;
+        } else {
+            EXPECT_TRUE(e) << c.expr << ": " << err;
+        }
+    }
+    // What callers make of it: refused before any row is read.
+    EXPECT_EQ(d.SetFilter("len(name, 2) > 1"), -1);
+    EXPECT_EQ(d.evaluate("if(qty > 1, 2)", 1), "!");
+    EXPECT_NE(d.modify("qty.color='0\tif(qty > 1, 255)'"), "");
+    EXPECT_EQ(d.Find("mod(qty) = 1", 1, 3), -5);
+}
+
+// Every built-in function is found by its name in any letter case: a call
+// with its fewest arguments parses, one argument fewer or more is refused
+// naming that function.
+TEST(ExprFunctions, EveryBuiltinIsBoundByNameInAnyCase) {
+    auto call = [](std::string name, std::size_t args) {
+        for (std::size_t i = 0; i < name.size(); i += 2) name[i] = static_cast<char>(std::toupper(name[i]));
+        std::string s = name + "(";
+        for (std::size_t i = 0; i < args; ++i) s += i ? ", 1" : "1";
+        return s + ")";
+    };
+    const auto all = dw::expr_detail::builtins();
+    for (const char* name : {"if", "lookupdisplay", "describe", "string", "relativedate", "daynumber", "len", "match"})
+        EXPECT_TRUE(dw::expr_detail::find_builtin(name)) << name;
+    for (const auto& b : all) {
+        const std::string name(b.name);
+        std::string err;
+        EXPECT_TRUE(dw::Expr::parse(call(name, b.min_args), err)) << name << ": " << err;
+        if (b.min_args > 0) {
+            EXPECT_FALSE(dw::Expr::parse(call(name, b.min_args - 1), err)) << name;
+            EXPECT_EQ(err.rfind(name + " takes ", 0), 0u) << err;
+        }
+        if (b.max_args != dw::expr_detail::Builtin::kAny) {
+            EXPECT_FALSE(dw::Expr::parse(call(name, b.max_args + 1), err)) << name;
+            EXPECT_EQ(err.rfind(name + " takes ", 0), 0u) << err;
+        }
+        EXPECT_EQ(dw::expr_detail::find_builtin(name), &b) << name;
+    }
+}
+
+// A global function parsed before it is registered is called once it is,
+// again after it is registered anew, and fails once it is gone; a global
+// function named like a built-in never replaces the built-in.
+TEST_F(Rows, GlobalFunctionRegisteredAfterParseIsCalled) {
+    std::string err;
+    auto e = dw::Expr::parse("f_late(qty, name) + 1", err);
+    ASSERT_TRUE(e) << err;
+    EXPECT_NE(e->check(d), "");
+    EXPECT_THROW(e->eval(d, 1), dw::EvalError);
+    int calls = 0;
+    dw::register_function("F_Late", [&](const std::vector<Value>& a) {
+        ++calls;
+        EXPECT_EQ(a.size(), 2u);
+        return Value::number(a[0].to_number() * 2);
+    });
+    EXPECT_EQ(e->check(d), "");
+    EXPECT_EQ(e->eval(d, 1).to_number(), 11);
+    EXPECT_EQ(e->eval(d, 2).to_number(), 25);
+    dw::register_function("f_late", [](const std::vector<Value>&) { return Value::number(100); });
+    EXPECT_EQ(e->eval(d, 1).to_number(), 101);
+    dw::unregister_function("f_late");
+    EXPECT_THROW(e->eval(d, 1), dw::EvalError);
+    EXPECT_EQ(calls, 2);
+    dw::register_function("len", [](const std::vector<Value>&) { return Value::number(-1); });
+    EXPECT_EQ(d.evaluate("len(name)", 3), "5");
+    dw::unregister_function("len");
+}
+
+// The functions of one text read a text column's item where it lies, and a
+// comparison of their count with a number is made on reals: each answers as
+// the same function given the text as a computed value (name + ''), on
+// every row, a null item and a missing row among them.
+TEST_F(Rows, TextFunctionsOnAColumnAnswerAsOnAComputedText) {
+    add(" 12 ", 1, "");
+    add("2024-02-29", 1, "");
+    ASSERT_EQ(d.SetItem(2, "name", Value()), 1);
+    const char* forms[] = {"len(#)",   "upper(#)", "lower(#)",    "trim(#)",    "lefttrim(#)",  "righttrim(#)",
+                           "asc(#)",   "isnumber(#)", "isdate(#)", "len(#) > 3", "len(#) = 5", "asc(#) <= 65",
+                           "3 < len(#)", "len(#) <> 2.0", "LEN(#) >= 10", "len(#) > 4"};
+    for (const char* f : forms) {
+        auto with = [&](const char* item) {
+            std::string s = f;
+            s.replace(s.find('#'), 1, item);
+            return s;
+        };
+        for (long row = 1; row <= d.RowCount() + 1; ++row) {
+            EXPECT_EQ(d.evaluate(with("name"), row), d.evaluate(with("(name + '')"), row)) << f << " @" << row;
+            auto e = d.compiled(with("name"));
+            auto g = d.compiled(with("(name + '')"));
+            ASSERT_TRUE(e && g) << f;
+            EXPECT_EQ(e->test(d, row), g->test(d, row)) << f << " @" << row;
+        }
+    }
+    EXPECT_EQ(d.evaluate("len(name) > 3", 3), "true");
+    EXPECT_EQ(d.evaluate("len(name) > 3", 2), "");  // null
+    // Literals keep their exact comparison; a count meets a decimal as a real.
+    EXPECT_EQ(d.evaluate("0.30000000000000001 = 0.3", 1), "false");
+    EXPECT_EQ(d.evaluate("len(name) = 1.0000000000000001", 1), "true");
 }
 
 TEST(Like, Patterns) {
