@@ -138,6 +138,30 @@ public:
         bool display = false;
     };
     ColumnLike column_like(const ExprContext& ctx) const;
+    // `f(column) op number` or `number op f(column)` where f counts a text
+    // (len, asc) and the number is a literal a real holds exactly: the
+    // column's slot (-1 when the expression is of another form), the count
+    // and the comparison, turned so that the count stands on the left.  On a
+    // text item, test(count(text)) is the expression's answer; any other
+    // item needs the evaluator.
+    struct ColumnCount {
+        enum class Cmp { Eq, Ne, Lt, Le, Gt, Ge };
+        int slot = -1;
+        double (*count)(std::string_view) = nullptr;
+        Cmp cmp = Cmp::Eq;
+        double value = 0;
+        bool test(double x) const {
+            switch (cmp) {
+                case Cmp::Eq: return x == value;
+                case Cmp::Ne: return x != value;
+                case Cmp::Lt: return x < value;
+                case Cmp::Le: return x <= value;
+                case Cmp::Gt: return x > value;
+                default: return x >= value;
+            }
+        }
+    };
+    ColumnCount column_count(const ExprContext& ctx) const;
     ~Expr();
     Expr();
 

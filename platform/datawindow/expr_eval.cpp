@@ -405,6 +405,41 @@ Expr::ColumnLike Expr::column_like(const ExprContext& ctx) const {
     return c;
 }
 
+Expr::ColumnCount Expr::column_count(const ExprContext& ctx) const {
+    using Cmp = ColumnCount::Cmp;
+    ColumnCount c;
+    Cmp cmp;
+    switch (root_->op) {
+        case Op::Eq: cmp = Cmp::Eq; break;
+        case Op::Ne: cmp = Cmp::Ne; break;
+        case Op::Lt: cmp = Cmp::Lt; break;
+        case Op::Le: cmp = Cmp::Le; break;
+        case Op::Gt: cmp = Cmp::Gt; break;
+        case Op::Ge: cmp = Cmp::Ge; break;
+        default: return c;
+    }
+    const Node* call = root_->kids[0].get();
+    const Node* lit = root_->kids[1].get();
+    if (call->op == Op::Lit) {
+        std::swap(call, lit);
+        // 5 < len(x) is len(x) > 5.
+        switch (cmp) {
+            case Cmp::Lt: cmp = Cmp::Gt; break;
+            case Cmp::Le: cmp = Cmp::Ge; break;
+            case Cmp::Gt: cmp = Cmp::Lt; break;
+            case Cmp::Ge: cmp = Cmp::Le; break;
+            default: break;
+        }
+    }
+    // The same operands compare_in_place reads as reals.
+    if (lit->op != Op::Lit || !lit->real_ok || call->op != Op::Call || !call->real_ok) return c;
+    c.slot = call->kids[0]->slot_in(ctx);
+    c.count = call->builtin->real_of_text;
+    c.cmp = cmp;
+    c.value = lit->real;
+    return c;
+}
+
 std::vector<int> Expr::slots(const ExprContext& ctx) const {
     std::vector<int> out;
     std::vector<const Node*> todo{root_.get()};

@@ -238,7 +238,11 @@ int DataWindow::Filter() {
             if (plan.kind == DisplayPlan::General) like.slot = -1;
             else table = plan.table;
         }
-        const std::size_t slot = static_cast<std::size_t>(std::max(like.slot, 0));
+        // A count of a text column against a number (len(code) > 5): the
+        // same, without the evaluator.
+        Expr::ColumnCount count;
+        if (like.slot < 0) count = e->column_count(*this);
+        const std::size_t slot = static_cast<std::size_t>(std::max(like.slot >= 0 ? like.slot : count.slot, 0));
         const std::vector<int> used = e->slots(*this);
         // Which rows passed, a bit each.  Every row is tested before one
         // moves: a test may read other rows (relative rows, aggregates), and
@@ -246,13 +250,19 @@ int DataWindow::Filter() {
         // reads are fetched some rows ahead (rows inserted, moved or sorted
         // in a small grid lie anywhere in memory).
         std::vector<std::uint64_t> passed((n + 63) / 64);
-        constexpr std::size_t kAhead = 16;
+        constexpr std::size_t kAhead = 64;
         std::size_t r = 0;
         std::uint64_t bits = 0;  // the rows tested since the last whole word of `passed`
-        auto test_all = [&]<bool Like>() {
+        enum Plan { General, Like, Count };
+        auto test_all = [&]<Plan P>() {
             for (; r < n; ++r) {
                 bool pass;
-                if constexpr (Like) {
+                if constexpr (P == Count) {
+                    if (r + kAhead < n) primary_[r + kAhead].cur.prefetch(slot);
+                    const Cell& c = primary_[r].cur.cell(slot);
+                    if (c.kind() == Kind::String) pass = count.test(count.count(c.text()));
+                    else pass = e->test(*this, static_cast<long>(r + 1));
+                } else if constexpr (P == Like) {
                     if (r + kAhead < n) primary_[r + kAhead].cur.prefetch(slot);
                     const Cell& c = primary_[r].cur.cell(slot);
                     if (c.kind() == Kind::String) {
@@ -277,8 +287,9 @@ int DataWindow::Filter() {
             if (n % 64) passed[n / 64] = bits;
         };
         try {
-            if (like.slot >= 0) test_all.template operator()<true>();
-            else test_all.template operator()<false>();
+            if (like.slot >= 0) test_all.template operator()<Like>();
+            else if (count.slot >= 0) test_all.template operator()<Count>();
+            else test_all.template operator()<General>();
         } catch (const EvalError&) {
             return -1;
         }

@@ -459,14 +459,18 @@ std::string rows_of(DataWindow& d, Buffer b) {
     return out;
 }
 
-// A like on one column is matched and its rows moved in one pass; any other
-// test goes through the evaluator and moves the rows afterwards.  Both must
+// A like on one column, or a count of its text against a number, is tested
+// where the text lies; any other test goes through the evaluator.  Both must
 // leave the same rows in the same order with their status and selection.
 TEST_F(Data, FilterSplitsRowsInOrderWithTheirStatus) {
     const struct {
         const char* like;  // matched in place
         long kept;
-    } cases[] = {{"name like '%p%'", 3},
+    } cases[] = {{"len(name) > 2", 3},  // "价格p" counts 5 bytes; nulls pass no test
+                 {"5 < len(name)", 1},
+                 {"len(name) = 2", 2},
+                 {"asc(name) <> 65", 6},
+                 {"name like '%p%'", 3},
                  {"LookUpDisplay(name) like '%p%'", 5},  // Apple (A) holds a p, Pear (P) not
                  {"name not like '%p%'", 5},             // nor the nulls
                  {"name like '%a rather long name%'", 1},
