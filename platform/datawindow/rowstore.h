@@ -68,14 +68,6 @@ public:
         }
         return {reinterpret_cast<const char*>(b_), static_cast<std::size_t>(b_[15] >> 4)};
     }
-    // Asks the processor to start loading a text kept outside the cell.
-    void prefetch_text() const {
-        if (on_heap()) {
-            const char* p;
-            std::memcpy(&p, b_, sizeof p);
-            __builtin_prefetch(p);
-        }
-    }
     // A Number's (or Boolean's) double.
     double num() const {
         double d;
@@ -177,11 +169,6 @@ public:
     void prefetch() const { __builtin_prefetch(b_); }
     void prefetch(std::size_t i) const {
         if (b_) __builtin_prefetch(cells() + i);
-    }
-    // The same for the text of item i where it is kept outside the item
-    // (the item itself should be loaded by then).
-    void prefetch_text(std::size_t i) const {
-        if (b_) cells()[i].prefetch_text();
     }
     // The value of item i (a copy).
     Value operator[](std::size_t i) const { return cell(i).get(); }
