@@ -263,8 +263,10 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
             Props p;
             flatten(st.attrs, "", p);
             int lvl = leading_int(p.get("level", "1"), 1);
-            Band& h = ensure_band("header." + std::to_string(lvl));
-            h.props.set("height", p.get("header.height", "0"));
+            // Each band is looked up where it is set: making one may move the
+            // others.
+            const std::string header = "header." + std::to_string(lvl);
+            ensure_band(header).props.set("height", p.get("header.height", "0"));
             ensure_band("trailer." + std::to_string(lvl)).props.set("height", p.get("trailer.height", "0"));
             std::string by;
             for (auto& a : st.attrs) {
@@ -275,7 +277,7 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
                     by = a.value.text;
                 }
             }
-            h.props.set("by", by);
+            ensure_band(header).props.set("by", by);
         } else if (st.kind == "table") {
             for (auto& it : st.attrs) {
                 if (it.name == "column" && it.value.form == SynValue::List) {

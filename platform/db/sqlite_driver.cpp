@@ -199,7 +199,10 @@ private:
     std::vector<DeclaredColumn> columns_of(std::string_view table) {
         std::vector<DeclaredColumn> out;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?)", -1, &st, nullptr) == SQLITE_OK &&
+        // The leading comment names the driver's own read in a trace of the
+        // connection, beside the statements it was asked to run.
+        if (sqlite3_prepare_v2(db_, "-- partsbin: column types for date literals\nSELECT name, type FROM pragma_table_info(?)", -1,
+                               &st, nullptr) == SQLITE_OK &&
             sqlite3_bind_text(st, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
                 const unsigned char* name = sqlite3_column_text(st, 0);

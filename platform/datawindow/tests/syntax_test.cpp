@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/model.h"
 #include "platform/datawindow/registry.h"
 #include "platform/datawindow/syntax.h"
 #include "platform/datawindow/tests/fixtures.h"
@@ -85,6 +86,23 @@ TEST(Syntax, WhatWasTakenIsWrittenSoThatItReadsBack) {
     // A property without a name is refused, not stored.
     EXPECT_NE(a.modify("datawindow.=ye"), "");
     ASSERT_EQ(b.create(a.describe("DataWindow.Syntax"), &err), 1) << err;
+}
+
+// A group whose header band exists already (written before it) still gets
+// its columns when making its trailer band moves the others.
+TEST(Syntax, AGroupKeepsItsColumnsWhenItsTrailerBandIsMade) {
+    std::string s = "release 9;\ndatawindow(style=grid )\nheader(height=40 )\ndetail(height=40 )\n"
+                    "table(column=(type=long name=a )\n column=(type=long name=b ) )\n";
+    for (int level = 2; level <= 5; ++level) s += "header(level=" + std::to_string(level) + " height=10 )\n";
+    s += "group(level=2 header.height=30 trailer.height=20 by=(\"a\" \"b\" ) )\n";
+    dw::Definition d;
+    std::string err;
+    ASSERT_TRUE(dw::Definition::parse(s, d, err)) << err;
+    ASSERT_NE(d.band("header.2"), nullptr);
+    EXPECT_EQ(d.band("header.2")->props.get("by"), "a\tb");
+    EXPECT_EQ(d.band("header.2")->props.get("height"), "30");
+    ASSERT_NE(d.band("trailer.2"), nullptr);
+    EXPECT_EQ(d.band("trailer.2")->props.get("height"), "20");
 }
 
 TEST(Syntax, AnObjectBringsTheRowsOfItsDataStatement) {
