@@ -101,9 +101,7 @@ void print_preview_demo(Session& s) {
     s.user.type("200");
     s.user.press(13);
     s.user.pump();
-    s.print("字体缩放 200", place());
-    s.shot(*w, "print-preview-zoom-200",
-           "打印预览：再把字体缩放到 200，仍显示那一行所在的页，页号 " + w->em_page->Text.str());
+    s.print("字体缩放 200：仍显示那一行所在的页", place());
     for (int i = 0; i < 20; ++i) s.user.click(*w->cb_font_1);
     s.user.pump();
     s.print("字体缩放 100", place());
