@@ -170,7 +170,9 @@ TEST_F(PreviewWindow, TheDataWindowZoomFromTheFieldAndItsButtons) {
 // user turns the page, so zooming back returns to the page left.
 TEST_F(PreviewWindow, AZoomChangeKeepsThePlaceAndTheIndicatorTrue) {
     w_dw_print_preview& w = open();
-    auto shows = [&] { return std::to_string(w.dw_print->core().preview_page()) + "/" + std::to_string(w.ii_pagecount); };
+    auto shows = [&] {
+        return std::to_string(w.dw_print->core().preview_page()) + "/" + std::to_string(w.ii_pagecount);
+    };
     // The last page holds rows 23 and 24; ten clicks on "<" give zoom 50.
     click(w.cb_last);
     ASSERT_EQ(page(), "12/12");
