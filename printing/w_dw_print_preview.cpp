@@ -97,7 +97,9 @@ w_dw_print_preview::w_dw_print_preview() {
     st_1->Text = "页号";
     st_1->BackColor = kBack;
     st_1->set_enabled(false);
-    em_page = place(add<ui::EditMask>("em_page"), 3424, 500, 187, 56);
+    // Beside 页号 it reaches the right edge of the laid-out column, so that
+    // a page and a count of three digits each ("165/167") show whole.
+    em_page = place(add<ui::EditMask>("em_page"), 3424, 500, 248, 56);
     em_page->SetMask(ui::MaskDataType::String, "aaaaaa");
     em_page->set_text("99/99");
     em_page->DisplayOnly = true;
@@ -120,6 +122,8 @@ w_dw_print_preview::w_dw_print_preview() {
     cb_font_2->Text = ">";
     em_font = place(add<ZoomEdit>("em_font"), 3296, 748, 320, 84);
     em_font->SetMask(ui::MaskDataType::String, "###");
+    // Centred, the value stands between the buttons over the field's ends.
+    em_font->Alignment = 2;
     dw_print = add<Preview>("dw_print");
     dw_print->Move(14, 12);
     dw_print->Resize(3200, 1844);
@@ -213,6 +217,9 @@ void w_dw_print_preview::datawindow_zoom() {
         li_scale = 50;
     }
     dw_print->Modify(rt::String("datawindow.zoom=" + std::to_string(li_scale)));
+    // The zoom lays the pages out anew (the preview stays with the rows it
+    // showed): the indicator shows the page and the count that follow.
+    PostEvent("ue_set_page");
 }
 
 void w_dw_print_preview::zoom_step(int step) {

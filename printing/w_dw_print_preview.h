@@ -1,7 +1,8 @@
 // The print preview of a DataWindow: a copy of it (its syntax, then its full
 // state) shown in print preview with a column of controls beside it: paging
 // with the page indicator "n/m", rulers, the preview zoom, the DataWindow
-// zoom in steps of 5 (floor 50, at most 999), printer setup, printing at
+// zoom in steps of 5 (floor 50, at most 999; the preview stays with the
+// rows it showed and the indicator follows), printer setup, printing at
 // once, printing through the print-options dialog, and export to a
 // spreadsheet file through the application's export class.
 //

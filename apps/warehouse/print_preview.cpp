@@ -81,14 +81,31 @@ void print_preview_demo(Session& s) {
     s.shot(*w, "print-preview-50", "打印预览：显示比例 50%");
     s.user.choose_item(*w->ddlb_pre, "100%");
     s.user.pump();
-    // The DataWindow's own zoom down to 50 with "<": every row half as
-    // high, so the page holds twice the rows.
+    auto place = [&] {
+        return "数据窗口缩放 " + w->dw_print->Describe("datawindow.zoom").str() + "，页号 " + w->em_page->Text.str() +
+               "\n";
+    };
+    // On the last page, the DataWindow's own zoom down to 50 with "<":
+    // every row half as high, so a page holds twice the rows; the preview
+    // stays with the rows it showed and the indicator follows the count.
+    s.user.click(*w->cb_last);
+    s.user.pump();
+    s.print("末页", place());
     for (int i = 0; i < 10; ++i) s.user.click(*w->cb_font_1);
     s.user.pump();
-    s.print("字体缩放 50", "数据窗口缩放 " + w->dw_print->Describe("datawindow.zoom").str() + "，共 " +
-                               w->dw_print->Describe("evaluate('pagecount()',1)").str() + " 页\n");
-    s.shot(*w, "print-preview-zoom-50", "打印预览：字体缩放 50");
-    for (int i = 0; i < 10; ++i) s.user.click(*w->cb_font_2);
+    s.print("字体缩放 50", place());
+    s.shot(*w, "print-preview-zoom-50",
+           "打印预览：在末页把字体缩放到 50，显示原末页首行所在的页，页号 " + w->em_page->Text.str());
+    // 200 typed into the field: each row twice as high.
+    s.user.click(*w->em_font);
+    s.user.type("200");
+    s.user.press(13);
+    s.user.pump();
+    s.print("字体缩放 200：仍显示那一行所在的页", place());
+    for (int i = 0; i < 20; ++i) s.user.click(*w->cb_font_1);
+    s.user.pump();
+    s.print("字体缩放 100", place());
+    s.user.click(*w->cb_first);
     s.user.pump();
     s.user.click(*w->cb_next);
     s.user.pump();

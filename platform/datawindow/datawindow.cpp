@@ -253,8 +253,13 @@ int DataWindow::scroll_to(long row) {
     if (row != current_row_) {
         AcceptText();
         // The preview shows the page of the current row.
-        if (preview()) preview_page_ = print_page_of(row);
+        if (preview()) set_preview_page(print_page_of(row));
         row_focus_moved(row);
+    } else if (preview()) {
+        // A zoom change may have moved the preview off the current row's
+        // page: scrolling to the row shows it again.
+        long page = print_page_of(row);
+        if (page != preview_page_) set_preview_page(page);
     }
     return 1;
 }

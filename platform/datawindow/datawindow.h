@@ -417,7 +417,10 @@ public:
     // ScrollPriorPage turn the pages.
     bool preview() const;
     long preview_page() const { return preview_page_; }
-    void set_preview_page(long page) { preview_page_ = page; }
+    void set_preview_page(long page) {
+        preview_page_ = page;
+        preview_anchor_ = {};
+    }
 
     // The parsed form of an expression text (parsed once, cached).
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
@@ -496,6 +499,18 @@ private:
     bool describe_print_property(const std::string& p, std::string& answer) const;
     // Turns the preview by whole pages.
     int preview_scroll(long pages);
+    // What the preview keeps in view while the DataWindow's zoom lays its
+    // pages out anew: a band of a row (the detail of the first row shown,
+    // as a rule).  Empty (row 0) for none.
+    struct PreviewAnchor {
+        std::string band;
+        long row = 0;
+    };
+    // The anchor of the page shown: the one kept from the last zoom change
+    // while it is still on that page, else the first band of a row there.
+    PreviewAnchor preview_anchor() const;
+    // The printed page holding an anchor (0 for none).
+    long page_holding(const PreviewAnchor& a) const;
     Rows& buffer(Buffer b);
     const Rows& buffer(Buffer b) const;
     Row new_row();
@@ -578,6 +593,8 @@ private:
     Events events_;
     bool datastore_ = true;
     long preview_page_ = 1;
+    // Set by a zoom change, cleared whenever the preview turns its page.
+    PreviewAnchor preview_anchor_;
     long printing_page_ = 0;  // while printing, the page page() answers
     std::string dataobject_;
     Definition def_;

@@ -207,7 +207,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
         }
         bool turning_on = p == "print.preview" && v == "yes" && !preview();
         set(v);
-        if (turning_on) preview_page_ = std::max(1L, print_page_of(current_row_ > 0 ? current_row_ : 1));
+        if (turning_on) set_preview_page(std::max(1L, print_page_of(current_row_ > 0 ? current_row_ : 1)));
         return true;
     }
     if (p == "print.page.rangeinclude") {
@@ -229,8 +229,20 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
     }
     if (p == "zoom" || p == "print.preview.zoom") {
         auto n = whole(value, 1, 1000);
-        if (!n) error = "invalid zoom \"" + value + "\"";
-        else set(std::to_string(*n));
+        if (!n) {
+            error = "invalid zoom \"" + value + "\"";
+            return true;
+        }
+        // The DataWindow's zoom lays the pages out anew; the preview then
+        // shows the page that holds what it showed first, and keeps that
+        // over further zoom changes, so that stepping the zoom does not
+        // creep away from it.  The preview's own zoom only scales the page.
+        const PreviewAnchor keep = p == "zoom" ? preview_anchor() : PreviewAnchor{};
+        set(std::to_string(*n));
+        if (keep.row > 0) {
+            if (long page = page_holding(keep); page > 0) preview_page_ = page;
+            preview_anchor_ = keep;
+        }
         return true;
     }
     if (p == "print.orientation") {
@@ -427,7 +439,7 @@ int DataWindow::preview_scroll(long delta) {
     if (count == 0) return 0;
     long shown = std::clamp(preview_page_, 1L, count);
     long target = std::clamp(shown + delta, 1L, count);
-    if (target == shown) {
+    if (target == shown) {  // no page to turn to: the anchor stays
         preview_page_ = shown;
         return static_cast<int>(first_row_);
     }
@@ -436,8 +448,35 @@ int DataWindow::preview_scroll(long delta) {
         scroll_to(row);
         first_row_ = row;
     }
-    preview_page_ = target;
+    set_preview_page(target);
     return static_cast<int>(first_row_);
+}
+
+DataWindow::PreviewAnchor DataWindow::preview_anchor() const {
+    if (!preview()) return {};
+    long count = print_page_count();
+    if (count == 0) return {};
+    long shown = std::clamp(preview_page_, 1L, count);
+    if (preview_anchor_.row > 0 && preview_anchor_.row <= RowCount() && page_holding(preview_anchor_) == shown)
+        return preview_anchor_;
+    // The first row the page shows; a page without detail rows (group
+    // trailers or the summary that spilled over) by its first band of a row.
+    PrintPage page = print_page(shown);
+    if (page.first_row > 0) return {"detail", page.first_row};
+    for (const PrintBand& b : page.bands)
+        if (b.row > 0 && b.band != "header" && b.band != "footer") return {b.band, b.row};
+    return {};
+}
+
+long DataWindow::page_holding(const PreviewAnchor& a) const {
+    if (a.row <= 0 || RowCount() == 0) return 0;
+    if (a.band == "detail") return print_page_of(a.row);
+    if (a.band == "summary") return print_page_count();
+    auto pages = print_pages();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        for (const PrintBand& b : pages[i].bands)
+            if (b.row == a.row && b.band == a.band) return static_cast<long>(i + 1);
+    return print_page_of(a.row);
 }
 
 // ---- the job -----------------------------------------------------------------------------

@@ -163,6 +163,161 @@ TEST_F(PreviewWindow, TheDataWindowZoomFromTheFieldAndItsButtons) {
     EXPECT_EQ(source("datawindow.zoom"), "100");
 }
 
+// The DataWindow zoom lays the pages out anew (two rows a page at 100, five
+// at 50, three at 75, one at 150 and 200): the preview shows the page that
+// holds the first row it showed, and the indicator says that page of the
+// new count.  The row stays the same over further zoom changes until the
+// user turns the page, so zooming back returns to the page left.
+TEST_F(PreviewWindow, AZoomChangeKeepsThePlaceAndTheIndicatorTrue) {
+    w_dw_print_preview& w = open();
+    auto shows = [&] {
+        return std::to_string(w.dw_print->core().preview_page()) + "/" + std::to_string(w.ii_pagecount);
+    };
+    // The last page holds rows 23 and 24; ten clicks on "<" give zoom 50.
+    click(w.cb_last);
+    ASSERT_EQ(page(), "12/12");
+    for (int i = 0; i < 10; ++i) {
+        user.click(*w.cb_font_1);
+        user.pump();
+    }
+    EXPECT_EQ(w.em_font->Text.str(), "50");
+    EXPECT_EQ(page(), "5/5");
+    EXPECT_EQ(shows(), "5/5");
+    // 200 typed into the field: row 23 alone on page 23.
+    user.click(*w.em_font);
+    user.type("200");
+    user.press(13);  // Enter
+    user.pump();
+    EXPECT_EQ(copy("datawindow.zoom"), "200");
+    EXPECT_EQ(page(), "23/24");
+    EXPECT_EQ(shows(), "23/24");
+    // 末页 goes on to row 24's page, 上页 back.
+    click(w.cb_last);
+    EXPECT_EQ(page(), "24/24");
+    click(w.cb_prior);
+    EXPECT_EQ(page(), "23/24");
+    // Back to 100 with ">" from 95: the last page again.
+    w.em_font->set_text("95");
+    user.click(*w.cb_font_2);
+    user.pump();
+    EXPECT_EQ(page(), "12/12");
+    EXPECT_EQ(shows(), "12/12");
+
+    struct Case {
+        int next;  // clicks on 下页 after 首页
+        const char* zoom;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {0, "75", "1/12", "1/8"},   {0, "150", "1/12", "1/24"}, {6, "75", "7/12", "5/8"},
+        {6, "150", "7/12", "13/24"}, {6, "50", "7/12", "3/5"},   {11, "75", "12/12", "8/8"},
+    };
+    for (auto& c : cases) {
+        w.em_font->set_text("100");
+        w.em_font->trigger_modified();
+        click(w.cb_first);
+        for (int i = 0; i < c.next; ++i) click(w.cb_next);
+        std::string label = std::to_string(c.next) + " " + c.zoom;
+        ASSERT_EQ(page(), c.before) << label;
+        w.em_font->set_text(c.zoom);
+        w.em_font->trigger_modified();
+        user.pump();
+        EXPECT_EQ(page(), c.after) << label;
+        EXPECT_EQ(shows(), c.after) << label;
+    }
+    // The preview zoom only draws the page larger or smaller: the page and
+    // the count stay, and so does the indicator.
+    user.choose_item(*w.ddlb_pre, "50%");
+    user.pump();
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "50");
+    EXPECT_EQ(page(), "8/8");
+    EXPECT_EQ(shows(), "8/8");
+    EXPECT_EQ(source("datawindow.zoom"), "100");
+}
+
+TEST_F(PreviewWindow, AOnePageReportAtEveryZoom) {
+    while (dw->RowCount().get() > 2) dw->DeleteRow(3);
+    w_dw_print_preview& w = open();
+    EXPECT_EQ(page(), "1/1");
+    for (auto [zoom, after] : std::vector<std::pair<const char*, const char*>>{
+             {"200", "1/2"}, {"50", "1/1"}, {"150", "1/2"}, {"75", "1/1"}}) {
+        w.em_font->set_text(zoom);
+        w.em_font->trigger_modified();
+        user.pump();
+        EXPECT_EQ(page(), after) << zoom;
+    }
+    // Row 2 on the second page at 200, then back to 100.
+    w.em_font->set_text("200");
+    w.em_font->trigger_modified();
+    click(w.cb_next);
+    EXPECT_EQ(page(), "2/2");
+    w.em_font->set_text("100");
+    w.em_font->trigger_modified();
+    user.pump();
+    EXPECT_EQ(page(), "1/1");
+}
+
+// The font-zoom field's value stands whole between its "<" and ">", which
+// lie over the field's ends: each pixel its digits ink is seen, none lies
+// under a button.
+TEST_F(PreviewWindow, TheFontZoomValueIsReadableBetweenItsButtons) {
+    w_dw_print_preview& w = open();
+    // The pixels of the field that the value changes against an empty field.
+    auto ink = [&](const char* value) {
+        w.em_font->set_text("");
+        gfx::Surface empty = ui::render_window(w, false);
+        w.em_font->set_text(value);
+        gfx::Surface shown = ui::render_window(w, false);
+        gfx::Rect r = w.em_font->surface_rect();
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += !(empty.pixel(x, y) == shown.pixel(x, y));
+        return n;
+    };
+    for (const char* value : {"5", "50", "100", "999"}) {
+        const int seen = ink(value);
+        for (ui::Control* b : {static_cast<ui::Control*>(w.cb_font_1), static_cast<ui::Control*>(w.cb_font_2)})
+            b->set_visible(false);
+        const int whole = ink(value);
+        for (ui::Control* b : {static_cast<ui::Control*>(w.cb_font_1), static_cast<ui::Control*>(w.cb_font_2)})
+            b->set_visible(true);
+        EXPECT_GT(whole, 10) << value;
+        EXPECT_EQ(seen, whole) << value;
+    }
+}
+
+// A report of 144 rows: 72 pages at 100, 144 at 200.  The indicator of
+// page 143 of 144 shows whole in its field: as many of its red pixels as
+// the same field shows with the column's whole width.
+TEST_F(PreviewWindow, AThreeDigitPageIndicatorShowsWhole) {
+    for (int i = 25; i <= 144; ++i)
+        dw->SetItem(dw->InsertRow(0).get(), rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
+    w_dw_print_preview& w = open();
+    click(w.cb_last);
+    ASSERT_EQ(page(), "72/72");
+    w.em_font->set_text("200");
+    w.em_font->trigger_modified();
+    user.pump();
+    ASSERT_EQ(page(), "143/144");
+    auto red = [&] {
+        gfx::Surface s = ui::render_control(*w.em_page);
+        int n = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) {
+                gfx::Rgb c = s.pixel(x, y);
+                n += c.r > 150 && c.g < 120 && c.b < 120;
+            }
+        return n;
+    };
+    const int seen = red();
+    w.st_1->set_visible(false);
+    w.em_page->set_x(w.cb_first->X());
+    w.em_page->set_width(w.cb_first->Width());
+    const int whole = red();
+    EXPECT_GT(whole, 30);
+    EXPECT_EQ(seen, whole);
+}
+
 TEST_F(PreviewWindow, ThePreviewZoomFromTheList) {
     w_dw_print_preview& w = open();
     struct Case {

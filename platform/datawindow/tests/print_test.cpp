@@ -384,6 +384,153 @@ TEST_F(PrintEngine, PreviewShowsOnePageAtATime) {
     EXPECT_EQ(d.ScrollPriorPage(), 0);
 }
 
+// The preview as "page/count", as page() and pagecount() answer it.
+std::string shown(DataWindow& d) {
+    return d.describe("evaluate('page()',1)") + "/" + d.describe("evaluate('pagecount()',1)");
+}
+
+// The DataWindow's zoom lays the pages out anew: the preview goes to the
+// page that holds the first row it showed and keeps that row over further
+// zoom changes until the page is turned.
+TEST_F(PrintEngine, AZoomChangeKeepsThePreviewOnTheRowItShowed) {
+    struct Case {
+        int rows;
+        long page;  // turned to at zoom 100
+        std::vector<std::pair<int, const char*>> zooms;  // zoom, then "page/count"
+    } cases[] = {
+        // Rows a page: 2 at 100, 5 at 50, 3 at 75, 1 at 150 and 200.
+        {24, 12, {{50, "5/5"}, {200, "23/24"}, {100, "12/12"}}},
+        {24, 1, {{75, "1/8"}, {150, "1/24"}, {100, "1/12"}}},
+        // Page 7 begins with row 13: on page 5 (13-15) at 75, page 3 (11-15)
+        // at 50, page 13 at 150.  Anchored on row 11 instead, 150 would show 11.
+        {24, 7, {{75, "5/8"}, {50, "3/5"}, {150, "13/24"}, {100, "7/12"}}},
+        {24, 6, {{95, "6/12"}, {90, "6/12"}, {75, "4/8"}, {55, "3/6"}, {50, "3/5"}, {100, "6/12"}}},
+        // A report of one page.
+        {2, 1, {{200, "1/2"}, {50, "1/1"}, {100, "1/1"}}},
+    };
+    for (auto& c : cases) {
+        DataWindow p;
+        ASSERT_TRUE(p.set_dataobject("d_goods"));
+        for (int i = 0; i < c.rows; ++i) p.InsertRow(0);
+        ASSERT_EQ(p.modify(paper_for(2) + " datawindow.print.preview=yes"), "");
+        p.ScrollToRow(0);
+        for (long i = 1; i < c.page; ++i) p.ScrollNextPage();
+        std::string label = std::to_string(c.rows) + " rows, page " + std::to_string(c.page);
+        ASSERT_EQ(shown(p), std::to_string(c.page) + "/" + std::to_string((c.rows + 1) / 2)) << label;
+        for (auto& [zoom, after] : c.zooms) {
+            ASSERT_EQ(p.modify("datawindow.zoom=" + std::to_string(zoom)), "");
+            label += ", zoom " + std::to_string(zoom);
+            EXPECT_EQ(shown(p), after) << label;
+            // What the preview draws is that page.
+            EXPECT_EQ(std::to_string(p.preview_page()) + "/" + std::to_string(p.print_page_count()), after) << label;
+        }
+    }
+
+    // Turning the page starts from the page turned to: at zoom 50 page 4
+    // holds rows 16-20, so zoom 100 shows row 16's page.
+    rows(24);
+    ASSERT_EQ(d.modify(paper_for(2) + " datawindow.print.preview=yes"), "");
+    d.ScrollToRow(9999999);
+    ASSERT_EQ(d.GetRow(), 24);
+    std::vector<long> scrolled;
+    d.events().scrollvertical = [&](long) {
+        scrolled.push_back(d.preview_page());
+        return 0L;
+    };
+    // At 200 the last row is alone on the last page, off the page shown:
+    // scrolling to it (the current row) shows it again, and to row 23 back.
+    ASSERT_EQ(d.modify("datawindow.zoom=200"), "");
+    EXPECT_EQ(shown(d), "23/24");
+    d.ScrollToRow(9999999);
+    EXPECT_EQ(shown(d), "24/24");
+    d.ScrollToRow(23);
+    EXPECT_EQ(shown(d), "23/24");
+    d.ScrollToRow(24);
+    EXPECT_EQ(scrolled, (std::vector<long>{24, 23, 24}));
+    ASSERT_EQ(d.modify("datawindow.zoom=50"), "");
+    EXPECT_EQ(shown(d), "5/5");
+    d.ScrollPriorPage();
+    EXPECT_EQ(shown(d), "4/5");
+    ASSERT_EQ(d.modify("datawindow.zoom=100"), "");
+    EXPECT_EQ(shown(d), "8/12");
+    // The preview's own zoom draws the page larger or smaller and moves nothing.
+    ASSERT_EQ(d.modify("datawindow.print.preview.zoom=50"), "");
+    EXPECT_EQ(shown(d), "8/12");
+    ASSERT_EQ(d.modify("datawindow.print.preview.zoom=200"), "");
+    EXPECT_EQ(shown(d), "8/12");
+    ASSERT_EQ(d.modify("datawindow.zoom=75"), "");
+    EXPECT_EQ(shown(d), "6/8");
+    // A refused zoom changes nothing.
+    EXPECT_NE(d.modify("datawindow.zoom=0"), "");
+    EXPECT_EQ(shown(d), "6/8");
+    // Outside the preview the zoom moves no page: page() is the row's page.
+    ASSERT_EQ(d.modify("datawindow.print.preview=no datawindow.zoom=100"), "");
+    EXPECT_EQ(d.describe("evaluate('page()',1)"), "1");
+}
+
+// A page that holds no detail row (the summary alone, or group bands that
+// spilled over) is kept by its first band; with group bands the pages come
+// from laying the bands out, rows of different heights in effect.
+TEST_F(PrintEngine, AZoomChangeKeepsAPageOfSummaryOrGroupBands) {
+    // Four rows with a summary of 152 under them: at 100 the summary is
+    // alone on page 3, at 50 it follows the rows on page 2, at 200 it is
+    // page 5.
+    rows(4);
+    ASSERT_EQ(d.modify(paper_for(2) + " datawindow.summary.height=152 datawindow.print.preview=yes"), "");
+    d.ScrollToRow(9999999);
+    d.ScrollNextPage();
+    ASSERT_EQ(shown(d), "3/3");
+    ASSERT_EQ(d.print_page(3).first_row, 0);
+    for (auto [zoom, after] : std::vector<std::pair<int, const char*>>{{50, "2/2"}, {200, "5/5"}, {100, "3/3"}}) {
+        ASSERT_EQ(d.modify("datawindow.zoom=" + std::to_string(zoom)), "");
+        EXPECT_EQ(shown(d), after) << zoom;
+    }
+
+    // Every page of a grouped report, to each zoom and back: the page shown
+    // holds the first band of a row the page showed, and back at 100 it is
+    // the same page.
+    DataWindow g;
+    ASSERT_EQ(g.create("datawindow(style=group ) header(height=40 ) detail(height=50 ) summary(height=90 ) "
+                       "footer(height=30 ) table(column=(type=char(5) name=kind ) column=(type=long name=n ) ) "
+                       "group(level=1 header.height=30 trailer.height=120 by=(\"kind\" ) ) "
+                       "column(band=detail id=2 x=\"0\" y=\"0\" width=\"100\" height=\"50\" name=n )"),
+              1);
+    ASSERT_EQ(g.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=2000 "
+                       "datawindow.print.custompage.length=500 datawindow.print.preview=yes"),
+              "");
+    for (const char* k : {"A", "A", "A", "B", "B", "C", "C", "C", "C", "D"})
+        g.SetItem(g.InsertRow(0), "kind", Value::string(k));
+    auto first_band = [](const dw::PrintPage& page) {
+        for (const dw::PrintBand& b : page.bands)
+            if (b.row > 0 && (b.band == "detail" || page.first_row == 0)) return b;
+        return dw::PrintBand{};
+    };
+    auto holds = [](const dw::PrintPage& page, const dw::PrintBand& band) {
+        for (const dw::PrintBand& b : page.bands)
+            if (b.band == band.band && b.row == band.row) return true;
+        return false;
+    };
+    const long count = g.print_page_count();
+    int without_rows = 0;
+    for (long start = 1; start <= count; ++start) {
+        const dw::PrintBand first = first_band(g.print_page(start));
+        ASSERT_GT(first.row, 0) << start;
+        without_rows += g.print_page(start).first_row == 0;
+        for (int zoom : {50, 75, 150, 200}) {
+            ASSERT_EQ(g.modify("datawindow.zoom=100"), "");
+            g.set_preview_page(start);
+            ASSERT_EQ(g.modify("datawindow.zoom=" + std::to_string(zoom)), "");
+            const std::string label = "page " + std::to_string(start) + " zoom " + std::to_string(zoom) + " " +
+                                      first.band + " " + std::to_string(first.row);
+            EXPECT_TRUE(holds(g.print_page(g.preview_page()), first)) << label << " shows " << g.preview_page();
+            EXPECT_EQ(g.describe("evaluate('page()',1)"), std::to_string(g.preview_page())) << label;
+            ASSERT_EQ(g.modify("datawindow.zoom=100"), "");
+            EXPECT_EQ(g.preview_page(), start) << label;
+        }
+    }
+    EXPECT_GT(without_rows, 0);  // a page of group bands alone is among them
+}
+
 TEST_F(PrintEngine, JobsCarryTheChosenPagesCopiesAndCollation) {
     rows(9);
     ASSERT_EQ(d.modify(paper_for(2)), "");  // 5 pages
