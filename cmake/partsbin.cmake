@@ -1,5 +1,6 @@
 # partsbin_tests(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest binary per folder, registered with CTest under its own name.
+# One GoogleTest binary (one per folder, two in controls/), registered with
+# CTest under its own name.
 function(partsbin_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})

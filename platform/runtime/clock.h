@@ -1,8 +1,9 @@
 // The clock behind Today(), Now(), Cpu() and the timers.
 //
-// Tests use the ManualClock and move it with Application::advance, which
-// also delivers the timer ticks that fall due on the way; the program uses
-// the SystemClock.
+// Every Application starts on a ManualClock, which tests move with
+// Application::advance (it also delivers the timer ticks that fall due on
+// the way); a program that wants the machine's time sets the SystemClock
+// (Application::set_clock).
 #pragma once
 
 #include <cstdint>
