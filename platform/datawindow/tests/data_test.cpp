@@ -675,6 +675,35 @@ TEST_F(Data, SyntaxFromSqlCreateRetrieve) {
     EXPECT_NE(err.str(), "");
 }
 
+// A column is named after its result column: a character the object
+// syntax cannot carry becomes '_', a double-byte character stays whole,
+// whatever its second byte (癮 is B0 61, 癆 B0 41, 皒 B0 78, 癪 B0 5E).
+TEST_F(Data, SyntaxFromSqlNamesColumnsByWholeCharacters) {
+    struct Case {
+        const char* alias;
+        const char* column;
+    } cases[] = {
+        {"癮", "癮"}, {"癆", "癆"}, {"皒x", "皒x"}, {"癪", "癪"}, {"名称", "名称"}, {"a-b", "a_b"}, {"1st", "c_1st"},
+    };
+    std::string sql = "SELECT ";
+    for (const Case& c : cases) sql += std::string(sql.size() > 7 ? ", " : "") + "name AS \"" + c.alias + "\"";
+    rt::String err;
+    const rt::String syntax = sqlca.SyntaxFromSQL(rt::String(sql + " FROM goods"), rt::String("style(type=grid)"), err);
+    ASSERT_EQ(err.str(), "");
+    DataWindow g;
+    std::string cerr;
+    ASSERT_EQ(g.create(syntax.str(), &cerr), 1) << cerr << "\n" << syntax.str();
+    g.SetTransObject(sqlca);
+    ASSERT_EQ(g.Retrieve(), 3);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.alias);
+        EXPECT_EQ(g.describe("#" + std::to_string(i + 1) + ".Name"), c.column);
+        EXPECT_EQ(g.describe(std::string(c.column) + "_t.text"), c.alias);
+        EXPECT_EQ(g.GetItemString(2, c.column), "P");
+    }
+}
+
 TEST_F(Data, FullStateMakesAnIndependentCopy) {
     ASSERT_EQ(d.Retrieve(), 3);
     d.SetItem(1, "qty", Value::number(50));
