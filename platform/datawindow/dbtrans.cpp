@@ -120,6 +120,10 @@ SqlResult DbTransaction::prepare(std::string_view sql) {
     return r;
 }
 
+bool DbTransaction::keeps_digits(std::string_view table, std::string_view column, const Value& v) {
+    return v.kind() != Kind::Decimal || t_.keeps_digits(rt::String(table), rt::String(column), v.dec());
+}
+
 Value DbTransaction::last_identity() {
     std::int64_t id = 0;
     if (!t_.last_identity(id)) return Value();
