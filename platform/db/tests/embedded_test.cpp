@@ -239,7 +239,8 @@ TEST_F(DbTest, WhetherAColumnKeepsADecimalsDigits) {
         {"double precision", "yynnnnnyy"}, {"float", "yynnnnnyy"},     {"text", "yyyyyyyyy"},
         {"varchar(40)", "yyyyyyyyy"}, {"blob", "yyyyyyyyy"},           {"", "yyyyyyyyy"},
     };
-    const std::vector<Case> server_cases = {{"numeric", "yyyyyyyyy"}, {"decimal(38,10)", "yyyyyyyyy"}};
+    // (A server rounds a decimal to its column's scale: this one has room for every value.)
+    const std::vector<Case> server_cases = {{"numeric", "yyyyyyyyy"}, {"decimal(60,20)", "yyyyyyyyy"}};
     const std::vector<Case>& cases = db::testdb::on_server() ? server_cases : sqlite_cases;
     std::string ddl = "CREATE TABLE k (id integer PRIMARY KEY";
     for (std::size_t c = 0; c < cases.size(); ++c) ddl += ", c" + std::to_string(c) + " " + cases[c].type;
