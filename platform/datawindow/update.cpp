@@ -6,9 +6,9 @@
 // check that there is somewhere to write them; write the deleted rows, then
 // each gathered row (the columns it writes, their lengths checked, its
 // statement); reset the change flags.  Before any statement, every decimal
-// written is checked to be one the database keeps digit for digit.  Every value is bound, never
-// written into the text.  The first failure raises dberror and ends Update
-// with -1, the flags as they were.
+// written is checked to be one the database keeps digit for digit.  Every
+// value is bound, never written into the text.  The first failure raises
+// dberror and ends Update with -1, the flags as they were.
 #include "platform/datawindow/datawindow.h"
 
 namespace dw {

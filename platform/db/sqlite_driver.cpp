@@ -206,10 +206,10 @@ public:
         id = sqlite3_last_insert_rowid(db_);
         return true;
     }
-    // A column of integer, numeric or real affinity keeps a number as a
-    // 64-bit integer when it is bound as one (but a real column), and
-    // otherwise as an 8-byte real, which keeps 15 significant digits; one of
-    // text or no affinity keeps a decimal as the text of its digits.
+    // A column of integer or numeric affinity keeps a number as a 64-bit
+    // integer when it is bound as one, and otherwise (a column of real
+    // affinity always) as an 8-byte real, which keeps 15 significant digits;
+    // one of text or no affinity keeps a decimal as the text of its digits.
     bool keeps_digits(const std::string& table, const std::string& column, const rt::Decimal& value) override {
         if (significant_digits(value) <= 15) return true;
         std::string declared;
