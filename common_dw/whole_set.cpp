@@ -99,9 +99,12 @@ rt::String uo_common_dw::uf_genselect(const rt::String& as_sql_select, const rt:
     auto left = [&](std::int64_t n) { return n <= 0 ? std::string() : sql.substr(0, static_cast<std::size_t>(n)); };
     auto from = [&](std::int64_t p) { return sql.substr(static_cast<std::size_t>(p < 1 ? 0 : p - 1)); };
     // The character before GROUP or ORDER goes with the tail when it is white
-    // space.  Any other (a bracket closing the old condition, or a subquery
-    // of FROM: "(1, 2)ORDER BY") stays where it was, and a blank separates.
-    const bool spaced = end > 1 && std::isspace(static_cast<unsigned char>(sql[static_cast<std::size_t>(end - 2)]));
+    // space of the statement.  Any other stays where it was, and a blank
+    // separates: a bracket closing the old condition, a subquery of FROM
+    // ("(1, 2)ORDER BY"), and the line end of a -- comment, after which the
+    // clause begins (cut before it, the comment would take the condition in).
+    const bool spaced = end > 1 && std::isspace(static_cast<unsigned char>(sql[static_cast<std::size_t>(end - 2)])) &&
+                        !db::in_comment(sql, static_cast<std::size_t>(end - 2));
     const std::string tail = end == 0 ? std::string() : spaced ? from(end - 1) : " " + from(end);
     std::string out;
     if (start == 0 && end == 0) out = sql + clause.str();

@@ -2,12 +2,10 @@
 // operator into the data-entry grid, saved, read back raw from the database
 // and retrieved again.  Each value is either refused where it is typed (the
 // column's validation error) or shown, stored and retrieved digit for digit;
-// none is stored as another value.  The one exception is the database's:
-// SQLite keeps a number that is not a 64-bit whole number as an 8-byte real
-// (15 significant digits), so there a decimal of more digits comes back
-// rounded, as docs/architecture.md says; a server keeps every digit.
-#include <cstdlib>
-
+// none is stored as another value.  SQLite keeps a number that is not a
+// 64-bit whole number as an 8-byte real (15 significant digits), so there a
+// save with a decimal of more digits is refused and writes nothing, as
+// docs/architecture.md says; a server keeps every digit.
 #include "common_dw/tests/fixture.h"
 #include "platform/datawindow/registry.h"
 #include "platform/db/test_database.h"
@@ -91,7 +89,7 @@ TEST_F(ExactNumbers, WhatIsTypedIsShownSavedAndRetrievedOrRefused) {
         const char* column;
         const char* typed;
         bool taken;                   // false: refused where it is typed
-        bool sqlite_exact = true;     // false: SQLite keeps 15 significant digits
+        bool sqlite_exact = true;     // false: SQLite keeps 15 significant digits, the save is refused
     };
     const std::vector<Case> cases = {
         {"n_long", "0", true},
@@ -143,6 +141,20 @@ TEST_F(ExactNumbers, WhatIsTypedIsShownSavedAndRetrievedOrRefused) {
             ASSERT_EQ(dw->AcceptText().get(), 1);
         }
     }
+    if (!db::testdb::on_server()) {
+        // Refused, nothing written, every row still to be saved; without
+        // the decimals SQLite cannot keep, the rest is saved.
+        EXPECT_FALSE(dw->uf_dwsave().get());
+        EXPECT_EQ(boxes(), std::vector<std::string>{"错误:|对不起，数据存储失败！\n\n"});
+        rt::Long count;
+        ASSERT_EQ(sqlca().SelectInto("SELECT count(*) FROM t_exact", {}, {&count}), 0) << sqlca().SQLErrText();
+        EXPECT_EQ(count.get(), 0);
+        EXPECT_EQ(dw->ModifiedCount().get(), static_cast<long>(cases.size()));
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (cases[i].sqlite_exact) continue;
+            ASSERT_EQ(dw->SetItem(static_cast<long>(i + 1), rt::String(cases[i].column), rt::Decimal::null()).get(), 1);
+        }
+    }
     ASSERT_TRUE(dw->uf_dwsave().get()) << boxes().size();
 
     std::vector<std::string> stored(cases.size());
@@ -151,16 +163,10 @@ TEST_F(ExactNumbers, WhatIsTypedIsShownSavedAndRetrievedOrRefused) {
         SCOPED_TRACE(std::string(c.column) + " <- " + c.typed);
         const db::Statement::Raw r = raw("t_exact", c.column, static_cast<long>(i + 1));
         stored[i] = digits(r);
-        if (!c.taken) {
+        if (!c.taken || !(c.sqlite_exact || db::testdb::on_server())) {
             EXPECT_EQ(r.type, db::Statement::Raw::Null);
-        } else if (c.sqlite_exact || db::testdb::on_server()) {
-            EXPECT_EQ(stored[i], c.typed);
         } else {
-            // SQLite: the real nearest to the typed number (a whole one as
-            // an integer), not its digits.
-            ASSERT_TRUE(r.type == db::Statement::Raw::Float || r.type == db::Statement::Raw::Integer);
-            EXPECT_EQ(r.type == db::Statement::Raw::Float ? r.d : static_cast<double>(r.i), std::strtod(c.typed, nullptr));
-            EXPECT_NE(stored[i], c.typed);
+            EXPECT_EQ(stored[i], c.typed);
         }
     }
     raw_stmt_ = db::Statement();
@@ -173,7 +179,7 @@ TEST_F(ExactNumbers, WhatIsTypedIsShownSavedAndRetrievedOrRefused) {
         const long row = static_cast<long>(i + 1);
         ASSERT_EQ(dw->GetItemString(row, rt::String("id")).str(), std::to_string(i + 1));
         const rt::String got = dw->GetItemString(row, rt::String(c.column));
-        if (c.taken) EXPECT_EQ(got.str(), stored[i]);
+        if (stored[i] != "<null>") EXPECT_EQ(got.str(), stored[i]);
         else EXPECT_TRUE(got.is_null());
     }
 }

@@ -188,6 +188,20 @@ TEST_F(WholeSetTest, GenSelectReplacesTheWhereClause) {
         {"SELECT a FROM t WHERE x IN (1, 2)ORDER BY a", "y = 2", "SELECT a FROM t  WHERE y = 2 ORDER BY a"},
         {"SELECT a FROM (SELECT a FROM t)ORDER BY a", "y = 2", "SELECT a FROM (SELECT a FROM t) WHERE y = 2 ORDER BY a"},
         {"SELECT a FROM t WHERE x = (1)\nGROUP BY a", "", "SELECT a FROM t  \nGROUP BY a"},
+        // The clause begins after a comment that ends before GROUP or ORDER,
+        // whatever line end closes it; a second call replaces the condition.
+        {"SELECT p_id FROM goods -- every item\nORDER BY p_id", "p_id = 'x'",
+         "SELECT p_id FROM goods -- every item\n WHERE p_id = 'x' ORDER BY p_id"},
+        {"SELECT p_id FROM goods -- every item\r\nORDER BY p_id", "p_id = 'x'",
+         "SELECT p_id FROM goods -- every item\r\n WHERE p_id = 'x' ORDER BY p_id"},
+        {"SELECT p_id FROM goods -- every item\n WHERE p_id = 'x' ORDER BY p_id", "p_id = 'y'",
+         "SELECT p_id FROM goods -- every item\n  WHERE p_id = 'y'  ORDER BY p_id"},
+        {"SELECT a FROM t --c\nGROUP BY a", "b = 1", "SELECT a FROM t --c\n WHERE b = 1 GROUP BY a"},
+        {"SELECT a FROM t --c\nORDER BY a", "", "SELECT a FROM t --c\n ORDER BY a"},
+        {"SELECT a FROM t --c\n\nORDER BY a", "y = 2", "SELECT a FROM t --c\n WHERE y = 2\nORDER BY a"},
+        {"SELECT a FROM t WHERE x = 1 --c\nORDER BY a", "y = 2", "SELECT a FROM t  WHERE y = 2 ORDER BY a"},
+        {"SELECT a FROM t /* c */\nORDER BY a", "y = 2", "SELECT a FROM t /* c */ WHERE y = 2\nORDER BY a"},
+        {"SELECT '--' AS a FROM t\nORDER BY a", "y = 2", "SELECT '--' AS a FROM t WHERE y = 2\nORDER BY a"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dw->uf_genselect(c.select, c.where).str(), c.result) << c.select << " + " << c.where;
@@ -247,6 +261,24 @@ TEST_F(WholeSetTest, RetrieveWithACondition) {
     dw->core().clear_log();
     dw->uf_retrieve("");
     EXPECT_EQ(only(requests(*dw), "SetRedraw"), (Lines{"false", "false", "true", "true"}));
+    EXPECT_TRUE(boxes().empty());
+}
+
+// A line comment before ORDER BY, its line ended by CR LF: each condition
+// finds its one row, the second in place of the first.
+TEST_F(WholeSetTest, RetrieveWithAConditionAfterALineComment) {
+    uo_common_dw* dw = goods();
+    const std::string select = dw->Describe("DataWindow.Table.Select").str();
+    const std::string commented =
+        select.substr(0, select.find(" ORDER BY")) + " -- every item\r\nORDER BY goods.p_id";
+    ASSERT_EQ(dw->Modify(rt::String("DataWindow.Table.Select=\"" + commented + "\"")).str(), "");
+    for (const char* id : {"G000001", "G000002"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(dw->uf_retrieve(rt::String(std::string("goods.p_id = '") + id + "'")).get(), 1);
+        ASSERT_EQ(dw->RowCount().get(), 1);
+        EXPECT_EQ(dw->GetItemString(1, "p_id").str(), id);
+    }
+    EXPECT_EQ(dw->uf_retrieve("").get(), 20);
     EXPECT_TRUE(boxes().empty());
 }
 

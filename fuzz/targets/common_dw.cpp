@@ -17,10 +17,11 @@
 //
 // What must hold:
 //   - uf_genselect replaces the WHERE clause: a second call with another
-//     condition leaves only the second, blanks aside (for a SELECT text with
-//     one WHERE at most, before its GROUP or ORDER, and a first condition
-//     naming no clause keyword, both ending outside quotes, brackets and
-//     comments); an empty condition leaves no top-level WHERE.
+//     condition leaves only the second, blanks aside, and the condition
+//     stands as the statement's WHERE clause, outside comments (for a SELECT
+//     text with one WHERE at most, before its GROUP or ORDER, and a first
+//     condition naming no clause keyword, both ending outside quotes,
+//     brackets and comments); an empty condition leaves no top-level WHERE.
 //   - uf_retrieve answers -1 or the rows it retrieved; a SELECT the
 //     DataWindow took holds the condition exactly as given; a retrieval
 //     writes nothing and leaves no transaction open; redraw is on after it.
@@ -184,9 +185,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool in_order = (where == std::string::npos || end == std::string::npos || where < end) &&
                           (end == std::string::npos ||
                            db::find_top_level_keyword(select.substr(end), "WHERE") == std::string::npos);
-    if (in_order && ends_outside(select) && plain_condition(condition))
+    if (in_order && ends_outside(select) && plain_condition(condition)) {
         fuzz::require(without_blanks(again.str()) == without_blanks(dw.uf_genselect(rt::String(select), "x = 1").str()),
                       "a second condition replaces the first");
+        // The statement's one WHERE is the new one, outside every comment.
+        const std::size_t w = first.is_null() ? std::string::npos : db::find_top_level_keyword(first.str(), "WHERE");
+        if (!first.is_null() && !condition.empty())
+            fuzz::require(w != std::string::npos && first.str().compare(w, 6 + condition.size(), "WHERE " + condition) == 0,
+                          "the condition is the statement's WHERE clause");
+    }
     if (in_order && end == std::string::npos)
         fuzz::require(db::find_top_level_keyword(dw.uf_genselect(rt::String(select), "").str(), "WHERE") ==
                           std::string::npos,

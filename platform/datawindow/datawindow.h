@@ -582,6 +582,7 @@ private:
     bool write_row(const UpdateTarget& target, const RowToWrite& w);
     std::vector<std::size_t> columns_to_write(const Row& r) const;
     bool values_fit(const Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
+    bool digits_kept(const UpdateTarget& target, const std::vector<RowToWrite>& rows);
     bool write_insert(const UpdateTarget& target, Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
     bool write_update(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns, Buffer b,
                       long row);

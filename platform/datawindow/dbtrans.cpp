@@ -120,6 +120,10 @@ SqlResult DbTransaction::prepare(std::string_view sql) {
     return r;
 }
 
+bool DbTransaction::keeps_digits(std::string_view table, std::string_view column, const Value& v) {
+    return v.kind() != Kind::Decimal || t_.keeps_digits(rt::String(table), rt::String(column), v.dec());
+}
+
 Value DbTransaction::last_identity() {
     std::int64_t id = 0;
     if (!t_.last_identity(id)) return Value();
@@ -158,10 +162,16 @@ std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, cons
     for (auto& c : columns) {
         std::string name = c.name.str();
         std::string dbname = c.table.str().empty() ? name : c.table.str() + "." + c.origin.str();
-        // Names the object syntax can carry: other bytes become '_'.
+        // Names the object syntax can carry: other characters become '_'.
+        // A double-byte character stays whole (its trail byte may be any).
         std::string clean;
-        for (unsigned char ch : name)
-            clean += (std::isalnum(ch) || ch == '_' || ch >= 0x80) ? static_cast<char>(ch) : '_';
+        for (std::size_t i = 0; i < name.size();) {
+            const std::size_t n = rt::gbk_char_size(name, i);
+            const unsigned char ch = static_cast<unsigned char>(name[i]);
+            if (n == 2) clean.append(name, i, 2);
+            else clean += (std::isalnum(ch) || ch == '_' || ch >= 0x80) ? static_cast<char>(ch) : '_';
+            i += n;
+        }
         if (clean.empty() || std::isdigit(static_cast<unsigned char>(clean[0]))) clean = "c_" + clean;
         std::string unique = clean;
         for (int k = 2; std::find(seen.begin(), seen.end(), lower_ascii(unique)) != seen.end(); ++k)

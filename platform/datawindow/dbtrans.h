@@ -20,6 +20,7 @@ public:
     SqlResult execute(std::string_view sql, const std::vector<Value>& params) override;
     SqlResult prepare(std::string_view sql) override;
     Value last_identity() override;
+    bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override;
     db::Transaction& native() { return t_; }
 
 private:

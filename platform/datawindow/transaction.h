@@ -65,6 +65,12 @@ public:
     // The value the database gave the identity column of the row inserted
     // last (null when it cannot tell).
     virtual Value last_identity() { return Value(); }
+    // Whether the database stores the decimal `v` written to `column` of
+    // `table` digit for digit (true when it cannot tell).
+    virtual bool keeps_digits(std::string_view table, std::string_view column, const Value& v) {
+        (void)table, (void)column, (void)v;
+        return true;
+    }
 };
 
 }  // namespace dw

@@ -5,9 +5,10 @@
 // values and changed rows, the primary buffer's before the filter buffer's);
 // check that there is somewhere to write them; write the deleted rows, then
 // each gathered row (the columns it writes, their lengths checked, its
-// statement); reset the change flags.  Every value is bound, never
-// written into the text.  The first failure raises dberror and ends Update
-// with -1, the flags as they were.
+// statement); reset the change flags.  Before any statement, every decimal
+// written is checked to be one the database keeps digit for digit.  Every
+// value is bound, never written into the text.  The first failure raises
+// dberror and ends Update with -1, the flags as they were.
 #include "platform/datawindow/datawindow.h"
 
 namespace dw {
@@ -36,7 +37,7 @@ int DataWindow::Update(bool accept, bool reset_flags) {
     if (accept && AcceptText() < 0) return -1;
     std::vector<RowToWrite> rows = rows_to_write();
     UpdateTarget target;
-    if (!update_target(rows, target) || !write_deletes(target)) return -1;
+    if (!update_target(rows, target) || !digits_kept(target, rows) || !write_deletes(target)) return -1;
     for (const RowToWrite& w : rows)
         if (!write_row(target, w)) return -1;
     if (reset_flags) ResetUpdate();
@@ -115,6 +116,30 @@ bool DataWindow::values_fit(const Row& r, const std::vector<std::size_t>& column
             fire_dberror(-1, "Value too long for column " + c.name + " (" + std::to_string(v.text().size()) +
                                  " bytes, at most " + std::to_string(c.type.size) + ")",
                          "", b, row);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every decimal the rows write is one the database stores digit for digit
+// (SQLite keeps most numbers as 8-byte reals); false (with dberror naming
+// the row, column and value) for the first that it would store as another
+// number, before any statement runs.
+bool DataWindow::digits_kept(const UpdateTarget& target, const std::vector<RowToWrite>& rows) {
+    for (const RowToWrite& w : rows) {
+        const Row& r = buffer(w.buffer)[w.index];
+        const long row = static_cast<long>(w.index + 1);
+        for (std::size_t i : columns_to_write(r)) {
+            const ColumnDef& c = def_.columns[i];
+            if (r.cur.cell(i).kind() != Kind::Decimal) continue;
+            const Value v = r.cur[i];
+            if (trans_->keeps_digits(target.table, db_column(c), v)) continue;
+            fire_dberror(-1,
+                         "Value " + v.text() + " for column " + c.name + " in row " + std::to_string(row) +
+                             (w.buffer == Buffer::Filter ? " of the filtered rows" : "") +
+                             " cannot be stored exactly: the database keeps it as a real of 15 significant digits",
+                         "", w.buffer, row);
             return false;
         }
     }

@@ -109,6 +109,13 @@ public:
     virtual bool savepoint(Mark what, const std::string& name) = 0;
     // The identity value of the row the last INSERT of this connection made.
     virtual bool last_identity(std::int64_t& id) = 0;
+    // Whether `value`, bound as to_bound binds it and written to `column` of
+    // `table` (UTF-8, as an INSERT or UPDATE names them), is stored digit for
+    // digit.  A server's numeric column keeps every digit it is given.
+    virtual bool keeps_digits(const std::string& table, const std::string& column, const rt::Decimal& value) {
+        (void)table, (void)column, (void)value;
+        return true;
+    }
     // The error of the last call that failed.
     virtual const DriverError& error() const = 0;
     // Makes the next error an injected one (fault injection): `code` with

@@ -254,4 +254,19 @@ bool takes_condition(std::string_view sql) {
     return true;
 }
 
+bool in_comment(std::string_view sql, std::size_t pos) {
+    if (pos >= sql.size()) return false;
+    // The walk hands over every byte but those of comments and the second
+    // quote of a doubled one; a gap in its units that holds `pos` is a
+    // comment when it starts as one.
+    Walk w(sql);
+    Unit u;
+    std::size_t covered = 0;
+    while (w.next(u) && u.pos <= pos) {
+        covered = u.pos + u.len;
+        if (pos < covered) return false;
+    }
+    return sql.compare(covered, 2, "--") == 0 || sql.compare(covered, 2, "/*") == 0;
+}
+
 }  // namespace db

@@ -49,4 +49,9 @@ std::vector<std::string> select_list(std::string_view sql);
 // a condition joined at the end.
 bool takes_condition(std::string_view sql);
 
+// Whether the byte at `pos` belongs to a comment of `sql` (the line end
+// that closes a -- comment included); false for a byte of code, of a quoted
+// text or name, and past the end.
+bool in_comment(std::string_view sql, std::size_t pos);
+
 }  // namespace db

@@ -15,6 +15,30 @@ namespace {
 static_assert(kInteger == SQLITE_INTEGER && kFloat == SQLITE_FLOAT && kText == SQLITE_TEXT &&
               kBlob == SQLITE_BLOB && kNull == SQLITE_NULL);
 
+// What a column of a declared type does with a number written to it
+// (SQLite's rules, in their order, on the type's text in any case).
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+
+Affinity affinity_of(std::string_view declared) {
+    const std::string t = rt::upper_ascii(declared);
+    auto has = [&](const char* part) { return t.find(part) != std::string::npos; };
+    if (has("INT")) return Affinity::Integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT")) return Affinity::Text;
+    if (has("BLOB") || t.empty()) return Affinity::Blob;
+    if (has("REAL") || has("FLOA") || has("DOUB")) return Affinity::Real;
+    return Affinity::Numeric;
+}
+
+// The digits of a decimal from its first to its last that is not 0.
+int significant_digits(const rt::Decimal& v) {
+    __int128 m = v.mantissa();
+    if (m < 0) m = -m;
+    int n = 0;
+    while (m != 0 && m % 10 == 0) m /= 10;
+    for (; m != 0; m /= 10) ++n;
+    return n;
+}
+
 class SqliteStatement final : public DriverStatement {
 public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* st, DriverError& error) : db_(db), st_(st), error_(error) {}
@@ -182,6 +206,24 @@ public:
         id = sqlite3_last_insert_rowid(db_);
         return true;
     }
+    // A column of integer or numeric affinity keeps a number as a 64-bit
+    // integer when it is bound as one, and otherwise (a column of real
+    // affinity always) as an 8-byte real, which keeps 15 significant digits;
+    // one of text or no affinity keeps a decimal as the text of its digits.
+    bool keeps_digits(const std::string& table, const std::string& column, const rt::Decimal& value) override {
+        if (significant_digits(value) <= 15) return true;
+        std::string declared;
+        // A column that cannot be found: the statement that writes it fails.
+        if (!declared_type(table, column, declared)) return true;
+        switch (affinity_of(declared)) {
+            case Affinity::Text:
+            case Affinity::Blob: return true;
+            case Affinity::Real: return false;
+            case Affinity::Integer:
+            case Affinity::Numeric: return binds_as_integer(value);
+        }
+        return true;
+    }
     const DriverError& error() const override { return error_; }
     void inject(long code) override {
         const char* text = sqlite3_errstr(static_cast<int>(code));
@@ -212,6 +254,21 @@ private:
         }
         sqlite3_finalize(st);
         return out;
+    }
+
+    // The declared type of a column as a statement that names it so sees it
+    // ("" for none); false when there is no such column.
+    bool declared_type(const std::string& table, const std::string& column, std::string& type) {
+        const std::string sql = "-- partsbin: the declared type of a column written\nSELECT " + column + " FROM " + table;
+        sqlite3_stmt* st = nullptr;
+        const bool ok = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
+                        st && sqlite3_column_count(st) == 1;
+        if (ok) {
+            const char* t = sqlite3_column_decltype(st, 0);
+            type = t ? t : "";
+        }
+        sqlite3_finalize(st);
+        return ok;
     }
 
     bool exec(const char* sql) {

@@ -306,6 +306,14 @@ int Transaction::mark(Mark what, const char* verb, const rt::String& name) {
 
 bool Transaction::last_identity(std::int64_t& id) { return IsConnected() && conn_->driver->last_identity(id); }
 
+bool Transaction::keeps_digits(const rt::String& table, const rt::String& column, const rt::Decimal& value) {
+    std::string t, c;
+    if (!IsConnected() || table.is_null() || column.is_null() || !rt::gbk_to_utf8_strict(table.str(), t) ||
+        !rt::gbk_to_utf8_strict(column.str(), c))
+        return true;
+    return conn_->driver->keeps_digits(t, c, value);
+}
+
 Statement Transaction::prepare(const rt::String& sql) {
     note(sql);
     if (!check_connected()) return Statement();

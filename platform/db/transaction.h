@@ -361,6 +361,17 @@ public:
     // INSERT on this connection made; false when there is none to read.
     bool last_identity(std::int64_t& id);
 
+    // Whether `value`, bound and written to `column` of `table` (named as an
+    // INSERT or UPDATE names them), is stored digit for digit.  SQLite keeps
+    // a number in a column of integer, numeric or real affinity (by its
+    // declared type) as a 64-bit integer when it binds as one (a whole
+    // decimal within 64 bits; not in a real column), else as an 8-byte real
+    // of 15 significant digits; a column of text or no affinity keeps the
+    // digits.  A server keeps a numeric column's digits: true, as for a
+    // column SQLite cannot find (the statement that writes it says why).
+    // Runs nothing and leaves the status as it was.
+    bool keeps_digits(const rt::String& table, const rt::String& column, const rt::Decimal& value);
+
     // Sets the status directly (for an engine that reports its own errors,
     // e.g. a refused char(n) value at Update).
     void set_status(long sqlcode, long nrows = 0, const rt::String& errtext = "", long dbcode = 0);

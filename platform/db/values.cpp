@@ -269,11 +269,9 @@ bool to_bound(const Param& value, Bound& out, std::string& err) {
                     out.kind = Bound::Int;
                     out.i = v.get() ? 1 : 0;
                 } else if constexpr (std::is_same_v<T, rt::Decimal>) {
-                    __int128 m = v.mantissa();
-                    if (v.scale() == 0 && m >= std::numeric_limits<std::int64_t>::min() &&
-                        m <= std::numeric_limits<std::int64_t>::max()) {
+                    if (binds_as_integer(v)) {
                         out.kind = Bound::Int;
-                        out.i = static_cast<std::int64_t>(m);
+                        out.i = static_cast<std::int64_t>(v.mantissa());
                     } else {
                         out.kind = Bound::Text;
                         out.bytes = v.to_string();
@@ -293,6 +291,12 @@ bool to_bound(const Param& value, Bound& out, std::string& err) {
             }
         },
         value.value());
+}
+
+bool binds_as_integer(const rt::Decimal& v) {
+    const __int128 m = v.mantissa();
+    return v.scale() == 0 && m >= std::numeric_limits<std::int64_t>::min() &&
+           m <= std::numeric_limits<std::int64_t>::max();
 }
 
 bool fetch_row(const DriverStatement& st, const std::vector<Target>& into, std::vector<Converted>& values,

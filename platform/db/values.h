@@ -41,6 +41,9 @@ bool fetch_row(const DriverStatement& st, const std::vector<Target>& into, std::
 // A host variable as the drivers bind it; false with `err` set when it
 // cannot be bound (an array, text that is not GBK).
 bool to_bound(const Param& value, Bound& out, std::string& err);
+// Whether a decimal binds as a 64-bit integer (whole, no digits after the
+// point, within 64 bits); else it binds as the text of its digits.
+bool binds_as_integer(const rt::Decimal& v);
 std::string count_mismatch(std::size_t targets, int columns);
 
 }  // namespace db::detail

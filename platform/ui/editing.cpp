@@ -614,12 +614,31 @@ std::string InputMask::format(const std::string& s) const {
             return text_of(l, mo);
         }
         case MaskDataType::String: {
+            // Mask and text by characters: a double-byte character of the
+            // mask stands fixed (its trail byte may look like a mask letter),
+            // and one of the text is taken whole, unchanged (its trail byte
+            // may look like a letter to fold), by two positions that take
+            // any character, or ends the text.
+            auto any_char = [](char k) { return k == 'x' || k == '!' || k == '^'; };
             std::string out;
             std::size_t j = 0;
             for (std::size_t i = 0; i < m.size() && j < s.size(); ++i) {
+                if (lead_at(m, i)) {
+                    out.append(m, i, 2);
+                    if (s.compare(j, 2, m, i, 2) == 0) j += 2;
+                    ++i;
+                    continue;
+                }
                 char k = m[i];
-                if (k == '#' || k == 'a' || k == 'x' || k == '!' || k == '^') {
+                if (k == '#' || k == 'a' || any_char(k)) {
                     unsigned char c = static_cast<unsigned char>(s[j]);
+                    if (lead_at(s, j)) {
+                        if (!any_char(k) || i + 1 >= m.size() || !any_char(m[i + 1])) break;
+                        out.append(s, j, 2);
+                        j += 2;
+                        ++i;
+                        continue;
+                    }
                     if (k == '#' && !(c >= '0' && c <= '9')) break;
                     if (k == 'a' && !std::isalnum(c)) break;
                     char put = static_cast<char>(c);

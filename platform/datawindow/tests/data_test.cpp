@@ -675,6 +675,93 @@ TEST_F(Data, SyntaxFromSqlCreateRetrieve) {
     EXPECT_NE(err.str(), "");
 }
 
+// A column is named after its result column: a character the object
+// syntax cannot carry becomes '_', a double-byte character stays whole,
+// whatever its second byte (癮 is B0 61, 癆 B0 41, 皒 B0 78, 癪 B0 5E).
+TEST_F(Data, SyntaxFromSqlNamesColumnsByWholeCharacters) {
+    struct Case {
+        const char* alias;
+        const char* column;
+    } cases[] = {
+        {"癮", "癮"}, {"癆", "癆"}, {"皒x", "皒x"}, {"癪", "癪"}, {"名称", "名称"}, {"a-b", "a_b"}, {"1st", "c_1st"},
+    };
+    std::string sql = "SELECT ";
+    for (const Case& c : cases) sql += std::string(sql.size() > 7 ? ", " : "") + "name AS \"" + c.alias + "\"";
+    rt::String err;
+    const rt::String syntax = sqlca.SyntaxFromSQL(rt::String(sql + " FROM goods"), rt::String("style(type=grid)"), err);
+    ASSERT_EQ(err.str(), "");
+    DataWindow g;
+    std::string cerr;
+    ASSERT_EQ(g.create(syntax.str(), &cerr), 1) << cerr << "\n" << syntax.str();
+    g.SetTransObject(sqlca);
+    ASSERT_EQ(g.Retrieve(), 3);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.alias);
+        EXPECT_EQ(g.describe("#" + std::to_string(i + 1) + ".Name"), c.column);
+        EXPECT_EQ(g.describe(std::string(c.column) + "_t.text"), c.alias);
+        EXPECT_EQ(g.GetItemString(2, c.column), "P");
+    }
+}
+
+// A decimal that the database would store as another number (SQLite keeps
+// 15 significant digits in a numeric column) is refused at Update, naming the
+// row, the column and the value, and nothing of that Update is written; a
+// server keeps every digit.
+TEST_F(Data, UpdateRefusesADecimalTheDatabaseWouldNotKeep) {
+    exec(db::testdb::ddl("CREATE TABLE t_dig (id integer PRIMARY KEY, n decimal(38,10))"));
+    ASSERT_EQ(sqlca.Commit(), 0);
+    DataWindow k;
+    ASSERT_EQ(k.create("datawindow(style=grid) table(column=(type=long key=yes update=yes name=id dbname=\"t_dig.id\") "
+                       "column=(type=decimal(10) update=yes name=n dbname=\"t_dig.n\") "
+                       "retrieve=\"SELECT id, n FROM t_dig ORDER BY id\" update=\"t_dig\")"),
+              1);
+    k.SetTransObject(sqlca);
+    std::vector<std::string> errors;
+    k.events().dberror = [&](long code, const std::string& text, const std::string&, Buffer, long row) {
+        errors.push_back(std::to_string(code) + " " + text + " / row " + std::to_string(row));
+        return 1L;
+    };
+    const char* typed[] = {"12.5", "9999999999999999999999999999", "9223372036854775807", "123456789012345.6789"};
+    for (long r = 1; r <= 4; ++r) {
+        ASSERT_EQ(k.InsertRow(0), r);
+        ASSERT_EQ(k.SetItem(r, "id", Value::string(std::to_string(r))), 1);
+        ASSERT_EQ(k.SetItem(r, "n", Value::string(typed[r - 1])), 1);
+    }
+    auto stored = [&] {
+        std::vector<std::string> out;
+        db::Cursor c(sqlca, "SELECT n FROM t_dig ORDER BY id");
+        EXPECT_EQ(c.Open(), 0) << sqlca.SQLErrText();
+        rt::Decimal v;
+        while (c.Fetch({&v}) == 0) out.push_back(v.to_string());
+        c.Close();
+        return out;
+    };
+    if (db::testdb::on_server()) {
+        ASSERT_EQ(k.Update(), 1) << (errors.empty() ? "" : errors[0]);
+        ASSERT_EQ(sqlca.Commit(), 0);
+        EXPECT_EQ(stored(), std::vector<std::string>(typed, typed + 4));
+        return;
+    }
+    EXPECT_EQ(k.Update(), -1);
+    EXPECT_EQ(errors, std::vector<std::string>{"-1 Value 9999999999999999999999999999 for column n in row 2 cannot be "
+                                               "stored exactly: the database keeps it as a real of 15 significant "
+                                               "digits / row 2"});
+    EXPECT_FALSE(sqlca.InTransaction());
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(k.ModifiedCount(), 4);
+    // 19 digits of a whole number within 64 bits are kept; 19 with a fraction are not.
+    errors.clear();
+    ASSERT_EQ(k.SetItem(2, "n", Value::string("123456789012345")), 1);
+    EXPECT_EQ(k.Update(), -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Value 123456789012345.6789 for column n in row 4"), std::string::npos) << errors[0];
+    ASSERT_EQ(k.SetItem(4, "n", Value::string("12345678901234.5")), 1);
+    ASSERT_EQ(k.Update(), 1) << errors.size();
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"12.5", "123456789012345", "9223372036854775807", "12345678901234.5"}));
+}
+
 TEST_F(Data, FullStateMakesAnIndependentCopy) {
     ASSERT_EQ(d.Retrieve(), 3);
     d.SetItem(1, "qty", Value::number(50));

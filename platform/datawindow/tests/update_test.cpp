@@ -54,8 +54,15 @@ public:
     }
     SqlResult prepare(std::string_view) override { return {}; }
     Value last_identity() override { return identity; }
+    // Records each value asked about as "table.column value".
+    bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override {
+        asked.push_back(std::string(table) + "." + std::string(column) + " " + v.text());
+        return v.text() != refused;
+    }
 
     bool connected_ = true;
+    std::vector<std::string> asked;
+    std::string refused;  // the decimal the database would not keep
     std::vector<std::string> sent;
     std::map<std::size_t, SqlResult> script;
     Value identity = Value::integer(41);
@@ -236,6 +243,50 @@ TEST_F(UpdateTraffic, AValueTooLongForItsColumnStopsAtItsRow) {
     EXPECT_EQ(dberrors, std::vector<std::string>{"-1 Value too long for column code (5 bytes, at most 4) [] primary 3"});
     EXPECT_EQ(db.sent, std::vector<std::string>(kEveryStatement.begin(), kEveryStatement.begin() + 2));
     EXPECT_EQ(d.DeletedCount(), 1);
+}
+
+// A decimal that the database would store as another number stops Update
+// before any statement runs: the dberror names the value, the column and the
+// row; the flags stay.  Only the decimals that statements write are asked
+// about (row id 4's price is written from the filter buffer).
+TEST_F(UpdateTraffic, ADecimalTheDatabaseWouldNotKeepStopsUpdateBeforeAnyStatement) {
+    const std::string price = "stock.price 3.1", filtered_price = "stock.price 12345.67";
+    struct Case {
+        const char* refused;
+        std::vector<std::string> asked;
+        std::string dberror;
+    };
+    const Case cases[] = {
+        {"", {price, filtered_price}, ""},
+        {"3.1", {price},
+         "-1 Value 3.1 for column price in row 3 cannot be stored exactly: the database keeps it as a real of 15 "
+         "significant digits [] primary 3"},
+        {"12345.67", {price, filtered_price},
+         "-1 Value 12345.67 for column price in row 1 of the filtered rows cannot be stored exactly: the database "
+         "keeps it as a real of 15 significant digits [] filter 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        load();
+        db.sent.clear();
+        db.asked.clear();
+        db.refused = c.refused;
+        dberrors.clear();
+        ASSERT_EQ(d.SetItem(4, "price", Value::string("12345.67")), 1);
+        change_everything();
+        if (c.dberror.empty()) {
+            EXPECT_EQ(d.Update(), 1);
+            EXPECT_EQ(db.sent.size(), kEveryStatement.size());
+            EXPECT_TRUE(dberrors.empty());
+        } else {
+            EXPECT_EQ(d.Update(), -1);
+            EXPECT_TRUE(db.sent.empty());
+            EXPECT_EQ(dberrors, std::vector<std::string>{c.dberror});
+            EXPECT_EQ(d.DeletedCount(), 1);
+            EXPECT_EQ(d.ModifiedCount(), 3);
+        }
+        EXPECT_EQ(db.asked, c.asked);
+    }
 }
 
 // Only what a statement writes is checked: a text too long for its column

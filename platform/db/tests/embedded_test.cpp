@@ -219,6 +219,58 @@ TEST_F(DbTest, ADecimalReachesEveryHostVariableWithTheDigitsTheDatabaseKeeps) {
     }
 }
 
+// Whether a column keeps a decimal's digits, as the transaction tells before
+// the value is written and as the database then holds it.  SQLite keeps a
+// number in a column of integer, numeric or real affinity (by its declared
+// type) as a 64-bit integer when it binds as one (not in a real column), else
+// as the nearest real (15 significant digits); a column of text or no
+// affinity keeps the digits.  A server's numeric column keeps them all.
+TEST_F(DbTest, WhetherAColumnKeepsADecimalsDigits) {
+    const char* const values[] = {"123456789012345",     "0.123456789012345",           "1234567890123456",
+                                  "9223372036854775807", "9223372036854775808",         "12345678.9012345678",
+                                  "9999999999999999999999999999", "100000000000000000000000000", "-0.0000000001"};
+    struct Case {
+        const char* type;
+        const char* kept;  // y or n for each value
+    };
+    const std::vector<Case> sqlite_cases = {
+        {"numeric", "yyyynnnyy"},     {"decimal(38,10)", "yyyynnnyy"}, {"integer", "yyyynnnyy"},
+        {"bigint", "yyyynnnyy"},      {"money", "yyyynnnyy"},          {"real", "yynnnnnyy"},
+        {"double precision", "yynnnnnyy"}, {"float", "yynnnnnyy"},     {"text", "yyyyyyyyy"},
+        {"varchar(40)", "yyyyyyyyy"}, {"blob", "yyyyyyyyy"},           {"", "yyyyyyyyy"},
+    };
+    // (A server rounds a decimal to its column's scale: this one has room for every value.)
+    const std::vector<Case> server_cases = {{"numeric", "yyyyyyyyy"}, {"decimal(60,20)", "yyyyyyyyy"}};
+    const std::vector<Case>& cases = db::testdb::on_server() ? server_cases : sqlite_cases;
+    std::string ddl = "CREATE TABLE k (id integer PRIMARY KEY";
+    for (std::size_t c = 0; c < cases.size(); ++c) ddl += ", c" + std::to_string(c) + " " + cases[c].type;
+    ASSERT_EQ(sqlca.ExecuteImmediate(rt::String(ddl + ")")), 0) << sqlca.SQLErrText();
+    std::int32_t id = 0;
+    for (std::size_t c = 0; c < cases.size(); ++c)
+        for (std::size_t v = 0; v < std::size(values); ++v) {
+            const std::string column = "c" + std::to_string(c);
+            SCOPED_TRACE(std::string(cases[c].type) + " <- " + values[v]);
+            const rt::Decimal typed = *rt::Decimal::parse(values[v]);
+            const bool expected = cases[c].kept[v] == 'y';
+            EXPECT_EQ(sqlca.keeps_digits("k", rt::String(column), typed), expected);
+            ASSERT_EQ(sqlca.ExecuteSQL(rt::String("INSERT INTO k (id, " + column + ") VALUES (?, ?)"),
+                                       {rt::Long(++id), typed}),
+                      0)
+                << sqlca.SQLErrText();
+            // Read back as a decimal: the same number, or another (a real
+            // of 1e28 reads as none).
+            rt::Decimal stored;
+            const int read =
+                sqlca.SelectInto(rt::String("SELECT " + column + " FROM k WHERE id = ?"), {rt::Long(id)}, {&stored});
+            EXPECT_EQ(read == 0 && stored == typed, expected) << read << " " << stored.to_string();
+        }
+    // A table or column that is not there: the statement writing it says so.
+    const rt::Decimal many = *rt::Decimal::parse("9999999999999999999999999999");
+    EXPECT_TRUE(sqlca.keeps_digits("no_such_table", "c0", many));
+    EXPECT_TRUE(sqlca.keeps_digits("k", "no_such_column", many));
+    EXPECT_EQ(sqlca.SQLCode(), 0);
+}
+
 TEST_F(DbTest, DateLiteralsWithSlashesFindIsoDates) {
     ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, born, seen) VALUES (?, ?, ?)",
                                {rt::Long(1), rt::Date(2024, 3, 5), rt::DateTime(rt::Date(2024, 3, 5), rt::Time(10, 0, 0))}),

@@ -142,3 +142,28 @@ TEST(TopLevelScanner, WhichSelectsTakeACondition) {
     };
     for (const Case& c : cases) EXPECT_EQ(db::takes_condition(c.sql), c.takes) << c.sql;
 }
+
+TEST(TopLevelScanner, WhichBytesBelongToAComment) {
+    // Each text marks its comment bytes with 'c' in the line below it.
+    struct Case {
+        std::string sql;
+        std::string marks;
+    } cases[] = {
+        {"a --c\nb", "  cccc "},
+        {"a --c\r\nb", "  ccccc "},
+        {"a /*c*/\nb", "  ccccc  "},
+        {"a --x\n--y\nb", "  cccccccc "},
+        {"'--'\n\"/*\" b", "           "},
+        {"'it''s' --", "        cc"},
+        {"[--] `/*` -- c", "          cccc"},
+        {"a /* open", "  ccccccc"},
+        {"提--示\nb", "  ccccc "},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        for (std::size_t i = 0; i < c.sql.size(); ++i) got += db::in_comment(c.sql, i) ? 'c' : ' ';
+        EXPECT_EQ(got, c.marks) << c.sql;
+        EXPECT_FALSE(db::in_comment(c.sql, c.sql.size())) << c.sql;
+    }
+}

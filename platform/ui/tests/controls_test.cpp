@@ -349,6 +349,19 @@ TEST(EditMaskFormat, ASetTextIsReformattedByTheMask) {
         {ui::MaskDataType::Date, "[date]", "not a date", ""},
         {ui::MaskDataType::String, "!!!!!!", "abc123x", "ABC123"},
         {ui::MaskDataType::String, "###-###", "123456", "123-456"},
+        // A double-byte character is taken whole and unchanged by two
+        // positions that take any character (癮 is B0 61, 癆 B0 41), or ends
+        // the text; one in the mask stands fixed (皒 is B0 78).
+        {ui::MaskDataType::String, "!!!!", "癮", "癮"},
+        {ui::MaskDataType::String, "^^^^", "癆", "癆"},
+        {ui::MaskDataType::String, "!!!!!!", "a癮b癆", "A癮B癆"},
+        {ui::MaskDataType::String, "^^!!xx", "癆Ab癮", "癆AB癮"},
+        {ui::MaskDataType::String, "!!!", "ab癮", "AB"},
+        {ui::MaskDataType::String, "!-!!", "a癮", "A-癮"},
+        {ui::MaskDataType::String, "!a!!", "a癮", "A"},
+        {ui::MaskDataType::String, "##", "癮", ""},
+        {ui::MaskDataType::String, "皒!!", "ab", "皒AB"},
+        {ui::MaskDataType::String, "皒!!", "皒ab", "皒AB"},
     };
     for (const auto& r : rows) {
         em->SetMask(r.type, r.mask);
