@@ -20,6 +20,7 @@ public:
     SqlResult execute(std::string_view sql, const std::vector<Value>& params) override;
     SqlResult prepare(std::string_view sql) override;
     Value last_identity() override;
+    std::string literal(std::string_view value) override;
     db::Transaction& native() { return t_; }
 
 private:

@@ -109,6 +109,9 @@ public:
     virtual bool savepoint(Mark what, const std::string& name) = 0;
     // The identity value of the row the last INSERT of this connection made.
     virtual bool last_identity(std::int64_t& id) = 0;
+    // How the server reads a backslash inside '...'; `fresh` asks it again
+    // where a session can change that.
+    virtual BackslashReading backslashes(bool /*fresh*/) { return BackslashReading::Plain; }
     // The error of the last call that failed.
     virtual const DriverError& error() const = 0;
     // Makes the next error an injected one (fault injection): `code` with
