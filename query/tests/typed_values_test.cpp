@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ using db::testdb::Scratch;
 using query::w_kvr_query;
 
 enum class Where { OfTheRun, BackslashServer };
+void PrintTo(Where w, std::ostream* os) { *os << (w == Where::OfTheRun ? "OfTheRun" : "BackslashServer"); }
 
 class TypedValueTest : public KvrTest, public ::testing::WithParamInterface<Where> {
 protected:

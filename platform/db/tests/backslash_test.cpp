@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ TEST(Backslashes, EachTextIsReadAsTheServerWithItsSettingReadsIt) {
         {pg, kPlain, "UPDATE T SET NOTE = 'C:\\', WHERE_NOTE = ';'", true},
         {pg, kUnknown, "UPDATE T SET NOTE = 'C:\\', WHERE_NOTE = ';'", false},
         {pg, kEscape, "UPDATE T SET NOTE = 'C:\\\\', WHERE_NOTE = ';'", true},
+        {pg, kEscape, "SELECT 'a\\'; SELECT 1 --'", true},
         // MySQL: "..." is a text unless ANSI_QUOTES; with escapes both ways.
         {my, kEscape, "SELECT \"\\\"\", 1; DROP TABLE t; -- \"", false},
         {my, kEscape, "SELECT \"\\\", 1; DROP TABLE t; -- \"", false},
@@ -171,6 +173,7 @@ struct Database {
     const char* name;
     db::testdb::Scratch::Server server;
 };
+void PrintTo(const Database& d, std::ostream* os) { *os << d.name; }
 
 class BackslashDbTest : public ::testing::TestWithParam<Database> {
 protected:
