@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "platform/datawindow/scan.h"
+#include "platform/db/literal.h"
 #include "platform/db/sql_scan.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/encoding.h"
@@ -260,20 +261,30 @@ rt::Integer w_kvr_query::wf_setdddw(const rt::String& as_dddw, const rt::String&
 
 // --- adding a line -------------------------------------------------------------------
 
+rt::String w_kvr_query::literal(const rt::String& value) const {
+    if (value.is_null()) return value;
+    // Written for the connection the condition goes to: the caller's, or
+    // the application's that gf_set_query binds.
+    if (idw_data.valid())
+        if (dw::Transaction* t = idw_data->core().transaction()) return rt::String(t->literal(value.str()));
+    if (db::Transaction* sqlca = host::current().sqlca) return db::sql_literal(value, *sqlca);
+    return db::sql_literal(value, "", db::BackslashReading::Unknown);
+}
+
 void w_kvr_query::ue_sql() {
     const rt::String& n = is_name;
     const rt::String& o = is_compare;
-    const rt::String v = rt::sql_escape(is_result);
+    const rt::String& v = is_result;
     const rt::String kind = rt::Left(is_type, 4);
     if (kind == "char") {
-        if (o == "llike") is_sql = n + " like '" + v + "%' ";
-        else if (o == "rlike") is_sql = n + " like '%" + v + "' ";
-        else if (o == "like") is_sql = n + " like '%" + v + "%' ";
-        else is_sql = n + " " + o + " '" + v + "' ";
+        if (o == "llike") is_sql = n + " like " + literal(v + "%") + " ";
+        else if (o == "rlike") is_sql = n + " like " + literal(rt::String("%") + v) + " ";
+        else if (o == "like") is_sql = n + " like " + literal(rt::String("%") + v + "%") + " ";
+        else is_sql = n + " " + o + " " + literal(v) + " ";
     } else if (kind == "date" || kind.is_null() || kind.empty() || !rt::IsNumber(is_result)) {
         // Only a plain decimal number of a number item stands bare; every
         // other value, also one of an item whose type is unknown, is text.
-        is_sql = n + " " + o + " '" + v + "' ";
+        is_sql = n + " " + o + " " + literal(v) + " ";
     } else {
         is_sql = n + " " + o + " " + is_result + " ";
     }

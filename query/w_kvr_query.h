@@ -12,9 +12,11 @@
 //
 // It closes with the condition (without the word WHERE), "" when the list is
 // empty, or "return" when the user cancelled.  Values become SQL literals:
-// text and dates in single quotes with each quote doubled, numbers bare only
-// when they are plain decimal numbers; a line whose SQL text would not fit
-// the list's 160-byte `sql` column is refused, never cut.
+// text and dates as string literals written for the connection of the
+// caller's DataWindow (each quote doubled, a backslash as that server reads
+// it: db::sql_literal), numbers bare only when they are plain decimal
+// numbers; a line whose SQL text would not fit the list's 160-byte `sql`
+// column is refused, never cut.
 #pragma once
 
 #include "platform/datawindow/control.h"
@@ -91,6 +93,9 @@ public:
     rt::Integer wf_setdddw(const rt::String& as_dddw, const rt::String& as_display, const rt::String& as_data);
     // ue_sql of pb_add: the SQL text of the line in is_sql.
     void ue_sql();
+    // `value` as a string literal of the SQL of the connection the condition
+    // goes to (null for null).
+    rt::String literal(const rt::String& value) const;
 
     // Controls, in creation order.
     Button* pb_can;  // 退出(&X), also Esc and the close box

@@ -4,7 +4,9 @@
 // UPDATE runs on the application's transaction `sqlca` and is committed
 // when it changed rows (rolled back otherwise) once the user has closed the
 // box that reports it; anything else is refused.  One statement per
-// Execute: further SQL after it is refused by the transaction and nothing
+// Execute: the transaction reads the text as the connected server will (a
+// backslash inside '...' too, by the server's setting as it is now; both
+// ways where that is unknown) and refuses further SQL after it, and nothing
 // runs.  Opened without a parameter, returns nothing:
 //
 //     ui::Open(query::w_sql_var);

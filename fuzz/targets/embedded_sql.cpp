@@ -3,8 +3,9 @@
 // typed by its first byte (s text, l long, d decimal, f double, D date,
 // T datetime, b blob, n null).  A SELECT runs as SELECT INTO targets of
 // several types, anything else through ExecuteSQL; the SQL text helpers of
-// the driver (date literals, the one-statement check, the leading keyword)
-// read the same text.  Each input gets a fresh in-memory database; the
+// the driver (date literals, the one-statement check under each reading of
+// backslashes, the leading keyword) read the same text, and so does the
+// writer of literals.  Each input gets a fresh in-memory database; the
 // database may not attach files, grow values past 1 MB or run long.
 #include <sqlite3.h>
 
@@ -16,9 +17,12 @@
 
 #include "fuzz/common/database.h"
 #include "fuzz/common/require.h"
+#include "platform/db/literal.h"
+#include "platform/db/odbc_text.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/encoding.h"
 
 namespace {
 
@@ -66,6 +70,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     db::detail::is_empty_tail(sql.str());
     db::detail::leading_keyword(sql.str());
+
+    // The ODBC driver's one-statement check under each dialect and reading
+    // of backslashes; the text as a value written for a server ends, as a
+    // literal, where it ends under every reading that server may give it.
+    using db::BackslashReading;
+    using db::detail::SqlDialect;
+    std::string utf8;
+    const bool gbk = rt::gbk_to_utf8_strict(sql.str(), utf8);
+    for (SqlDialect d : {SqlDialect::Generic, SqlDialect::PostgreSQL, SqlDialect::MySQL})
+        for (BackslashReading r : {BackslashReading::Plain, BackslashReading::Escape, BackslashReading::Unknown})
+            db::detail::odbc_text(utf8, d, r);
+    struct Server {
+        const char* dbms;
+        SqlDialect dialect;
+        BackslashReading written;
+        std::vector<BackslashReading> read;
+    };
+    const Server servers[] = {
+        {"PostgreSQL", SqlDialect::PostgreSQL, BackslashReading::Plain, {BackslashReading::Plain, BackslashReading::Escape}},
+        {"PostgreSQL", SqlDialect::PostgreSQL, BackslashReading::Unknown, {BackslashReading::Plain, BackslashReading::Escape}},
+        {"MySQL", SqlDialect::MySQL, BackslashReading::Escape, {BackslashReading::Escape}},
+        {"MySQL", SqlDialect::MySQL, BackslashReading::Plain, {BackslashReading::Plain}},
+        {"", SqlDialect::Generic, BackslashReading::Unknown, {BackslashReading::Plain, BackslashReading::Escape}},
+    };
+    for (const Server& server : servers) {
+        const std::string literal = db::sql_literal(sql, server.dbms, server.written).str();
+        std::string text;
+        if (!gbk || !rt::gbk_to_utf8_strict("SELECT " + literal + ";x", text)) continue;
+        for (BackslashReading r : server.read)
+            fuzz::require(db::detail::odbc_text(text, server.dialect, r).rest == ";x",
+                          "a value written as a literal ends where the literal ends, under every reading");
+    }
 
     db::Transaction sqlca;
     fuzz::connect_in_memory(sqlca);

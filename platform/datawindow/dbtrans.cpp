@@ -50,6 +50,10 @@ DbTransaction::DbTransaction(db::Transaction& t) : t_(t) { install_syntax_genera
 
 bool DbTransaction::connected() const { return t_.IsConnected(); }
 
+std::string DbTransaction::literal(std::string_view value) {
+    return db::sql_literal(rt::String(std::string(value)), t_).str();
+}
+
 SqlResult DbTransaction::failure() const {
     SqlResult r;
     r.code = -1;

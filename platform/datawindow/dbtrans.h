@@ -21,6 +21,7 @@ public:
     SqlResult prepare(std::string_view sql) override;
     Value last_identity() override;
     bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override;
+    std::string literal(std::string_view value) override;
     db::Transaction& native() { return t_; }
 
 private:

@@ -1,6 +1,7 @@
 // What the DataWindow engine needs of a database connection.  The
 // transaction object of platform/db implements it (an adapter); tests may
-// use a fake.  Every value travels as a bound parameter, never in SQL text.
+// use a fake.  Every value the engine runs travels as a bound parameter,
+// never in SQL text.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/datawindow/value.h"
+#include "platform/db/literal.h"
 
 namespace dw {
 
@@ -70,6 +72,14 @@ public:
     virtual bool keeps_digits(std::string_view table, std::string_view column, const Value& v) {
         (void)table, (void)column, (void)v;
         return true;
+    }
+    // `value` (GBK) as a '...' string literal of this connection's SQL,
+    // quotes included, for a condition that a caller writes into the SELECT
+    // (db::sql_literal).  A connection that cannot tell how its server reads
+    // a backslash writes each one twice, as for a server whose reading is
+    // unknown.
+    virtual std::string literal(std::string_view value) {
+        return db::sql_literal(rt::String(std::string(value)), "", db::BackslashReading::Unknown).str();
     }
 };
 

@@ -116,6 +116,9 @@ public:
         (void)table, (void)column, (void)value;
         return true;
     }
+    // How the server reads a backslash inside '...'; `fresh` asks it again
+    // where a session can change that.
+    virtual BackslashReading backslashes(bool /*fresh*/) { return BackslashReading::Plain; }
     // The error of the last call that failed.
     virtual const DriverError& error() const = 0;
     // Makes the next error an injected one (fault injection): `code` with

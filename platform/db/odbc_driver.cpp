@@ -367,6 +367,10 @@ public:
     bool lock_table(const std::string& table) override;
     bool savepoint(Mark what, const std::string& name) override;
     bool last_identity(std::int64_t& id) override;
+    BackslashReading backslashes(bool fresh) override {
+        if (fresh && dialect_ != SqlDialect::Generic) backslashes_ = ask_backslashes();
+        return backslashes_;
+    }
     const DriverError& error() const override { return error_; }
     void inject(long code) override { error_ = {code, "injected database error " + std::to_string(code)}; }
     void close() override;
@@ -381,6 +385,8 @@ private:
     // Runs `sql` on a statement of its own; `result` (when given) receives
     // the first column of the first row as a whole number.
     bool run(const std::string& sql, std::int64_t* result = nullptr);
+    // How the server reads a backslash inside '...', as it says now.
+    BackslashReading ask_backslashes();
 
     odbc::Library lib_;
     Api api_;
@@ -389,6 +395,8 @@ private:
     bool connected_ = false;
     bool in_transaction_ = false;
     std::string dbms_;
+    SqlDialect dialect_ = SqlDialect::Generic;
+    BackslashReading backslashes_ = BackslashReading::Unknown;
     DriverError error_;
 };
 
@@ -725,7 +733,27 @@ bool OdbcDriver::connect(const std::string& connect_string, int busy_ms, DriverE
     const std::string ms = std::to_string(busy_ms < 0 ? 0 : busy_ms);
     if (dbms_ == "PostgreSQL") run("SET lock_timeout = " + ms);
     else if (dbms_ == "Microsoft SQL Server") run("SET LOCK_TIMEOUT " + ms);
+    // How the server quotes, and how it reads a backslash inside '...'.
+    dialect_ = dbms_ == "PostgreSQL"                     ? SqlDialect::PostgreSQL
+               : dbms_ == "MySQL" || dbms_ == "MariaDB" ? SqlDialect::MySQL
+                                                        : SqlDialect::Generic;
+    backslashes_ = ask_backslashes();
     return true;
+}
+
+BackslashReading OdbcDriver::ask_backslashes() {
+    std::int64_t v = 0;
+    if (dialect_ == SqlDialect::PostgreSQL) {
+        if (!run("SELECT CASE current_setting('standard_conforming_strings') WHEN 'on' THEN 0 WHEN 'off' THEN 1 "
+                 "ELSE 2 END",
+                 &v))
+            return BackslashReading::Unknown;
+    } else if (dialect_ == SqlDialect::MySQL) {
+        if (!run("SELECT INSTR(@@sql_mode, 'NO_BACKSLASH_ESCAPES') = 0", &v)) return BackslashReading::Unknown;
+    } else {
+        return dbms_ == "Microsoft SQL Server" ? BackslashReading::Plain : BackslashReading::Unknown;
+    }
+    return v == 0 ? BackslashReading::Plain : v == 1 ? BackslashReading::Escape : BackslashReading::Unknown;
 }
 
 void OdbcDriver::close() {
@@ -780,7 +808,7 @@ bool OdbcDriver::run(const std::string& sql, std::int64_t* result) {
 }
 
 std::unique_ptr<DriverStatement> OdbcDriver::prepare(const std::string& utf8, std::string& rest) {
-    OdbcText text = odbc_text(utf8, dbms_ == "PostgreSQL" ? SqlDialect::PostgreSQL : SqlDialect::Generic);
+    OdbcText text = odbc_text(utf8, dialect_, backslashes_);
     if (!text.refused.empty()) {
         error_ = {-1, text.refused};
         return nullptr;

@@ -14,9 +14,25 @@ bool pg_name_byte(unsigned char c) { return std::isalnum(c) || c == '_' || c == 
 
 // One way of reading the text.
 struct Reading {
-    bool postgres = false;
-    bool backslashes = false;  // a backslash escapes the next byte in every quoted run
+    SqlDialect dialect = SqlDialect::Generic;
+    bool escapes = false;   // a backslash escapes the next byte inside '...' texts
+    bool dq_texts = false;  // MySQL: "..." is a text (no ANSI_QUOTES), with the same escapes
 };
+
+// The readings a server may give a text: the one its setting says, or
+// where that is unknown every one it could have.  The first is the one the
+// host variables are found by.
+std::vector<Reading> readings_of(SqlDialect dialect, BackslashReading backslashes) {
+    std::vector<Reading> out;
+    const bool plain = backslashes != BackslashReading::Escape;
+    const bool escape = backslashes != BackslashReading::Plain;
+    if (plain) out.push_back({dialect, false, false});  // MySQL's "..." text without escapes reads as a name
+    if (escape) {
+        out.push_back({dialect, true, false});
+        if (dialect == SqlDialect::MySQL) out.push_back({dialect, true, true});
+    }
+    return out;
+}
 
 // End (exclusive) of a /* */ comment from s[i] whose inner /* */ pairs nest.
 std::size_t nested_comment_end(std::string_view s, std::size_t i) {
@@ -42,22 +58,60 @@ bool dollar_quote(std::string_view s, std::size_t i) {
     return j < s.size() && s[j] == '$';
 }
 
+// How a PostgreSQL text whose quote is s[i] reads a backslash, by the
+// letters just before the quote (at the start of a word): E'' always as an
+// escape, B'', X'' and U&'' never, any other as the setting says.
+bool pg_escapes(std::string_view s, std::size_t i, bool setting) {
+    auto word_start = [&](std::size_t at) { return at == 0 || !pg_name_byte(static_cast<unsigned char>(s[at - 1])); };
+    if (i >= 1 && word_start(i - 1)) {
+        const char p = s[i - 1];
+        if (p == 'E' || p == 'e') return true;
+        if (p == 'B' || p == 'b' || p == 'X' || p == 'x') return false;
+    }
+    if (i >= 2 && s[i - 1] == '&' && (s[i - 2] == 'U' || s[i - 2] == 'u') && word_start(i - 2)) return false;
+    return setting;
+}
+
+// The quote that continues a PostgreSQL text ending at s[e]: texts parted
+// only by white space that holds a line break (and line comments) are one
+// text, read the way its first part is (E'a'⏎'\'' is one E'' text).  npos
+// when none follows.
+std::size_t pg_continuation(std::string_view s, std::size_t e) {
+    bool line_break = false;
+    std::size_t j = e;
+    while (j < s.size()) {
+        const char c = s[j];
+        if (c == '\n' || c == '\r') {
+            line_break = true;
+            ++j;
+        } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
+            ++j;
+        } else if (s.compare(j, 2, "--") == 0) {
+            while (j < s.size() && s[j] != '\n' && s[j] != '\r') ++j;
+        } else {
+            break;
+        }
+    }
+    return line_break && j < s.size() && s[j] == '\'' ? j : std::string_view::npos;
+}
+
 // End (exclusive) of the quoted run or comment that starts at s[i], or i
-// when none starts there.
+// when none starts there.  Names ("...", `...`, [...]) never take escapes.
 std::size_t skipped_end(std::string_view s, std::size_t i, const Reading& r) {
     const char c = s[i];
-    if (!r.postgres) {
-        if (c == '\'' || c == '"') return skip_quoted(s, i, c, r.backslashes);
+    if (r.dialect != SqlDialect::PostgreSQL) {
+        if (c == '\'') return skip_quoted(s, i, c, r.escapes);
+        if (c == '"') return skip_quoted(s, i, c, r.dq_texts && r.escapes);
         if (c == '`' || c == '[') return skip_quoted(s, i, c == '[' ? ']' : c, false);
         return skip_comment(s, i);
     }
     if (c == '\'') {
-        // E'...' (E at the start of a word) takes backslash escapes.
-        const bool escapes = i > 0 && (s[i - 1] == 'E' || s[i - 1] == 'e') &&
-                             (i == 1 || !pg_name_byte(static_cast<unsigned char>(s[i - 2])));
-        return skip_quoted(s, i, c, r.backslashes || escapes);
+        const bool escapes = pg_escapes(s, i, r.escapes);
+        std::size_t e = skip_quoted(s, i, c, escapes);
+        for (std::size_t q; (q = pg_continuation(s, e)) != std::string_view::npos;) e = skip_quoted(s, q, c, escapes);
+        return e;
     }
-    if (c == '"') return skip_quoted(s, i, c, r.backslashes);
+    if (c == '"') return skip_quoted(s, i, c, false);
     if (s.compare(i, 2, "/*") == 0) return nested_comment_end(s, i);
     return skip_comment(s, i);
 }
@@ -77,7 +131,7 @@ Found read(std::string_view s, const Reading& r, OdbcText* out) {
     };
     while (i < s.size()) {
         const char c = s[i];
-        if (r.postgres && dollar_quote(s, i)) return {std::string_view::npos, true};
+        if (r.dialect == SqlDialect::PostgreSQL && dollar_quote(s, i)) return {std::string_view::npos, true};
         if (const std::size_t e = skipped_end(s, i, r); e > i) {
             copy_to(e);
             continue;
@@ -120,19 +174,20 @@ Found read(std::string_view s, const Reading& r, OdbcText* out) {
 
 }  // namespace
 
-OdbcText odbc_text(std::string_view s, SqlDialect dialect) {
+OdbcText odbc_text(std::string_view s, SqlDialect dialect, BackslashReading backslashes) {
     OdbcText out;
     out.sql.reserve(s.size());
-    const bool postgres = dialect == SqlDialect::PostgreSQL;
-    const Found plain = read(s, Reading{postgres, false}, &out);
-    const Found escaped = read(s, Reading{postgres, true}, nullptr);
-    if (plain.dollar || escaped.dollar) {
-        out.refused = "dollar-quoted text ($$...$$, $tag$...$tag$) is not accepted";
-        return out;
+    const std::vector<Reading> readings = readings_of(dialect, backslashes);
+    for (std::size_t k = 0; k < readings.size(); ++k) {
+        const Found found = read(s, readings[k], k == 0 ? &out : nullptr);
+        if (found.dollar) {
+            out.refused = "dollar-quoted text ($$...$$, $tag$...$tag$) is not accepted";
+            return out;
+        }
+        if (found.end == std::string_view::npos) continue;
+        if (k == 0 || (is_empty_tail(out.rest) && !is_empty_tail(s.substr(found.end))))
+            out.rest = std::string(s.substr(found.end));
     }
-    if (plain.end != std::string_view::npos) out.rest = std::string(s.substr(plain.end));
-    if (is_empty_tail(out.rest) && escaped.end != std::string_view::npos && !is_empty_tail(s.substr(escaped.end)))
-        out.rest = std::string(s.substr(escaped.end));
     return out;
 }
 

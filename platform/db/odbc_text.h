@@ -10,14 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/transaction.h"
+
 namespace db::detail {
 
 // How the server quotes.  Generic: '...' texts, "..." `...` and [...]
 // names.  PostgreSQL: '...' texts (also after the B, N, U&, X prefixes)
-// and E'...' texts, in which a backslash escapes the next character;
-// "..." names; no brackets or backquotes; /* */ comments nest; $tag$
-// dollar quotes are not accepted.
-enum class SqlDialect { Generic, PostgreSQL };
+// and E'...' texts, in which a backslash always escapes the next character;
+// texts parted only by white space holding a line break are one text, read
+// the way its first part is (E'a', a line break, '\'' is one E'' text);
+// "..." names; no brackets or backquotes; /* */ comments nest; $tag$ dollar
+// quotes are not accepted.  MySQL: as Generic, and "..." may be a text as
+// well (unless ANSI_QUOTES), which takes the same escapes as '...'.
+enum class SqlDialect { Generic, PostgreSQL, MySQL };
 
 struct OdbcText {
     std::string sql;                 // the first statement, every host variable written `?`
@@ -30,11 +35,14 @@ struct OdbcText {
 // Host variables are `?` (each its own) and `:name` (a letter or '_' then
 // letters, digits, '_'; not the `::` of a cast).  Quoted texts ('' inside),
 // quoted names and comments of the dialect are skipped; the first ';'
-// outside them ends the statement.  A server may read a backslash inside
-// quotes as an escape (PostgreSQL with standard_conforming_strings off, other
-// products by default), so the text is read both ways: where the second
-// reading finds more after a ';' than the first, `rest` holds that, and the
-// text is refused as more than one statement.  The text is UTF-8.
-OdbcText odbc_text(std::string_view sql, SqlDialect dialect = SqlDialect::Generic);
+// outside them ends the statement.  `backslashes` is how the server reads a
+// backslash inside '...' (B'', X'', U&'' and names never take it as an
+// escape, PostgreSQL's E'' always does).  Where it is Unknown the text is
+// read both ways, and where a further reading finds more after a ';' than
+// the first, `rest` holds that: the text is refused as more than one
+// statement.  The host variables are those of the first reading (the plain
+// one when Unknown).  The text is UTF-8.
+OdbcText odbc_text(std::string_view sql, SqlDialect dialect = SqlDialect::Generic,
+                   BackslashReading backslashes = BackslashReading::Unknown);
 
 }  // namespace db::detail

@@ -16,10 +16,15 @@ namespace {
 std::atomic<int> g_serial{0};
 
 // Connects the administrative transaction that makes and drops schemas.
-bool admin(Transaction& t) {
+bool admin(Transaction& t, const std::string& server) {
     t.DBMS = "ODBC";
-    t.DBParm = rt::String("ConnectString='" + server() + "',BusyTimeout=5000");
+    t.DBParm = rt::String("ConnectString='" + server + "',BusyTimeout=5000");
     return t.Connect() == 0;
+}
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
 }
 
 std::string replace_words(std::string s, const std::string& word, const std::string& by) {
@@ -43,21 +48,37 @@ std::string replace_words(std::string s, const std::string& word, const std::str
 }  // namespace
 
 const std::string& server() {
-    static const std::string s = [] {
-        const char* v = std::getenv("PARTSBIN_TEST_ODBC");
-        return std::string(v ? v : "");
-    }();
+    static const std::string s = environment("PARTSBIN_TEST_ODBC");
     return s;
 }
 
-Scratch::Scratch(Kind kind, const std::string& tag) : kind_(kind) {
+const std::string& backslash_server() {
+    static const std::string s = environment("PARTSBIN_TEST_ODBC_BACKSLASH");
+    return s;
+}
+
+std::string backslash_server_missing() {
+    if (!backslash_server().empty()) return "";
+    return "PARTSBIN_TEST_ODBC_BACKSLASH names no database that reads backslashes as escapes "
+           "(scripts/test-server makes one)";
+}
+
+bool backslash_server_required() { return !environment("CI").empty() && on_server(); }
+
+Scratch::Scratch(Kind kind, const std::string& tag, Server which)
+    : kind_(kind), server_(which == Server::Backslash ? backslash_server() : server()) {
     const int n = ++g_serial;
-    if (on_server()) {
+    if (which == Server::Backslash && server_.empty()) {
+        error_ = backslash_server_missing();
+        missing_ = true;
+        return;
+    }
+    if (!server_.empty()) {
         std::string name = "t" + std::to_string(::getpid()) + "_" + std::to_string(n) + "_";
         for (char c : tag) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_');
         admin_ = std::make_unique<Transaction>();
         Transaction& t = *admin_;
-        if (!admin(t) || t.ExecuteImmediate(rt::String("CREATE SCHEMA " + name)) != 0 || t.Commit() != 0) {
+        if (!admin(t, server_) || t.ExecuteImmediate(rt::String("CREATE SCHEMA " + name)) != 0 || t.Commit() != 0) {
             error_ = "cannot make the schema " + name + ": " + t.SQLErrText().to_utf8();
             return;
         }
@@ -83,8 +104,14 @@ Scratch::~Scratch() {
 
 void Scratch::apply(Transaction& t, const std::string& dbparm) const {
     std::string extra = dbparm.empty() ? "" : "," + dbparm;
-    if (on_server()) {
-        std::string cs = server();
+    if (missing_) {  // Connect fails: there is no such database
+        t.DBMS = "ODBC";
+        t.Database = "";
+        t.DBParm = rt::String(dbparm);
+        return;
+    }
+    if (!server_.empty()) {
+        std::string cs = server_;
         if (!cs.empty() && cs.back() != ';') cs += ';';
         cs += "ConnSettings={SET search_path TO " + (schema_.empty() ? std::string("missing_schema") : schema_) + "};";
         t.DBMS = "ODBC";

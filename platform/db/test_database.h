@@ -7,6 +7,14 @@
 //                        Uid=u;").  When set, every scratch database is a
 //                        schema of its own on that server, made for the test
 //                        and dropped after it.
+//   PARTSBIN_TEST_ODBC_BACKSLASH
+//                        a second connection string, to a database that reads
+//                        a backslash inside '...' as an escape (PostgreSQL
+//                        with standard_conforming_strings off).  Only the
+//                        tests that name it use it (Scratch with Server::
+//                        Backslash); they skip when it is not set, except
+//                        under CI with PARTSBIN_TEST_ODBC set, where
+//                        scripts/test-server always sets it and they fail.
 //
 // A test that cannot work on a server (it reads the SQLite file, or checks
 // an SQLite rule) says so:
@@ -24,6 +32,18 @@ namespace db::testdb {
 // The connection string of the server the tests run against; "" for SQLite.
 const std::string& server();
 inline bool on_server() { return !server().empty(); }
+// The connection string of the backslash-escaping database; "" when unset.
+const std::string& backslash_server();
+// Why a test that needs the backslash-escaping database cannot run ("" when
+// it can), and whether that is a failure rather than a skip (CI set while the
+// server run is on):
+//
+//   if (auto why = db::testdb::backslash_server_missing(); !why.empty()) {
+//       if (db::testdb::backslash_server_required()) FAIL() << why;
+//       GTEST_SKIP() << why;
+//   }
+std::string backslash_server_missing();
+bool backslash_server_required();
 
 // A fresh, empty database, gone when this object goes: an SQLite file in the
 // temporary directory (File) or a private in-memory database (Memory), or on
@@ -32,7 +52,11 @@ inline bool on_server() { return !server().empty(); }
 class Scratch {
 public:
     enum class Kind { File, Memory };
-    explicit Scratch(Kind kind = Kind::File, const std::string& tag = "t");
+    // Which database: the one of the run (SQLite, or the server of
+    // PARTSBIN_TEST_ODBC), or a schema on the backslash-escaping server
+    // (Kind is then immaterial; error() says so when it is not configured).
+    enum class Server { Default, Backslash };
+    explicit Scratch(Kind kind = Kind::File, const std::string& tag = "t", Server server = Server::Default);
     ~Scratch();
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
@@ -52,6 +76,8 @@ public:
 
 private:
     Kind kind_;
+    std::string server_;  // the connection string ("" for SQLite)
+    bool missing_ = false;  // the backslash-escaping server, not configured
     std::unique_ptr<Transaction> admin_;  // makes and drops the schema
     std::string path_;
     std::string schema_;

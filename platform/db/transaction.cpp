@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "platform/db/connection.h"
+#include "platform/db/literal.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/values.h"
 #include "platform/runtime/application.h"
@@ -118,6 +119,9 @@ sqlite3* Transaction::native_handle() const noexcept { return IsConnected() ? co
 std::size_t Transaction::cached_statements() const noexcept { return conn_ ? conn_->cache.size() : 0; }
 bool Transaction::InTransaction() const noexcept { return IsConnected() && conn_->driver->in_transaction(); }
 std::string Transaction::dbms_name() const { return IsConnected() ? conn_->driver->dbms() : std::string(); }
+BackslashReading Transaction::backslash_reading(bool fresh) {
+    return IsConnected() ? conn_->driver->backslashes(fresh) : BackslashReading::Unknown;
+}
 
 void Transaction::set_fault_hook(FaultHook hook) {
     fault_ = std::move(hook);
@@ -322,7 +326,14 @@ Statement Transaction::prepare(const rt::String& sql) {
         return Statement();
     }
     Connection& c = *conn_;
-    auto range = c.cache.equal_range(sql.str());
+    // A text that holds a backslash is read as the server's setting says now:
+    // a statement read under another setting is not taken from the cache.
+    std::string key = sql.str();
+    if (holds_backslash(key)) {
+        key.push_back('\0');
+        key.push_back(static_cast<char>('0' + static_cast<int>(c.driver->backslashes(true))));
+    }
+    auto range = c.cache.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
         CacheEntry* e = it->second.get();
         if (!e->in_use) {
@@ -363,7 +374,7 @@ Statement Transaction::prepare(const rt::String& sql) {
     entry->ddl = kw == "CREATE" || kw == "ALTER" || kw == "DROP";
     entry->stmt = std::move(st);
     CacheEntry* e = entry.get();
-    c.cache.emplace(sql.str(), std::move(entry));
+    c.cache.emplace(std::move(key), std::move(entry));
     c.trim();
     return Statement(conn_, e);
 }

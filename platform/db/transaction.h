@@ -48,7 +48,9 @@
 // One statement per call: EXECUTE IMMEDIATE, PREPARE, a cursor's SELECT and
 // Transaction::prepare accept one statement (a trailing ';', blanks and
 // comments allowed); any further SQL is refused with SQLCode -1 and nothing
-// runs.
+// runs.  The text is read as the server reads it, backslashes inside '...'
+// included (backslash_reading; where the server's reading is unknown, a
+// text that either reading finds more than one statement in is refused).
 #pragma once
 
 #include <cstdint>
@@ -97,6 +99,19 @@ using Param = rt::Any;
 using Target = std::variant<rt::String*, rt::Integer*, rt::UInt*, rt::Long*, rt::ULong*, rt::LongLong*,
                             rt::Double*, rt::Real*, rt::Decimal*, rt::Boolean*, rt::Date*, rt::Time*,
                             rt::DateTime*, rt::Blob*, rt::Any*>;
+
+// ---------------------------------------------------------------------------
+// Quoting
+
+// How a server reads a backslash inside a '...' text.
+enum class BackslashReading {
+    Plain,    // an ordinary character (the SQL standard: SQLite, SQL Server,
+              // PostgreSQL with standard_conforming_strings on, MySQL with
+              // NO_BACKSLASH_ESCAPES)
+    Escape,   // it escapes the next character (PostgreSQL with
+              // standard_conforming_strings off, MySQL by default)
+    Unknown,  // not connected, or a server that did not say
+};
 
 // ---------------------------------------------------------------------------
 // Result metadata
@@ -298,6 +313,14 @@ public:
     // The database product of the connection: "SQLite", or what the server
     // calls itself ("PostgreSQL" ...); "" when not connected.
     std::string dbms_name() const;
+    // How the server reads a backslash inside '...', learned at Connect.  A
+    // session can change it (PostgreSQL: SET standard_conforming_strings,
+    // also inside a SELECT through set_config; MySQL: SET sql_mode): `fresh`
+    // asks the server again, as prepare does before it reads a text that
+    // holds a backslash (the only texts the setting changes), so the
+    // one-statement check reads every text as the server will.  Unknown
+    // when not connected.
+    BackslashReading backslash_reading(bool fresh = false);
     // Begins the transaction (when none is pending) and locks `table` so
     // that another connection's writes to it, and its own lock_table on it,
     // wait until this transaction ends; reads go on.  For work that reads a

@@ -45,8 +45,7 @@ std::string escaped(const std::string& s) {
 
 }  // namespace
 
-KvrTest::KvrTest() {
-    db::Transaction& sqlca = *host_->sqlca;
+void KvrTest::make_tables(db::Transaction& sqlca) {
     for (const char* sql : {
              "CREATE TABLE q (id integer, name char(20), qty numeric, rq date, status char(1), dept integer, tm time)",
              "INSERT INTO q VALUES (1, 'bolt', 5, '2024-02-29', '1', 10, '08:00:00')",
@@ -56,8 +55,12 @@ KvrTest::KvrTest() {
              "INSERT INTO dept VALUES (10, '仓库')",
              "INSERT INTO dept VALUES (20, '财务')",
          })
-        EXPECT_EQ(sqlca.ExecuteImmediate(sql), 0) << sql;
+        EXPECT_EQ(sqlca.ExecuteImmediate(sql), 0) << sql << " " << sqlca.SQLErrText().to_utf8();
     EXPECT_EQ(sqlca.Commit(), 0);
+}
+
+KvrTest::KvrTest() {
+    make_tables(*host_->sqlca);
     EXPECT_EQ(dw::registry().add("d_qdept", kDept), "");
 }
 

@@ -42,6 +42,9 @@ protected:
     KvrTest();
     ~KvrTest() override;
 
+    // The tables q and dept with their rows, committed.
+    static void make_tables(db::Transaction& sqlca);
+
     // Registers a caller object with these columns and SELECT, opens it in
     // a window and returns its DataWindow control (bound to sqlca).
     ui::DataWindowControl& open_caller(const std::vector<Col>& cols, const std::string& select);

@@ -33,7 +33,10 @@ public:
 
 class SqlConsoleTest : public QueryTest {
 protected:
-    SqlConsoleTest() {
+    using Scratch = db::testdb::Scratch;
+    explicit SqlConsoleTest(Scratch::Server server = Scratch::Server::Default)
+        : database{Scratch::Kind::File, "console", server} {
+        if (server == Scratch::Server::Backslash && !db::testdb::backslash_server_missing().empty()) return;
         EXPECT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText() << database.error();
         EXPECT_EQ(sqlca.ExecuteImmediate("CREATE TABLE T(A int)"), 0);
         EXPECT_EQ(sqlca.Commit(), 0);
@@ -81,9 +84,49 @@ protected:
         return b;
     }
 
-    db::testdb::Scratch database{db::testdb::Scratch::Kind::File, "console"};
+    // Texts whose second statement hides behind a backslash: read one way,
+    // '\'' or "\" or a text continued on the next line ends where another
+    // reading does not, and the statement seems to end elsewhere.  Each is
+    // run in the console: T keeps its row, and nothing is reported as run
+    // or retrieved.
+    void hidden_statements_never_run() {
+        ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (7)"), 0) << sqlca.SQLErrText();
+        ASSERT_EQ(sqlca.Commit(), 0);
+        for (const char* typed : {
+                 "UPDATE T AS \"\\\" SET A=LENGTH('\\'') ; DROP TABLE T; --' \"",
+                 "SELECT 1 AS \"\\\", '\\'' ; DROP TABLE T; --' \"",
+                 "SELECT E'A'\r\n'\\'' ; DROP TABLE T; --'",
+                 "UPDATE T SET A=LENGTH(E'A' -- X\r\n  '\\'') ; DROP TABLE T; --'",
+             }) {
+            run(typed);
+            const Lines b = take_boxes();
+            ASSERT_EQ(b.size(), 1u) << typed;
+            // An error box: nothing reported as changed or retrieved.
+            EXPECT_TRUE(b[0].rfind("错误信息|", 0) == 0 || b[0].rfind("系统错误信息|", 0) == 0) << typed << "\n"
+                                                                                                  << b[0];
+            EXPECT_FALSE(sqlca.InTransaction()) << typed;
+            rt::Long a;
+            EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << typed << sqlca.SQLErrText();
+            EXPECT_EQ(a, rt::Long(7)) << typed;
+        }
+        EXPECT_EQ(committed_rows(), 1);
+    }
+
+    db::testdb::Scratch database;
     db::Transaction sqlca;
     w_sql* w = nullptr;
+};
+
+// The console on a server that reads a backslash inside '...' as an escape.
+class SqlConsoleOnBackslashesTest : public SqlConsoleTest {
+protected:
+    SqlConsoleOnBackslashesTest() : SqlConsoleTest(Scratch::Server::Backslash) {}
+    void SetUp() override {
+        if (const std::string why = db::testdb::backslash_server_missing(); !why.empty()) {
+            if (db::testdb::backslash_server_required()) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+    }
 };
 
 TEST_F(SqlConsoleTest, WindowAndEditorAsOpened) {
@@ -213,6 +256,9 @@ TEST_F(SqlConsoleTest, ASecondStatementBehindTheServersQuotingNeverRuns) {
     }
     EXPECT_EQ(committed_rows(), 1);
 }
+
+TEST_F(SqlConsoleTest, AStatementHiddenBehindABackslashNeverRuns) { hidden_statements_never_run(); }
+TEST_F(SqlConsoleOnBackslashesTest, AStatementHiddenBehindABackslashNeverRuns) { hidden_statements_never_run(); }
 
 // Decision: a COMMIT the database refuses is rolled back and shown in the
 // failure box with the database's text; no row count, nothing left pending.

@@ -1,0 +1,50 @@
+#include "platform/db/literal.h"
+
+#include <string>
+
+#include "platform/runtime/encoding.h"
+
+namespace db {
+
+bool holds_backslash(std::string_view gbk) {
+    if (gbk.find('\\') == std::string_view::npos) return false;
+    for (std::size_t i = 0; i < gbk.size(); i += rt::gbk_char_size(gbk, i))
+        if (gbk[i] == '\\') return true;
+    return false;
+}
+
+rt::String sql_literal(const rt::String& value, std::string_view dbms, BackslashReading reading) {
+    if (value.is_null()) return value;
+    const std::string_view v = value.str();
+    const bool postgres = dbms == "PostgreSQL";
+    const bool twice = postgres || reading != BackslashReading::Plain;
+    std::string body;
+    body.reserve(v.size() + 2);
+    bool backslash = false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        // A double-byte character stays whole.  A quote is never its second
+        // byte: after a lead byte it is a quote of its own (and the text no
+        // GBK, which the driver refuses).
+        if (rt::is_gbk_lead(static_cast<unsigned char>(c)) && i + 1 < v.size() && v[i + 1] != '\'') {
+            body.append(v.substr(i, 2));
+            ++i;
+            continue;
+        }
+        body.push_back(c);
+        if (c == '\'') body.push_back('\'');
+        if (c == '\\') {
+            backslash = true;
+            if (twice) body.push_back('\\');
+        }
+    }
+    return rt::String((postgres && backslash ? "E'" : "'") + body + "'");
+}
+
+rt::String sql_literal(const rt::String& value, Transaction& t) {
+    const std::string dbms = t.dbms_name();
+    const bool ask = dbms != "PostgreSQL" && !value.is_null() && holds_backslash(value.str());
+    return sql_literal(value, dbms, t.backslash_reading(ask));
+}
+
+}  // namespace db
