@@ -210,6 +210,32 @@ TEST(RenderChecks, CheckBoxColumnsShowABoxMarkedByTheOnValueAndTheirTextNotTheVa
     EXPECT_GT(count(s, {96, 0, 160, 20}, dark), 10);
 }
 
+// On a printer's grid the box is the screen's box, each of its pixels that
+// many dots: at 600 dpi the centred box of row 1 is 81 dots, its mark in
+// the middle, row 2's box empty.
+TEST(RenderChecks, CheckBoxesKeepTheirLookOnAPrintersGrid) {
+    rt::Application app;
+    dw::DataWindow d;
+    std::string err;
+    ASSERT_EQ(d.create(kChecks, &err), 1) << err;
+    for (const char* v : {"1", "0"}) d.SetItem(d.InsertRow(0), "shown", dw::Value::string(v));
+    ASSERT_EQ(d.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=700 "
+                       "datawindow.print.custompage.length=400 datawindow.print.margin.left=0 "
+                       "datawindow.print.margin.right=0 datawindow.print.margin.top=0 "
+                       "datawindow.print.margin.bottom=0"),
+              "");
+    gfx::Point size = dw::page_pixels(d, 100, 600);
+    gfx::Surface s(size.x, size.y);
+    gfx::Canvas c(s);
+    ASSERT_TRUE(dw::draw_page(d, 1, c, 100, 600));
+    // Row 1 is 125 dots high, the column 250 dots wide: the box at 84..165
+    // across, 22..103 down; row 2's 125 dots lower.
+    EXPECT_NE(s.pixel(84, 22), (gfx::Rgb{255, 255, 255}));  // its sunken edge
+    EXPECT_GT(count(s, {100, 45, 150, 80}, dark), 500);
+    EXPECT_EQ(count(s, {100, 170, 150, 205}, dark), 0);
+    EXPECT_EQ(count(s, {0, 0, 80, 250}, not_white), 0);
+}
+
 // A page without margins whose bands show what lies outside an object:
 // both bands are transparent and nothing else is drawn beside the objects.
 const char* const kClips = R"SYN(release 9;
