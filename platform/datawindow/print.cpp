@@ -64,6 +64,14 @@ std::string printer_of(const Definition& def) {
     const std::string* own = def.dw.find("printer");
     return own && !own->empty() ? *own : win32::current_printer();
 }
+
+// The dots per inch a printed page is laid out on: the resolution across of
+// the settings the job prints with, kept within 72 to 4800; 600 when they
+// name none (no field, or one of the negative draft-to-high codes).
+int device_dpi(const win32::DevMode& dm) {
+    if (!(dm.fields & win32::DM_PRINTQUALITY) || dm.print_quality <= 0) return 600;
+    return std::clamp<int>(dm.print_quality, 72, 4800);
+}
 }  // namespace
 
 bool paper_size(int code, int& width, int& height) {
@@ -578,7 +586,8 @@ int DataWindow::Print(bool show_cancel) {
         if (spooler.write_page(id, p, job.pages[static_cast<std::size_t>(p - 1)]) != 1) return -1;
     if (!job.filename.empty()) {
         // The file holds the pages sent, each drawn as the page's picture is
-        // (the preview's and render_page's), at the page's size.
+        // (the preview's and render_page's), at the page's size, laid out on
+        // the printer's grid.
         const rt::DateTime now = this->now();
         const rt::Time t = now.time();
         const std::string created =
@@ -588,11 +597,12 @@ int DataWindow::Print(bool show_cancel) {
         std::string path = rt::files::resolve_for_write(rt::String(job.filename));
         std::string err = "cannot write " + job.filename + ": no such folder or not a file name";
         if (!path.empty()) {
-            gfx::PdfFile pdf(path, {rt::gbk_to_utf8(job.document), "partsbin", created});
-            const gfx::Point size = page_pixels(*this);
+            const int dpi = device_dpi(info.devmode);
+            gfx::PdfFile pdf(path, {rt::gbk_to_utf8(job.document), "partsbin", created}, dpi);
+            const gfx::Point size = page_pixels(*this, 100, dpi);
             for (long p : job.sequence) {
                 gfx::Canvas c(pdf.page(size.x, size.y));
-                draw_page(*this, p, c);
+                draw_page(*this, p, c, 100, dpi);
             }
             err = pdf.finish();
         }

@@ -22,25 +22,52 @@ namespace {
 
 // n / d to the nearest whole number, halves away from zero (as the
 // platform's conversions of layout units round).
-int rounded(long long n, long long d) {
-    long long a = (std::llabs(n) * 2 + d) / (2 * d);
-    return static_cast<int>(std::clamp<long long>(n < 0 ? -a : a, INT32_MIN, INT32_MAX));
+long long rounded(long long n, long long d) {
+    const long long m = n < 0 ? -n : n;
+    long long a = m / d;
+    if (m % d >= d - m % d) ++a;
+    return n < 0 ? -a : a;
 }
 
-// Layout units of a band's objects to pixels where the band is placed, its
-// zoom and scale applied.  At 100 percent these are the platform's
-// conversions (x = LU x 8 / 35, y = LU / 4).
+// How far from the canvas' origin a place or size is drawn: every page and
+// every preview lies well inside (4,194,304 dots are 7,000 inches at 600
+// dpi), sums of two stay in int, and cairo's fixed-point coordinates hold
+// twice as much.  Beyond it, an object is cut where it meets the canvas.
+constexpr long long kReach = 1LL << 22;
+int on_canvas(long long v) { return static_cast<int>(std::clamp(v, -kReach, kReach)); }
+gfx::Rect on_canvas(long long left, long long top, long long right, long long bottom) {
+    return {on_canvas(left), on_canvas(top), on_canvas(right), on_canvas(bottom)};
+}
+
+// Layout units of a band's objects to the device's dots where the band is
+// placed, its zoom and scale applied.  On the screen (96 dpi) at 100
+// percent these are the platform's conversions (x = LU x 8 / 35, y = LU / 4):
+// 420 LU an inch across, 384 down.  In 64 bits: places and sizes come as
+// ints (the properties are cut to +-1e9), zoom and scale to 1000 percent
+// and a device to 4800 dpi, so no product leaves a long long.
 struct Px {
     BandPlace at;
+    explicit Px(const BandPlace& p) : at(p) {
+        at.zoom = std::clamp(at.zoom, 1, 1000);
+        at.scale = std::clamp(at.scale, 1, 1000);
+        at.dpi = std::clamp(at.dpi, 1, 4800);
+    }
     long long k() const { return static_cast<long long>(at.zoom) * at.scale; }  // 10000 = 100 %
     // A place across, from the canvas' origin; a place down, from the band's top.
-    int x(long long lu) const { return rounded((lu * at.zoom - at.hscroll * 100LL) * at.scale * 8, 350000); }
-    int y(long long lu) const { return rounded((at.top_lu * 100LL + lu * at.zoom) * at.scale, 40000); }
+    long long x(long long lu) const {
+        return rounded((lu * at.zoom - at.hscroll * 100LL) * at.scale * at.dpi, 420LL * 10000);
+    }
+    long long y(long long lu) const {
+        return rounded((at.top_lu * 100LL + lu * at.zoom) * at.scale * at.dpi, 384LL * 10000);
+    }
     // Sizes.
-    int w(long long lu) const { return rounded(lu * k() * 8, 350000); }
-    int h(long long lu) const { return rounded(lu * k(), 40000); }
-    // A size in pixels at 100 percent.
-    int size(long long px) const { return rounded(px * k(), 10000); }
+    long long w(long long lu) const { return rounded(lu * k() * at.dpi, 420LL * 10000); }
+    long long h(long long lu) const { return rounded(lu * k() * at.dpi, 384LL * 10000); }
+    // A size in pixels of the screen at 100 percent.
+    long long size(long long px) const { return rounded(px * k() * at.dpi, 96LL * 10000); }
+    // A pixel of the screen on the device, whatever the zoom: the width of
+    // a border, a grid line, the thinnest pen (1 on the screen, 6 at 600 dpi).
+    int hair() const { return static_cast<int>(std::max(1LL, rounded(at.dpi, 96))); }
 };
 
 bool absent(const std::string& v) { return v == "!" || v == "?"; }
@@ -245,8 +272,9 @@ gfx::FontSpec font_of(DataWindow& d, const DwObject& o, long row, const Px& px) 
     f.face = rt::gbk_to_utf8(prop(d, o, "font.face", row));
     if (f.face.empty()) f.face = "Arial";
     long long h = num(prop(d, o, "font.height", row), -9);
-    // Points at 96 dpi, or layout units down; never less than a pixel.
-    f.height = -std::max(1, h < 0 ? rounded(-h * 96 * px.k(), 72 * 10000) : h > 0 ? px.h(h) : px.size(12));
+    // Points, or layout units down; never less than a dot.
+    f.height = -on_canvas(std::max(1LL, h < 0 ? rounded(-h * px.at.dpi * px.k(), 72 * 10000)
+                                          : h > 0 ? px.h(h) : px.size(12)));
     f.weight = num(prop(d, o, "font.weight", row), 400);
     f.italic = num(prop(d, o, "font.italic", row)) != 0;
     f.underline = num(prop(d, o, "font.underline", row)) != 0;
@@ -268,25 +296,26 @@ gfx::Pen::Style pen_style(int s) {
 gfx::Pen pen_of(DataWindow& d, const DwObject& o, long row, const Px& px) {
     gfx::Pen p;
     colour_of(prop(d, o, "pen.color", row), p.colour);
-    p.width = std::max(1, px.h(num(prop(d, o, "pen.width", row), 1)));
+    p.width = std::max(px.hair(), on_canvas(px.h(num(prop(d, o, "pen.width", row), 1))));
     p.style = pen_style(num(prop(d, o, "pen.style", row)));
     return p;
 }
 
-void draw_border(gfx::Canvas& c, gfx::Rect r, int border) {
+// A border of lines `u` dots wide (a pixel of the screen).
+void draw_border(gfx::Canvas& c, gfx::Rect r, int border, int u) {
     auto sys = [](int i) { return ui::to_gfx(ui::sys_colour(i)); };
-    gfx::Pen black{gfx::Rgb{}, 1};
+    gfx::Pen black{gfx::Rgb{}, u};
     switch (border) {
         case 1:  // shadow box
-            c.rectangle({r.left, r.top, r.right - 1, r.bottom - 1}, &black, nullptr);
-            c.fill({r.left + 2, r.bottom - 1, r.right, r.bottom}, gfx::Rgb{});
-            c.fill({r.right - 1, r.top + 2, r.right, r.bottom}, gfx::Rgb{});
+            c.rectangle({r.left, r.top, r.right - u, r.bottom - u}, &black, nullptr);
+            c.fill({r.left + 2 * u, r.bottom - u, r.right, r.bottom}, gfx::Rgb{});
+            c.fill({r.right - u, r.top + 2 * u, r.right, r.bottom}, gfx::Rgb{});
             break;
         case 2:
         case 3: c.rectangle(r, &black, nullptr); break;
-        case 4: c.fill({r.left, r.bottom - 1, r.right, r.bottom}, gfx::Rgb{}); break;
-        case 5: c.edge(r, false, sys(22), sys(16), sys(21), sys(20)); break;
-        case 6: c.edge(r, true, sys(22), sys(16), sys(21), sys(20)); break;
+        case 4: c.fill({r.left, r.bottom - u, r.right, r.bottom}, gfx::Rgb{}); break;
+        case 5: c.edge(r, false, sys(22), sys(16), sys(21), sys(20), 2, u); break;
+        case 6: c.edge(r, true, sys(22), sys(16), sys(21), sys(20), 2, u); break;
         default: break;
     }
 }
@@ -331,16 +360,17 @@ bool colour_of(const std::string& value, gfx::Rgb& out) {
 void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, const BandPlace& at) {
     if (!visible(d, o, row)) return;
     const Px px{at};
+    const int u = px.hair();
     const std::string& k = o.kind;
     if (k == "line") {
         int x1 = num(prop(d, o, "x1", row)), x2 = num(prop(d, o, "x2", row));
         int y1 = num(prop(d, o, "y1", row)), y2 = num(prop(d, o, "y2", row));
-        c.line({px.x(x1), px.y(y1)}, {px.x(x2), px.y(y2)}, pen_of(d, o, row, px));
+        c.line({on_canvas(px.x(x1)), on_canvas(px.y(y1))}, {on_canvas(px.x(x2)), on_canvas(px.y(y2))},
+               pen_of(d, o, row, px));
         return;
     }
-    int x = num_prop(d, o, "x", row), y = num_prop(d, o, "y", row);
-    int w = num_prop(d, o, "width", row), h = num_prop(d, o, "height", row);
-    gfx::Rect r{px.x(x), px.y(y), px.x(x) + px.w(w), px.y(y) + px.h(h)};
+    const long long x = px.x(num_prop(d, o, "x", row)), y = px.y(num_prop(d, o, "y", row));
+    const gfx::Rect r = on_canvas(x, y, x + px.w(num_prop(d, o, "width", row)), y + px.h(num_prop(d, o, "height", row)));
     if (r.empty()) return;
     if (k == "rectangle" || k == "roundrectangle" || k == "ellipse") {
         gfx::Pen pen = pen_of(d, o, row, px);
@@ -350,15 +380,16 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
         if (k == "rectangle") c.rectangle(r, &pen, filled ? &brush : nullptr);
         else if (k == "ellipse") c.ellipse(r, &pen, filled ? &brush : nullptr);
         else
-            c.round_rectangle(r, px.w(num(prop(d, o, "ellipsewidth", row), 36)),
-                              px.h(num(prop(d, o, "ellipseheight", row), 36)), &pen, filled ? &brush : nullptr);
+            c.round_rectangle(r, on_canvas(px.w(num(prop(d, o, "ellipsewidth", row), 36))),
+                              on_canvas(px.h(num(prop(d, o, "ellipseheight", row), 36))), &pen,
+                              filled ? &brush : nullptr);
         return;
     }
     if (k == "bitmap") {
         const gfx::Surface* img = g_pictures ? g_pictures->get(prop(d, o, "filename", row)) : nullptr;
         if (!img) return;
         gfx::Rect to = num(prop(d, o, "originalsize", row))
-                           ? gfx::Rect::xywh(r.left, r.top, px.size(img->width()), px.size(img->height()))
+                           ? on_canvas(r.left, r.top, r.left + px.size(img->width()), r.top + px.size(img->height()))
                            : r;
         c.draw_image(*img, to);
         return;
@@ -381,7 +412,7 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
     if (text.empty() && !(k == "column" && o.props.find("checkbox.on"))) {
         // Nothing to write (a barcode's bar is such a text): the background
         // and the border only.
-        draw_border(c, r, border);
+        draw_border(c, r, border, u);
         return;
     }
     gfx::Rgb ink;
@@ -398,27 +429,37 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
         bool on = v && !v->is_null() && v->text() == prop(d, o, "checkbox.on", row);
         std::string label = prop(d, o, "checkbox.text", row);
         bool left_text = prop(d, o, "checkbox.lefttext", row) == "yes";
-        const int size = std::max(1, px.size(13)), gap = px.size(3);
+        const int size = on_canvas(std::max(1LL, px.size(13))), gap = on_canvas(px.size(3));
         int bx = r.left;
         if (label.empty() ? align == 1 : left_text) bx = r.right - size;
         else if (label.empty() && align == 2) bx = (r.left + r.right - size) / 2;
         gfx::Rect box = gfx::Rect::xywh(bx, r.top + (r.height() - size) / 2, size, size);
-        ui::paint_check_box(c, box, on, false);
+        if (u == 1) {
+            ui::paint_check_box(c, box, on, false);
+        } else {
+            // On a finer device the box as the screen draws it, each of its
+            // pixels `u` dots.
+            const int side = std::max(1, size / u);
+            gfx::Surface look(side, side);
+            gfx::Canvas lc(look);
+            ui::paint_check_box(lc, {0, 0, side, side}, on, false);
+            c.blit(look, {0, 0, side, side}, box);
+        }
         if (!label.empty()) {
             gfx::Rect t = left_text ? gfx::Rect{r.left, r.top, box.left - gap, r.bottom}
                                     : gfx::Rect{box.right + gap, r.top, r.right, r.bottom};
             c.text(rt::gbk_to_utf8(label), t, f, ink, gfx::text::SingleLine | gfx::text::VCenter);
         }
-        draw_border(c, r, border);
+        draw_border(c, r, border, u);
         return;
     }
     int line = gfx::line_height(f);
     flags |= r.height() >= 2 * line ? gfx::text::WordBreak : (gfx::text::SingleLine | gfx::text::VCenter);
     gfx::Rect t = r;
-    if (border == 5 || border == 6) t = t.inset(2);
-    else if (border == 1 || border == 2 || border == 3) t = t.inset(1);
+    if (border == 5 || border == 6) t = t.inset(2 * u);
+    else if (border == 1 || border == 2 || border == 3) t = t.inset(u);
     c.text(rt::gbk_to_utf8(text), t, f, ink, flags);
-    draw_border(c, r, border);
+    draw_border(c, r, border, u);
 }
 
 void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long row, const BandPlace& at,
@@ -426,7 +467,7 @@ void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long ro
     const Band* b = d.definition().band(band);
     if (!b) return;
     const Px px{at};
-    gfx::Rect area{0, px.y(0), width_px, px.y(b->height())};
+    const gfx::Rect area = on_canvas(0, px.y(0), width_px, px.y(b->height()));
     gfx::Rgb colour;
     if (selected_row(d, row)) c.fill(area, ui::to_gfx(ui::sys_colour(13)));
     else if (colour_of(b->props.get("color"), colour)) c.fill(area, colour);
@@ -436,12 +477,15 @@ void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long ro
         if (in_band(d, o, band)) render_object(d, c, o, eval_row, at);
     if (d.definition().style == Style::Grid && (band == "detail" || band == "header")) {
         // Grid lines: under the band, and right of every column of the band.
-        gfx::Pen grid{ui::to_gfx(ui::sys_colour(16)), 1};
-        c.line({0, area.bottom - 1}, {width_px, area.bottom - 1}, grid);
+        const int u = px.hair();
+        gfx::Pen grid{ui::to_gfx(ui::sys_colour(16)), u};
+        const int under = area.bottom - u + u / 2;  // the line covers the band's last `u` dots
+        c.line({0, under}, {width_px, under}, grid);
         for (const DwObject& o : d.definition().objects) {
             if (o.props.get("band", "detail") != band || !visible(d, o, eval_row)) continue;
             if (o.kind != "column" && o.kind != "compute" && o.kind != "text") continue;
-            int right = px.x(static_cast<long long>(num(prop(d, o, "x", eval_row))) + num(prop(d, o, "width", eval_row)));
+            int right = on_canvas(px.x(static_cast<long long>(num(prop(d, o, "x", eval_row))) +
+                                       num(prop(d, o, "width", eval_row))) + u / 2);
             c.line({right, area.top}, {right, area.bottom - 1}, grid);
         }
     }
@@ -474,13 +518,13 @@ void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     g_pictures = outer;
 }
 
-gfx::Point page_pixels(const DataWindow& d, int scale) {
+gfx::Point page_pixels(const DataWindow& d, int scale, int dpi) {
     PageSetup s = d.page_setup();
-    const Px px{BandPlace{0, 0, 100, scale}};
-    return {std::max(1, px.w(s.paper_width)), std::max(1, px.h(s.paper_height))};
+    const Px px{BandPlace{0, 0, 100, scale, dpi}};
+    return {on_canvas(std::max(1LL, px.w(s.paper_width))), on_canvas(std::max(1LL, px.h(s.paper_height)))};
 }
 
-bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale) {
+bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale, int dpi) {
     PrintPage pg = d.print_page(page);
     if (pg.bands.empty()) return false;
     PageSetup s = d.page_setup();
@@ -503,23 +547,36 @@ bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale) {
         }
     } restore{d, c, outer, origin, clip};
     d.set_printing_page(page);
-    const Px paper{BandPlace{0, 0, 100, scale}};
-    gfx::Point size = page_pixels(d, scale);
+    const Px paper{BandPlace{0, 0, 100, scale, dpi}};
+    gfx::Point size = page_pixels(d, scale, dpi);
     c.clip_to({0, 0, size.x, size.y});
     c.fill({0, 0, size.x, size.y}, gfx::Rgb{255, 255, 255});
     // The bands inside the margins, from the printable area's top left.
-    int left = paper.w(s.margin_left), top = paper.h(s.margin_top);
-    gfx::Rect printable{left, top, left + paper.w(s.printable_width()), top + paper.h(s.printable_height())};
+    const long long left = paper.w(s.margin_left), top = paper.h(s.margin_top);
+    const gfx::Rect printable =
+        on_canvas(left, top, left + paper.w(s.printable_width()), top + paper.h(s.printable_height()));
     c.clip_to(printable);
-    c.set_origin({origin.x + left, origin.y + top});
+    c.set_origin({origin.x + printable.left, origin.y + printable.top});
     const gfx::Rect inside = c.clip();
+    // The layers lie on the page as on the screen: from the top left of
+    // the printable area, at the page's zoom, showing the page's first row.
+    const long first = pg.first_row ? pg.first_row : 1;
+    auto layer = [&](const char* name) {
+        for (const DwObject& o : d.definition().objects)
+            if (o.props.get("band") == name) {
+                c.set_clip(inside);
+                render_object(d, c, o, first, BandPlace{0, 0, s.zoom, scale, dpi});
+            }
+    };
+    layer("background");
     for (const PrintBand& b : pg.bands) {
         c.set_clip(inside);
-        long row = b.row > 0 ? b.row : (pg.first_row ? pg.first_row : 1);
+        long row = b.row > 0 ? b.row : first;
         bool of_row = b.band == "detail" || b.band.rfind("header.", 0) == 0 || b.band.rfind("trailer.", 0) == 0 ||
                       b.band == "summary";
-        render_band(d, c, b.band, of_row ? row : 0, BandPlace{b.top, 0, s.zoom, scale}, printable.width());
+        render_band(d, c, b.band, of_row ? row : 0, BandPlace{b.top, 0, s.zoom, scale, dpi}, printable.width());
     }
+    layer("foreground");
     return true;
 }
 

@@ -24,10 +24,17 @@
 // A selected row shows in the highlight colours; a grid DataWindow draws its
 // grid lines.
 //
-// Positions are layout units: x = LU x 8 / 35 pixels, y = LU / 4 pixels; font
-// heights below 0 are points (96 dpi), above 0 layout units.  A zoom scales
-// the objects of a band (places, sizes, fonts, pens) about the band's top
-// left; a scale, the whole picture.
+// Positions are layout units: x = LU x 8 / 35 pixels, y = LU / 4 pixels on
+// the screen (96 dpi); font heights below 0 are points, above 0 layout units.
+// A zoom scales the objects of a band (places, sizes, fonts, pens) about the
+// band's top left; a scale, the whole picture.  A printed page is laid out
+// on its device's own grid (dots per inch of the printer): places and sizes
+// round to its dots, not to the screen's pixels, so what is finer than a
+// pixel of the screen (a barcode's module at a small zoom) keeps its size;
+// borders, grid lines and the thinnest pens keep the width of a pixel of the
+// screen there.  Places and sizes may be anywhere in int's range: they are
+// worked out in 64 bits and cut to a reach far beyond any page where they
+// meet the canvas.
 #pragma once
 
 #include <string>
@@ -53,6 +60,7 @@ struct BandPlace {
     int hscroll = 0;  // layout units scrolled to the left
     int zoom = 100;   // percent: the band's height and its objects (DataWindow.Zoom)
     int scale = 100;  // percent: the whole picture, the band's top too (the preview's zoom)
+    int dpi = 96;     // dots per inch of the device drawn on (the screen's 96; a printer's own)
 };
 // One band; `row` is the row it shows (0 for a header or footer);
 // `width_px` is how far its colour reaches.
@@ -61,15 +69,20 @@ void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long ro
 // One object as it shows in a band placed so.
 void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, const BandPlace& at);
 
-// The size in pixels of the DataWindow's printed page at a scale (percent).
-gfx::Point page_pixels(const DataWindow& d, int scale = 100);
-// Draws printed page `page` as the paper shows it at 96 dpi, scaled by
-// `scale` percent, with its top left at the canvas' origin: white paper of
-// the page size, the page's bands inside the margins at DataWindow.Zoom
-// (what is wider than the printable width is clipped), page() answering the
-// page.  The canvas may be a raster or a page of a PDF file.  false (and
+// The size in dots of the DataWindow's printed page at a scale (percent), on
+// a device of `dpi` dots per inch.
+gfx::Point page_pixels(const DataWindow& d, int scale = 100, int dpi = 96);
+// Draws printed page `page` as the paper shows it on a device of `dpi` dots
+// per inch (the screen's 96 for the preview and the page's picture, the
+// printer's for a printed page), scaled by `scale` percent, with its top
+// left at the canvas' origin: white paper of the page size, the background
+// layer, the page's bands inside the margins at DataWindow.Zoom (what is
+// wider than the printable width is clipped), the foreground layer over
+// them, page() answering the page.  The layers are placed from the top left
+// of the printable area, as the screen places them from the top left of the
+// control.  The canvas may be a raster or a page of a PDF file.  false (and
 // nothing drawn) for a page past the count.
-bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale = 100);
+bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale = 100, int dpi = 96);
 // The same page as a picture of its own; an invalid surface for a page past
 // the count.
 gfx::Surface render_page(DataWindow& d, long page);

@@ -104,8 +104,10 @@ private:
 };
 
 // A PDF file written page by page.  Each page is a vector Surface of the
-// page's size in pixels at 96 dots per inch (a pixel is 3/4 of a point), so
-// the code that draws a raster page draws the printed one: shapes stay
+// page's size in pixels of the file's device: at 96 dots per inch (a pixel
+// is 3/4 of a point) unless the file is made for another resolution (at 600
+// a pixel is 72/600 of a point, and a printed page is laid out on that grid).
+// The code that draws a raster page draws the printed one: shapes stay
 // paths, pictures images, and text stays text in fonts embedded in the file
 // (a reader finds and copies it).
 //
@@ -120,7 +122,8 @@ public:
         std::string creator;
         std::string created;  // ISO 8601: the same pages and date give the same file
     };
-    PdfFile(const std::string& path_utf8, const Info& info);
+    // `dpi`: pixels an inch (1 to 4800).
+    PdfFile(const std::string& path_utf8, const Info& info, int dpi = 96);
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
@@ -224,8 +227,9 @@ public:
     void round_rectangle(Rect r, int rx, int ry, const Pen* pen, const Rgb* brush);
     // The dotted focus rectangle: every other pixel of the outline inverted.
     void focus_rect(Rect r);
-    // Raised or sunken 3D edge of `width` pixels in the classic look.
-    void edge(Rect r, bool raised, Rgb light, Rgb dark, Rgb darker, Rgb lightest, int width = 2);
+    // Raised or sunken 3D edge of `width` rings in the classic look, each
+    // ring `unit` pixels wide.
+    void edge(Rect r, bool raised, Rgb light, Rgb dark, Rgb darker, Rgb lightest, int width = 2, int unit = 1);
 
     // Draws text in `r` by the text flags ("&" marks a mnemonic unless
     // NoPrefix).  With CalcRect nothing is drawn and `r` receives the extent

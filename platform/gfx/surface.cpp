@@ -405,13 +405,18 @@ void Canvas::rectangle(Rect r, const Pen* pen, const Rgb* brush) {
 }
 
 void Canvas::ellipse(Rect r, const Pen* pen, const Rgb* brush) {
-    if (r.empty() || !surface_->valid()) return;
+    // Nothing of an ellipse outside the clip shows (its outline lies inside r).
+    if (r.empty() || !surface_->valid() || device(r).intersect(clip_).empty()) return;
     cairo_t* cr = cairo(r).cr;
     int w = draws(pen) ? std::max(1, pen->width) : 0;
+    // The centre and half axes in doubles: the sums of two places may not
+    // fit an int.
+    const double cx = (static_cast<double>(r.left) + r.right) / 2, cy = (static_cast<double>(r.top) + r.bottom) / 2;
+    const double rw = static_cast<double>(r.right) - r.left, rh = static_cast<double>(r.bottom) - r.top;
     auto path = [&](double inset) {
         cairo_save(cr);
-        cairo_translate(cr, (r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
-        cairo_scale(cr, std::max(0.5, (r.width() - 2 * inset) / 2.0), std::max(0.5, (r.height() - 2 * inset) / 2.0));
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, std::max(0.5, (rw - 2 * inset) / 2.0), std::max(0.5, (rh - 2 * inset) / 2.0));
         cairo_new_path(cr);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
@@ -479,19 +484,20 @@ void Canvas::focus_rect(Rect r) {
     end_pixels(*surface_);
 }
 
-void Canvas::edge(Rect r, bool raised, Rgb light, Rgb dark, Rgb darker, Rgb lightest, int width) {
+void Canvas::edge(Rect r, bool raised, Rgb light, Rgb dark, Rgb darker, Rgb lightest, int width, int unit) {
     if (r.empty()) return;
+    const int u = std::max(1, unit);
     // Outer ring, then (for width 2) the inner one.
     Rgb tl_outer = raised ? light : dark, br_outer = raised ? darker : lightest;
     Rgb tl_inner = raised ? lightest : darker, br_inner = raised ? dark : light;
     auto ring = [&](Rect q, Rgb tl, Rgb br) {
-        fill({q.left, q.top, q.right - 1, q.top + 1}, tl);
-        fill({q.left, q.top, q.left + 1, q.bottom - 1}, tl);
-        fill({q.left, q.bottom - 1, q.right, q.bottom}, br);
-        fill({q.right - 1, q.top, q.right, q.bottom}, br);
+        fill({q.left, q.top, q.right - u, q.top + u}, tl);
+        fill({q.left, q.top, q.left + u, q.bottom - u}, tl);
+        fill({q.left, q.bottom - u, q.right, q.bottom}, br);
+        fill({q.right - u, q.top, q.right, q.bottom}, br);
     };
     ring(r, tl_outer, br_outer);
-    if (width > 1) ring(r.inset(1), tl_inner, br_inner);
+    if (width > 1) ring(r.inset(u), tl_inner, br_inner);
 }
 
 }  // namespace gfx
@@ -505,14 +511,16 @@ struct PdfFile::Impl {
     Surface page;
     bool drawn = false;  // a page begun
     std::string path;
+    double point = 0.75;  // points a pixel
 };
 
-PdfFile::PdfFile(const std::string& path, const Info& info) : impl_(std::make_unique<Impl>()) {
+PdfFile::PdfFile(const std::string& path, const Info& info, int dpi) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
+    impl_->point = 72.0 / std::clamp(dpi, 1, 4800);
     // A4 until the first page names its size.
     impl_->pdf = cairo_pdf_surface_create(path.c_str(), 595.0, 842.0);
-    // Drawing coordinates are pixels at 96 dpi: 3/4 of a point each.
-    cairo_surface_set_device_scale(impl_->pdf, 0.75, 0.75);
+    // Drawing coordinates are the device's pixels: at 96 dpi 3/4 of a point each.
+    cairo_surface_set_device_scale(impl_->pdf, impl_->point, impl_->point);
     cairo_pdf_surface_set_metadata(impl_->pdf, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
     cairo_pdf_surface_set_metadata(impl_->pdf, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
     if (!info.created.empty())
@@ -529,7 +537,7 @@ Surface& PdfFile::page(int w, int h) {
     impl_->page = Surface();
     if (impl_->drawn) cairo_surface_show_page(impl_->pdf);
     impl_->drawn = true;
-    cairo_pdf_surface_set_size(impl_->pdf, w * 0.75, h * 0.75);
+    cairo_pdf_surface_set_size(impl_->pdf, w * impl_->point, h * impl_->point);
     auto page = std::make_unique<Surface::Impl>();
     page->s = cairo_surface_reference(impl_->pdf);
     page->w = w;

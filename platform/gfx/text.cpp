@@ -56,10 +56,12 @@ std::string match_family(const std::string& face) {
     return out;
 }
 
-// Character height in pixels.
+// Character height in pixels, at most the 65,535 FreeType scales a face to
+// (109 inches at 600 dpi; Pango's sizes, ints of 1/1024 pixel, hold more).
 double pixel_size(const FontSpec& f) {
-    if (f.height < 0) return -f.height;
-    if (f.height > 0) return f.height * 0.8;  // a cell height: about four fifths of it is the character
+    constexpr double kLargest = 65535;
+    if (f.height < 0) return std::min(-static_cast<double>(f.height), kLargest);
+    if (f.height > 0) return std::min(f.height * 0.8, kLargest);  // a cell height: about four fifths of it is the character
     return 12;
 }
 
@@ -168,7 +170,10 @@ PangoLayout* make_layout(cairo_t* cr, std::string_view utf8, const FontSpec& f, 
     pango_layout_set_attributes(l, attrs);
     pango_attr_list_unref(attrs);
     if (wrap_width > 0) {
-        pango_layout_set_width(l, wrap_width * PANGO_SCALE);
+        // Pango's units are ints of 1/1024 pixel: a wider box breaks lines
+        // where the widest Pango can hold ends (2,097,151 pixels, far past
+        // any page).
+        pango_layout_set_width(l, std::min(wrap_width, G_MAXINT / PANGO_SCALE) * PANGO_SCALE);
         pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
     }
     if (flags & (text::EndEllipsis | text::WordEllipsis)) {

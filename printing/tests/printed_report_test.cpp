@@ -4,13 +4,19 @@
 // than its column, a Code 128 barcode) printed to a PDF file shows what its
 // page picture shows, keeps its text as text, and its barcode scans; at any
 // DataWindow.Zoom the page is the page at 100 scaled, in the picture and in
-// the file alike.  The pages are written as PNGs to build/pictures for a
-// person to look at (report-*.png).
+// the file alike.  The file is laid out on the printer's grid: its barcodes
+// scan at every zoom, on a 600 and a 300 dpi printer.  The background and
+// foreground layers show on every page, under and over the bands.  The
+// pages are written as PNGs to build/pictures for a person to look at
+// (report-*.png).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,7 @@
 #include "platform/runtime/system.h"
 #include "platform/ui/testing/outside_tools.h"
 #include "platform/ui/window.h"
+#include "platform/win32/devmode.h"
 #include "platform/win32/spooler.h"
 #include "utils/barcode_dw.h"
 
@@ -148,6 +155,37 @@ int count(const gfx::Surface& s, gfx::Rect r, bool (*pred)(gfx::Rgb)) {
 bool dark(gfx::Rgb c) { return c.r < 100 && c.g < 100 && c.b < 100; }
 bool red(gfx::Rgb c) { return c.r > 160 && c.g < 100 && c.b < 100; }
 bool yellow(gfx::Rgb c) { return c.r > 200 && c.g > 200 && c.b < 80; }
+bool pink(gfx::Rgb c) { return c.r > 240 && c.g > 190 && c.g < 220 && c.b > 190 && c.b < 220; }
+
+// A part of page `page` of a PDF file as pdftoppm rasterizes it at `dpi`.
+std::optional<gfx::Surface> pdf_part(const fs::path& pdf, int page, int dpi, gfx::Rect r) {
+    fs::path out = pdf;
+    out += "-part";
+    outside::run("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
+                 std::to_string(page) + " -x " + std::to_string(r.left) + " -y " + std::to_string(r.top) + " -W " +
+                 std::to_string(r.width()) + " -H " + std::to_string(r.height()) + " '" + pdf.string() + "' '" +
+                 out.string() + "' 2>/dev/null");
+    out += ".png";
+    std::string bytes = outside::slurp(out);
+    std::error_code ec;
+    fs::remove(out, ec);
+    if (bytes.empty()) return std::nullopt;
+    return gfx::decode(bytes);
+}
+
+// The texts of the barcodes zbarimg finds in a picture, sorted.
+std::vector<std::string> scanned_codes(const gfx::Surface& s, const fs::path& png) {
+    EXPECT_TRUE(s.write_png(png.string()));
+    std::string out = outside::run("zbarimg --raw -q '" + png.string() + "' 2>/dev/null");
+    std::vector<std::string> found;
+    for (std::size_t i = 0, e; i < out.size(); i = e + 1) {
+        e = out.find('\n', i);
+        if (e == std::string::npos) e = out.size();
+        if (e > i) found.push_back(out.substr(i, e - i));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 TEST_F(PrintedReport, TheFileShowsEveryPageAsItsPictureWithTextAndABarcodeThatScans) {
     ASSERT_EQ(d().print_page_count(), 2);
@@ -292,6 +330,111 @@ TEST_F(PrintedReport, ThePreviewShowsThePageAtThePreviewZoom) {
         // The paper lies after the rulers (16 pixels) and a gap of 8.
         gfx::Surface paper = crop(shown, gfx::Rect::xywh(24, 24, expected.width(), expected.height()));
         EXPECT_LE(outside::differing_share(paper, expected, 48, std::nullopt, p == 100 ? 0 : 1), 0.02);
+    }
+}
+
+// The file is laid out on the printer's grid, not on the screen's pixels:
+// at zoom 50 a module of 16 layout units is 1.83 pixels of the screen, and
+// the bars would merge; on the printer's dots every barcode of the page
+// scans, at every zoom, from a printer at 600 dpi and one whose settings
+// say 300.
+TEST_F(PrintedReport, EveryBarcodeScansFromTheFileAtEveryZoomOnThePrintersGrid) {
+    PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
+    PARTSBIN_REQUIRE_TOOL("zbarimg", "zbar-tools");
+    struct Case {
+        int zoom, dpi;
+    };
+    for (auto [z, dpi] : {Case{50, 600}, Case{75, 600}, Case{100, 600}, Case{150, 600}, Case{50, 300}, Case{75, 300}}) {
+        const std::string name = "bars-" + std::to_string(z) + "-" + std::to_string(dpi);
+        SCOPED_TRACE(name);
+        auto& spooler = win32::spooler();
+        win32::DevMode dm = spooler.effective_devmode(win32::Spooler::kDefaultPrinter);
+        dm.print_quality = dm.y_resolution = static_cast<std::int16_t>(dpi);
+        spooler.set_user_devmode(win32::Spooler::kDefaultPrinter, dm);
+        zoom(z);
+        fs::path pdf = print(name + ".pdf");
+        EXPECT_EQ(spooler.last_job().devmode.print_quality, dpi);
+        auto page = outside::pdf_page_picture(pdf, 1, 300);
+        ASSERT_TRUE(page);
+        if (z == 50) {
+            auto shown = outside::pdf_page_picture(pdf, 1, 96);
+            ASSERT_TRUE(shown);
+            keep(*shown, "report-" + name + "-pdf.png");
+        }
+        std::vector<std::string> expected;
+        dw::PrintPage laid = d().print_page(1);
+        for (long r = laid.first_row; r <= laid.last_row; ++r) expected.push_back(kRows[r - 1].code);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_GE(expected.size(), z <= 75 ? 10u : 5u);
+        EXPECT_EQ(scanned_codes(*page, dir / (name + ".png")), expected);
+        // The first row's bars lie on the printer's dots: the file read at
+        // the printer's resolution shows the very pixels the page drawn on
+        // that grid has (on any other grid their edges move).
+        dw::PageSetup s = d().page_setup();
+        auto across = [&](int v) { return static_cast<int>(std::lround(v * dpi / 420.0)); };
+        auto down = [&](int v) { return static_cast<int>(std::lround(v * dpi / 384.0)); };
+        const gfx::Rect bars{across(s.margin_left + 300 * z / 100), down(s.margin_top + (240 + 200) * z / 100) + 2,
+                             across(s.margin_left + 2100 * z / 100), down(s.margin_top + (240 + 360) * z / 100) - 2};
+        auto printed = pdf_part(pdf, 1, dpi, bars);
+        ASSERT_TRUE(printed);
+        gfx::Surface drawn(bars.width(), bars.height());
+        gfx::Canvas c(drawn, {-bars.left, -bars.top}, {0, 0, bars.width(), bars.height()});
+        ASSERT_TRUE(dw::draw_page(d(), 1, c, 100, dpi));
+        int differ = 0, black = 0;
+        for (int y = 0; y < bars.height(); ++y)
+            for (int x = 0; x < bars.width(); ++x) {
+                black += dark(drawn.pixel(x, y));
+                differ += dark(drawn.pixel(x, y)) != dark(printed->pixel(x, y));
+            }
+        EXPECT_GT(black, bars.width() * bars.height() / 3);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// A background box and a foreground text: on every page the box lies under
+// the bands (the header's colour hides it) and the text over them (on the
+// header's colour), in the page's picture, the preview and the file alike.
+TEST_F(PrintedReport, TheLayersShowUnderAndOverTheBandsOfEveryPage) {
+    ASSERT_EQ(d().modify("create rectangle(band=background x=\"2400\" y=\"120\" height=\"1200\" width=\"800\" "
+                         "brush.hatch=\"6\" brush.color=\"13421823\" pen.style=\"5\" name=r_under ) "
+                         "create text(band=foreground alignment=\"0\" text=\"机密\" border=\"0\" color=\"255\" "
+                         "x=\"2400\" y=\"8\" height=\"200\" width=\"800\" font.face=\"宋体\" "
+                         "font.height=\"-28\" font.weight=\"700\" background.mode=\"1\" "
+                         "background.color=\"536870912\" name=t_over )"),
+              "");
+    ASSERT_EQ(d().print_page_count(), 2);
+    const gfx::Rect area = printable();
+    auto lu = [&](int x, int y, int w, int h) {
+        return gfx::Rect{area.left + rt::lu_to_px_x(x), area.top + rt::lu_to_px_y(y),
+                         area.left + rt::lu_to_px_x(x + w), area.top + rt::lu_to_px_y(y + h)};
+    };
+    const gfx::Rect box_in_rows = lu(2400, 240, 800, 1080), box_in_header = lu(2400, 120, 800, 120);
+    const gfx::Rect text = lu(2400, 8, 800, 200);
+    auto check = [&](const gfx::Surface& page, const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_GT(count(page, box_in_rows, pink), box_in_rows.width() * box_in_rows.height() * 9 / 10);
+        EXPECT_EQ(count(page, box_in_header, pink), 0);
+        EXPECT_GT(count(page, text, red), 200);
+    };
+    for (long p = 1; p <= 2; ++p) {
+        gfx::Surface page = dw::render_page(d(), p);
+        keep(page, "report-layers-" + std::to_string(p) + ".png");
+        check(page, "page " + std::to_string(p));
+    }
+    ASSERT_EQ(d().modify("datawindow.print.preview=yes datawindow.print.preview.rulers=yes"), "");
+    gfx::Surface shown(1200, 900);
+    gfx::Canvas c(shown);
+    dw::render_preview(d(), c, dw::RenderArea{1200, 900});
+    keep(shown, "report-layers-preview.png");
+    // The paper lies after the rulers (16 pixels) and a gap of 8.
+    check(crop(shown, gfx::Rect::xywh(24, 24, 1176, 876)), "the preview");
+    PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
+    fs::path pdf = print("layers.pdf");
+    for (int p = 1; p <= 2; ++p) {
+        auto printed = outside::pdf_page_picture(pdf, p, 96);
+        ASSERT_TRUE(printed);
+        keep(*printed, "report-layers-" + std::to_string(p) + "-pdf.png");
+        check(*printed, "the file, page " + std::to_string(p));
     }
 }
 

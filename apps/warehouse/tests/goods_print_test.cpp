@@ -84,7 +84,10 @@ TEST(WarehouseGoodsPrint, TheFileShowsEachPageWithItsGridAndText) {
         auto shown = outside::pdf_page_picture(pdf, static_cast<int>(p), 96);
         ASSERT_TRUE(shown);
         outside::expect_alike(page, *shown, 0.01);
-        // The grid's line right of the first column runs down the page.
+        // The grid's line right of the first column runs down the page:
+        // darker than the paper and the header's colour, within a pixel of
+        // its place on the screen (the file lies on the printer's finer
+        // grid; read at 96 dpi its line may share two pixels).
         dw::PageSetup s = d.page_setup();
         const int x = rt::lu_to_px_x(s.margin_left + std::stoi(g.Describe("p_id.x").str()) +
                                      std::stoi(g.Describe("p_id.width").str()));
@@ -92,8 +95,12 @@ TEST(WarehouseGoodsPrint, TheFileShowsEachPageWithItsGridAndText) {
                                                                               d.print_page(p).first_row + 1);
         int lined = 0;
         for (int y = top; y < top + rt::lu_to_px_y(76 * (rows + 1)); ++y) {
-            gfx::Rgb c = shown->pixel(x, y);
-            lined += c.r < 200 && c.r == c.g && c.g == c.b;
+            bool dark = false;
+            for (int dx = -1; dx <= 1; ++dx) {
+                gfx::Rgb c = shown->pixel(x + dx, y);
+                dark = dark || c.r + c.g + c.b < 600;
+            }
+            lined += dark;
         }
         EXPECT_GT(lined, rt::lu_to_px_y(76 * (rows + 1)) * 9 / 10);
         // Every value of the page's rows is text.

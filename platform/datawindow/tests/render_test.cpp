@@ -1,10 +1,14 @@
 // The DataWindow's picture: every object kind, band and background colours,
-// transparent backgrounds, per-row property expressions, selected rows, and
-// the control drawing it in its window.
+// transparent backgrounds, per-row property expressions, selected rows, the
+// control drawing it in its window; pens, band and box clips on the screen's
+// grid and on a printer's; places and sizes anywhere in int's range.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/datawindow/datawindow.h"
@@ -204,6 +208,215 @@ TEST(RenderChecks, CheckBoxColumnsShowABoxMarkedByTheOnValueAndTheirTextNotTheVa
     EXPECT_EQ(count(s, {82, 5, 91, 14}, dark), 0);
     EXPECT_GT(count(s, {82, 25, 91, 34}, dark), 8);
     EXPECT_GT(count(s, {96, 0, 160, 20}, dark), 10);
+}
+
+// On a printer's grid the box is the screen's box, each of its pixels that
+// many dots: at 600 dpi the centred box of row 1 is 81 dots, its mark in
+// the middle, row 2's box empty.
+TEST(RenderChecks, CheckBoxesKeepTheirLookOnAPrintersGrid) {
+    rt::Application app;
+    dw::DataWindow d;
+    std::string err;
+    ASSERT_EQ(d.create(kChecks, &err), 1) << err;
+    for (const char* v : {"1", "0"}) d.SetItem(d.InsertRow(0), "shown", dw::Value::string(v));
+    ASSERT_EQ(d.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=700 "
+                       "datawindow.print.custompage.length=400 datawindow.print.margin.left=0 "
+                       "datawindow.print.margin.right=0 datawindow.print.margin.top=0 "
+                       "datawindow.print.margin.bottom=0"),
+              "");
+    gfx::Point size = dw::page_pixels(d, 100, 600);
+    gfx::Surface s(size.x, size.y);
+    gfx::Canvas c(s);
+    ASSERT_TRUE(dw::draw_page(d, 1, c, 100, 600));
+    // Row 1 is 125 dots high, the column 250 dots wide: the box at 84..165
+    // across, 22..103 down; row 2's 125 dots lower.
+    EXPECT_NE(s.pixel(84, 22), (gfx::Rgb{255, 255, 255}));  // its sunken edge
+    EXPECT_GT(count(s, {100, 45, 150, 80}, dark), 500);
+    EXPECT_EQ(count(s, {100, 170, 150, 205}, dark), 0);
+    EXPECT_EQ(count(s, {0, 0, 80, 250}, not_white), 0);
+}
+
+// A page without margins whose bands show what lies outside an object:
+// both bands are transparent and nothing else is drawn beside the objects.
+const char* const kClips = R"SYN(release 9;
+datawindow(style=freeform color=16777215 )
+header(height=80 color="536870912" )
+detail(height=160 color="536870912" )
+table(column=(type=char(10) name=name ) )
+rectangle(band=header x="0" y="0" height="400" width="350" brush.hatch="6" brush.color="255" pen.style="5" name=r_tall )
+text(band=detail alignment="0" text="WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW" border="0" color="0" x="0" y="0" height="48" width="140" font.face="Arial" font.height="-9" background.mode="1" background.color="536870912" name=t_long )
+text(band=detail alignment="0" text="aa bb cc dd ee ff gg hh ii jj kk ll" border="0" color="0" x="700" y="0" height="128" width="140" font.face="Arial" font.height="-9" background.mode="1" background.color="536870912" name=t_lines )
+line(band=detail x1="1000" y1="140" x2="1300" y2="140" pen.style="0" pen.width="8" pen.color="16711680" name=l_rule )
+)SYN";
+
+bool red(gfx::Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; }
+bool blue(gfx::Rgb p) { return p.b > 200 && p.r < 60 && p.g < 60; }
+
+// The page of kClips drawn on a device of `dpi` dots per inch; `lu` gives
+// a rectangle of layout units in its dots (the page has no margins).
+struct ClipsPage {
+    int dpi;
+    gfx::Surface page;
+    gfx::Rect lu(int x, int y, int w, int h) const {
+        auto across = [&](int v) { return static_cast<int>(std::lround(v * dpi / 420.0)); };
+        auto down = [&](int v) { return static_cast<int>(std::lround(v * dpi / 384.0)); };
+        return {across(x), down(y), across(x + w), down(y + h)};
+    }
+};
+
+ClipsPage clips_page(dw::DataWindow& d, int dpi) {
+    gfx::Point size = dw::page_pixels(d, 100, dpi);
+    ClipsPage out{dpi, gfx::Surface(size.x, size.y)};
+    gfx::Canvas c(out.page);
+    EXPECT_TRUE(dw::draw_page(d, 1, c, 100, dpi));
+    return out;
+}
+
+class Clips : public ::testing::TestWithParam<int> {
+protected:
+    rt::Application app;
+    dw::DataWindow d;
+    void SetUp() override {
+        std::string err;
+        ASSERT_EQ(d.create(kClips, &err), 1) << err;
+        d.SetItem(d.InsertRow(0), "name", dw::Value::string("x"));
+        ASSERT_EQ(d.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=1400 "
+                           "datawindow.print.custompage.length=800 datawindow.print.margin.left=0 "
+                           "datawindow.print.margin.right=0 datawindow.print.margin.top=0 "
+                           "datawindow.print.margin.bottom=0"),
+                  "");
+    }
+};
+
+// An object is cut at its band: the header's tall box stops where the
+// header ends, though the rows under it are transparent.
+TEST_P(Clips, AnObjectEndsWithItsBand) {
+    ClipsPage p = clips_page(d, GetParam());
+    EXPECT_GT(count(p.page, p.lu(0, 0, 350, 80), red), 0);
+    EXPECT_EQ(count(p.page, p.lu(0, 80, 350, 320), red), 0);
+}
+
+// A text is cut at its box: a line too long for it shows nothing right of
+// the box, lines too many for it nothing under it.
+TEST_P(Clips, ATextEndsWithItsBox) {
+    ClipsPage p = clips_page(d, GetParam());
+    EXPECT_GT(count(p.page, p.lu(0, 80, 140, 48), dark), 0);
+    EXPECT_EQ(count(p.page, p.lu(150, 80, 500, 48), dark), 0);
+    EXPECT_GT(count(p.page, p.lu(700, 80, 140, 128), dark), 0);
+    EXPECT_EQ(count(p.page, p.lu(700, 80 + 128, 140, 32), dark), 0);
+}
+
+// A pen is as wide as its width in layout units down: a rule of 8 units
+// is 2 pixels on the screen's grid, 13 dots at 600 dpi (never one pixel).
+TEST_P(Clips, APenIsAsWideAsItsWidth) {
+    ClipsPage p = clips_page(d, GetParam());
+    gfx::Rect column = p.lu(1100, 80, 0, 160);
+    column.right = column.left + 1;
+    const int expected = static_cast<int>(std::lround(8 * GetParam() / 384.0));
+    EXPECT_EQ(count(p.page, column, blue), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenAndPrinter, Clips, ::testing::Values(96, 600),
+                         [](const auto& info) { return std::to_string(info.param) + "dpi"; });
+
+// Places and sizes anywhere in int's range (an expression's value, or what
+// the object syntax holds) draw where they meet the page, cut at the
+// canvas: nothing wraps around, nothing is lost that shows.
+const char* const kFar = R"SYN(release 9;
+datawindow(style=freeform color=16777215 )
+header(height=0 )
+detail(height=240 color="536870912" )
+table(column=(type=char(60) name=name ) )
+column(band=detail id=1 alignment="0" border="0" color="0" x="100" y="0" height="60" width="400" font.face="Arial" font.height="-9" background.mode="0" background.color="255" name=name )
+text(band=detail alignment="0" text="one two three four five six" border="0" color="0" x="100" y="80" height="160" width="400" font.face="Arial" font.height="-9" background.mode="1" background.color="536870912" name=t_words )
+ellipse(band=detail x="1000" y="0" height="60" width="100" brush.hatch="6" brush.color="16711680" pen.style="5" name=e_dot )
+)SYN";
+
+TEST(RenderFar, PlacesAndSizesAnywhereInIntsRangeAreCutWhereTheyMeetThePage) {
+    constexpr int kEdge = -2, kNowhere = -1, kUnchecked = -1;
+    struct Case {
+        const char* modify;
+        int zoom;
+        // In layout units of the printable area at the zoom: where the
+        // name's red reaches across (kEdge: the area's right edge); the
+        // lines of the words (0 none, 1 one, 2 more); whether the blue of
+        // the ellipse shows.
+        int red_from, red_to;
+        int words, dot;
+    } cases[] = {
+        {"", 100, 100, 500, 2, 1},
+        // A column as wide as an int: from its place to the page's edge
+        // (and nothing at all of one whose place is past the page).
+        {"name.x=100 name.width='0~t2147483647'", 976, 976, kEdge, kUnchecked, kUnchecked},
+        {"name.x=2306 name.width='0~t2147483647'", 976, kNowhere, kNowhere, kUnchecked, kUnchecked},
+        {"name.x='0~t-2147483647' name.width='0~t2147483647'", 100, kNowhere, kNowhere, 2, 1},
+        {"name.x='0~t-2147483647' name.width='0~t2147483647' name.height='0~t2147483647'", 644, kNowhere, kNowhere,
+         kUnchecked, 0},
+        // A text ten million units wide breaks no line: its words on one.
+        {"t_words.width='0~t10000000'", 100, 100, 500, 1, 1},
+        {"t_words.width='0~t2147483647' t_words.x='0~t-1000000000'", 100, 100, 500, 0, 1},
+        // An ellipse at the least int; one as wide as an int ending at the
+        // page's left; one so large that the page lies inside it.
+        {"e_dot.x='0~t-2147483647'", 644, 644, kEdge, kUnchecked, 0},
+        {"e_dot.x='0~t-2147483647' e_dot.width='0~t2147483647'", 100, 100, 500, 2, 0},
+        {"e_dot.x='0~t-500000000' e_dot.width='0~t1000000000' e_dot.y='0~t-500000000' e_dot.height='0~t1000000000'",
+         100, kNowhere, kNowhere, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.modify) + " at zoom " + std::to_string(k.zoom));
+        rt::Application app;
+        dw::DataWindow d;
+        std::string err;
+        ASSERT_EQ(d.create(kFar, &err), 1) << err;
+        d.InsertRow(0);  // no name: the column shows its red background only
+        ASSERT_EQ(d.modify(std::string(k.modify) + " datawindow.zoom=" + std::to_string(k.zoom) +
+                           " datawindow.print.paper.size=256 datawindow.print.custompage.width=1600 "
+                           "datawindow.print.custompage.length=800"),
+                  "");
+        // Drawn on the screen, on the page and on a printer's grid: no
+        // overflow for the sanitizers to find.
+        gfx::Surface screen(300, 100);
+        gfx::Canvas sc(screen);
+        dw::render(d, sc, dw::RenderArea{300, 100});
+        for (int dpi : {96, 600}) {
+            SCOPED_TRACE(std::to_string(dpi) + " dpi");
+            gfx::Point size = dw::page_pixels(d, 100, dpi);
+            gfx::Surface page(size.x, size.y);
+            gfx::Canvas c(page);
+            ASSERT_TRUE(dw::draw_page(d, 1, c, 100, dpi));
+            dw::PageSetup s = d.page_setup();
+            auto across = [&](long long v) { return static_cast<int>(std::llround(v * dpi / 420.0)); };
+            auto down = [&](long long v) { return static_cast<int>(std::llround(v * dpi / 384.0)); };
+            const int left = across(s.margin_left), top = down(s.margin_top);
+            const int right = left + across(s.printable_width());
+            // The row through the middle of the name: which pixels are red.
+            const int name_y = top + down(30 * k.zoom / 100);
+            int first = -1, last = -1;
+            for (int x = 0; x < size.x; ++x)
+                if (red(page.pixel(x, name_y))) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            if (k.red_from == kNowhere) {
+                EXPECT_EQ(first, -1);
+            } else {
+                EXPECT_NEAR(first, left + across(k.red_from), 1);
+                EXPECT_NEAR(last + 1, k.red_to == kEdge ? right : left + across(k.red_to), 1);
+            }
+            // The words' box: its first line, and what lies under it.
+            const int words_left = left + across(100), words_right = left + across(500);
+            const gfx::Rect line1{words_left, top + down(80), words_right, top + down(80 + 64)};
+            const gfx::Rect under{words_left, line1.bottom, words_right, top + down(80 + 160)};
+            if (k.words != kUnchecked) {
+                EXPECT_EQ(count(page, line1, dark) > 0, k.words > 0);
+                EXPECT_EQ(count(page, under, dark) > 0, k.words > 1);
+            }
+            const gfx::Rect band{left, top, right, top + down(240 * k.zoom / 100)};
+            if (k.dot != kUnchecked) {
+                EXPECT_EQ(count(page, band, blue) > 0, k.dot == 1);
+            }
+        }
+    }
 }
 
 }  // namespace

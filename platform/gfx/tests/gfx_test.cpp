@@ -1,9 +1,9 @@
 // Pixels: exact copies and stretches, clipping, text in the CJK face,
 // decoding of every picture format we read, PNG output.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -92,6 +92,55 @@ TEST(Canvas, ShapesFollowThePenInsideTheirRectangle) {
     c.ellipse(Rect{12, 0, 20, 8}, nullptr, &brush);
     EXPECT_EQ(s.pixel(16, 4), (Rgb{255, 255, 0}));
     EXPECT_EQ(s.pixel(12, 0), (Rgb{255, 255, 255}));
+}
+
+// Places near the ends of int's range: ellipses whose centres lie beyond it
+// (the sum of their sides does not fit an int) draw nothing on the surface,
+// and a text in a box two billion pixels wide keeps its words on one line.
+TEST(Canvas, ShapesAndTextNearTheEndsOfIntsRange) {
+    gfx::Surface s(60, 40);
+    s.clear(Rgb{255, 255, 255});
+    gfx::Canvas c(s);
+    Rgb blue{0, 0, 255};
+    c.ellipse(Rect{-2000000000, 0, -1900000000, 40}, nullptr, &blue);
+    c.ellipse(Rect{2000000000, 0, 2100000000, 40}, nullptr, &blue);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) ASSERT_EQ(s.pixel(x, y), (Rgb{255, 255, 255})) << x << "," << y;
+    Rect wide{0, 20, 2000000000, 40};
+    c.text("aa bb cc", wide, gfx::FontSpec{"Arial", -8}, Rgb{}, gfx::text::WordBreak | gfx::text::NoPrefix);
+    int first = 0, second = 0;
+    for (int y = 20; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) (y < 31 ? first : second) += s.pixel(x, y).r < 128;
+    EXPECT_GT(first, 10);
+    EXPECT_EQ(second, 0);
+    // A character height past what the font libraries scale to is the
+    // largest they do (65,535 pixels), in any face, broken into lines too.
+    for (const char* face : {"Arial", "宋体"}) {
+        const gfx::TextSize largest = gfx::measure_text(u("W机"), gfx::FontSpec{u(face), -65535});
+        EXPECT_GT(largest.height, 65535) << face;
+        for (int height : {INT_MIN, -2000000000, -65536, 2000000000})
+            EXPECT_EQ(gfx::measure_text(u("W机"), gfx::FontSpec{u(face), height}).height, largest.height) << face;
+        Rect huge{0, 0, 60, 40};
+        c.text(u("W机 W机"), huge, gfx::FontSpec{u(face), INT_MIN}, Rgb{}, gfx::text::WordBreak);
+    }
+}
+
+// A 3D edge of rings `unit` pixels wide (a printed page's pixel of the screen).
+TEST(Canvas, AnEdgeOfWiderRings) {
+    gfx::Surface s(20, 20);
+    s.clear(Rgb{255, 255, 255});
+    gfx::Canvas c(s);
+    const Rgb light{1, 1, 1}, dark{2, 2, 2}, darker{3, 3, 3}, lightest{4, 4, 4};
+    c.edge(Rect{0, 0, 20, 20}, false, light, dark, darker, lightest, 2, 3);
+    // Sunken: the outer ring dark at the top left, lightest at the bottom
+    // right, three pixels each; then the inner ring, three more.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.pixel(10, i), dark);
+        EXPECT_EQ(s.pixel(10, 19 - i), lightest);
+        EXPECT_EQ(s.pixel(10, 3 + i), darker);
+        EXPECT_EQ(s.pixel(10, 16 - i), light);
+    }
+    EXPECT_EQ(s.pixel(10, 6), (Rgb{255, 255, 255}));
 }
 
 TEST(Fonts, ChineseFacesAndCharsetsMapToTheCjkFamily) {
@@ -359,6 +408,33 @@ TEST(PdfPages, APageDrawsWhatTheRasterShowsWithItsTextKept) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->width(), 200);
     EXPECT_EQ(second->height(), 100);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A file made for 600 dpi: a page of 4961 x 7016 of its pixels is A4, and
+// a square drawn an inch from the corner, an inch wide, lies there on paper.
+TEST(PdfPages, AFileOfAnotherResolutionMeasuresItsPixelsAtThatResolution) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("partsbin_gfx_dpi_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path file = dir / "a4.pdf";
+    {
+        gfx::PdfFile pdf(file.string(), {"A4", "partsbin", "2024-01-02T03:04:05"}, 600);
+        gfx::Canvas c(pdf.page(4961, 7016));
+        c.fill(Rect{600, 600, 1200, 1200}, Rgb{255, 0, 0});
+        EXPECT_EQ(pdf.finish(), "");
+    }
+    PARTSBIN_REQUIRE_TOOL("pdfinfo", "poppler-utils");
+    PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
+    std::string info = outside::run("pdfinfo '" + file.string() + "'");
+    EXPECT_NE(info.find("595.32 x 841.92 pts (A4)"), std::string::npos) << info;
+    auto shown = outside::pdf_page_picture(file, 1, 96);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixel(100, 100), (Rgb{255, 0, 0}));
+    EXPECT_EQ(shown->pixel(190, 190), (Rgb{255, 0, 0}));
+    EXPECT_EQ(shown->pixel(94, 100), (Rgb{255, 255, 255}));
+    EXPECT_EQ(shown->pixel(194, 100), (Rgb{255, 255, 255}));
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
