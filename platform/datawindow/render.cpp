@@ -493,10 +493,20 @@ void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long ro
 
 void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     Pictures pictures;
-    Pictures* outer = g_pictures;
-    g_pictures = &pictures;
     gfx::Rect all{0, 0, area.width, area.height};
     gfx::Rect clip = c.clip();
+    // An expression may raise a run-time error while drawing: the canvas'
+    // clip and the picture cache of an outer drawing come back all the same.
+    struct Restore {
+        gfx::Canvas& c;
+        gfx::Rect clip;
+        Pictures* outer;
+        ~Restore() {
+            c.set_clip(clip);
+            g_pictures = outer;
+        }
+    } restore{c, clip, g_pictures};
+    g_pictures = &pictures;
     gfx::Rgb back;
     if (colour_of(d.definition().dw.get("color", "1073741824"), back)) c.fill(all, back);
     auto layer = [&](const char* name) {
@@ -514,8 +524,6 @@ void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     c.set_clip(clip);
     c.clip_to(all);
     layer("foreground");
-    c.set_clip(clip);
-    g_pictures = outer;
 }
 
 gfx::Point page_pixels(const DataWindow& d, int scale, int dpi) {

@@ -168,6 +168,30 @@ TEST_F(Render, EachDrawFollowsChangesOfTheObjectsAndOfTheFunctions) {
     }
 }
 
+// A global function of an expression may raise a run-time error while the
+// picture is drawn: the error reaches the caller, and the canvas and the
+// renderer are as before it (a band drawn alone afterwards, with its
+// picture, reads nothing the failed drawing left behind).
+TEST_F(Render, ARunTimeErrorWhileDrawingLeavesTheRendererAsItWas) {
+    dw::register_function("f_fails", [](const std::vector<dw::Value>&) -> dw::Value {
+        throw rt::RuntimeError(rt::ErrorCode::NullObject);
+    });
+    ASSERT_EQ(d.modify("r_1.width='70\tf_fails(qty)'"), "");
+    gfx::Surface s(400, 100);
+    gfx::Canvas c(s);
+    const gfx::Rect clip = c.clip();
+    EXPECT_THROW(dw::render(d, c, dw::RenderArea{400, 100}), rt::RuntimeError);
+    EXPECT_EQ(c.clip(), clip);
+    dw::unregister_function("f_fails");
+    ASSERT_EQ(d.modify("destroy r_1"), "");
+    s.clear(gfx::Rgb{255, 255, 255});
+    // Drawn alone, a band has no pictures at hand (its icon is left out):
+    // it must not reach for those of the drawing that failed.
+    dw::render_band(d, c, "detail", 1, dw::BandPlace{0}, 400);
+    EXPECT_GT(count(s, {0, 0, 80, 15}, [](gfx::Rgb p) { return p == gfx::Rgb{255, 255, 0}; }), 80 * 15 / 2);
+    EXPECT_EQ(count(s, {320, 0, 336, 16}, [](gfx::Rgb p) { return !(p == gfx::Rgb{255, 255, 255}); }), 0);
+}
+
 bool dark(gfx::Rgb p) { return p.r < 60 && p.g < 60 && p.b < 60; }
 bool not_white(gfx::Rgb p) { return !(p == gfx::Rgb{255, 255, 255}); }
 
