@@ -20,6 +20,8 @@ public:
     SqlResult execute(std::string_view sql, const std::vector<Value>& params) override;
     SqlResult prepare(std::string_view sql) override;
     Value last_identity() override;
+    Outcome await_end(const std::shared_ptr<EndHook>& hook) override;
+    const void* identity() const override { return &t_; }
     db::Transaction& native() { return t_; }
 
 private:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,21 @@ public:
     // The value the database gave the identity column of the row inserted
     // last (null when it cannot tell).
     virtual Value last_identity() { return Value(); }
+
+    // What becomes of work an Update wrote without resetting the flags.
+    // Waiting: it waits for the end of the pending transaction, and `hook`
+    // will be called once, with true when a COMMIT has stored the work, with
+    // false when it is gone (a ROLLBACK, the database ending the
+    // transaction).  Stored: nothing waits (each statement commits on its
+    // own, or no transaction is pending); `hook` is not kept.  Unknown: this
+    // transaction cannot tell (the default); the flags are the caller's to
+    // reset.  The transaction holds the hook weakly.
+    enum class Outcome { Unknown, Waiting, Stored };
+    using EndHook = std::function<void(bool committed)>;
+    virtual Outcome await_end(const std::shared_ptr<EndHook>& hook) { return Outcome::Unknown; }
+    // The connection behind this object: two adapters over one connection
+    // answer alike.
+    virtual const void* identity() const { return this; }
 };
 
 }  // namespace dw

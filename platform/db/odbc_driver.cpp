@@ -184,11 +184,9 @@ DriverError diagnostic(const Api& api, SQLSMALLINT type, SQLHANDLE h, const char
     std::string utf8;
     append_utf8(utf8, reinterpret_cast<const char16_t*>(msg.data()), n);
     while (!utf8.empty() && (utf8.back() == '\n' || utf8.back() == ' ' || utf8.back() == '\r')) utf8.pop_back();
-    if (utf8.empty()) {
-        std::string st;
-        append_utf8(st, reinterpret_cast<const char16_t*>(state), 5);
-        utf8 = "SQLSTATE " + st;
-    }
+    append_utf8(e.state, reinterpret_cast<const char16_t*>(state), 5);
+    e.state.erase(std::min(e.state.find('\0'), e.state.size()));
+    if (utf8.empty()) utf8 = "SQLSTATE " + e.state;
     e.code = native != 0 ? native : -1;
     e.text = rt::utf8_to_gbk(utf8);
     return e;
@@ -373,7 +371,17 @@ public:
 
     const Api& api() const { return api_; }
     void set_error(DriverError e) { error_ = std::move(e); }
-    void capture(SQLSMALLINT type, SQLHANDLE h, const char* fallback) { error_ = diagnostic(api_, type, h, fallback); }
+    // Reads the error of a handle.  SQLSTATE class 40 (deadlock,
+    // serialization failure, a transaction the server rolled back) ends the
+    // transaction: whatever the server kept of it is rolled back here too.
+    void capture(SQLSMALLINT type, SQLHANDLE h, const char* fallback) {
+        error_ = diagnostic(api_, type, h, fallback);
+        if (in_transaction_ && error_.state.size() == 5 && error_.state.compare(0, 2, "40") == 0) {
+            api_.EndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+            in_transaction_ = false;
+            api_.SetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        }
+    }
 
 private:
     bool set_autocommit(bool on);
