@@ -607,8 +607,9 @@ private:
     // forgotten and its changes are pending again.
     void work_ended(std::uint64_t update, bool committed);
     // Rows of the delete buffer that the database does not hold (new rows
-    // whose insert is gone or whose delete is stored) go; not while an
-    // Update runs over the buffers.
+    // whose insert is gone or whose delete is stored) go.  (A hook runs
+    // during an Update only when a statement fails, and the Update stops
+    // there.)
     void drop_rows_not_held();
     // No work waits any more (the rows it concerned are gone or settled).
     void stop_waiting();
@@ -657,7 +658,6 @@ private:
     std::vector<std::pair<std::uint64_t, std::shared_ptr<Transaction::EndHook>>> waiting_;
     const void* waiting_on_ = nullptr;
     std::uint64_t updates_ = 0;
-    bool updating_ = false;
     long current_row_ = 0;
     long first_row_ = 1;
     int current_col_ = 0;

@@ -57,19 +57,13 @@ int DataWindow::Update(bool accept, bool reset_flags) {
                      "", Buffer::Primary, 0);
         return -1;
     }
-    // A hook that ends earlier work while the statements run (the database
-    // ended the transaction) leaves the buffers' order alone meanwhile.
-    updating_ = true;
     std::vector<Sent> sent;
     bool ok = write_deletes(target, sent);
     for (std::size_t i = 0; ok && i < rows.size(); ++i) ok = write_row(target, rows[i], sent);
-    updating_ = false;
-    if (ok) {
-        if (reset_flags) ResetUpdate();
-        else keep_written(sent);
-    }
-    drop_rows_not_held();
-    return ok ? 1 : -1;
+    if (!ok) return -1;
+    if (reset_flags) ResetUpdate();
+    else keep_written(sent);
+    return 1;
 }
 
 void DataWindow::keep_written(const std::vector<Sent>& sent) {
@@ -128,7 +122,6 @@ void DataWindow::work_ended(std::uint64_t update, bool committed) {
 }
 
 void DataWindow::drop_rows_not_held() {
-    if (updating_) return;
     std::erase_if(delete_, [](const Row& r) { return r.is_new && !r.written(); });
 }
 

@@ -295,6 +295,7 @@ int Transaction::Rollback() {
     ended_ = rt::String("");
     if (AutoCommit || !InTransaction()) {
         set_ok();
+        end_work(false);  // nothing of it is pending any more
         return 0;
     }
     if (!conn_->driver->rollback()) {

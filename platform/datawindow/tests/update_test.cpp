@@ -329,13 +329,14 @@ TEST_F(UpdateTraffic, WhereTheWorkIsAndWhoWaitsForIt) {
     EXPECT_EQ(db.sent, std::vector<std::string>{
                            "UPDATE stock SET qty = ? WHERE id = ? AND rq = ? | integer 9, integer 2, date 2004-06-01"});
 
-    ASSERT_EQ(d.Reset(), 1);
+    ASSERT_EQ(d.Reset(), 1);  // the rows it wrote are gone from it: nothing waits for db any more
     ASSERT_EQ(d.InsertRow(0), 1);
     ASSERT_EQ(d.SetItem(1, "code", Value::string("R")), 1);
+    d.SetTransObject(&other);
+    EXPECT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(other.sent.size(), 1u);
     db.end(true);
     EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::NewModified);
-    d.SetTransObject(&other);
-    EXPECT_EQ(d.Update(), 1);  // nothing waits for db any more
 
     {
         DataWindow gone;

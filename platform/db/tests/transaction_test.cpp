@@ -318,9 +318,12 @@ TEST_F(WaitingWorkTest, ARollbackToASavepointTakesBackTheWorkRegisteredAfterIt) 
     ASSERT_EQ(sqlca.Savepoint("u"), 0);
     ASSERT_EQ(insert(3), 0);
     ASSERT_TRUE(sqlca.await_end(deeper));
-    // Released, u's work belongs to s: a rollback to s takes it back too,
-    // the newest first.
+    // Released, u's work belongs to s: a rollback to a mark set after the
+    // release leaves it, a rollback to s takes it back too, the newest first.
     ASSERT_EQ(sqlca.ReleaseSavepoint("u"), 0);
+    ASSERT_EQ(sqlca.Savepoint("v"), 0);
+    ASSERT_EQ(sqlca.RollbackToSavepoint("v"), 0);
+    ASSERT_EQ(sqlca.ReleaseSavepoint("v"), 0);
     EXPECT_EQ(heard(), Lines{});
     ASSERT_EQ(sqlca.RollbackToSavepoint("s"), 0);
     EXPECT_EQ(heard(), (Lines{"deeper gone", "inside gone"}));
