@@ -376,16 +376,19 @@ public:
     // transaction: whatever the server kept of it is rolled back here too.
     void capture(SQLSMALLINT type, SQLHANDLE h, const char* fallback) {
         error_ = diagnostic(api_, type, h, fallback);
-        if (in_transaction_ && error_.state.size() == 5 && error_.state.compare(0, 2, "40") == 0) {
-            api_.EndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-            in_transaction_ = false;
-            api_.SetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-        }
+        if (in_transaction_ && error_.state.size() == 5 && error_.state.compare(0, 2, "40") == 0) drop_transaction();
     }
 
 private:
     bool set_autocommit(bool on);
     bool end(SQLSMALLINT how);
+    // The server has ended the transaction (or will not go on with it):
+    // rolls back what is left, back to autocommit; the error stays.
+    void drop_transaction() {
+        api_.EndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        in_transaction_ = false;
+        api_.SetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    }
     // Runs `sql` on a statement of its own; `result` (when given) receives
     // the first column of the first row as a whole number.
     bool run(const std::string& sql, std::int64_t* result = nullptr);
@@ -762,6 +765,10 @@ bool OdbcDriver::end(SQLSMALLINT how) {
     if (!in_transaction_) return true;
     if (!ok(api_.EndTran(SQL_HANDLE_DBC, dbc_, how))) {
         capture(SQL_HANDLE_DBC, dbc_, how == SQL_COMMIT ? "ODBC: COMMIT failed" : "ODBC: ROLLBACK failed");
+        // A server rolls back what it cannot commit (PostgreSQL ends the
+        // transaction): a second COMMIT must not find nothing to do and
+        // answer success.
+        if (how == SQL_COMMIT && in_transaction_) drop_transaction();
         return false;
     }
     in_transaction_ = false;

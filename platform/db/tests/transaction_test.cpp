@@ -1,7 +1,9 @@
 // Connecting, transactions, status codes.
+#include <functional>
 #include <utility>
 
 #include "platform/db/tests/db_fixture.h"
+#include "platform/db/tests/faulty_disk.h"
 
 namespace {
 
@@ -333,6 +335,76 @@ TEST_F(WaitingWorkTest, ARollbackToASavepointTakesBackTheWorkRegisteredAfterIt) 
     ASSERT_EQ(sqlca.Commit(), 0);
     EXPECT_EQ(heard(), (Lines{"before stored", "after stored"}));
     EXPECT_EQ(committed_count(), 2);
+}
+
+// A COMMIT the database refuses never tells the work it was stored: the
+// work is told it is gone as soon as the transaction is (a server ends it
+// with the failed COMMIT; SQLite keeps it after a broken deferred key and
+// may end it after a disk fault), and no later Commit stores it.
+TEST_F(WaitingWorkTest, ACommitTheDatabaseRefusesNeverReportsTheWorkStored) {
+    auto a = work("a");
+    // Commits with the fault armed; true when the transaction is still
+    // pending after the refused COMMIT.  The owner then ends it.
+    auto refused_commit = [&](const std::function<void()>& arm, const std::function<void()>& disarm) {
+        EXPECT_TRUE(sqlca.await_end(a));
+        arm();
+        const int rc = sqlca.Commit();
+        disarm();
+        if (rc == 0) {
+            EXPECT_EQ(heard(), Lines{"a stored"});
+            return false;
+        }
+        const bool pending = sqlca.InTransaction();
+        EXPECT_EQ(heard(), pending ? Lines{} : Lines{"a gone"});
+        if (!pending) {
+            EXPECT_EQ(sqlca.Commit(), 0);  // nothing left to store
+        } else if (sqlca.Commit() != 0) {
+            EXPECT_EQ(sqlca.Rollback(), 0);
+            EXPECT_EQ(heard(), Lines{"a gone"});
+        } else {
+            EXPECT_EQ(heard(), Lines{"a stored"});
+        }
+        EXPECT_EQ(heard(), Lines{});
+        return pending;
+    };
+    ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TABLE parent (id integer PRIMARY KEY)"), 0);
+    ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TABLE child (id integer PRIMARY KEY, pid integer REFERENCES parent(id) "
+                                     "DEFERRABLE INITIALLY DEFERRED)"),
+              0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    if (!dbtest::on_server()) {
+        ASSERT_EQ(sqlca.ExecuteImmediate("PRAGMA foreign_keys = ON"), 0);
+    }
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO child (id, pid) VALUES (1, 99)"), 0);
+    // A broken deferred key: SQLite keeps the transaction, a server ends it.
+    EXPECT_EQ(refused_commit([] {}, [] {}), !dbtest::on_server());
+    if (dbtest::on_server()) return;
+
+    // A disk that fails at each write of the commit in turn.
+    dbtest::FaultyDisk& disk = dbtest::FaultyDisk::install();
+    ASSERT_EQ(sqlca.Disconnect(), 0);
+    ASSERT_EQ(database.connect(sqlca), 0);
+    int points = 0;
+    ASSERT_EQ(insert(100), 0);
+    refused_commit([&] { disk.arm(0, 0); },
+                   [&] {
+                       points = disk.count();
+                       disk.disarm();
+                   });
+    EXPECT_GT(points, 0);
+    int ended = 0;
+    for (int n = 1; n <= points; ++n) {
+        SCOPED_TRACE("fault at write " + std::to_string(n) + " of " + std::to_string(points));
+        ASSERT_EQ(insert(100 + n), 0);
+        bool failed = false;
+        const bool pending = refused_commit([&] { disk.arm(n, SQLITE_IOERR_WRITE); },
+                                            [&] {
+                                                failed = disk.failed();
+                                                disk.disarm();
+                                            });
+        if (failed && !pending) ++ended;
+    }
+    EXPECT_GT(ended, 0);  // SQLite ended the transaction at some fault
 }
 
 // A trigger that makes the database end the transaction when row 13 is
