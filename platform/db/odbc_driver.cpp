@@ -6,7 +6,10 @@
 // when it names none).  The connection runs in autocommit until a statement
 // writes; then autocommit goes off (the driver begins a transaction) until
 // Commit or Rollback, which turn it on again, so that reads outside a
-// transaction hold no locks and see committed data.
+// transaction hold no locks and see committed data.  A server that ends the
+// transaction on its own (SQLSTATE class 40: deadlock, serialization
+// failure) or refuses its COMMIT ends it here too: what is left is rolled
+// back and the transaction object is told no transaction is pending.
 //
 // Values: host variables are bound as parameters (text as UTF-16, numbers as
 // 64-bit integers or doubles, dates as ISO text the server converts, blobs
