@@ -297,7 +297,10 @@ public:
     int Disconnect();
     bool IsConnected() const noexcept;
     // COMMIT / ROLLBACK; with no transaction pending they succeed and do
-    // nothing.  Statements still open (cursors) are reset by a ROLLBACK.
+    // nothing (but see ended_text).  Statements still open (cursors) are
+    // reset by a ROLLBACK.  A COMMIT the database refuses ends the
+    // transaction on a server (rolled back); SQLite may keep it pending (a
+    // broken deferred key, a busy file), InTransaction tells.
     int Commit();
     int Rollback();
     // Whether a transaction is pending (something was written since the last
