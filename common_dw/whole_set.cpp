@@ -35,31 +35,56 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
     if (AcceptText() < rt::Integer(0)) return false;
     db::Transaction* sqlca = host::current().sqlca;
     // COMMIT and ROLLBACK go to sqlca, whatever the control is bound to.
-    // Committing here, the rows stay marked changed until the commit has
-    // gone through: a failed commit rolls every statement back, and the
-    // grid still holds every change for the next save to send again.
+    // The rows stay marked changed until their work is committed: the
+    // transaction resets the flags at its COMMIT (this one, or the caller's
+    // own after a save into its transaction) and never at a ROLLBACK, so
+    // that every change is still there for the next save to send.
     const bool commit = rt::truth(ab_autocommit) && sqlca;
-    // Saving into the caller's transaction, a failed Update takes back its
-    // own statements only: what the caller saved before (another control's
-    // rows, whose flags are already reset) stays pending, and this control's
-    // rows, still marked changed, are sent whole by the next save.
-    const rt::String mark = "uf_dwsave";
-    const bool marked = !rt::truth(ab_autocommit) && sqlca && ModifiedCount().get() + DeletedCount().get() > 0 &&
-                        sqlca->Savepoint(mark) == 0;
-    bool saved = Update(true, !commit) != rt::Integer(-1);
-    if (marked) {
-        if (!saved) sqlca->RollbackToSavepoint(mark);
-        sqlca->ReleaseSavepoint(mark);
+    // What the message adds to the DataWindow's own error: why the
+    // transaction could not hold the save.
+    rt::String reason = "";
+    auto ended = [&] { return sqlca ? sqlca->ended_text() : rt::String(""); };
+    bool saved = false;
+    // With AutoCommit every statement stores itself: there is no caller's
+    // transaction to keep apart from.
+    if (commit || !sqlca || sqlca->AutoCommit || ModifiedCount().get() + DeletedCount().get() == 0) {
+        saved = Update(true, false) != rt::Integer(-1);
+        if (!saved) reason = ended();
+    } else {
+        // Saving into the caller's transaction, the save runs inside a
+        // savepoint, so that a failure takes back its own statements only:
+        // what the caller saved before stays pending.  Without the mark
+        // nothing is written.
+        const rt::String mark = "uf_dwsave";
+        if (sqlca->Savepoint(mark) != 0) {
+            reason = sqlca->SQLErrText();
+        } else {
+            saved = Update(true, false) != rt::Integer(-1);
+            bool kept_apart = saved || sqlca->RollbackToSavepoint(mark) == 0;
+            kept_apart = kept_apart && sqlca->ReleaseSavepoint(mark) == 0;
+            if (!kept_apart) {
+                // The transaction cannot tell this save's statements from
+                // the caller's work any more (or the database has ended
+                // it): nothing of it may be committed.
+                saved = false;
+                if (ended().empty())
+                    sqlca->abandon(rt::String("the transaction was rolled back: a save's statements could not be "
+                                              "kept apart from the rest of it (") +
+                                   sqlca->SQLErrText() + rt::String(")"));
+                reason = ended();
+            }
+        }
     }
     if (saved && commit) {
+        reason = ended();  // a transaction ended under the caller fails the commit
         saved = sqlca->Commit() == 0;
-        if (saved) ResetUpdate();
     }
     if (saved) return true;
     if (commit) sqlca->Rollback();
     rt::String label = rt::Trim(Tag);
     if (label.is_null() || label.empty()) label = "数据";
-    const rt::String detail = is_lasterror.is_null() ? rt::String("") : is_lasterror;
+    rt::String detail = is_lasterror.is_null() ? rt::String("") : is_lasterror;
+    if (!reason.is_null() && !reason.empty()) detail = detail.empty() ? reason : detail + rt::String("\n") + reason;
     error_box(rt::String("对不起，") + label + rt::String("存储失败！\n\n") + detail);
     return false;
 }

@@ -79,7 +79,7 @@ TEST_F(WholeSetTest, TwoControlsSavedInOneTransactionKeepEveryEdit) {
     const std::string taken = b->GetItemString(4, "p_id").str();
     a->SetItem(5, "p_name", rt::String("甲改"));
     ASSERT_TRUE(a->uf_dwsave(false).get());
-    EXPECT_FALSE(a->uf_ischanged().get());  // A believes it is saved
+    EXPECT_TRUE(a->uf_ischanged().get());  // written, not stored before the commit
 
     // B: a new row (sent first), then a row whose new key is taken.
     b->InsertRow(1);
@@ -107,6 +107,8 @@ TEST_F(WholeSetTest, TwoControlsSavedInOneTransactionKeepEveryEdit) {
     rt::Long n;
     sqlca().SelectInto("SELECT count(*) FROM goods", {}, {&n});
     EXPECT_EQ(n.get(), 21);
+    EXPECT_FALSE(a->uf_ischanged().get());
+    EXPECT_FALSE(b->uf_ischanged().get());
 }
 
 TEST_F(WholeSetTest, ARejectedPendingValueSavesNothing) {

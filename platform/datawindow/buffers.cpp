@@ -49,7 +49,9 @@ int DataWindow::DeleteRow(long row) {
     if (row < 1 || row > RowCount()) return -1;
     Row r = std::move(primary_[static_cast<std::size_t>(row - 1)]);
     primary_.erase(primary_.begin() + (row - 1));
-    if (!r.is_new) delete_.push_back(std::move(r));
+    // A new row goes unless the pending transaction holds it already (then
+    // the next Update deletes it there).
+    if (!r.is_new || r.written()) delete_.push_back(std::move(r));
     if (current_row_ > RowCount()) current_row_ = RowCount();
     ScrollSpot before = scroll_spot();
     if (first_row_ > std::max(1L, RowCount())) first_row_ = std::max(1L, RowCount());
@@ -61,6 +63,7 @@ int DataWindow::Reset() {
     primary_.clear();
     filter_.clear();
     delete_.clear();
+    stop_waiting();
     insert_arena_.reset();
     current_row_ = 0;
     ScrollSpot before = scroll_spot();
@@ -207,7 +210,8 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
             r = std::move(t);
         }
     } else if (to == Buffer::Delete) {
-        moved.erase(std::remove_if(moved.begin(), moved.end(), [](const Row& r) { return r.is_new; }), moved.end());
+        moved.erase(std::remove_if(moved.begin(), moved.end(), [](const Row& r) { return r.is_new && !r.written(); }),
+                    moved.end());
     }
     auto& d2 = target.buffer(to);
     if (before > static_cast<long>(d2.size()) + 1) before = static_cast<long>(d2.size()) + 1;

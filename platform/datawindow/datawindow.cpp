@@ -56,6 +56,7 @@ void DataWindow::after_definition_change() {
     primary_.clear();
     filter_.clear();
     delete_.clear();
+    stop_waiting();
     children_.clear();
     value_items_.clear();
     code_tables_.clear();

@@ -341,6 +341,15 @@ public:
     void SetTransObject(db::Transaction& t);
     Transaction* transaction() const { return trans_; }
     long Retrieve(const std::vector<Value>& args = {});
+    // Writes the changes.  With reset_flags the flags are reset at once.
+    // Without, they stay until the work is stored: on a transaction that can
+    // tell (the platform's transaction object) its COMMIT resets them (what
+    // was edited since the write stays changed), a ROLLBACK leaves them all
+    // for the next Update to send again, and a second Update before the end
+    // sends only what changed since the first.  While work waits for one
+    // transaction, an Update through another is refused.  Retrieve, Reset
+    // and ResetUpdate stop the waiting (the rows it concerned are gone or
+    // settled).
     int Update(bool accept = true, bool reset_flags = true);
     int ResetUpdate();
     long InsertRow(long before);
@@ -474,6 +483,18 @@ private:
             if (ch.orig.empty()) ch.orig = cur.values();
         }
         void settle() { cur.drop_changes(); }
+        // What a transaction that has not ended yet holds of the row (see
+        // Update), or nullptr.
+        const RowChanges::Written* written() const {
+            auto* ch = cur.changes();
+            return ch && !ch->written.empty() ? &ch->written.back() : nullptr;
+        }
+        // The value the database holds for item c: as last written inside
+        // the pending transaction, else the original.
+        Value held(std::size_t c) const {
+            const RowChanges::Written* w = written();
+            return w && !w->deleted ? w->values[c] : original(c);
+        }
     };
     // A buffer of rows (a million rows' handles take 16 MB: see big_alloc).
     using Rows = std::vector<Row, BigAllocator<Row>>;
@@ -576,11 +597,16 @@ private:
         Buffer buffer;
         std::size_t index;
     };
+    // A row an Update has written: deleted, or written with its values.
+    struct Sent {
+        Row* row;
+        bool deleted;
+    };
     std::vector<RowToWrite> rows_to_write() const;
     bool update_target(const std::vector<RowToWrite>& rows, UpdateTarget& target);
-    bool write_deletes(const UpdateTarget& target);
-    bool write_row(const UpdateTarget& target, const RowToWrite& w);
-    std::vector<std::size_t> columns_to_write(const Row& r) const;
+    bool write_deletes(const UpdateTarget& target, std::vector<Sent>& sent);
+    bool write_row(const UpdateTarget& target, const RowToWrite& w, std::vector<Sent>& sent);
+    std::vector<std::size_t> columns_to_write(const Row& r, bool insert) const;
     bool values_fit(const Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
     bool digits_kept(const UpdateTarget& target, const std::vector<RowToWrite>& rows);
     bool write_insert(const UpdateTarget& target, Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
@@ -589,6 +615,20 @@ private:
     void append_key_where(const UpdateTarget& target, const Row& r, UpdateStatement& s) const;
     bool execute_update(const UpdateStatement& s, Buffer b, long row, bool must_find_row);
     void take_identity(Row& r);
+    // After an Update that kept the flags: what it wrote waits for the end
+    // of its transaction (or is stored already).
+    void keep_written(const std::vector<Sent>& sent);
+    // The end of the work of Update number `update`: committed, the rows
+    // take what was written as their originals; else what it wrote is
+    // forgotten and its changes are pending again.
+    void work_ended(std::uint64_t update, bool committed);
+    // Rows of the delete buffer that the database does not hold (new rows
+    // whose insert is gone or whose delete is stored) go.  (A hook runs
+    // during an Update only when a statement fails, and the Update stops
+    // there.)
+    void drop_rows_not_held();
+    // No work waits any more (the rows it concerned are gone or settled).
+    void stop_waiting();
 
     std::shared_ptr<DataWindow*> self_;
     Events events_;
@@ -630,6 +670,12 @@ private:
     std::unique_ptr<RowArena> insert_arena_;
     Transaction* trans_ = nullptr;
     std::unique_ptr<Transaction> owned_trans_;
+    // Work of Updates waiting for the end of the transaction they wrote
+    // through (identified by waiting_on_): the hook each registered, held
+    // here so that it goes away with this DataWindow.
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<Transaction::EndHook>>> waiting_;
+    const void* waiting_on_ = nullptr;
+    std::uint64_t updates_ = 0;
     long current_row_ = 0;
     long first_row_ = 1;
     int current_col_ = 0;

@@ -134,6 +134,11 @@ Value DbTransaction::last_identity() {
     return Value::integer(id);
 }
 
+Transaction::Outcome DbTransaction::await_end(const std::shared_ptr<EndHook>& hook) {
+    if (!t_.IsConnected()) return Outcome::Unknown;
+    return t_.await_end(hook) ? Outcome::Waiting : Outcome::Stored;
+}
+
 std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, const std::string& sql,
                                 const std::string& presentation, std::string& err) {
     // presentation: style(type=grid) ...

@@ -22,6 +22,8 @@ public:
     Value last_identity() override;
     bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override;
     std::string literal(std::string_view value) override;
+    Outcome await_end(const std::shared_ptr<EndHook>& hook) override;
+    const void* identity() const override { return &t_; }
     db::Transaction& native() { return t_; }
 
 private:

@@ -137,10 +137,21 @@ private:
 };
 static_assert(sizeof(Cell) == 16);
 
-// The originals and changed-item marks of a row that has changed.
+// The originals and changed-item marks of a row that has changed, and what
+// a transaction that has not ended yet holds of it.
 struct RowChanges {
     std::vector<Value> orig;  // empty: the originals are the values
     std::vector<char> mod;
+    // Each Update whose work waits for its transaction's COMMIT and that
+    // wrote the row adds one, oldest first; the last is what the pending
+    // transaction holds: the row's values as written, or that it was
+    // deleted.
+    struct Written {
+        std::uint64_t update = 0;  // the number of the Update
+        bool deleted = false;
+        std::vector<Value> values;
+    };
+    std::vector<Written> written;
 };
 
 class RowArena;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,21 @@ public:
     virtual std::string literal(std::string_view value) {
         return db::sql_literal(rt::String(std::string(value)), "", db::BackslashReading::Unknown).str();
     }
+
+    // What becomes of work an Update wrote without resetting the flags.
+    // Waiting: it waits for the end of the pending transaction, and `hook`
+    // will be called once, with true when a COMMIT has stored the work, with
+    // false when it is gone (a ROLLBACK, the database ending the
+    // transaction).  Stored: nothing waits (each statement commits on its
+    // own, or no transaction is pending); `hook` is not kept.  Unknown: this
+    // transaction cannot tell (the default); the flags are the caller's to
+    // reset.  The transaction holds the hook weakly.
+    enum class Outcome { Unknown, Waiting, Stored };
+    using EndHook = std::function<void(bool committed)>;
+    virtual Outcome await_end(const std::shared_ptr<EndHook>& hook) { return Outcome::Unknown; }
+    // The connection behind this object: two adapters over one connection
+    // answer alike.
+    virtual const void* identity() const { return this; }
 };
 
 }  // namespace dw

@@ -5,10 +5,23 @@
 // values and changed rows, the primary buffer's before the filter buffer's);
 // check that there is somewhere to write them; write the deleted rows, then
 // each gathered row (the columns it writes, their lengths checked, its
-// statement); reset the change flags.  Before any statement, every decimal
-// written is checked to be one the database keeps digit for digit.  Every
-// value is bound, never written into the text.  The first failure raises
-// dberror and ends Update with -1, the flags as they were.
+// statement); reset the change flags, or, when asked to keep them, note
+// what was written so that the transaction's COMMIT resets them.  Before any
+// statement, every decimal written is checked to be one the database keeps
+// digit for digit.  Every value is bound, never written into the text.  The
+// first failure raises dberror and ends Update with -1, the flags as they
+// were.
+//
+// Work that waits for its transaction's end: each row an Update wrote keeps
+// what it wrote (RowChanges::written) beside its originals and flags, which
+// stay as they were.  A later Update inside the same transaction compares
+// with what was written (a row inserted is updated, not inserted again; a
+// row deleted is not deleted again; a changed key is found by its value as
+// written).  The COMMIT makes what was written the rows' originals; a
+// ROLLBACK (or a rollback to a savepoint set before the Update) forgets it,
+// and every change is pending again, to be sent whole.
+#include <algorithm>
+
 #include "platform/datawindow/datawindow.h"
 
 namespace dw {
@@ -30,6 +43,7 @@ int DataWindow::ResetUpdate() {
             r.is_new = false;
             r.settle();
         }
+    stop_waiting();
     return 1;
 }
 
@@ -37,11 +51,87 @@ int DataWindow::Update(bool accept, bool reset_flags) {
     if (accept && AcceptText() < 0) return -1;
     std::vector<RowToWrite> rows = rows_to_write();
     UpdateTarget target;
-    if (!update_target(rows, target) || !digits_kept(target, rows) || !write_deletes(target)) return -1;
-    for (const RowToWrite& w : rows)
-        if (!write_row(target, w)) return -1;
+    if (!update_target(rows, target)) return -1;
+    if (!waiting_.empty() && trans_->identity() != waiting_on_) {
+        fire_dberror(-1,
+                     "Changes written through another transaction wait for its COMMIT or ROLLBACK; they cannot be "
+                     "written through this one",
+                     "", Buffer::Primary, 0);
+        return -1;
+    }
+    if (!digits_kept(target, rows)) return -1;
+    std::vector<Sent> sent;
+    bool ok = write_deletes(target, sent);
+    for (std::size_t i = 0; ok && i < rows.size(); ++i) ok = write_row(target, rows[i], sent);
+    if (!ok) return -1;
     if (reset_flags) ResetUpdate();
+    else keep_written(sent);
     return 1;
+}
+
+void DataWindow::keep_written(const std::vector<Sent>& sent) {
+    if (sent.empty()) return;
+    const std::uint64_t update = ++updates_;
+    auto hook = std::make_shared<Transaction::EndHook>(
+        [this, update](bool committed) { work_ended(update, committed); });
+    const Transaction::Outcome outcome = trans_->await_end(hook);
+    if (outcome == Transaction::Outcome::Unknown) return;
+    for (const Sent& s : sent)
+        s.row->changes().written.push_back({update, s.deleted, s.deleted ? std::vector<Value>() : s.row->cur.values()});
+    if (outcome == Transaction::Outcome::Stored) {
+        work_ended(update, true);
+        return;
+    }
+    waiting_.emplace_back(update, std::move(hook));
+    waiting_on_ = trans_->identity();
+}
+
+void DataWindow::work_ended(std::uint64_t update, bool committed) {
+    if (committed) {
+        // Everything written through the transaction is stored: the rows
+        // take what they were written with as their originals; what was
+        // edited since stays changed.
+        for (Rows* b : {&primary_, &filter_, &delete_})
+            for (Row& r : *b) {
+                RowChanges* ch = r.cur.changes();
+                if (!ch || ch->written.empty()) continue;
+                RowChanges::Written w = std::move(ch->written.back());
+                ch->written.clear();
+                if (w.deleted) {  // no longer in the database
+                    r.is_new = true;
+                    if (b != &delete_) r.mark_all(true);
+                    continue;
+                }
+                r.is_new = false;
+                bool any = false;
+                ch->mod.resize(r.cur.size(), 0);
+                for (std::size_t c = 0; c < ch->mod.size(); ++c) {
+                    ch->mod[c] = ch->mod[c] && !r.cur[c].same(w.values[c]);
+                    any = any || ch->mod[c];
+                }
+                ch->orig = std::move(w.values);
+                if (!any) r.settle();
+            }
+        stop_waiting();
+    } else {
+        for (Rows* b : {&primary_, &filter_, &delete_})
+            for (Row& r : *b)
+                if (RowChanges* ch = r.cur.changes())
+                    std::erase_if(ch->written, [update](const RowChanges::Written& w) { return w.update == update; });
+        std::erase_if(waiting_, [update](const auto& w) { return w.first == update; });
+        if (waiting_.empty()) waiting_on_ = nullptr;
+    }
+    drop_rows_not_held();
+}
+
+void DataWindow::drop_rows_not_held() {
+    std::erase_if(delete_, [](const Row& r) { return r.is_new && !r.written(); });
+}
+
+void DataWindow::stop_waiting() {
+    // The transaction holds the hooks weakly: dropped here, they are gone.
+    waiting_.clear();
+    waiting_on_ = nullptr;
 }
 
 // The new rows with values and the changed rows, in buffer order.
@@ -76,32 +166,47 @@ bool DataWindow::update_target(const std::vector<RowToWrite>& rows, UpdateTarget
     return true;
 }
 
-// One DELETE per deleted row, in the order deleted.
-bool DataWindow::write_deletes(const UpdateTarget& target) {
+// One DELETE per deleted row, in the order deleted; none for a row the
+// database does not hold (deleted already inside the pending transaction, or
+// new and never written).
+bool DataWindow::write_deletes(const UpdateTarget& target, std::vector<Sent>& sent) {
     for (std::size_t i = 0; i < delete_.size(); ++i) {
+        Row& r = delete_[i];
+        const RowChanges::Written* w = r.written();
+        if (w ? w->deleted : r.is_new) continue;
         UpdateStatement s{"DELETE FROM " + target.table, {}};
-        append_key_where(target, delete_[i], s);
+        append_key_where(target, r, s);
         if (!execute_update(s, Buffer::Delete, static_cast<long>(i + 1), true)) return false;
+        sent.push_back({&r, true});
     }
     return true;
 }
 
-bool DataWindow::write_row(const UpdateTarget& target, const RowToWrite& w) {
+bool DataWindow::write_row(const UpdateTarget& target, const RowToWrite& w, std::vector<Sent>& sent) {
     Row& r = buffer(w.buffer)[w.index];
     long row = static_cast<long>(w.index + 1);
-    std::vector<std::size_t> columns = columns_to_write(r);
+    const RowChanges::Written* held = r.written();
+    const bool insert = held ? held->deleted : r.is_new;
+    std::vector<std::size_t> columns = columns_to_write(r, insert);
     if (columns.empty()) return true;
     if (!values_fit(r, columns, w.buffer, row)) return false;
-    return r.is_new ? write_insert(target, r, columns, w.buffer, row)
-                    : write_update(target, r, columns, w.buffer, row);
+    const bool ok = insert ? write_insert(target, r, columns, w.buffer, row)
+                           : write_update(target, r, columns, w.buffer, row);
+    if (ok) sent.push_back({&r, false});
+    return ok;
 }
 
-// The columns a row's statement writes: of a new row every updatable column
-// but the identity, of a changed row those of them that changed.
-std::vector<std::size_t> DataWindow::columns_to_write(const Row& r) const {
+// The columns a row's statement writes: of a row to insert every updatable
+// column but the identity, of a changed row those of them that changed
+// (since they were written, when the pending transaction holds the row).
+std::vector<std::size_t> DataWindow::columns_to_write(const Row& r, bool insert) const {
+    const RowChanges::Written* held = r.written();
     std::vector<std::size_t> out;
-    for (std::size_t c = 0; c < def_.columns.size(); ++c)
-        if (def_.columns[c].update && !def_.columns[c].identity && (r.is_new || r.modified(c))) out.push_back(c);
+    for (std::size_t c = 0; c < def_.columns.size(); ++c) {
+        if (!def_.columns[c].update || def_.columns[c].identity) continue;
+        const bool changed = held && !held->deleted ? !r.cur.cell(c).get().same(held->values[c]) : r.modified(c);
+        if (insert || changed) out.push_back(c);
+    }
     return out;
 }
 
@@ -175,12 +280,13 @@ bool DataWindow::write_update(const UpdateTarget& target, const Row& r, const st
     return execute_update(s, b, row, true);
 }
 
-// " WHERE k1 = ? AND k2 IS NULL ...": each key column's original value.
+// " WHERE k1 = ? AND k2 IS NULL ...": each key column's original value (as
+// written, when the pending transaction holds the row).
 void DataWindow::append_key_where(const UpdateTarget& target, const Row& r, UpdateStatement& s) const {
     s.sql += " WHERE ";
     for (std::size_t k = 0; k < target.keys.size(); ++k) {
         auto c = static_cast<std::size_t>(target.keys[k]);
-        const Value& original = r.original(c);
+        const Value& original = r.held(c);
         if (k) s.sql += " AND ";
         s.sql += db_column(def_.columns[c]);
         if (original.is_null()) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/transaction.h"
@@ -36,10 +37,14 @@ struct Bound {
     std::string bytes;  // UTF-8 text or blob bytes
 };
 
-// A driver's error: its own code (SQLDBCode) and text (GBK, SQLErrText).
+// A driver's error: its own code (SQLDBCode) and text (GBK, SQLErrText),
+// and the SQLSTATE where the database gives one ("" otherwise).
 struct DriverError {
-    long code = 0;
+    DriverError(long c = 0, std::string t = {}, std::string s = {})
+        : code(c), text(std::move(t)), state(std::move(s)) {}
+    long code;
     std::string text;
+    std::string state;
 };
 
 enum class StepResult { Row, Done, Error };
@@ -95,7 +100,8 @@ public:
     // it (the transaction object refuses a second statement).  Null with
     // error() set on failure.
     virtual std::unique_ptr<DriverStatement> prepare(const std::string& utf8, std::string& rest) = 0;
-    // A transaction is pending.
+    // A transaction is pending.  A driver whose database ends the
+    // transaction on its own after a failure answers false from then on.
     virtual bool in_transaction() const = 0;
     virtual bool begin() = 0;
     virtual bool commit() = 0;

@@ -6,7 +6,10 @@
 // when it names none).  The connection runs in autocommit until a statement
 // writes; then autocommit goes off (the driver begins a transaction) until
 // Commit or Rollback, which turn it on again, so that reads outside a
-// transaction hold no locks and see committed data.
+// transaction hold no locks and see committed data.  A server that ends the
+// transaction on its own (SQLSTATE class 40: deadlock, serialization
+// failure) or refuses its COMMIT ends it here too: what is left is rolled
+// back and the transaction object is told no transaction is pending.
 //
 // Values: host variables are bound as parameters (text as UTF-16, numbers as
 // 64-bit integers or doubles, dates as ISO text the server converts, blobs
@@ -184,11 +187,9 @@ DriverError diagnostic(const Api& api, SQLSMALLINT type, SQLHANDLE h, const char
     std::string utf8;
     append_utf8(utf8, reinterpret_cast<const char16_t*>(msg.data()), n);
     while (!utf8.empty() && (utf8.back() == '\n' || utf8.back() == ' ' || utf8.back() == '\r')) utf8.pop_back();
-    if (utf8.empty()) {
-        std::string st;
-        append_utf8(st, reinterpret_cast<const char16_t*>(state), 5);
-        utf8 = "SQLSTATE " + st;
-    }
+    append_utf8(e.state, reinterpret_cast<const char16_t*>(state), 5);
+    e.state.erase(std::min(e.state.find('\0'), e.state.size()));
+    if (utf8.empty()) utf8 = "SQLSTATE " + e.state;
     e.code = native != 0 ? native : -1;
     e.text = rt::utf8_to_gbk(utf8);
     return e;
@@ -377,11 +378,24 @@ public:
 
     const Api& api() const { return api_; }
     void set_error(DriverError e) { error_ = std::move(e); }
-    void capture(SQLSMALLINT type, SQLHANDLE h, const char* fallback) { error_ = diagnostic(api_, type, h, fallback); }
+    // Reads the error of a handle.  SQLSTATE class 40 (deadlock,
+    // serialization failure, a transaction the server rolled back) ends the
+    // transaction: whatever the server kept of it is rolled back here too.
+    void capture(SQLSMALLINT type, SQLHANDLE h, const char* fallback) {
+        error_ = diagnostic(api_, type, h, fallback);
+        if (in_transaction_ && error_.state.size() == 5 && error_.state.compare(0, 2, "40") == 0) drop_transaction();
+    }
 
 private:
     bool set_autocommit(bool on);
     bool end(SQLSMALLINT how);
+    // The server has ended the transaction (or will not go on with it):
+    // rolls back what is left, back to autocommit; the error stays.
+    void drop_transaction() {
+        api_.EndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        in_transaction_ = false;
+        api_.SetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    }
     // Runs `sql` on a statement of its own; `result` (when given) receives
     // the first column of the first row as a whole number.
     bool run(const std::string& sql, std::int64_t* result = nullptr);
@@ -782,6 +796,10 @@ bool OdbcDriver::end(SQLSMALLINT how) {
     if (!in_transaction_) return true;
     if (!ok(api_.EndTran(SQL_HANDLE_DBC, dbc_, how))) {
         capture(SQL_HANDLE_DBC, dbc_, how == SQL_COMMIT ? "ODBC: COMMIT failed" : "ODBC: ROLLBACK failed");
+        // A server rolls back what it cannot commit (PostgreSQL ends the
+        // transaction): a second COMMIT must not find nothing to do and
+        // answer success.
+        if (how == SQL_COMMIT && in_transaction_) drop_transaction();
         return false;
     }
     in_transaction_ = false;

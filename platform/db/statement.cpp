@@ -21,7 +21,7 @@ Statement::Statement(std::shared_ptr<Connection> conn, CacheEntry* entry)
 
 Statement::Statement(Statement&& o) noexcept
     : conn_(std::move(o.conn_)), entry_(o.entry_), stmt_(o.stmt_), lite_(o.lite_), changes_(o.changes_),
-      dml_(o.dml_) {
+      dml_(o.dml_), pending_(o.pending_) {
     o.entry_ = nullptr;
     o.stmt_ = nullptr;
     o.lite_ = nullptr;
@@ -36,6 +36,7 @@ Statement& Statement::operator=(Statement&& o) noexcept {
         lite_ = o.lite_;
         changes_ = o.changes_;
         dml_ = o.dml_;
+        pending_ = o.pending_;
         o.entry_ = nullptr;
         o.stmt_ = nullptr;
         o.lite_ = nullptr;
@@ -125,6 +126,7 @@ Statement::Step Statement::step() {
             t->set_error_from_db();
             return Step::Error;
         }
+        pending_ = conn_->driver->in_transaction();
         if (!t->ensure_transaction(*stmt_)) return Step::Error;
     }
     StepResult rc = stmt_->step();
@@ -147,6 +149,9 @@ Statement::Step Statement::step() {
         return Step::Done;
     }
     t->set_error_from_db();
+    // A write joining a transaction while this statement ran (a cursor's
+    // rows read on) counts as well.
+    t->check_ended(pending_ || !t->waiters_.empty());
     return Step::Error;
 }
 

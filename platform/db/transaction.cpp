@@ -114,6 +114,70 @@ bool Transaction::ensure_transaction(DriverStatement& next) {
     return true;
 }
 
+void Transaction::check_ended(bool was_pending) {
+    if (!was_pending || !IsConnected() || conn_->driver->in_transaction()) return;
+    ended_ = rt::String("the database rolled back the transaction, undoing the work written since the last COMMIT: ") +
+             sqlerrtext_;
+    sqlerrtext_ = ended_;
+    conn_->marks.clear();
+    end_work(false);
+}
+
+void Transaction::end_work(bool committed) {
+    // Taken out first: a hook may register new work.
+    std::vector<Waiter> ending = std::move(waiters_);
+    waiters_.clear();
+    if (!committed) std::reverse(ending.begin(), ending.end());  // the newest work first
+    for (const Waiter& w : ending)
+        if (std::shared_ptr<EndHook> hook = w.hook.lock()) (*hook)(committed);
+}
+
+void Transaction::take_back_after(std::size_t depth) {
+    std::vector<Waiter> gone;
+    for (auto it = waiters_.begin(); it != waiters_.end();) {
+        if (it->depth > depth) {
+            gone.push_back(std::move(*it));
+            it = waiters_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        if (std::shared_ptr<EndHook> hook = it->hook.lock()) (*hook)(false);
+}
+
+bool Transaction::await_end(const std::shared_ptr<EndHook>& hook) {
+    if (!hook || AutoCommit || !InTransaction()) return false;
+    // Hooks of owners that went away make room.
+    std::erase_if(waiters_, [](const Waiter& w) { return w.hook.expired(); });
+    waiters_.push_back({hook, conn_->marks.size()});
+    return true;
+}
+
+int Transaction::report_ended() {
+    const std::string why = ended_.str();
+    ended_ = rt::String("");
+    if (InTransaction()) conn_->driver->rollback();
+    conn_->marks.clear();
+    end_work(false);
+    set_error(kOwnErrorCode, why);
+    return -1;
+}
+
+int Transaction::abandon(const rt::String& why) {
+    note("ROLLBACK");
+    if (!check_connected()) return -1;
+    if (InTransaction() && !conn_->driver->rollback()) {
+        set_error_from_db();
+        return -1;
+    }
+    conn_->marks.clear();
+    ended_ = why.is_null() || why.empty() ? rt::String("the transaction was rolled back") : why;
+    end_work(false);
+    set_ok();
+    return 0;
+}
+
 bool Transaction::IsConnected() const noexcept { return conn_ && conn_->open; }
 sqlite3* Transaction::native_handle() const noexcept { return IsConnected() ? conn_->driver->sqlite_handle() : nullptr; }
 std::size_t Transaction::cached_statements() const noexcept { return conn_ ? conn_->cache.size() : 0; }
@@ -174,20 +238,30 @@ int Transaction::Disconnect() {
     note("DISCONNECT");
     if (!check_connected()) return -1;
     bool failed = false;
+    bool committed = false;
     DriverError err;
-    if (InTransaction()) {
-        std::string v;
-        bool commit = !(dbparm_value(DBParm.str(), "CommitOnDisconnect", v) && iequals(v, "No"));
+    std::string v;
+    const bool commit = !(dbparm_value(DBParm.str(), "CommitOnDisconnect", v) && iequals(v, "No"));
+    if (commit && !ended_.empty()) {
+        // The owner's work was lost: storing what came after it is no commit.
+        failed = true;
+        err = {kOwnErrorCode, ended_.str()};
+        if (InTransaction()) conn_->driver->rollback();
+    } else if (InTransaction()) {
         bool ok = commit ? !conn_->faulted("COMMIT") && conn_->driver->commit() : conn_->driver->rollback();
+        committed = ok && commit;
         if (!ok) {
             failed = true;
             err = conn_->driver->error();
             conn_->driver->rollback();
         }
     }
+    ended_ = rt::String("");
+    conn_->marks.clear();
     conn_->owner = nullptr;
     conn_->close();
     conn_.reset();
+    end_work(committed);
     if (failed) {
         set_error(err.code != 0 ? err.code : -1, err.text);
         return -1;
@@ -199,30 +273,43 @@ int Transaction::Disconnect() {
 int Transaction::Commit() {
     note("COMMIT");
     if (!check_connected()) return -1;
+    if (!ended_.empty()) return report_ended();
     if (AutoCommit || !InTransaction()) {
         set_ok();
         return 0;
     }
     if (conn_->faulted("COMMIT") || !conn_->driver->commit()) {
         set_error_from_db();
+        // A commit the database refused may have ended the transaction
+        // (a server's always does): then the work is gone.
+        if (!InTransaction()) {
+            conn_->marks.clear();
+            end_work(false);
+        }
         return -1;
     }
     set_ok();
+    end_work(true);
     return 0;
 }
 
 int Transaction::Rollback() {
     note("ROLLBACK");
     if (!check_connected()) return -1;
+    ended_ = rt::String("");
     if (AutoCommit || !InTransaction()) {
         set_ok();
+        end_work(false);  // nothing of it is pending any more
         return 0;
     }
     if (!conn_->driver->rollback()) {
         set_error_from_db();
+        if (!InTransaction()) end_work(false);
         return -1;
     }
+    conn_->marks.clear();
     set_ok();
+    end_work(false);
     return 0;
 }
 
@@ -258,8 +345,10 @@ int Transaction::lock_table(const rt::String& table) {
         set_error(kOwnErrorCode, "lock_table needs a transaction (AutoCommit is on)");
         return -1;
     }
+    const bool was_pending = InTransaction();
     if (conn_->faulted("LOCK TABLE " + table) || !conn_->driver->lock_table(table.str())) {
         set_error_from_db();
+        check_ended(was_pending);
         return -1;
     }
     set_ok();
@@ -297,18 +386,40 @@ int Transaction::mark(Mark what, const char* verb, const rt::String& name) {
         set_error(kOwnErrorCode, std::string(verb) + n + ": no such savepoint in the pending transaction");
         return -1;
     }
-    if ((what != Mark::RollbackTo && conn_->faulted(verb + n)) || !conn_->driver->savepoint(what, n)) {
+    const bool was_pending = InTransaction();
+    if (conn_->faulted(verb + n) || !conn_->driver->savepoint(what, n)) {
         set_error_from_db();
+        check_ended(was_pending);
         return -1;
     }
-    // The marks made after this one go; a released one goes too.
-    if (what == Mark::Set) marks.push_back(n);
-    else marks.erase(what == Mark::Release ? std::prev(at.base()) : at.base(), marks.end());
+    // The marks made after this one go; a released one goes too.  Work
+    // registered after the mark was set is gone with a rollback to it, and
+    // with a release belongs to the marks before it.
+    if (what == Mark::Set) {
+        marks.push_back(n);
+    } else {
+        const std::size_t index = static_cast<std::size_t>(std::prev(at.base()) - marks.begin());
+        marks.erase(what == Mark::Release ? std::prev(at.base()) : at.base(), marks.end());
+        if (what == Mark::RollbackTo) {
+            take_back_after(index);
+        } else {
+            for (Waiter& w : waiters_) w.depth = std::min(w.depth, index);
+        }
+    }
     set_ok();
     return 0;
 }
 
-bool Transaction::last_identity(std::int64_t& id) { return IsConnected() && conn_->driver->last_identity(id); }
+bool Transaction::last_identity(std::int64_t& id) {
+    if (!IsConnected()) return false;
+    const bool was_pending = InTransaction();
+    if (conn_->driver->last_identity(id)) return true;
+    if (was_pending && !InTransaction()) {
+        set_error_from_db();
+        check_ended(true);
+    }
+    return false;
+}
 
 bool Transaction::keeps_digits(const rt::String& table, const rt::String& column, const rt::Decimal& value) {
     std::string t, c;

@@ -23,12 +23,19 @@
 // no lock (so a later write never fails on a stale read snapshot).  There is
 // one transaction per transaction object, shared by everything that runs on
 // it: a Commit or Rollback also ends work that other objects (DataWindows,
-// other windows) left pending on it.  Disconnect commits pending work
-// (CommitOnDisconnect='No' in DBParm rolls it back).  Another transaction
-// object waits up to the busy timeout for a lock the first one holds, then
-// fails with SQLCode -1 (SQLite: SQLDBCode SQLITE_BUSY).  A statement that
-// fails inside a transaction undoes only its own work: the transaction goes
-// on (on a server too).
+// other windows) left pending on it; what they keep until their work is
+// stored (a DataWindow's change flags) waits for the end through await_end.
+// Disconnect commits pending work (CommitOnDisconnect='No' in DBParm rolls
+// it back).  Another transaction object waits up to the busy timeout for a
+// lock the first one holds, then fails with SQLCode -1 (SQLite: SQLDBCode
+// SQLITE_BUSY).  A statement that fails inside a transaction undoes only its
+// own work and the transaction goes on (on PostgreSQL psqlODBC takes a failed
+// statement back to a savepoint of its own), unless the database ends the
+// transaction itself: SQLite does after some failures (a trigger's
+// RAISE(ROLLBACK), a full disk, an I/O error), a server signals it with
+// SQLSTATE class 40 (deadlock, serialization failure; the transaction object
+// then rolls back what the server left).  The transaction object knows it:
+// see ended_text.
 //
 // Text.  SQL text and text values are GBK inside the library and Unicode in
 // the database; the driver converts in both directions.  Values always travel
@@ -253,6 +260,7 @@ private:
     sqlite3_stmt* lite_ = nullptr;  // the SQLite statement, read directly
     long long changes_ = 0;
     bool dml_ = false;
+    bool pending_ = false;  // a transaction was pending when this run began
 };
 
 // ---------------------------------------------------------------------------
@@ -304,7 +312,10 @@ public:
     int Disconnect();
     bool IsConnected() const noexcept;
     // COMMIT / ROLLBACK; with no transaction pending they succeed and do
-    // nothing.  Statements still open (cursors) are reset by a ROLLBACK.
+    // nothing (but see ended_text).  Statements still open (cursors) are
+    // reset by a ROLLBACK.  A COMMIT the database refuses ends the
+    // transaction on a server (rolled back); SQLite may keep it pending (a
+    // broken deferred key, a busy file), InTransaction tells.
     int Commit();
     int Rollback();
     // Whether a transaction is pending (something was written since the last
@@ -338,6 +349,33 @@ public:
     int Savepoint(const rt::String& name);
     int RollbackToSavepoint(const rt::String& name);
     int ReleaseSavepoint(const rt::String& name);
+
+    // ---- work waiting for the end of the pending transaction
+    // A user that has written inside the pending transaction and keeps
+    // something until that work is stored (a DataWindow keeps its change
+    // flags until the COMMIT) registers a hook.  It is called once: with
+    // true when a COMMIT has stored the work, with false when the work is
+    // gone: a ROLLBACK, a ROLLBACK TO a savepoint set before the hook was
+    // registered, a Disconnect that does not commit, the database ending the
+    // transaction.  The transaction holds the hook weakly: a user that goes
+    // away drops its hook and is not called.  Answers false when no
+    // transaction is pending (AutoCommit is on, or nothing was written):
+    // what was written is stored already, nothing waits.
+    using EndHook = std::function<void(bool committed)>;
+    bool await_end(const std::shared_ptr<EndHook>& hook);
+    // What ended the transaction when its owner did not: set when the
+    // database ended it (see the top of this file; the failing statement's
+    // SQLErrText says the same) or when abandon() did.  Waiting work is told
+    // it is gone at once.  The text stays until the owner ends the
+    // transaction itself: the next Commit (or Disconnect that commits) fails
+    // with it, rolling back whatever was written since, so that work the
+    // owner believes pending is never reported stored; a Rollback clears it.
+    // "" otherwise.
+    const rt::String& ended_text() const noexcept { return ended_; }
+    // Ends the pending transaction with a ROLLBACK for work that cannot take
+    // back its own statements (its ROLLBACK TO SAVEPOINT failed), and keeps
+    // `why` as ended_text.  Returns the SQLCode.
+    int abandon(const rt::String& why);
 
     // ---- embedded SQL
     // Singleton SELECT ... INTO :targets (the INTO list is given here, not in
@@ -401,9 +439,10 @@ public:
 
     // Fault injection for tests: while set, the hook is asked before each
     // statement the driver runs (each run of a statement, and the BEGIN,
-    // COMMIT, SAVEPOINT and RELEASE the transaction object issues; never a
-    // ROLLBACK) with the text as the caller gave it ("BEGIN", "COMMIT",
-    // "SAVEPOINT name", "RELEASE SAVEPOINT name" for those) and its number
+    // COMMIT, SAVEPOINT, ROLLBACK TO SAVEPOINT and RELEASE the transaction
+    // object issues; never a ROLLBACK) with the text as the caller gave it
+    // ("BEGIN", "COMMIT", "SAVEPOINT name", "ROLLBACK TO SAVEPOINT name",
+    // "RELEASE SAVEPOINT name" for those) and its number
     // counted from 1 since the hook was set.  0 lets it run; any other
     // answer is a database error code (SQLITE_BUSY, SQLITE_IOERR,
     // SQLITE_FULL ...) that the statement fails with instead, with the
@@ -441,6 +480,16 @@ private:
     bool ensure_transaction(detail::DriverStatement& next);
     int mark(detail::Mark what, const char* verb, const rt::String& name);
     bool check_connected();
+    // After a failure: when a transaction was pending before it and is not
+    // any more, the database ended it (ended_text, waiting work told).
+    void check_ended(bool was_pending);
+    // Tells the waiting work that the transaction ended (committed or not).
+    void end_work(bool committed);
+    // Tells the work registered after the first `depth` savepoints were set
+    // that it is gone (a ROLLBACK TO the savepoint at index `depth`).
+    void take_back_after(std::size_t depth);
+    // The next Commit after ended_text was set: rolls back, fails with it.
+    int report_ended();
 
     void note(const rt::String& text) {
         if (journal_) journal_->push_back(text);
@@ -453,6 +502,15 @@ private:
     long sqlnrows_ = 0;
     long sqldbcode_ = 0;
     rt::String sqlerrtext_;
+    // Work waiting for the end of the pending transaction: its hook and the
+    // number of savepoints set when it registered (a ROLLBACK TO one of them
+    // takes it back).
+    struct Waiter {
+        std::weak_ptr<EndHook> hook;
+        std::size_t depth = 0;
+    };
+    std::vector<Waiter> waiters_;
+    rt::String ended_ = "";
 };
 
 // ---------------------------------------------------------------------------

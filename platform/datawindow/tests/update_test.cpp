@@ -4,7 +4,9 @@
 // transaction records what it is sent and answers from a script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,9 @@ const char* kind_name(dw::Kind k) {
 }
 
 // Records each statement as "SQL | kind text, kind text ..." and answers
-// the n-th (1-based) from `script`, else with one row affected.
+// the n-th (1-based) from `script`, else with one row affected.  With
+// `tracks` it keeps what waits for the end of its transaction, as the
+// platform's transaction object does, and ends it when told (end()).
 class RecordingTransaction : public dw::Transaction {
 public:
     bool connected() const override { return connected_; }
@@ -47,7 +51,10 @@ public:
             line += std::string(i ? ", " : " ") + kind_name(params[i].kind()) + " " + params[i].text();
         sent.push_back(line);
         auto it = script.find(sent.size());
-        if (it != script.end()) return it->second;
+        if (it != script.end()) {
+            if (it->second.code < 0 && ends_on_failure) end(false);  // the database ended the transaction
+            return it->second;
+        }
         SqlResult ok;
         ok.affected = 1;
         return ok;
@@ -59,6 +66,21 @@ public:
         asked.push_back(std::string(table) + "." + std::string(column) + " " + v.text());
         return v.text() != refused;
     }
+    Outcome await_end(const std::shared_ptr<EndHook>& hook) override {
+        if (!tracks) return Outcome::Unknown;
+        if (autocommit) return Outcome::Stored;
+        waiting.push_back(hook);
+        return Outcome::Waiting;
+    }
+    // COMMIT (true) or ROLLBACK (false): each waiting hook is told, the
+    // newest first for a rollback.
+    void end(bool committed) {
+        auto ending = std::move(waiting);
+        waiting.clear();
+        if (!committed) std::reverse(ending.begin(), ending.end());
+        for (auto& w : ending)
+            if (auto hook = w.lock()) (*hook)(committed);
+    }
 
     bool connected_ = true;
     std::vector<std::string> asked;
@@ -66,6 +88,10 @@ public:
     std::vector<std::string> sent;
     std::map<std::size_t, SqlResult> script;
     Value identity = Value::integer(41);
+    bool tracks = false;
+    bool autocommit = false;
+    bool ends_on_failure = false;
+    std::vector<std::weak_ptr<EndHook>> waiting;
 };
 
 SqlResult failure(long dbcode, const char* text) {
@@ -186,6 +212,149 @@ TEST_F(UpdateTraffic, WithoutResettingTheFlagsTheSameStatementsRunAgain) {
     db.sent.clear();
     ASSERT_EQ(d.Update(), 1);
     EXPECT_EQ(db.sent, kEveryStatement);
+}
+
+// Kept flags on a transaction that can tell when its work is stored: they
+// stay until the COMMIT, and an Update before it sends only what changed
+// since the last one (an inserted row is not inserted again, a deleted row
+// not deleted again, a row is found by its key as written).
+TEST_F(UpdateTraffic, KeptFlagsWaitForTheCommitAndTheNextUpdateSendsOnlyWhatChangedSince) {
+    db.tracks = true;
+    change_everything();
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(db.sent, kEveryStatement);
+    EXPECT_EQ(d.DeletedCount(), 1);
+    EXPECT_EQ(d.ModifiedCount(), 3);
+    EXPECT_EQ(d.GetItemStatus(3, 0), RowStatus::NewModified);
+
+    db.sent.clear();
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(db.sent, std::vector<std::string>{});
+    ASSERT_EQ(d.SetItem(1, "qty", Value::string("8")), 1);
+    ASSERT_EQ(d.SetItem(3, "code", Value::string("F")), 1);
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(db.sent, (std::vector<std::string>{
+                           "UPDATE stock SET qty = ? WHERE id = ? AND rq = ? | integer 8, integer 2, date 2004-06-01",
+                           "UPDATE stock SET code = ? WHERE id = ? AND rq IS NULL | string F, integer 41"}));
+    ASSERT_EQ(d.SetItem(2, "price", Value::string("9")), 1);  // not written before the commit
+    EXPECT_EQ(d.ModifiedCount(), 4);
+
+    db.end(true);
+    EXPECT_EQ(d.DeletedCount(), 0);
+    EXPECT_EQ(d.ModifiedCount(), 1);
+    EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::NotModified);
+    EXPECT_EQ(d.GetItemStatus(2, 0), RowStatus::DataModified);
+    EXPECT_EQ(d.GetItemStatus(3, 0), RowStatus::NotModified);
+    EXPECT_EQ(d.GetItemStatus(4, 0), RowStatus::New);  // never written
+    EXPECT_EQ(d.GetItemStatus(1, 0, Buffer::Filter), RowStatus::NotModified);
+    EXPECT_EQ(d.GetItem(1, "qty", Buffer::Primary, true)->text(), "8");  // the originals are what was stored
+    db.sent.clear();
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(db.sent, std::vector<std::string>{
+                           "UPDATE stock SET price = ? WHERE id = ? AND rq = ? | decimal 9, integer 3, date 2004-05-02"});
+}
+
+// After a rollback every change is pending again and sent whole; a new row
+// written and then deleted before the end is deleted where it was written,
+// and is gone for good when the transaction is.
+TEST_F(UpdateTraffic, AfterARollbackEveryChangeIsSentWholeAgain) {
+    db.tracks = true;
+    change_everything();
+    ASSERT_EQ(d.Update(true, false), 1);
+    ASSERT_EQ(d.Update(true, false), 1);
+    db.end(false);
+    EXPECT_EQ(d.DeletedCount(), 1);
+    EXPECT_EQ(d.ModifiedCount(), 3);
+    db.sent.clear();
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(db.sent, kEveryStatement);
+
+    ASSERT_EQ(d.DeleteRow(3), 1);  // the new row, inserted as id 41
+    EXPECT_EQ(d.DeletedCount(), 2);
+    db.sent.clear();
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(db.sent, std::vector<std::string>{"DELETE FROM stock WHERE id = ? AND rq IS NULL | integer 41"});
+    db.end(false);
+    EXPECT_EQ(d.DeletedCount(), 1);
+    db.sent.clear();
+    ASSERT_EQ(d.Update(), 1);
+    EXPECT_EQ(db.sent, (std::vector<std::string>{kEveryStatement[0], kEveryStatement[1], kEveryStatement[3]}));
+}
+
+// The database ends the transaction while an Update runs: the work written
+// before is forgotten at once, the failing Update keeps every flag, and the
+// rows the transaction no longer holds leave the delete buffer afterwards.
+TEST_F(UpdateTraffic, ATransactionEndedDuringAnUpdateLeavesEveryChangePending) {
+    db.tracks = true;
+    db.ends_on_failure = true;
+    change_everything();
+    ASSERT_EQ(d.Update(true, false), 1);
+    ASSERT_EQ(d.DeleteRow(3), 1);  // the new row, written
+    ASSERT_EQ(d.SetItem(1, "qty", Value::string("8")), 1);
+    db.sent.clear();
+    db.script = {{2, failure(1299, "the database rolled back")}};
+    EXPECT_EQ(d.Update(true, false), -1);
+    EXPECT_EQ(db.sent, (std::vector<std::string>{
+                           "DELETE FROM stock WHERE id = ? AND rq IS NULL | integer 41",
+                           "UPDATE stock SET qty = ? WHERE id = ? AND rq = ? | integer 8, integer 2, date 2004-06-01"}));
+    EXPECT_EQ(d.DeletedCount(), 1);
+    EXPECT_EQ(d.ModifiedCount(), 2);
+    db.sent.clear();
+    db.script.clear();
+    ASSERT_EQ(d.Update(), 1);
+    EXPECT_EQ(db.sent, (std::vector<std::string>{
+                           kEveryStatement[0],
+                           "UPDATE stock SET qty = ?, rq = ? WHERE id = ? AND rq IS NULL | integer 8, date 2004-06-01, integer 2",
+                           kEveryStatement[3]}));
+}
+
+// Where every statement is stored at once, kept flags are reset at once.
+// Work waiting for one transaction is not written through another; a
+// DataWindow reset, or gone, waits no more.
+TEST_F(UpdateTraffic, WhereTheWorkIsAndWhoWaitsForIt) {
+    db.tracks = true;
+    db.autocommit = true;
+    change_everything();
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(d.DeletedCount(), 0);
+    EXPECT_EQ(d.ModifiedCount(), 0);
+    EXPECT_EQ(d.GetItemStatus(4, 0), RowStatus::New);
+
+    db.autocommit = false;
+    ASSERT_EQ(d.SetItem(1, "qty", Value::string("8")), 1);
+    ASSERT_EQ(d.Update(true, false), 1);
+    RecordingTransaction other;
+    d.SetTransObject(&other);
+    ASSERT_EQ(d.SetItem(1, "qty", Value::string("9")), 1);
+    EXPECT_EQ(d.Update(), -1);
+    EXPECT_TRUE(other.sent.empty());
+    ASSERT_EQ(dberrors.size(), 1u);
+    EXPECT_NE(dberrors[0].find("another transaction"), std::string::npos) << dberrors[0];
+    d.SetTransObject(&db);
+    db.sent.clear();
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(db.sent, std::vector<std::string>{
+                           "UPDATE stock SET qty = ? WHERE id = ? AND rq = ? | integer 9, integer 2, date 2004-06-01"});
+
+    ASSERT_EQ(d.Reset(), 1);  // the rows it wrote are gone from it: nothing waits for db any more
+    ASSERT_EQ(d.InsertRow(0), 1);
+    ASSERT_EQ(d.SetItem(1, "code", Value::string("R")), 1);
+    d.SetTransObject(&other);
+    EXPECT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(other.sent.size(), 1u);
+    db.end(true);
+    EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::NewModified);
+
+    {
+        DataWindow gone;
+        ASSERT_EQ(gone.create(kSyntax), 1);
+        gone.SetTransObject(&db);
+        ASSERT_EQ(gone.InsertRow(0), 1);
+        ASSERT_EQ(gone.SetItem(1, "code", Value::string("G")), 1);
+        ASSERT_EQ(gone.Update(true, false), 1);
+        EXPECT_EQ(db.waiting.size(), 1u);
+    }
+    db.end(true);  // tells no one
 }
 
 // Where a statement fails, Update stops there: the dberror names the

@@ -1,5 +1,9 @@
 // Connecting, transactions, status codes.
+#include <functional>
+#include <utility>
+
 #include "platform/db/tests/db_fixture.h"
+#include "platform/db/tests/faulty_disk.h"
 
 namespace {
 
@@ -240,6 +244,239 @@ TEST_F(DbTest, ASavepointTakesBackOnlyTheWorkAfterIt) {
     EXPECT_EQ(sqlca.Savepoint("third"), -1);
     EXPECT_FALSE(sqlca.InTransaction());
     EXPECT_EQ(count(), 1);
+}
+
+// Work that waits for the end of the transaction: each hook says, once,
+// whether its work was stored.
+class WaitingWorkTest : public DbTest {
+protected:
+    std::shared_ptr<db::Transaction::EndHook> work(const std::string& name) {
+        return std::make_shared<db::Transaction::EndHook>(
+            [this, name](bool committed) { told.push_back(name + (committed ? " stored" : " gone")); });
+    }
+    int insert(int id) { return sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(id)}); }
+    std::vector<std::string> heard() { return std::exchange(told, {}); }
+    using Lines = std::vector<std::string>;
+    Lines told;
+};
+
+TEST_F(WaitingWorkTest, EachIsToldOnceHowTheTransactionEnded) {
+    auto a = work("a"), b = work("b");
+    EXPECT_FALSE(sqlca.await_end(a));  // nothing pending: nothing waits
+    ASSERT_EQ(insert(1), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    ASSERT_TRUE(sqlca.await_end(b));
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(heard(), (Lines{"a stored", "b stored"}));
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(heard(), Lines{});
+
+    ASSERT_EQ(insert(2), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    {
+        auto gone = work("owner gone");  // its owner goes before the end
+        ASSERT_TRUE(sqlca.await_end(gone));
+    }
+    ASSERT_EQ(sqlca.Rollback(), 0);
+    EXPECT_EQ(heard(), Lines{"a gone"});
+
+    // A commit the database refuses leaves the work waiting while the
+    // transaction goes on.
+    ASSERT_EQ(insert(2), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    sqlca.set_fault_hook([](const rt::String& sql, int) { return sql == "COMMIT" ? 13L : 0L; });
+    EXPECT_EQ(sqlca.Commit(), -1);
+    sqlca.set_fault_hook({});
+    EXPECT_EQ(heard(), Lines{});
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(heard(), Lines{"a stored"});
+
+    // Disconnect commits, or with CommitOnDisconnect='No' rolls back.
+    ASSERT_EQ(insert(3), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    ASSERT_EQ(sqlca.Disconnect(), 0);
+    EXPECT_EQ(heard(), Lines{"a stored"});
+    ASSERT_EQ(database.connect(sqlca, "CommitOnDisconnect='No'"), 0);
+    ASSERT_EQ(insert(4), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    ASSERT_EQ(sqlca.Disconnect(), 0);
+    EXPECT_EQ(heard(), Lines{"a gone"});
+    EXPECT_EQ(committed_count(), 3);
+
+    // With AutoCommit every statement is stored at once.
+    ASSERT_EQ(database.connect(sqlca), 0);
+    sqlca.AutoCommit = true;
+    ASSERT_EQ(insert(5), 0);
+    EXPECT_FALSE(sqlca.await_end(a));
+}
+
+TEST_F(WaitingWorkTest, ARollbackToASavepointTakesBackTheWorkRegisteredAfterIt) {
+    auto before = work("before"), inside = work("inside"), deeper = work("deeper"), after = work("after");
+    ASSERT_EQ(insert(1), 0);
+    ASSERT_TRUE(sqlca.await_end(before));
+    ASSERT_EQ(sqlca.Savepoint("s"), 0);
+    ASSERT_EQ(insert(2), 0);
+    ASSERT_TRUE(sqlca.await_end(inside));
+    ASSERT_EQ(sqlca.Savepoint("u"), 0);
+    ASSERT_EQ(insert(3), 0);
+    ASSERT_TRUE(sqlca.await_end(deeper));
+    // Released, u's work belongs to s: a rollback to a mark set after the
+    // release leaves it, a rollback to s takes it back too, the newest first.
+    ASSERT_EQ(sqlca.ReleaseSavepoint("u"), 0);
+    ASSERT_EQ(sqlca.Savepoint("v"), 0);
+    ASSERT_EQ(sqlca.RollbackToSavepoint("v"), 0);
+    ASSERT_EQ(sqlca.ReleaseSavepoint("v"), 0);
+    EXPECT_EQ(heard(), Lines{});
+    ASSERT_EQ(sqlca.RollbackToSavepoint("s"), 0);
+    EXPECT_EQ(heard(), (Lines{"deeper gone", "inside gone"}));
+    ASSERT_EQ(insert(4), 0);
+    ASSERT_TRUE(sqlca.await_end(after));
+    ASSERT_EQ(sqlca.ReleaseSavepoint("s"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(heard(), (Lines{"before stored", "after stored"}));
+    EXPECT_EQ(committed_count(), 2);
+}
+
+// A COMMIT the database refuses never tells the work it was stored: the
+// work is told it is gone as soon as the transaction is (a server ends it
+// with the failed COMMIT; SQLite keeps it after a broken deferred key and
+// may end it after a disk fault), and no later Commit stores it.
+TEST_F(WaitingWorkTest, ACommitTheDatabaseRefusesNeverReportsTheWorkStored) {
+    auto a = work("a");
+    // Commits with the fault armed; true when the transaction is still
+    // pending after the refused COMMIT.  The owner then ends it.
+    auto refused_commit = [&](const std::function<void()>& arm, const std::function<void()>& disarm) {
+        EXPECT_TRUE(sqlca.await_end(a));
+        arm();
+        const int rc = sqlca.Commit();
+        disarm();
+        if (rc == 0) {
+            EXPECT_EQ(heard(), Lines{"a stored"});
+            return false;
+        }
+        const bool pending = sqlca.InTransaction();
+        EXPECT_EQ(heard(), pending ? Lines{} : Lines{"a gone"});
+        if (!pending) {
+            EXPECT_EQ(sqlca.Commit(), 0);  // nothing left to store
+        } else if (sqlca.Commit() != 0) {
+            EXPECT_EQ(sqlca.Rollback(), 0);
+            EXPECT_EQ(heard(), Lines{"a gone"});
+        } else {
+            EXPECT_EQ(heard(), Lines{"a stored"});
+        }
+        EXPECT_EQ(heard(), Lines{});
+        return pending;
+    };
+    ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TABLE parent (id integer PRIMARY KEY)"), 0);
+    ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TABLE child (id integer PRIMARY KEY, pid integer REFERENCES parent(id) "
+                                     "DEFERRABLE INITIALLY DEFERRED)"),
+              0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    if (!dbtest::on_server()) {
+        ASSERT_EQ(sqlca.ExecuteImmediate("PRAGMA foreign_keys = ON"), 0);
+    }
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO child (id, pid) VALUES (1, 99)"), 0);
+    // A broken deferred key: SQLite keeps the transaction, a server ends it.
+    EXPECT_EQ(refused_commit([] {}, [] {}), !dbtest::on_server());
+    if (dbtest::on_server()) return;
+
+    // A disk that fails at each write of the commit in turn.
+    dbtest::FaultyDisk& disk = dbtest::FaultyDisk::install();
+    ASSERT_EQ(sqlca.Disconnect(), 0);
+    ASSERT_EQ(database.connect(sqlca), 0);
+    int points = 0;
+    ASSERT_EQ(insert(100), 0);
+    refused_commit([&] { disk.arm(0, 0); },
+                   [&] {
+                       points = disk.count();
+                       disk.disarm();
+                   });
+    EXPECT_GT(points, 0);
+    int ended = 0;
+    for (int n = 1; n <= points; ++n) {
+        SCOPED_TRACE("fault at write " + std::to_string(n) + " of " + std::to_string(points));
+        ASSERT_EQ(insert(100 + n), 0);
+        bool failed = false;
+        const bool pending = refused_commit([&] { disk.arm(n, SQLITE_IOERR_WRITE); },
+                                            [&] {
+                                                failed = disk.failed();
+                                                disk.disarm();
+                                            });
+        if (failed && !pending) ++ended;
+    }
+    EXPECT_GT(ended, 0);  // SQLite ended the transaction at some fault
+}
+
+// A trigger that makes the database end the transaction when row 13 is
+// inserted: SQLite's RAISE(ROLLBACK); a server answers SQLSTATE 40001, as
+// for a deadlock or a serialization failure.
+void end_transaction_on_13(db::Transaction& t) {
+    if (dbtest::on_server()) {
+        ASSERT_EQ(t.ExecuteImmediate("CREATE FUNCTION refuse_13() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF "
+                                     "NEW.id = 13 THEN RAISE EXCEPTION ''refused by the trigger'' USING ERRCODE = "
+                                     "''40001''; END IF; RETURN NEW; END'"),
+                  0)
+            << t.SQLErrText();
+        ASSERT_EQ(t.ExecuteImmediate("CREATE TRIGGER t_13 BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION refuse_13()"), 0)
+            << t.SQLErrText();
+    } else {
+        ASSERT_EQ(t.ExecuteImmediate("CREATE TRIGGER t_13 BEFORE INSERT ON t WHEN NEW.id = 13 BEGIN SELECT "
+                                     "RAISE(ROLLBACK, 'refused by the trigger'); END"),
+                  0)
+            << t.SQLErrText();
+    }
+    ASSERT_EQ(t.Commit(), 0);
+}
+
+TEST_F(WaitingWorkTest, WhenTheDatabaseEndsTheTransactionNothingOfItIsReportedStored) {
+    end_transaction_on_13(sqlca);
+    auto a = work("a");
+    ASSERT_EQ(insert(1), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    ASSERT_EQ(sqlca.Savepoint("s"), 0);
+    EXPECT_EQ(insert(13), -1);
+    const std::string ended = sqlca.ended_text().str();
+    EXPECT_EQ(sqlca.SQLErrText().str(), ended);
+    EXPECT_EQ(ended.rfind("the database rolled back the transaction", 0), 0u) << ended;
+    EXPECT_NE(ended.find("refused by the trigger"), std::string::npos) << ended;
+    EXPECT_FALSE(sqlca.InTransaction());
+    EXPECT_EQ(heard(), Lines{"a gone"});
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(sqlca.RollbackToSavepoint("s"), -1);  // gone with it
+
+    // What is written after the end is not stored by the owner's Commit,
+    // which fails with the same text, once.
+    ASSERT_EQ(insert(2), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    EXPECT_EQ(sqlca.Commit(), -1);
+    EXPECT_EQ(sqlca.SQLErrText().str(), ended);
+    EXPECT_EQ(heard(), Lines{"a gone"});
+    EXPECT_EQ(committed_count(), 0);
+    EXPECT_EQ(sqlca.ended_text().str(), "");
+    EXPECT_EQ(sqlca.Commit(), 0);
+
+    // A Rollback ends it instead; so does a Disconnect that commits.
+    ASSERT_EQ(insert(1), 0);
+    EXPECT_EQ(insert(13), -1);
+    EXPECT_EQ(sqlca.Rollback(), 0);
+    EXPECT_EQ(sqlca.ended_text().str(), "");
+    ASSERT_EQ(insert(1), 0);
+    EXPECT_EQ(insert(13), -1);
+    ASSERT_EQ(insert(3), 0);
+    EXPECT_EQ(sqlca.Disconnect(), -1);
+    EXPECT_EQ(sqlca.SQLErrText().str(), ended);
+    EXPECT_EQ(committed_count(), 0);
+
+    // Work abandoned by its owner ends the transaction the same way.
+    ASSERT_EQ(database.connect(sqlca), 0);
+    ASSERT_EQ(insert(1), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    ASSERT_EQ(sqlca.abandon("the work could not be taken back"), 0);
+    EXPECT_EQ(heard(), Lines{"a gone"});
+    EXPECT_FALSE(sqlca.InTransaction());
+    EXPECT_EQ(sqlca.Commit(), -1);
+    EXPECT_EQ(sqlca.SQLErrText().str(), "the work could not be taken back");
+    EXPECT_EQ(committed_count(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+// Two controls saved into one transaction, as a window saves several and
+// commits once: what each control shows as changed is what the database has
+// not stored yet, whatever ends the transaction (the window's commit or
+// rollback, a save that commits or fails, the database itself, a savepoint
+// the database refuses).
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "common_dw/tests/fixture.h"
+#include "platform/db/test_database.h"
+#include "platform/runtime/builtins.h"
+
+namespace cdwtest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kFailed = "错误:|对不起，数据存储失败！\n\n";
+
+class SaveTransactionTest : public CommonDwTest {
+protected:
+    uo_common_dw* goods() {
+        uo_common_dw* dw = open("d_entry");
+        EXPECT_GE(dw->Retrieve().get(), 20);
+        return dw;
+    }
+    std::string name_of(const std::string& id) {
+        rt::String v;
+        sqlca().SelectInto("SELECT p_name FROM goods WHERE p_id = ?", {rt::String(id)}, {&v});
+        return v.is_null() ? std::string() : rt::Trim(v).str();
+    }
+    long goods_count() {
+        rt::Long n;
+        sqlca().SelectInto("SELECT count(*) FROM goods", {}, {&n});
+        return n.get();
+    }
+    // B's edits: a new row (sent first), and, when `clash`, row 4 given the
+    // key of row 5 (its UPDATE fails).
+    static void edit_b(uo_common_dw& b, const std::string& new_id, bool clash) {
+        b.InsertRow(1);
+        b.SetItem(1, "p_id", rt::String(new_id));
+        b.SetItem(1, "p_name", rt::String("新品"));
+        if (clash) b.SetItem(4, "p_id", rt::String(b.GetItemString(5, "p_id")));
+    }
+    // The transaction holds no savepoint of a save any more.
+    bool no_mark_left() { return sqlca().RollbackToSavepoint("uf_dwsave") == -1; }
+};
+
+// The sequences a window runs: after a rollback (the save's own when it
+// commits, or the window's) the first control saves again; mended, the
+// second saves, and one commit stores both; each control shows its rows
+// changed exactly until then.
+TEST_F(SaveTransactionTest, EveryEditIsPendingUntilItsCommit) {
+    struct Case {
+        const char* name;
+        bool b_commits;  // B's save commits (and so rolls back when it fails)
+    } cases[] = {{"the failing save rolls back", true}, {"the window rolls back", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string new_id = "N" + std::to_string(++n);
+        uo_common_dw* a = goods();
+        uo_common_dw* b = goods();
+        const std::string a_id = a->GetItemString(2, "p_id").str();
+        const std::string before = name_of(a_id);
+        const long rows = goods_count();
+
+        a->SetItem(2, "p_name", rt::String("甲改" + std::to_string(n)));
+        ASSERT_TRUE(a->uf_dwsave(false).get());
+        EXPECT_TRUE(a->uf_ischanged().get());  // written, not yet stored
+        EXPECT_TRUE(no_mark_left());
+        edit_b(*b, new_id, true);
+        EXPECT_FALSE(b->uf_dwsave(c.b_commits).get());
+        EXPECT_EQ(boxes(), Lines{kFailed});
+        if (!c.b_commits) {
+            EXPECT_TRUE(no_mark_left());
+            EXPECT_EQ(name_of(a_id), "甲改" + std::to_string(n));  // A's statement is still pending
+            ASSERT_EQ(sqlca().Rollback(), 0);
+        }
+        EXPECT_FALSE(sqlca().InTransaction());
+        EXPECT_EQ(name_of(a_id), before);
+        EXPECT_EQ(name_of(new_id), "");
+        EXPECT_TRUE(a->uf_ischanged().get());
+        EXPECT_TRUE(b->uf_ischanged().get());
+
+        // A saves again (its UPDATE is sent again), twice into the same
+        // transaction: the second save sends only what changed since.
+        ASSERT_TRUE(a->uf_dwsave(false).get());
+        const long added = a->InsertRow(0).get();
+        a->SetItem(added, "p_id", rt::String(new_id + "a"));
+        a->SetItem(added, "p_name", rt::String("甲新"));
+        ASSERT_TRUE(a->uf_dwsave(false).get());
+        a->SetItem(added, "p_name", rt::String("甲新二"));
+        ASSERT_TRUE(a->uf_dwsave(false).get());
+        b->SetItem(4, "p_id", rt::String(new_id + "b"));
+        ASSERT_TRUE(b->uf_dwsave(c.b_commits).get());
+        if (!c.b_commits) {
+            ASSERT_EQ(sqlca().Commit(), 0);
+        }
+        EXPECT_FALSE(sqlca().InTransaction());
+        EXPECT_EQ(name_of(a_id), "甲改" + std::to_string(n));
+        EXPECT_EQ(name_of(new_id + "a"), "甲新二");
+        EXPECT_EQ(name_of(new_id), "新品");
+        EXPECT_FALSE(name_of(new_id + "b").empty());
+        EXPECT_EQ(goods_count(), rows + 2);
+        EXPECT_FALSE(a->uf_ischanged().get());
+        EXPECT_FALSE(b->uf_ischanged().get());
+        EXPECT_EQ(boxes(), Lines{});
+    }
+}
+
+// A trigger that ends the transaction when a row named "bad" is inserted:
+// SQLite's RAISE(ROLLBACK); on a server a serialization failure (SQLSTATE
+// 40001), what a deadlock gives as well.
+void end_transaction_on_bad(db::Transaction& sqlca) {
+    if (db::testdb::on_server()) {
+        ASSERT_EQ(sqlca.ExecuteImmediate(
+                      "CREATE FUNCTION refuse_bad() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.p_name = "
+                      "''bad'' THEN RAISE EXCEPTION ''refused by the trigger'' USING ERRCODE = ''40001''; END IF; "
+                      "RETURN NEW; END'"),
+                  0)
+            << sqlca.SQLErrText();
+        ASSERT_EQ(sqlca.ExecuteImmediate(
+                      "CREATE TRIGGER goods_bad BEFORE INSERT ON goods FOR EACH ROW EXECUTE FUNCTION refuse_bad()"),
+                  0)
+            << sqlca.SQLErrText();
+    } else {
+        ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TRIGGER goods_bad BEFORE INSERT ON goods WHEN NEW.p_name = 'bad' "
+                                         "BEGIN SELECT RAISE(ROLLBACK, 'refused by the trigger'); END"),
+                  0)
+            << sqlca.SQLErrText();
+    }
+    ASSERT_EQ(sqlca.Commit(), 0);
+}
+
+// The database ends the transaction under a save: no save and no commit
+// says it stored anything, and both controls keep every change for the
+// next saves.
+TEST_F(SaveTransactionTest, WhenTheDatabaseEndsTheTransactionNothingIsReportedSaved) {
+    end_transaction_on_bad(sqlca());
+    const std::string ended_prefix = "the database rolled back the transaction";
+    int n = 0;
+    for (bool b_commits : {false, true}) {
+        SCOPED_TRACE(b_commits ? "B's save commits" : "the window commits");
+        const std::string new_id = "Y" + std::to_string(++n);
+        uo_common_dw* a = goods();
+        uo_common_dw* b = goods();
+        const std::string a_id = a->GetItemString(3, "p_id").str();
+        const std::string before = name_of(a_id);
+        a->SetItem(3, "p_name", rt::String("甲改" + std::to_string(n)));
+        ASSERT_TRUE(a->uf_dwsave(false).get());
+        b->InsertRow(1);
+        b->SetItem(1, "p_id", rt::String(new_id));
+        b->SetItem(1, "p_name", rt::String("bad"));
+
+        EXPECT_FALSE(b->uf_dwsave(b_commits).get());
+        const Lines shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind(kFailed + ended_prefix, 0), 0u) << shown[0];
+        EXPECT_NE(shown[0].find("refused by the trigger"), std::string::npos) << shown[0];
+        EXPECT_FALSE(sqlca().InTransaction());
+        EXPECT_EQ(name_of(a_id), before);
+        EXPECT_TRUE(a->uf_ischanged().get());
+        EXPECT_TRUE(b->uf_ischanged().get());
+        if (!b_commits) {
+            // The window's commit fails with the same text.
+            EXPECT_EQ(sqlca().Commit(), -1);
+            EXPECT_EQ(kFailed + sqlca().SQLErrText().str(), shown[0]);
+        }
+        EXPECT_EQ(sqlca().Commit(), 0);
+        EXPECT_EQ(name_of(a_id), before);
+        EXPECT_TRUE(a->uf_ischanged().get());
+
+        // B mended: both save, one commit stores both.
+        b->SetItem(1, "p_name", rt::String("新品"));
+        ASSERT_TRUE(a->uf_dwsave(false).get());
+        ASSERT_TRUE(b->uf_dwsave(b_commits).get());
+        if (!b_commits) {
+            ASSERT_EQ(sqlca().Commit(), 0);
+        }
+        EXPECT_EQ(name_of(a_id), "甲改" + std::to_string(n));
+        EXPECT_EQ(name_of(new_id), "新品");
+        EXPECT_FALSE(a->uf_ischanged().get());
+        EXPECT_FALSE(b->uf_ischanged().get());
+        EXPECT_EQ(boxes(), Lines{});
+    }
+}
+
+// The database refuses a statement of the savepoint around a save into the
+// window's transaction.  Without its mark (BEGIN or SAVEPOINT refused) the
+// save writes nothing and says why; the window's earlier work stays
+// pending.  When the mark cannot be released, or the save's failed
+// statements cannot be taken back to it, they cannot be kept apart from
+// the window's work any more: the transaction is rolled back, the save and
+// the window's commit say so, and both controls keep every change.
+TEST_F(SaveTransactionTest, ASaveWhoseSavepointTheDatabaseRefuses) {
+    struct Case {
+        const char* refused;
+        bool a_first;     // A saves before B (else B's savepoint begins the transaction)
+        bool clash;       // B's own UPDATE fails
+        bool kept;        // the window's transaction goes on
+    } cases[] = {
+        {"BEGIN", false, false, true},
+        {"SAVEPOINT uf_dwsave", true, false, true},
+        {"RELEASE SAVEPOINT uf_dwsave", true, false, false},
+        {"ROLLBACK TO SAVEPOINT uf_dwsave", true, true, false},
+    };
+    const std::string injected = db::testdb::on_server() ? "injected database error 5" : sqlite3_errstr(SQLITE_BUSY);
+    const std::string rolled_back = "the transaction was rolled back: ";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        const std::string new_id = "X" + std::to_string(++n);
+        uo_common_dw* a = goods();
+        uo_common_dw* b = goods();
+        const std::string a_id = a->GetItemString(6, "p_id").str();
+        const std::string before = name_of(a_id);
+        const std::string a_name = "甲改" + std::to_string(n);
+        a->SetItem(6, "p_name", rt::String(a_name));
+        if (c.a_first) {
+            ASSERT_TRUE(a->uf_dwsave(false).get());
+        }
+        edit_b(*b, new_id, c.clash);
+
+        std::vector<rt::String> journal;
+        sqlca().set_journal(&journal);
+        const std::string refused = c.refused;
+        sqlca().set_fault_hook([refused](const rt::String& sql, int) { return sql.str() == refused ? long(SQLITE_BUSY) : 0L; });
+        EXPECT_FALSE(b->uf_dwsave(false).get());
+        sqlca().set_fault_hook({});
+        sqlca().set_journal(nullptr);
+        const Lines shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        if (c.kept) {
+            EXPECT_EQ(shown[0], kFailed + injected);
+            for (const rt::String& s : journal)
+                EXPECT_TRUE(s.str().rfind("INSERT", 0) != 0 && s.str().rfind("UPDATE", 0) != 0) << s.str();
+            EXPECT_EQ(name_of(a_id), c.a_first ? a_name : before);
+            EXPECT_TRUE(no_mark_left());
+        } else {
+            EXPECT_EQ(shown[0].rfind(kFailed + rolled_back, 0), 0u) << shown[0];
+            EXPECT_FALSE(sqlca().InTransaction());
+            EXPECT_EQ(name_of(a_id), before);
+            EXPECT_EQ(sqlca().Commit(), -1);
+            EXPECT_EQ(sqlca().SQLErrText().str().rfind(rolled_back, 0), 0u) << sqlca().SQLErrText();
+        }
+        EXPECT_EQ(name_of(new_id), "");
+        EXPECT_TRUE(a->uf_ischanged().get());
+        EXPECT_TRUE(b->uf_ischanged().get());
+
+        if (c.clash) b->SetItem(4, "p_id", rt::String(new_id + "b"));
+        ASSERT_TRUE(a->uf_dwsave(false).get());
+        ASSERT_TRUE(b->uf_dwsave(false).get());
+        ASSERT_EQ(sqlca().Commit(), 0);
+        EXPECT_EQ(name_of(a_id), a_name);
+        EXPECT_EQ(name_of(new_id), "新品");
+        EXPECT_FALSE(a->uf_ischanged().get());
+        EXPECT_FALSE(b->uf_ischanged().get());
+        EXPECT_EQ(boxes(), Lines{});
+    }
+}
+
+}  // namespace
+}  // namespace cdwtest
