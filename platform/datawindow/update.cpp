@@ -235,7 +235,8 @@ bool DataWindow::digits_kept(const UpdateTarget& target, const std::vector<RowTo
     for (const RowToWrite& w : rows) {
         const Row& r = buffer(w.buffer)[w.index];
         const long row = static_cast<long>(w.index + 1);
-        for (std::size_t i : columns_to_write(r)) {
+        const RowChanges::Written* held = r.written();
+        for (std::size_t i : columns_to_write(r, held ? held->deleted : r.is_new)) {
             const ColumnDef& c = def_.columns[i];
             if (r.cur.cell(i).kind() != Kind::Decimal) continue;
             const Value v = r.cur[i];
