@@ -489,6 +489,13 @@ private:
             auto* ch = cur.changes();
             return ch && !ch->written.empty() ? &ch->written.back() : nullptr;
         }
+        // Whether the database holds no row for it, so that its next
+        // statement is an INSERT and it needs no DELETE: new and not written
+        // inside the pending transaction, or deleted there.
+        bool absent_from_database() const {
+            const RowChanges::Written* w = written();
+            return w ? w->deleted : is_new;
+        }
         // The value the database holds for item c: as last written inside
         // the pending transaction, else the original.
         Value held(std::size_t c) const {

@@ -172,8 +172,7 @@ bool DataWindow::update_target(const std::vector<RowToWrite>& rows, UpdateTarget
 bool DataWindow::write_deletes(const UpdateTarget& target, std::vector<Sent>& sent) {
     for (std::size_t i = 0; i < delete_.size(); ++i) {
         Row& r = delete_[i];
-        const RowChanges::Written* w = r.written();
-        if (w ? w->deleted : r.is_new) continue;
+        if (r.absent_from_database()) continue;
         UpdateStatement s{"DELETE FROM " + target.table, {}};
         append_key_where(target, r, s);
         if (!execute_update(s, Buffer::Delete, static_cast<long>(i + 1), true)) return false;
@@ -185,8 +184,7 @@ bool DataWindow::write_deletes(const UpdateTarget& target, std::vector<Sent>& se
 bool DataWindow::write_row(const UpdateTarget& target, const RowToWrite& w, std::vector<Sent>& sent) {
     Row& r = buffer(w.buffer)[w.index];
     long row = static_cast<long>(w.index + 1);
-    const RowChanges::Written* held = r.written();
-    const bool insert = held ? held->deleted : r.is_new;
+    const bool insert = r.absent_from_database();
     std::vector<std::size_t> columns = columns_to_write(r, insert);
     if (columns.empty()) return true;
     if (!values_fit(r, columns, w.buffer, row)) return false;
@@ -235,8 +233,7 @@ bool DataWindow::digits_kept(const UpdateTarget& target, const std::vector<RowTo
     for (const RowToWrite& w : rows) {
         const Row& r = buffer(w.buffer)[w.index];
         const long row = static_cast<long>(w.index + 1);
-        const RowChanges::Written* held = r.written();
-        for (std::size_t i : columns_to_write(r, held ? held->deleted : r.is_new)) {
+        for (std::size_t i : columns_to_write(r, r.absent_from_database())) {
             const ColumnDef& c = def_.columns[i];
             if (r.cur.cell(i).kind() != Kind::Decimal) continue;
             const Value v = r.cur[i];
