@@ -83,6 +83,9 @@ String cut_on_char_boundary(const String& s, std::size_t max_bytes);
 // The inside of a SQL string literal: each single quote written twice.  A
 // quote byte is never the second byte of a GBK character, so every one is
 // doubled; text that is not GBK is refused where it leaves for the database.
+// Backslashes stay as they are, which a server that reads them as escapes
+// does not take as plain text: a value written into SQL for a connection
+// goes through db::sql_literal, which writes it for that server.
 String sql_escape(const String& s);
 
 }  // namespace rt
