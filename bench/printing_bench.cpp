@@ -8,7 +8,11 @@
 //     at most 3x);
 //   - the sample's goods list of 3,000 rows (79 pages of A4 across) printed
 //     to a PDF file, against drawing the same pages as pictures (goal: at
-//     most 1.5x), with the time per page of each.
+//     most 1.5x), with the time per page of each;
+//   - a grouped three-column grid printed to a PDF file, every page: the
+//     time per page at 40,000 rows against the time per page at 5,000
+//     (goal: at most 1.3x; a job that laid the report out again for each
+//     page would cost pages x rows).
 // Prints each median ratio with the lowest and highest pair; exits 1 when a
 // goal is missed.
 #include <benchmark/benchmark.h>
@@ -207,6 +211,90 @@ void BM_GoodsListToPdf(benchmark::State& state) {
     std::filesystem::remove(file, ec);
 }
 BENCHMARK(BM_GoodsListToPdf)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// A grouped grid of three columns: a group for each of the kinds, a
+// header and a trailer each, 23 rows of 76 LU and the bands of about three
+// groups on a page of A4.
+const char* const kGrouped = R"SYN(release 9;
+datawindow(style=group color=16777215 )
+header(height=76 )
+detail(height=76 )
+summary(height=0 )
+footer(height=60 )
+table(column=(type=char(10) name=kind dbname="kind" ) column=(type=char(20) name=code dbname="code" )
+ column=(type=long name=qty dbname="qty" ) )
+group(level=1 header.height=76 trailer.height=76 by=("kind" ) )
+text(band=header alignment="2" text="类别" x="9" y="8" height="60" width="300" name=kind_t font.face="宋体" font.height="-9" )
+text(band=header alignment="2" text="编码" x="318" y="8" height="60" width="600" name=code_t font.face="宋体" font.height="-9" )
+text(band=header alignment="2" text="数量" x="927" y="8" height="60" width="300" name=qty_t font.face="宋体" font.height="-9" )
+column(band=header.1 id=1 x="9" y="4" height="68" width="300" name=kind_h font.face="宋体" font.height="-9" )
+column(band=detail id=1 x="9" y="4" height="68" width="300" name=kind font.face="宋体" font.height="-9" )
+column(band=detail id=2 x="318" y="4" height="68" width="600" name=code font.face="宋体" font.height="-9" )
+column(band=detail id=3 alignment="1" x="927" y="4" height="68" width="300" name=qty font.face="宋体" font.height="-9" )
+compute(band=trailer.1 alignment="0" expression="'小计 ' + kind" x="9" y="4" height="68" width="900" name=c_sub font.face="宋体" font.height="-9" )
+compute(band=footer alignment="2" expression="'第' + string(page()) + '页 共' + string(pagecount()) + '页'" x="9" y="4" height="52" width="1200" name=c_page font.face="宋体" font.height="-9" )
+)SYN";
+
+// Every page of the grouped grid of `rows` rows printed to a PDF file:
+// seconds per page.
+struct GroupedReport {
+    dw::DataWindow d;
+    std::string file;
+    long pages = 0;
+    bool make(long rows, const std::string& name) {
+        if (d.create(kGrouped) != 1) return false;
+        for (long r = 1; r <= rows; ++r) {
+            long row = d.InsertRow(0);
+            d.SetItem(row, "kind", dw::Value::string("K" + std::to_string((r - 1) / 20)));
+            d.SetItem(row, "code", dw::Value::string("G" + std::to_string(r)));
+            d.SetItem(row, "qty", dw::Value::number(static_cast<double>(r % 997)));
+        }
+        file = (std::filesystem::temp_directory_path() /
+                ("partsbin_grouped_bench_" + name + "_" + std::to_string(getpid()) + ".pdf"))
+                   .string();
+        if (d.modify("datawindow.print.paper.size=9 datawindow.print.filename='" + rt::utf8_to_gbk(file) + "'") != "")
+            return false;
+        pages = d.print_page_count();
+        return pages > 0;
+    }
+    double per_page() {
+        double a = now();
+        if (d.Print() != 1) return 0;
+        return (now() - a) / static_cast<double>(pages);
+    }
+    ~GroupedReport() {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
+};
+
+void BM_GroupedReportEveryPage(benchmark::State& state) {
+    rt::Application app;
+    GroupedReport large, small;
+    if (!large.make(40000, "large") || !small.make(5000, "small")) {
+        state.SkipWithError("the grouped reports were not made");
+        return;
+    }
+    results().push_back({"grouped grid to a PDF file, every page: per page at 40,000 rows / at 5,000 rows", 1.3, {},
+                         {}});
+    Pairs& p = results().back();
+    bool large_first = true;
+    for (auto _ : state) {
+        double l, s;
+        if (large_first) {
+            l = large.per_page();
+            s = small.per_page();
+        } else {
+            s = small.per_page();
+            l = large.per_page();
+        }
+        large_first = !large_first;
+        p.ours.push_back(l);
+        p.base.push_back(s);
+    }
+    std::printf("grouped grid: %ld pages at 40,000 rows, %ld at 5,000\n", large.pages, small.pages);
+}
+BENCHMARK(BM_GroupedReportEveryPage)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -148,7 +148,7 @@ w_dw_print_preview::w_dw_print_preview() {
     cb_font_2->action = [this] { zoom_step(5); };
     cb_printer->action = [this] { printer_setup(); };
     cb_print->action = [this] { dw_print->Print(); };
-    cb_option->action = [this] { gf_dw_print(dw_print, true); };
+    cb_option->action = [this] { print_options(); };
     cb_5->action = [this] { export_to_excel(); };
     cb_exit->action = [this] { ui::Close(this); };
 }
@@ -232,9 +232,19 @@ void w_dw_print_preview::zoom_step(int step) {
 }
 
 void w_dw_print_preview::printer_setup() {
-    win32::PrintSetup();
+    // Another printer, or other settings of it, may give another paper and
+    // so other pages: the preview stays with the rows it showed and the
+    // indicator follows, whether the setup was confirmed or cancelled.
+    dw_print->core().keep_preview_place([] { win32::PrintSetup(); });
     dw_print->SetRedraw(true);
     ddlb_pre->trigger_modified();
+    PostEvent("ue_set_page");
+}
+
+void w_dw_print_preview::print_options() {
+    // The options dialog may choose another printer too.
+    dw_print->core().keep_preview_place([this] { gf_dw_print(dw_print, true); });
+    PostEvent("ue_set_page");
 }
 
 void w_dw_print_preview::export_to_excel() {

@@ -2,9 +2,10 @@
 // state) shown in print preview with a column of controls beside it: paging
 // with the page indicator "n/m", rulers, the preview zoom, the DataWindow
 // zoom in steps of 5 (floor 50, at most 999; the preview stays with the
-// rows it showed and the indicator follows), printer setup, printing at
-// once, printing through the print-options dialog, and export to a
-// spreadsheet file through the application's export class.
+// rows it showed and the indicator follows), printer setup and printing
+// through the print-options dialog (a printer they choose lays the pages
+// out anew: likewise), printing at once, and export to a spreadsheet file
+// through the application's export class.
 //
 //     ui::OpenWithParm(printing::w_dw_print_preview_var, ui::Parm(dw));
 //
@@ -87,6 +88,7 @@ private:
     void datawindow_zoom();
     void zoom_step(int step);
     void printer_setup();
+    void print_options();
     void export_to_excel();
 };
 

@@ -157,6 +157,7 @@ def main():
     write('common_dw', common_dw_seeds())
     write('sql_console', sql_console_seeds())
     write('date_fields', date_fields_seeds())
+    write('printed_page', printed_page_seeds())
 
 
 def select_splice_seeds():
@@ -234,6 +235,22 @@ def sql_console_seeds():
     for a, b in zip(texts, texts[1:]):
         seeds.append(bytes([0, 0, 0]) + to_bytes(a) + b'\0' + bytes([0, 0, 0]) + to_bytes(b))
     return seeds
+
+
+def printed_page_seeds():
+    """One Modify request of the small report: zooms, paper, pens, fonts, borders, the layers, far places."""
+    return ['datawindow.zoom=50', 'datawindow.zoom=150 datawindow.print.preview.rulers=yes',
+            'datawindow.zoom=75 datawindow.print.preview=yes datawindow.print.preview.zoom=200',
+            'datawindow.print.orientation=1 datawindow.print.paper.size=9',
+            'datawindow.print.custompage.width=32767 datawindow.print.margin.left=0',
+            'l_rule.pen.width=40 r_box.pen.style=1 rr_box.ellipsewidth=400',
+            "code.border=6 qty.border=3 t_wrap.alignment=2 ok.checkbox.text='已检'",
+            "t_over.font.height='-72' t_over.text='绝密'", "t_wrap.font.height='200' c_page.y='-40'",
+            'destroy t_title', "t_bar.width='8~t2000000000' t_bar.x='20~t-1000000000'",
+            'create ellipse(band=foreground x="0" y="0" height="800" width="1200" brush.hatch="7" pen.width="2" '
+            'name=e_big )',
+            'datawindow.horizontalscrollposition=100000 datawindow.print.preview=yes '
+            'datawindow.print.preview.rulers=yes']
 
 
 def date_fields_seeds():

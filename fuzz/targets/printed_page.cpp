@@ -2,8 +2,9 @@
 // (every object kind, a check box column, both layers, a group, a footer
 // with the page number), which is then drawn as the screen shows it, as the
 // preview shows its page, and as its first page is written to a PDF file on
-// a 600-dpi grid.  Places, sizes, fonts, pens, zooms and paper may be
-// anything the engine accepts; nothing may overflow while it draws.  The
+// a 600-dpi grid.  Places, sizes, fonts, pens, zooms, paper and the scroll
+// position may be anything the engine accepts; nothing may overflow while it
+// draws, and drawing costs what the picture holds.  The
 // pictures are small and the file goes to /dev/null, so a run is cheap.
 #include <cstddef>
 #include <cstdint>
@@ -66,10 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     gfx::Surface screen(160, 120);
     gfx::Canvas sc(screen);
-    dw::render(d, sc, dw::RenderArea{160, 120});
+    // Scrolled across as far as the request says, as the control draws it.
+    dw::render(d, sc, dw::RenderArea{160, 120, d.hscroll()});
     gfx::Surface preview(160, 120);
     gfx::Canvas pc(preview);
-    dw::render_preview(d, pc, dw::RenderArea{160, 120});
+    dw::render_preview(d, pc, dw::RenderArea{160, 120, d.hscroll()});
     // The first page on the printer's grid, into a file that keeps nothing.
     if (d.print_page_count() > 0) {
         constexpr int kDpi = 600;

@@ -320,6 +320,26 @@ public:
     PrinterPaper printer_paper() const;
     // The printed pages of the rows (none without rows).
     std::vector<PrintPage> print_pages() const;
+    // One layout of the pages for a piece of work that reads many pages:
+    // while one lives (a print job, a paint of the preview), print_pages,
+    // print_page, print_page_of, print_page_count and so page() and
+    // pagecount() read the pages laid out once, at the first call that
+    // needs them, instead of laying the report out again each time.  The
+    // outermost one lets the layout go, so no layout outlives its job or
+    // paint and what is printed after an edit is laid out anew.  The work
+    // inside must not change the rows or the print properties.
+    class PageLayout {
+    public:
+        explicit PageLayout(const DataWindow& d) : d_(d) { ++d_.layout_users_; }
+        ~PageLayout() {
+            if (--d_.layout_users_ == 0) d_.laid_out_.reset();
+        }
+        PageLayout(const PageLayout&) = delete;
+        PageLayout& operator=(const PageLayout&) = delete;
+
+    private:
+        const DataWindow& d_;
+    };
     // One printed page (1-based; an empty page past the count): without
     // group bands computed from the band heights alone, so the last page
     // of a million rows costs what the first does.
@@ -430,6 +450,13 @@ public:
         preview_page_ = page;
         preview_anchor_ = {};
     }
+    // Runs a change that lays the pages out anew (the DataWindow's zoom,
+    // or one it cannot see itself: another printer or other settings of
+    // its printer, whose paper the pages take): the preview then shows the
+    // page that holds what it showed first, and keeps that over further
+    // such changes until the page is turned, so that a run of them does not
+    // creep away from it.
+    void keep_preview_place(const std::function<void()>& change);
 
     // The parsed form of an expression text (parsed once, cached).
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
@@ -644,6 +671,14 @@ private:
     // Set by a zoom change, cleared whenever the preview turns its page.
     PreviewAnchor preview_anchor_;
     long printing_page_ = 0;  // while printing, the page page() answers
+    // The pages laid out for the PageLayouts that live (layout_users_ of
+    // them); null outside them and until the first call that needs them.
+    mutable int layout_users_ = 0;
+    mutable std::unique_ptr<const std::vector<PrintPage>> laid_out_;
+    // The pages laid out band by band; the shared layout inside a
+    // PageLayout, a new one outside (in `scratch`).
+    const std::vector<PrintPage>& pages_laid_out(std::vector<PrintPage>& scratch) const;
+    std::vector<PrintPage> lay_out_pages() const;
     std::string dataobject_;
     Definition def_;
     bool loaded_ = false;

@@ -241,16 +241,10 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
             error = "invalid zoom \"" + value + "\"";
             return true;
         }
-        // The DataWindow's zoom lays the pages out anew; the preview then
-        // shows the page that holds what it showed first, and keeps that
-        // over further zoom changes, so that stepping the zoom does not
-        // creep away from it.  The preview's own zoom only scales the page.
-        const PreviewAnchor keep = p == "zoom" ? preview_anchor() : PreviewAnchor{};
-        set(std::to_string(*n));
-        if (keep.row > 0) {
-            if (long page = page_holding(keep); page > 0) preview_page_ = page;
-            preview_anchor_ = keep;
-        }
+        // The DataWindow's zoom lays the pages out anew; the preview's own
+        // zoom only scales the page.
+        if (p == "zoom") keep_preview_place([&] { set(std::to_string(*n)); });
+        else set(std::to_string(*n));
         return true;
     }
     if (p == "print.orientation") {
@@ -292,6 +286,18 @@ bool DataWindow::describe_print_property(const std::string& p, std::string& answ
 // ---- pagination ----------------------------------------------------------------------
 
 std::vector<PrintPage> DataWindow::print_pages() const {
+    std::vector<PrintPage> scratch;
+    const std::vector<PrintPage>& pages = pages_laid_out(scratch);
+    return &pages == &scratch ? std::move(scratch) : pages;
+}
+
+const std::vector<PrintPage>& DataWindow::pages_laid_out(std::vector<PrintPage>& scratch) const {
+    if (layout_users_ == 0) return scratch = lay_out_pages();
+    if (!laid_out_) laid_out_ = std::make_unique<const std::vector<PrintPage>>(lay_out_pages());
+    return *laid_out_;
+}
+
+std::vector<PrintPage> DataWindow::lay_out_pages() const {
     std::vector<PrintPage> pages;
     long n = RowCount();
     if (n == 0) return pages;
@@ -384,7 +390,8 @@ static bool plain_pages(const DataWindow& d, Arithmetic& a) {
 PrintPage DataWindow::print_page(long number) const {
     Arithmetic a;
     if (!plain_pages(*this, a)) {
-        auto pages = print_pages();
+        std::vector<PrintPage> scratch;
+        const auto& pages = pages_laid_out(scratch);
         return number >= 1 && number <= static_cast<long>(pages.size()) ? pages[static_cast<std::size_t>(number - 1)]
                                                                         : PrintPage();
     }
@@ -418,7 +425,8 @@ long DataWindow::print_page_of(long row) const {
     row = std::clamp(row, 1L, n);
     Arithmetic a;
     if (plain_pages(*this, a)) return (row - 1) / a.per + 1;
-    auto pages = print_pages();
+    std::vector<PrintPage> scratch;
+    const auto& pages = pages_laid_out(scratch);
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (pages[i].first_row && row >= pages[i].first_row && row <= pages[i].last_row) return static_cast<long>(i + 1);
     return 0;
@@ -428,7 +436,8 @@ long DataWindow::print_page_count() const {
     if (RowCount() == 0) return 0;
     Arithmetic a;
     if (plain_pages(*this, a)) return a.pages;
-    return static_cast<long>(print_pages().size());
+    std::vector<PrintPage> scratch;
+    return static_cast<long>(pages_laid_out(scratch).size());
 }
 
 bool DataWindow::preview() const { return lower_ascii(def_.dw.get("print.preview", "no")) == "yes"; }
@@ -460,6 +469,15 @@ int DataWindow::preview_scroll(long delta) {
     return static_cast<int>(first_row_);
 }
 
+void DataWindow::keep_preview_place(const std::function<void()>& change) {
+    const PreviewAnchor keep = preview_anchor();
+    change();
+    if (keep.row > 0 && keep.row <= RowCount()) {
+        if (long page = page_holding(keep); page > 0) preview_page_ = page;
+        preview_anchor_ = keep;
+    }
+}
+
 DataWindow::PreviewAnchor DataWindow::preview_anchor() const {
     if (!preview()) return {};
     long count = print_page_count();
@@ -480,7 +498,8 @@ long DataWindow::page_holding(const PreviewAnchor& a) const {
     if (a.row <= 0 || RowCount() == 0) return 0;
     if (a.band == "detail") return print_page_of(a.row);
     if (a.band == "summary") return print_page_count();
-    auto pages = print_pages();
+    std::vector<PrintPage> scratch;
+    const auto& pages = pages_laid_out(scratch);
     for (std::size_t i = 0; i < pages.size(); ++i)
         for (const PrintBand& b : pages[i].bands)
             if (b.row == a.row && b.band == a.band) return static_cast<long>(i + 1);
@@ -503,7 +522,10 @@ PrintJob DataWindow::print_job() {
     }
     job.copies = std::max(1, job.copies);
     job.collate = lower_ascii(def_.dw.get("print.collate", "yes")) == "yes";
-    auto pages = print_pages();
+    // The pages, their text and the range all read one layout.
+    const PageLayout layout(*this);
+    std::vector<PrintPage> scratch;
+    const auto& pages = pages_laid_out(scratch);
     long count = static_cast<long>(pages.size());
     // Each page's text: the header line and the page's rows, as the text
     // picture shows them.
@@ -544,6 +566,9 @@ PrintJob DataWindow::print_job() {
 
 int DataWindow::Print(bool show_cancel) {
     AcceptText();
+    // The job's pages, the pages drawn into the file and their page() and
+    // pagecount() read one layout, made for this job.
+    const PageLayout layout(*this);
     PrintJob job = print_job();
     if (job.sequence.empty()) return -1;
     auto& spooler = win32::spooler();

@@ -533,6 +533,9 @@ gfx::Point page_pixels(const DataWindow& d, int scale, int dpi) {
 }
 
 bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale, int dpi) {
+    // The page's bands and every page() and pagecount() drawn on it read
+    // one layout (the job's or the paint's, when one is made already).
+    const DataWindow::PageLayout layout(d);
     PrintPage pg = d.print_page(page);
     if (pg.bands.empty()) return false;
     PageSetup s = d.page_setup();
@@ -598,6 +601,7 @@ gfx::Surface render_page(DataWindow& d, long page) {
 
 void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     c.fill({0, 0, area.width, area.height}, gfx::Rgb{128, 128, 128});
+    const DataWindow::PageLayout layout(d);  // one layout for the paint
     long count = d.print_page_count();
     if (count == 0) return;
     long shown = std::clamp(d.preview_page(), 1L, count);
@@ -607,7 +611,7 @@ void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     bool rulers = lower_ascii(d.definition().dw.get("print.preview.rulers", "no")) == "yes";
     const int ruler = rulers ? 16 : 0, gap = 8;
     gfx::Point size = page_pixels(d, zoom);
-    int left = ruler + gap - rt::lu_to_px_x(area.hscroll);
+    const int left = ruler + gap - rt::lu_to_px_x(area.hscroll);
     gfx::Rect to = gfx::Rect::xywh(left, ruler + gap, size.x, size.y);
     c.fill(to.offset(3, 3), gfx::Rgb{64, 64, 64});  // the paper's shadow
     // The page drawn at the preview's zoom, not a picture stretched.
@@ -623,18 +627,20 @@ void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     c.fill({0, 0, area.width, ruler}, face);
     c.fill({0, 0, ruler, area.height}, face);
     gfx::Pen pen{ink, 1};
-    for (int q = 0;; ++q) {
-        int x = left + q * 24 * zoom / 100;
-        if (x >= area.width) break;
-        int len = q % 4 == 0 ? ruler - 2 : ruler / 3;
-        c.line({x, ruler - len}, {x, ruler - 1}, pen);
-    }
-    for (int q = 0;; ++q) {
-        int y = to.top + q * 24 * zoom / 100;
-        if (y >= area.height) break;
-        int len = q % 4 == 0 ? ruler - 2 : ruler / 3;
-        c.line({ruler - len, y}, {ruler - 1, y}, pen);
-    }
+    // Mark q stands q quarter inches (24 pixels at 100) from the paper's
+    // edge at `from`.  Only the marks from the first one in view on are
+    // drawn: the page may lie far to the left of the view.
+    const long long step = 24LL * zoom;  // hundredths of a pixel
+    auto marks = [&](long long from, long long end, auto draw) {
+        long long q = from < 0 ? (-from) * 100 / step : 0;
+        for (; from + q * step / 100 < end; ++q) {
+            const long long at = from + q * step / 100;
+            if (at < 0) continue;
+            draw(static_cast<int>(at), q % 4 == 0 ? ruler - 2 : ruler / 3);
+        }
+    };
+    marks(left, area.width, [&](int x, int len) { c.line({x, ruler - len}, {x, ruler - 1}, pen); });
+    marks(to.top, area.height, [&](int y, int len) { c.line({ruler - len, y}, {ruler - 1, y}, pen); });
 }
 
 }  // namespace dw

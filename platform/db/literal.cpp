@@ -2,16 +2,10 @@
 
 #include <string>
 
+#include "platform/db/sql_text.h"
 #include "platform/runtime/encoding.h"
 
 namespace db {
-
-bool holds_backslash(std::string_view gbk) {
-    if (gbk.find('\\') == std::string_view::npos) return false;
-    for (std::size_t i = 0; i < gbk.size(); i += rt::gbk_char_size(gbk, i))
-        if (gbk[i] == '\\') return true;
-    return false;
-}
 
 rt::String sql_literal(const rt::String& value, std::string_view dbms, BackslashReading reading) {
     if (value.is_null()) return value;
@@ -43,7 +37,7 @@ rt::String sql_literal(const rt::String& value, std::string_view dbms, Backslash
 
 rt::String sql_literal(const rt::String& value, Transaction& t) {
     const std::string dbms = t.dbms_name();
-    const bool ask = dbms != "PostgreSQL" && !value.is_null() && holds_backslash(value.str());
+    const bool ask = dbms != "PostgreSQL" && !value.is_null() && detail::holds_backslash(value.str());
     return sql_literal(value, dbms, t.backslash_reading(ask));
 }
 

@@ -26,7 +26,4 @@ rt::String sql_literal(const rt::String& value, std::string_view dbms, Backslash
 // value holds one (not needed for PostgreSQL's form); not connected: Unknown.
 rt::String sql_literal(const rt::String& value, Transaction& t);
 
-// Whether GBK text holds a backslash of its own.
-bool holds_backslash(std::string_view gbk);
-
 }  // namespace db

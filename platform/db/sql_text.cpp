@@ -3,6 +3,8 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/runtime/encoding.h"
+
 namespace db::detail {
 namespace {
 
@@ -405,6 +407,13 @@ std::string leading_keyword(std::string_view sql) {
     while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
         word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++]))));
     return word;
+}
+
+bool holds_backslash(std::string_view gbk) {
+    if (gbk.find('\\') == std::string_view::npos) return false;
+    for (std::size_t i = 0; i < gbk.size(); i += rt::gbk_char_size(gbk, i))
+        if (gbk[i] == '\\') return true;
+    return false;
 }
 
 }  // namespace db::detail

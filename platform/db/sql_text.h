@@ -56,4 +56,9 @@ bool is_empty_tail(std::string_view tail);
 // after blanks, comments and opening parentheses.
 std::string leading_keyword(std::string_view sql);
 
+// Whether GBK text holds a backslash of its own (a byte 0x5C that is not
+// the second byte of a double-byte character): the only texts a server's
+// backslash setting reads differently.
+bool holds_backslash(std::string_view gbk);
+
 }  // namespace db::detail

@@ -9,7 +9,6 @@
 #include <cctype>
 
 #include "platform/db/connection.h"
-#include "platform/db/literal.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/values.h"
 #include "platform/runtime/application.h"
@@ -440,7 +439,7 @@ Statement Transaction::prepare(const rt::String& sql) {
     // A text that holds a backslash is read as the server's setting says now:
     // a statement read under another setting is not taken from the cache.
     std::string key = sql.str();
-    if (holds_backslash(key)) {
+    if (detail::holds_backslash(key)) {
         key.push_back('\0');
         key.push_back(static_cast<char>('0' + static_cast<int>(c.driver->backslashes(true))));
     }

@@ -48,12 +48,9 @@ std::string two(int v) {
 }
 
 bool has_date_letters(const std::string& f) {
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(f[i]);
-        if (is_gbk_lead(c) && i + 1 < f.size()) {
-            ++i;
-            continue;
-        }
+    // By characters: the second byte of a double-byte one may be a letter.
+    for (std::size_t i = 0; i < f.size(); i += gbk_char_size(f, i)) {
+        const char c = f[i];
         if (c == 'y' || c == 'Y' || c == 'd' || c == 'D') return true;
     }
     return false;
@@ -75,13 +72,8 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
     auto is_part = [](char lc) { return lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f'; };
     // The next part letter at or after j (0 when none).
     auto next_part = [&](std::size_t j) {
-        for (; j < f.size(); ++j) {
-            if (is_gbk_lead(static_cast<unsigned char>(f[j])) && j + 1 < f.size()) {
-                ++j;
-                continue;
-            }
+        for (; j < f.size(); j += gbk_char_size(f, j))
             if (is_part(lower(f[j]))) return lower(f[j]);
-        }
         return '\0';
     };
     std::string out;
@@ -90,7 +82,7 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
     while (i < f.size()) {
         const char c = f[i];
         const char lc = lower(c);
-        if (is_gbk_lead(static_cast<unsigned char>(c)) && i + 1 < f.size()) {
+        if (gbk_char_size(f, i) == 2) {
             out += f.substr(i, 2);
             i += 2;
             continue;

@@ -235,6 +235,91 @@ TEST_F(PreviewWindow, AZoomChangeKeepsThePlaceAndTheIndicatorTrue) {
     EXPECT_EQ(source("datawindow.zoom"), "100");
 }
 
+// The printer's paper gives the pages (144 rows: 55 a page on the laser's
+// A4, 6 on the label printer's 100 x 50 mm label, 8 on its 60 x 40 mm label
+// turned across).  A printer chosen in the setup lays them out anew: the
+// preview shows the page that holds the first row it showed, and the
+// indicator says that page of the new count, whether the setup was
+// confirmed or cancelled.  The print-options dialog's printer does the same.
+TEST_F(PreviewWindow, APrinterChangeKeepsThePlaceAndTheIndicatorTrue) {
+    win32::install_office_machine(app);
+    for (int i = 25; i <= 144; ++i)
+        dw->SetItem(dw->InsertRow(0).get(), rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
+    ASSERT_EQ(dw->Modify("datawindow.print.paper.size=0").str(), "");
+    w_dw_print_preview& w = open();
+    ASSERT_EQ(page(), "1/3");
+    auto shows = [&] {
+        return std::to_string(w.dw_print->core().preview_page()) + "/" + std::to_string(w.ii_pagecount);
+    };
+    auto holds = [&](long row) {
+        const dw::PrintPage p = w.dw_print->core().print_page(w.dw_print->core().preview_page());
+        return row >= p.first_row && row <= p.last_row;
+    };
+    enum Paper { Own, Across60x40 };
+    // After a turn of the page the first row shown is kept over the changes
+    // that follow, until the page is turned again.
+    struct Step {
+        const char* turn;  // "last", "first", a number of clicks on 下页, or "" for none
+        int answer;        // the setup's answer: 1 OK, 2 Cancel
+        const char* printer;
+        Paper paper;
+        const char* before;
+        const char* after;
+        long row;  // the row kept
+    } steps[] = {
+        {"last", 1, win32::kLabelPrinter, Own, "3/3", "19/24", 111},
+        {"", 2, win32::kOfficeLaser, Own, "19/24", "19/24", 111},  // cancelled
+        {"", 1, win32::kOfficeLaser, Own, "19/24", "3/3", 111},
+        {"", 1, win32::kLabelPrinter, Own, "3/3", "19/24", 111},
+        {"last", 1, win32::kOfficeLaser, Own, "24/24", "3/3", 139},
+        {"first", 1, win32::kLabelPrinter, Own, "1/3", "1/24", 1},
+        {"5", 1, win32::kLabelPrinter, Across60x40, "6/24", "4/18", 31},
+        {"", 1, win32::kOfficeLaser, Own, "4/18", "1/3", 31},
+        {"2", 1, win32::kLabelPrinter, Across60x40, "3/3", "14/18", 111},
+    };
+    for (const Step& s : steps) {
+        const std::string label = std::string(s.turn) + " " + s.printer + " " + s.before;
+        if (std::string(s.turn) == "last") click(w.cb_last);
+        else if (std::string(s.turn) == "first") click(w.cb_first);
+        else if (*s.turn) for (int i = 0; i < std::stoi(s.turn); ++i) click(w.cb_next);
+        ASSERT_EQ(page(), s.before) << label;
+        ASSERT_TRUE(holds(s.row)) << label;
+        if (s.paper == Across60x40) {
+            ui::desktop().answers().printer_sheets.push_back({1, [](ui::PrinterSheetRequest& r) {
+                                                                  r.paper_size = 258;
+                                                                  r.orientation = win32::DMORIENT_LANDSCAPE;
+                                                              }});
+        }
+        user.answer_print_setup(s.answer, s.printer, s.paper == Across60x40);
+        click(w.cb_printer);
+        EXPECT_EQ(page(), s.after) << label;
+        EXPECT_EQ(shows(), s.after) << label;
+        EXPECT_TRUE(holds(s.row)) << label;
+    }
+    // The label printer's sheet back to the label of 100 x 50 mm, then the
+    // laser chosen in the print-options dialog, which prints.
+    ui::desktop().answers().printer_sheets.push_back({1, [](ui::PrinterSheetRequest& r) {
+                                                          r.paper_size = 257;
+                                                          r.orientation = win32::DMORIENT_PORTRAIT;
+                                                      }});
+    user.answer_print_setup(1, win32::kLabelPrinter, true);
+    click(w.cb_printer);
+    ASSERT_EQ(page(), "19/24");
+    click(w.cb_next);
+    ASSERT_EQ(page(), "20/24");  // rows 115-120
+    user.answer_print_setup(1, win32::kOfficeLaser);
+    user.when_opens("w_dw_print", [&](ui::Window& opened) {
+        auto& d = static_cast<printing::w_dw_print&>(opened);
+        user.click(*d.cb_2);  // 打印机: the setup
+        app.drain();
+        user.click(*d.cb_ok);
+    });
+    click(w.cb_option);
+    EXPECT_EQ(copy("datawindow.printer"), win32::kOfficeLaser);
+    EXPECT_EQ(page(), "3/3");
+    EXPECT_EQ(shows(), "3/3");
+}
+
 TEST_F(PreviewWindow, AOnePageReportAtEveryZoom) {
     while (dw->RowCount().get() > 2) dw->DeleteRow(3);
     w_dw_print_preview& w = open();

@@ -209,6 +209,67 @@ TEST_F(PrintToFile, FooterShowsEachPrintedPageEvenFromThePreview) {
     }
 }
 
+// A grouped report printed, edited, and printed again: each job lays the
+// pages out for the rows it prints.  Four bands a page; the second job has
+// the changed row, the new group with its trailer, and a page more, and
+// every footer counts the pages of its own job.
+TEST_F(PrintToFile, AReportEditedBetweenTwoJobsPrintsItsNewRowsAndGroupTrailers) {
+    DataWindow g;
+    std::string err;
+    ASSERT_EQ(g.create("release 9; datawindow(style=group ) header(height=0 ) detail(height=60 ) summary(height=0 ) "
+                       "footer(height=60 ) table(column=(type=char(5) name=kind ) column=(type=char(20) name=item ) ) "
+                       "group(level=1 header.height=0 trailer.height=60 by=(\"kind\" ) ) "
+                       "column(band=detail id=2 x=\"9\" y=\"4\" height=\"52\" width=\"800\" font.face=\"Arial\" "
+                       "font.height=\"-9\" name=item ) "
+                       "compute(band=trailer.1 expression=\"'subtotal ' + kind\" x=\"9\" y=\"4\" height=\"52\" "
+                       "width=\"800\" font.face=\"Arial\" font.height=\"-9\" name=c_sub ) "
+                       "compute(band=footer expression=\"'page ' + string(page()) + ' of ' + string(pagecount())\" "
+                       "x=\"9\" y=\"4\" height=\"52\" width=\"800\" font.face=\"Arial\" font.height=\"-9\" "
+                       "name=c_page )",
+                       &err),
+              1)
+        << err;
+    ASSERT_EQ(g.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                       "datawindow.print.custompage.length=492"),
+              "");
+    auto add = [&](const char* kind, const char* item) {
+        const long r = g.InsertRow(0);
+        g.SetItem(r, "kind", Value::string(kind));
+        g.SetItem(r, "item", Value::string(item));
+    };
+    add("A", "apple");
+    add("A", "apricot");
+    add("B", "banana");
+    auto print = [&](const char* name) {
+        EXPECT_EQ(g.modify("datawindow.print.filename='" + rt::utf8_to_gbk(file_of(name).string()) + "'"), "");
+        EXPECT_EQ(g.Print(), 1);
+        return pdf_pages(slurp(file_of(name)));
+    };
+    // Each page's lines of words, as pdftotext reads them.
+    auto page = [&](const char* name, int p) {
+        return words_by_line(run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" +
+                                 file_of(name).string() + "' -"),
+                             false);
+    };
+    using Lines = std::vector<std::string>;
+    ASSERT_EQ(print("first.pdf"), 2);
+    g.SetItem(2, "item", Value::string("avocado"));
+    add("C", "cherry");
+    add("C", "coconut");
+    add("C", "cranberry");
+    ASSERT_EQ(print("second.pdf"), 3);
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
+    EXPECT_EQ(page("first.pdf", 1), (Lines{"apple", "apricot", "subtotal A", "banana", "page 1 of 2"}));
+    EXPECT_EQ(page("first.pdf", 2), (Lines{"subtotal B", "page 2 of 2"}));
+    EXPECT_EQ(page("second.pdf", 1), (Lines{"apple", "avocado", "subtotal A", "banana", "page 1 of 3"}));
+    EXPECT_EQ(page("second.pdf", 2), (Lines{"subtotal B", "cherry", "coconut", "cranberry", "page 2 of 3"}));
+    EXPECT_EQ(page("second.pdf", 3), (Lines{"subtotal C", "page 3 of 3"}));
+    // The job's page range reads the same pages: the last one alone.
+    ASSERT_EQ(g.modify("datawindow.print.page.range='3'"), "");
+    ASSERT_EQ(print("last.pdf"), 1);
+    EXPECT_EQ(page("last.pdf", 1), (Lines{"subtotal C", "page 3 of 3"}));
+}
+
 TEST_F(PrintToFile, BackslashesNameFolders) {
     fs::create_directories(dir / "out");
     std::string gbk = rt::utf8_to_gbk(dir.string()) + "\\out\\r.pdf";

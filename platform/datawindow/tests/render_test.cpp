@@ -205,6 +205,48 @@ column(band=detail id=1 alignment="2" x="0" y="0" height="80" width="175" checkb
 column(band=detail id=2 x="350" y="0" height="80" width="350" checkbox.text="锁定" checkbox.on="Y" checkbox.off="N" color="0" font.face="宋体" font.height="-9" background.mode="1" background.color="536870912" name=locked )
 )SYN";
 
+// The preview's rulers count quarter inches (24 pixels at 100) from the
+// paper's left edge, which lies 24 pixels into the view less the scroll
+// position: wherever the page is scrolled to, the marks in view stand at
+// their places, a long one each inch and a short one between, and drawing
+// them costs what the view holds, not the distance to the paper's edge.
+TEST_F(Render, PreviewRulerMarksStandInPlaceAtAnyScrollPosition) {
+    ASSERT_EQ(d.modify("datawindow.print.preview=yes datawindow.print.preview.rulers=yes"), "");
+    struct Case {
+        long scroll;  // layout units
+        int zoom;     // the preview's
+    } cases[] = {{0, 100},           {100000, 100},     {100000000, 100}, {100000000, 75},
+                 {2147483647, 100},  {2147483647, 50},  {100000, 1000}};
+    const int width = 400, height = 120;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.scroll) + " at " + std::to_string(k.zoom));
+        ASSERT_EQ(d.modify("datawindow.horizontalscrollposition=" + std::to_string(k.scroll) +
+                           " datawindow.print.preview.zoom=" + std::to_string(k.zoom)),
+                  "");
+        ASSERT_EQ(d.hscroll(), k.scroll);
+        gfx::Surface s(width, height);
+        gfx::Canvas c(s);
+        dw::render_preview(d, c, dw::RenderArea{width, height, d.hscroll()});
+        // The paper's edge, in pixels of the view (8 pixels = 35 LU).
+        const long long edge = 24 - std::llround(static_cast<double>(k.scroll) * 8 / 35);
+        const long long step = 24LL * k.zoom;  // hundredths of a pixel
+        int marks = 0;
+        for (int x = 0; x < width; ++x) {
+            const long long from_edge = x - edge;
+            // Mark q at edge + q * step / 100: x holds one when some q lands on it.
+            long long q = from_edge >= 0 ? from_edge * 100 / step : -1;
+            while (q >= 0 && q * step / 100 < from_edge) ++q;
+            const bool mark = q >= 0 && q * step / 100 == from_edge;
+            const bool inch = mark && q % 4 == 0;
+            const auto ink = [&](int y) { return s.pixel(x, y) == gfx::Rgb{0, 0, 0}; };
+            EXPECT_EQ(ink(15), mark) << "x " << x;  // every mark reaches the ruler's foot
+            EXPECT_EQ(ink(3), inch) << "x " << x;   // an inch's reaches near its top
+            marks += mark;
+        }
+        EXPECT_GE(marks, width * 100 / step - 1);
+    }
+}
+
 TEST(RenderChecks, CheckBoxColumnsShowABoxMarkedByTheOnValueAndTheirTextNotTheValue) {
     rt::Application app;
     dw::DataWindow d;
