@@ -52,6 +52,13 @@ TEST(Dates, TimesAndDateTimes) {
     EXPECT_EQ(StringOf(dt, "yyyy/mm/dd hh:mm"), String("2026/12/14 13:45"));
     EXPECT_EQ(StringOf(dt.date(), "yy年m月d日"), String("26年12月14日"));
     EXPECT_EQ(StringOf(dt.time(), "h:mm:ss"), String("13:45:07"));
+    // A double-byte character whose second byte is a part letter (乨 81 64
+    // 'd', 乵 81 6D 'm', 亂 81 79 'y', 丼 81 53 'S') is copied whole and is
+    // no part: not a day that makes a time's format one of a date (m stays
+    // minutes), not seconds after which m would be minutes.
+    EXPECT_EQ(StringOf(dt, "yyyy乵mm亂dd乨 hh乨mm"), String("2026乵12亂14乨 13乨45"));
+    EXPECT_EQ(StringOf(dt.time(), "m乨"), String("45乨"));
+    EXPECT_EQ(StringOf(dt, "mm丼"), String("12丼"));
     EXPECT_TRUE(DateTimeOf(Date(2026, 1, 1), Time::null()).is_null());
 }
 
