@@ -37,6 +37,7 @@ protected:
     explicit SqlConsoleTest(Scratch::Server server = Scratch::Server::Default)
         : database{Scratch::Kind::File, "console", server} {
         if (server == Scratch::Server::Backslash && !db::testdb::backslash_server_missing().empty()) return;
+        if (server == Scratch::Server::Generic && !db::testdb::generic_server_missing().empty()) return;
         EXPECT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText() << database.error();
         EXPECT_EQ(sqlca.ExecuteImmediate("CREATE TABLE T(A int)"), 0);
         EXPECT_EQ(sqlca.Commit(), 0);
@@ -124,6 +125,19 @@ protected:
     void SetUp() override {
         if (const std::string why = db::testdb::backslash_server_missing(); !why.empty()) {
             if (db::testdb::backslash_server_required()) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+    }
+};
+
+// The console on a server whose reading of a backslash is not known (a
+// product the library knows no dialect of).
+class SqlConsoleOnAGenericServerTest : public SqlConsoleTest {
+protected:
+    SqlConsoleOnAGenericServerTest() : SqlConsoleTest(Scratch::Server::Generic) {}
+    void SetUp() override {
+        if (const std::string why = db::testdb::generic_server_missing(); !why.empty()) {
+            if (db::testdb::generic_server_required()) FAIL() << why;
             GTEST_SKIP() << why;
         }
     }
@@ -259,6 +273,48 @@ TEST_F(SqlConsoleTest, ASecondStatementBehindTheServersQuotingNeverRuns) {
 
 TEST_F(SqlConsoleTest, AStatementHiddenBehindABackslashNeverRuns) { hidden_statements_never_run(); }
 TEST_F(SqlConsoleOnBackslashesTest, AStatementHiddenBehindABackslashNeverRuns) { hidden_statements_never_run(); }
+
+// Where the server's reading is not known the text is read both ways: one
+// that either reading finds a second statement in is refused, and nothing
+// runs; one that both take as one statement runs.
+TEST_F(SqlConsoleOnAGenericServerTest, EitherReadingOfABackslashFindingASecondStatementRefusesIt) {
+    ASSERT_EQ(sqlca.backslash_reading(), db::BackslashReading::Unknown);
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (7)"), 0) << sqlca.SQLErrText();
+    ASSERT_EQ(sqlca.Commit(), 0);
+    const char* const update = "错误信息|语法错误或数据错误,\n\r错误信息：";
+    const char* const select = "系统错误信息|datawindow 语法错误：";
+    struct Case {
+        const char* typed;
+        const char* box;
+    } cases[] = {
+        // Read plainly, 'A\' ends before the ';'.
+        {"SELECT 'A\\'; DROP TABLE T; --'", select},
+        {"UPDATE T SET A=LENGTH('A\\'); DROP TABLE T; --'", update},
+        // Read with escapes, 'A\'' ends before the ';'.
+        {"SELECT 'A\\'' ; DROP TABLE T; --'", select},
+        {"DELETE FROM T WHERE 'A\\'' ; DROP TABLE T; --' = ''", update},
+    };
+    for (const Case& c : cases) {
+        run(c.typed);
+        const Lines b = take_boxes();
+        ASSERT_EQ(b.size(), 1u) << c.typed;
+        EXPECT_EQ(b[0].rfind(c.box, 0), 0u) << c.typed << "\n" << b[0];
+        // Refused by the transaction (the server would refuse it with words
+        // of its own).
+        EXPECT_NE(b[0].find("only one SQL statement can be run at a time"), std::string::npos) << c.typed << "\n"
+                                                                                                << b[0];
+        EXPECT_FALSE(sqlca.InTransaction()) << c.typed;
+        rt::Long a;
+        EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << c.typed << sqlca.SQLErrText();
+        EXPECT_EQ(a, rt::Long(7)) << c.typed;
+    }
+    EXPECT_EQ(committed_rows(), 1);
+    // Both readings take the whole text as one statement (the escaping one
+    // reads a text to its end): it runs.
+    run("SELECT 'A\\' AS X FROM T");
+    EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 1 行"}));
+    EXPECT_EQ(w->dw_1->GetItemString(1, 1).str(), "A\\");
+}
 
 // Decision: a COMMIT the database refuses is rolled back and shown in the
 // failure box with the database's text; no row count, nothing left pending.
