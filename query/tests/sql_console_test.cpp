@@ -70,6 +70,13 @@ protected:
         }
         user.click(*w->cb_execute);
     }
+    // Puts `text` into the editor as the application would, as it stands
+    // (typed text arrives in capitals), selects it all and presses Execute.
+    void run_as_it_stands(const rt::String& text) {
+        w->mle_1->set_text(text);
+        w->mle_1->SelectText(1, static_cast<int>(text.str().size()));
+        user.click(*w->cb_execute);
+    }
     // Rows of T as another connection sees them.
     long committed_rows() {
         db::Transaction other;
@@ -244,24 +251,40 @@ TEST_F(SqlConsoleTest, NoRowAFailureOrMoreThanOneStatementRollsBack) {
 TEST_F(SqlConsoleTest, ASecondStatementBehindTheServersQuotingNeverRuns) {
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (7)"), 0);
     ASSERT_EQ(sqlca.Commit(), 0);
+    const char* const update = "错误信息|语法错误或数据错误,\n\r错误信息：";
+    const char* const select = "系统错误信息|datawindow 语法错误：";
+    const char* const two = "only one SQL statement can be run at a time";
     struct Case {
         const char* typed;
         const char* box;
+        // On a server, why the transaction refuses it (null: it passes it on,
+        // and the server finds an error in it).  A server refuses a prepared
+        // text of two statements too, in words of its own, which would hide a
+        // text read otherwise than the server reads it.
+        const char* refused;
+        bool as_it_stands = false;  // put there by the application, not typed in capitals
     } cases[] = {
-        {"UPDATE T SET A=LENGTH(E'\\'') ; DROP TABLE T; --'", "错误信息|语法错误或数据错误,\n\r错误信息："},
-        {"SELECT LENGTH(E'\\'') ; DROP TABLE T; --'", "系统错误信息|datawindow 语法错误："},
-        {"UPDATE T SET A=LENGTH('\\'') ; DROP TABLE T; --'", "错误信息|语法错误或数据错误,\n\r错误信息："},
-        {"SELECT ARRAY[']'] ; DROP TABLE T; --']", "系统错误信息|datawindow 语法错误："},
+        {"UPDATE T SET A=LENGTH(E'\\'') ; DROP TABLE T; --'", update, two},
+        {"SELECT LENGTH(E'\\'') ; DROP TABLE T; --'", select, two},
+        // e'' is an E'' text too.
+        {"UPDATE T SET A=LENGTH(e'\\'') ; DROP TABLE T; --'", update, two, true},
+        {"SELECT e'\\'' ; DROP TABLE T; --'", select, two, true},
+        {"UPDATE T SET A=LENGTH('\\'') ; DROP TABLE T; --'", update, nullptr},
+        {"SELECT ARRAY[']'] ; DROP TABLE T; --']", select, two},
         // SQLite reads $$ as a host variable: the grid's own error box.
-        {"SELECT $$'$$ ; DROP TABLE T; --'", nullptr},
-        {"DELETE FROM T WHERE A=0 -- X\r; DROP TABLE T", "错误信息|语法错误或数据错误,\n\r错误信息："},
+        {"SELECT $$'$$ ; DROP TABLE T; --'", nullptr, "dollar-quoted text"},
+        {"DELETE FROM T WHERE A=0 -- X\r; DROP TABLE T", update, two},
     };
     for (const Case& c : cases) {
-        run(c.typed);
+        if (c.as_it_stands) run_as_it_stands(c.typed);
+        else run(c.typed);
         const Lines b = take_boxes();
         ASSERT_EQ(b.size(), 1u) << c.typed;
         if (c.box || db::testdb::on_server()) {
-            EXPECT_EQ(b[0].rfind(c.box ? c.box : "系统错误信息|datawindow 语法错误：", 0), 0u) << c.typed << "\n" << b[0];
+            EXPECT_EQ(b[0].rfind(c.box ? c.box : select, 0), 0u) << c.typed << "\n" << b[0];
+        }
+        if (db::testdb::on_server() && c.refused) {
+            EXPECT_NE(b[0].find(c.refused), std::string::npos) << c.typed << "\n" << b[0];
         }
         EXPECT_FALSE(sqlca.InTransaction()) << c.typed;
         rt::Long a;
