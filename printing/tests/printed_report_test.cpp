@@ -5,8 +5,9 @@
 // page picture shows, keeps its text as text, and its barcode scans; at any
 // DataWindow.Zoom the page is the page at 100 scaled, in the picture and in
 // the file alike.  The file is laid out on the printer's grid: its barcodes
-// scan at every zoom, on a 600 and a 300 dpi printer.  The background and
-// foreground layers show on every page, under and over the bands.  The
+// scan at every zoom, on a 600 and a 300 dpi printer, and on 600 dpi where
+// the settings name no resolution.  The background and foreground layers
+// show on every page, under and over the bands.  The
 // pages are written as PNGs to build/pictures for a person to look at
 // (report-*.png).
 #include <gtest/gtest.h>
@@ -337,23 +338,45 @@ TEST_F(PrintedReport, ThePreviewShowsThePageAtThePreviewZoom) {
 // at zoom 50 a module of 16 layout units is 1.83 pixels of the screen, and
 // the bars would merge; on the printer's dots every barcode of the page
 // scans, at every zoom, from a printer at 600 dpi and one whose settings
-// say 300.
+// say 300.  Settings that name no resolution (no such field, or one of the
+// negative draft-to-high codes) print on a grid of 600 dpi.
 TEST_F(PrintedReport, EveryBarcodeScansFromTheFileAtEveryZoomOnThePrintersGrid) {
     PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
     PARTSBIN_REQUIRE_TOOL("zbarimg", "zbar-tools");
+    auto& spooler = win32::spooler();
+    // A printer whose settings have no resolution field: the 300 its
+    // member holds names nothing.
+    const std::string office = win32::Spooler::kDefaultPrinter, unnamed = "Plain Printer";
+    win32::Printer plain{unnamed, "Generic / Text Only", "LPT2:"};
+    plain.papers = {{9, "A4", 2100, 2970}};
+    plain.resolutions = {{300, 300}};
+    plain.driver_defaults = win32::standard_devmode(plain);
+    plain.driver_defaults.fields &= ~win32::DM_PRINTQUALITY;
+    ASSERT_TRUE(spooler.add_printer(plain));
     struct Case {
-        int zoom, dpi;
+        int zoom;
+        std::optional<int> quality;  // what the settings say; none: no resolution field
+        int dpi;                     // the grid the file is laid out on
     };
-    for (auto [z, dpi] : {Case{50, 600}, Case{75, 600}, Case{100, 600}, Case{150, 600}, Case{50, 300}, Case{75, 300}}) {
-        const std::string name = "bars-" + std::to_string(z) + "-" + std::to_string(dpi);
+    for (auto [z, quality, dpi] : {Case{50, 600, 600}, Case{75, 600, 600}, Case{100, 600, 600},
+                                   Case{150, 600, 600}, Case{50, 300, 300}, Case{75, 300, 300},
+                                   Case{50, -1, 600}, Case{50, std::nullopt, 600}}) {
+        const std::string name = "bars-" + std::to_string(z) + "-" + (quality ? std::to_string(*quality) : "none");
         SCOPED_TRACE(name);
-        auto& spooler = win32::spooler();
-        win32::DevMode dm = spooler.effective_devmode(win32::Spooler::kDefaultPrinter);
-        dm.print_quality = dm.y_resolution = static_cast<std::int16_t>(dpi);
-        spooler.set_user_devmode(win32::Spooler::kDefaultPrinter, dm);
+        if (quality) {
+            ASSERT_TRUE(spooler.set_default_printer(office));
+            win32::DevMode dm = spooler.effective_devmode(office);
+            dm.print_quality = static_cast<std::int16_t>(*quality);
+            dm.y_resolution = static_cast<std::int16_t>(dpi);
+            spooler.set_user_devmode(office, dm);
+        } else {
+            ASSERT_TRUE(spooler.set_default_printer(unnamed));
+        }
         zoom(z);
         fs::path pdf = print(name + ".pdf");
-        EXPECT_EQ(spooler.last_job().devmode.print_quality, dpi);
+        const win32::DevMode sent = spooler.last_job().devmode;
+        if (quality) EXPECT_EQ(sent.print_quality, *quality);
+        else EXPECT_EQ(sent.fields & win32::DM_PRINTQUALITY, 0u);
         auto page = outside::pdf_page_picture(pdf, 1, 300);
         ASSERT_TRUE(page);
         if (z == 50) {
