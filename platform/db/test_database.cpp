@@ -65,8 +65,36 @@ std::string backslash_server_missing() {
 
 bool backslash_server_required() { return !environment("CI").empty() && on_server(); }
 
+namespace {
+// SQLite's ODBC driver as unixODBC registers it, and a connection to `file`.
+std::string generic_connect_string(const std::string& file) {
+    return "Driver={SQLite3};Database=" + file + ";";
+}
+}  // namespace
+
+std::string generic_server_missing() {
+    static const std::string why = [] {
+        Transaction t;
+        t.DBMS = "ODBC";
+        t.DBParm = rt::String("ConnectString='" + generic_connect_string(":memory:") + "'");
+        if (t.Connect() == 0) {
+            t.Disconnect();
+            return std::string();
+        }
+        return "SQLite's ODBC driver \"SQLite3\" cannot be reached (Debian's libsqliteodbc; scripts/setup "
+               "installs it): " +
+               t.SQLErrText().to_utf8();
+    }();
+    return why;
+}
+
+bool generic_server_required() { return !environment("CI").empty(); }
+
 Scratch::Scratch(Kind kind, const std::string& tag, Server which)
-    : kind_(kind), server_(which == Server::Backslash ? backslash_server() : server()) {
+    : kind_(kind), server_(which == Server::Backslash ? backslash_server()
+                           : which == Server::Generic ? std::string()
+                                                      : server()),
+      generic_(which == Server::Generic) {
     const int n = ++g_serial;
     if (which == Server::Backslash && server_.empty()) {
         error_ = backslash_server_missing();
@@ -108,6 +136,14 @@ void Scratch::apply(Transaction& t, const std::string& dbparm) const {
         t.DBMS = "ODBC";
         t.Database = "";
         t.DBParm = rt::String(dbparm);
+        return;
+    }
+    if (generic_) {
+        t.DBMS = "ODBC";
+        t.Database = "";
+        t.DBParm = rt::String("ConnectString='" +
+                              generic_connect_string(kind_ == Kind::File ? path_ : std::string(":memory:")) + "'" +
+                              extra);
         return;
     }
     if (!server_.empty()) {

@@ -16,6 +16,14 @@
 //                        under CI with PARTSBIN_TEST_ODBC set, where
 //                        scripts/test-server always sets it and they fail.
 //
+// A third kind of database needs no server: an SQLite file reached through
+// the ODBC driver manager and SQLite's own ODBC driver (registered as
+// "SQLite3", Debian's libsqliteodbc), a product the library knows no dialect
+// of, so that how it reads a backslash inside '...' is Unknown.  Only the
+// tests that name it use it (Scratch with Server::Generic); they skip when
+// the driver is not there, except under CI, where scripts/setup installs it
+// and they fail.
+//
 // A test that cannot work on a server (it reads the SQLite file, or checks
 // an SQLite rule) says so:
 //
@@ -44,6 +52,9 @@ const std::string& backslash_server();
 //   }
 std::string backslash_server_missing();
 bool backslash_server_required();
+// The same for the SQLite file through its ODBC driver (Server::Generic).
+std::string generic_server_missing();
+bool generic_server_required();
 
 // A fresh, empty database, gone when this object goes: an SQLite file in the
 // temporary directory (File) or a private in-memory database (Memory), or on
@@ -53,9 +64,10 @@ class Scratch {
 public:
     enum class Kind { File, Memory };
     // Which database: the one of the run (SQLite, or the server of
-    // PARTSBIN_TEST_ODBC), or a schema on the backslash-escaping server
-    // (Kind is then immaterial; error() says so when it is not configured).
-    enum class Server { Default, Backslash };
+    // PARTSBIN_TEST_ODBC), a schema on the backslash-escaping server (Kind
+    // is then immaterial; error() says so when it is not configured), or an
+    // SQLite file (or memory) through SQLite's ODBC driver, whatever the run.
+    enum class Server { Default, Backslash, Generic };
     explicit Scratch(Kind kind = Kind::File, const std::string& tag = "t", Server server = Server::Default);
     ~Scratch();
     Scratch(const Scratch&) = delete;
@@ -77,6 +89,7 @@ public:
 private:
     Kind kind_;
     std::string server_;  // the connection string ("" for SQLite)
+    bool generic_ = false;  // SQLite through its ODBC driver
     bool missing_ = false;  // the backslash-escaping server, not configured
     std::unique_ptr<Transaction> admin_;  // makes and drops the schema
     std::string path_;

@@ -5,8 +5,9 @@
 // page picture shows, keeps its text as text, and its barcode scans; at any
 // DataWindow.Zoom the page is the page at 100 scaled, in the picture and in
 // the file alike.  The file is laid out on the printer's grid: its barcodes
-// scan at every zoom, on a 600 and a 300 dpi printer.  The background and
-// foreground layers show on every page, under and over the bands.  The
+// scan at every zoom, on a 600 and a 300 dpi printer, and on 600 dpi where
+// the settings name no resolution.  The background and foreground layers
+// show on every page, under and over the bands, at every zoom.  The
 // pages are written as PNGs to build/pictures for a person to look at
 // (report-*.png).
 #include <gtest/gtest.h>
@@ -337,23 +338,45 @@ TEST_F(PrintedReport, ThePreviewShowsThePageAtThePreviewZoom) {
 // at zoom 50 a module of 16 layout units is 1.83 pixels of the screen, and
 // the bars would merge; on the printer's dots every barcode of the page
 // scans, at every zoom, from a printer at 600 dpi and one whose settings
-// say 300.
+// say 300.  Settings that name no resolution (no such field, or one of the
+// negative draft-to-high codes) print on a grid of 600 dpi.
 TEST_F(PrintedReport, EveryBarcodeScansFromTheFileAtEveryZoomOnThePrintersGrid) {
     PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
     PARTSBIN_REQUIRE_TOOL("zbarimg", "zbar-tools");
+    auto& spooler = win32::spooler();
+    // A printer whose settings have no resolution field: the 300 its
+    // member holds names nothing.
+    const std::string office = win32::Spooler::kDefaultPrinter, unnamed = "Plain Printer";
+    win32::Printer plain{unnamed, "Generic / Text Only", "LPT2:"};
+    plain.papers = {{9, "A4", 2100, 2970}};
+    plain.resolutions = {{300, 300}};
+    plain.driver_defaults = win32::standard_devmode(plain);
+    plain.driver_defaults.fields &= ~win32::DM_PRINTQUALITY;
+    ASSERT_TRUE(spooler.add_printer(plain));
     struct Case {
-        int zoom, dpi;
+        int zoom;
+        std::optional<int> quality;  // what the settings say; none: no resolution field
+        int dpi;                     // the grid the file is laid out on
     };
-    for (auto [z, dpi] : {Case{50, 600}, Case{75, 600}, Case{100, 600}, Case{150, 600}, Case{50, 300}, Case{75, 300}}) {
-        const std::string name = "bars-" + std::to_string(z) + "-" + std::to_string(dpi);
+    for (auto [z, quality, dpi] : {Case{50, 600, 600}, Case{75, 600, 600}, Case{100, 600, 600},
+                                   Case{150, 600, 600}, Case{50, 300, 300}, Case{75, 300, 300},
+                                   Case{50, -1, 600}, Case{50, std::nullopt, 600}}) {
+        const std::string name = "bars-" + std::to_string(z) + "-" + (quality ? std::to_string(*quality) : "none");
         SCOPED_TRACE(name);
-        auto& spooler = win32::spooler();
-        win32::DevMode dm = spooler.effective_devmode(win32::Spooler::kDefaultPrinter);
-        dm.print_quality = dm.y_resolution = static_cast<std::int16_t>(dpi);
-        spooler.set_user_devmode(win32::Spooler::kDefaultPrinter, dm);
+        if (quality) {
+            ASSERT_TRUE(spooler.set_default_printer(office));
+            win32::DevMode dm = spooler.effective_devmode(office);
+            dm.print_quality = static_cast<std::int16_t>(*quality);
+            dm.y_resolution = static_cast<std::int16_t>(dpi);
+            spooler.set_user_devmode(office, dm);
+        } else {
+            ASSERT_TRUE(spooler.set_default_printer(unnamed));
+        }
         zoom(z);
         fs::path pdf = print(name + ".pdf");
-        EXPECT_EQ(spooler.last_job().devmode.print_quality, dpi);
+        const win32::DevMode sent = spooler.last_job().devmode;
+        if (quality) EXPECT_EQ(sent.print_quality, *quality);
+        else EXPECT_EQ(sent.fields & win32::DM_PRINTQUALITY, 0u);
         auto page = outside::pdf_page_picture(pdf, 1, 300);
         ASSERT_TRUE(page);
         if (z == 50) {
@@ -393,48 +416,66 @@ TEST_F(PrintedReport, EveryBarcodeScansFromTheFileAtEveryZoomOnThePrintersGrid) 
 
 // A background box and a foreground text: on every page the box lies under
 // the bands (the header's colour hides it) and the text over them (on the
-// header's colour), in the page's picture, the preview and the file alike.
+// header's colour), in the page's picture, the preview and the file alike,
+// where the DataWindow's zoom puts them and at its size.  The paper lies
+// across, so that at zoom 150 both are inside the printable area.
 TEST_F(PrintedReport, TheLayersShowUnderAndOverTheBandsOfEveryPage) {
-    ASSERT_EQ(d().modify("create rectangle(band=background x=\"2400\" y=\"120\" height=\"1200\" width=\"800\" "
+    ASSERT_EQ(d().modify("create rectangle(band=background x=\"2400\" y=\"120\" height=\"1200\" width=\"700\" "
                          "brush.hatch=\"6\" brush.color=\"13421823\" pen.style=\"5\" name=r_under ) "
                          "create text(band=foreground alignment=\"0\" text=\"机密\" border=\"0\" color=\"255\" "
-                         "x=\"2400\" y=\"8\" height=\"200\" width=\"800\" font.face=\"宋体\" "
+                         "x=\"2400\" y=\"8\" height=\"200\" width=\"700\" font.face=\"宋体\" "
                          "font.height=\"-28\" font.weight=\"700\" background.mode=\"1\" "
-                         "background.color=\"536870912\" name=t_over )"),
+                         "background.color=\"536870912\" name=t_over ) "
+                         "datawindow.print.orientation=1"),
               "");
-    ASSERT_EQ(d().print_page_count(), 2);
     const gfx::Rect area = printable();
-    auto lu = [&](int x, int y, int w, int h) {
-        return gfx::Rect{area.left + rt::lu_to_px_x(x), area.top + rt::lu_to_px_y(y),
-                         area.left + rt::lu_to_px_x(x + w), area.top + rt::lu_to_px_y(y + h)};
-    };
-    const gfx::Rect box_in_rows = lu(2400, 240, 800, 1080), box_in_header = lu(2400, 120, 800, 120);
-    const gfx::Rect text = lu(2400, 8, 800, 200);
-    auto check = [&](const gfx::Surface& page, const std::string& what) {
+    // Whether the page shows the box and the text where zoom `z` puts them.
+    auto check = [&](const gfx::Surface& page, int z, const std::string& what) {
         SCOPED_TRACE(what);
+        // Layout units at the zoom, in the printable area.
+        auto lu = [&](int x, int y, int w, int h) {
+            return gfx::Rect{area.left + rt::lu_to_px_x(x * z / 100), area.top + rt::lu_to_px_y(y * z / 100),
+                             area.left + rt::lu_to_px_x((x + w) * z / 100),
+                             area.top + rt::lu_to_px_y((y + h) * z / 100)};
+        };
+        const gfx::Rect box_in_rows = lu(2400, 240, 700, 1080), box_in_header = lu(2400, 120, 700, 120);
+        const gfx::Rect text = lu(2400, 8, 700, 200);
         EXPECT_GT(count(page, box_in_rows, pink), box_in_rows.width() * box_in_rows.height() * 9 / 10);
         EXPECT_EQ(count(page, box_in_header, pink), 0);
-        EXPECT_GT(count(page, text, red), 200);
+        EXPECT_GT(count(page, text, red), 600 * z * z / (100 * 100));
     };
-    for (long p = 1; p <= 2; ++p) {
-        gfx::Surface page = dw::render_page(d(), p);
-        keep(page, "report-layers-" + std::to_string(p) + ".png");
-        check(page, "page " + std::to_string(p));
+    struct Case {
+        int zoom;
+        long pages;
+    };
+    const Case cases[] = {{50, 1}, {100, 2}, {150, 4}};
+    auto at = [](int z) { return "zoom " + std::to_string(z); };
+    for (auto [z, pages] : cases) {
+        ASSERT_EQ(d().modify("datawindow.print.preview=no datawindow.zoom=" + std::to_string(z)), "");
+        ASSERT_EQ(d().print_page_count(), pages) << at(z);
+        for (long p = 1; p <= pages; ++p) {
+            gfx::Surface page = dw::render_page(d(), p);
+            keep(page, "report-layers-" + std::to_string(z) + "-" + std::to_string(p) + ".png");
+            check(page, z, at(z) + ", page " + std::to_string(p));
+        }
+        ASSERT_EQ(d().modify("datawindow.print.preview=yes datawindow.print.preview.rulers=yes"), "");
+        gfx::Surface shown(1200, 900);
+        gfx::Canvas c(shown);
+        dw::render_preview(d(), c, dw::RenderArea{1200, 900});
+        keep(shown, "report-layers-" + std::to_string(z) + "-preview.png");
+        // The paper lies after the rulers (16 pixels) and a gap of 8.
+        check(crop(shown, gfx::Rect::xywh(24, 24, 1176, 876)), z, at(z) + ", the preview");
     }
-    ASSERT_EQ(d().modify("datawindow.print.preview=yes datawindow.print.preview.rulers=yes"), "");
-    gfx::Surface shown(1200, 900);
-    gfx::Canvas c(shown);
-    dw::render_preview(d(), c, dw::RenderArea{1200, 900});
-    keep(shown, "report-layers-preview.png");
-    // The paper lies after the rulers (16 pixels) and a gap of 8.
-    check(crop(shown, gfx::Rect::xywh(24, 24, 1176, 876)), "the preview");
     PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
-    fs::path pdf = print("layers.pdf");
-    for (int p = 1; p <= 2; ++p) {
-        auto printed = outside::pdf_page_picture(pdf, p, 96);
-        ASSERT_TRUE(printed);
-        keep(*printed, "report-layers-" + std::to_string(p) + "-pdf.png");
-        check(*printed, "the file, page " + std::to_string(p));
+    for (auto [z, pages] : cases) {
+        zoom(z);
+        fs::path pdf = print("layers-" + std::to_string(z) + ".pdf");
+        for (long p = 1; p <= pages; ++p) {
+            auto printed = outside::pdf_page_picture(pdf, static_cast<int>(p), 96);
+            ASSERT_TRUE(printed) << at(z);
+            keep(*printed, "report-layers-" + std::to_string(z) + "-" + std::to_string(p) + "-pdf.png");
+            check(*printed, z, at(z) + ", the file, page " + std::to_string(p));
+        }
     }
 }
 

@@ -37,6 +37,7 @@ protected:
     explicit SqlConsoleTest(Scratch::Server server = Scratch::Server::Default)
         : database{Scratch::Kind::File, "console", server} {
         if (server == Scratch::Server::Backslash && !db::testdb::backslash_server_missing().empty()) return;
+        if (server == Scratch::Server::Generic && !db::testdb::generic_server_missing().empty()) return;
         EXPECT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText() << database.error();
         EXPECT_EQ(sqlca.ExecuteImmediate("CREATE TABLE T(A int)"), 0);
         EXPECT_EQ(sqlca.Commit(), 0);
@@ -67,6 +68,13 @@ protected:
         } else {
             w->mle_1->SelectText(from, length);  // as a mouse drag would
         }
+        user.click(*w->cb_execute);
+    }
+    // Puts `text` into the editor as the application would, as it stands
+    // (typed text arrives in capitals), selects it all and presses Execute.
+    void run_as_it_stands(const rt::String& text) {
+        w->mle_1->set_text(text);
+        w->mle_1->SelectText(1, static_cast<int>(text.str().size()));
         user.click(*w->cb_execute);
     }
     // Rows of T as another connection sees them.
@@ -124,6 +132,19 @@ protected:
     void SetUp() override {
         if (const std::string why = db::testdb::backslash_server_missing(); !why.empty()) {
             if (db::testdb::backslash_server_required()) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+    }
+};
+
+// The console on a server whose reading of a backslash is not known (a
+// product the library knows no dialect of).
+class SqlConsoleOnAGenericServerTest : public SqlConsoleTest {
+protected:
+    SqlConsoleOnAGenericServerTest() : SqlConsoleTest(Scratch::Server::Generic) {}
+    void SetUp() override {
+        if (const std::string why = db::testdb::generic_server_missing(); !why.empty()) {
+            if (db::testdb::generic_server_required()) FAIL() << why;
             GTEST_SKIP() << why;
         }
     }
@@ -230,24 +251,40 @@ TEST_F(SqlConsoleTest, NoRowAFailureOrMoreThanOneStatementRollsBack) {
 TEST_F(SqlConsoleTest, ASecondStatementBehindTheServersQuotingNeverRuns) {
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (7)"), 0);
     ASSERT_EQ(sqlca.Commit(), 0);
+    const char* const update = "错误信息|语法错误或数据错误,\n\r错误信息：";
+    const char* const select = "系统错误信息|datawindow 语法错误：";
+    const char* const two = "only one SQL statement can be run at a time";
     struct Case {
         const char* typed;
         const char* box;
+        // On a server, why the transaction refuses it (null: it passes it on,
+        // and the server finds an error in it).  A server refuses a prepared
+        // text of two statements too, in words of its own, which would hide a
+        // text read otherwise than the server reads it.
+        const char* refused;
+        bool as_it_stands = false;  // put there by the application, not typed in capitals
     } cases[] = {
-        {"UPDATE T SET A=LENGTH(E'\\'') ; DROP TABLE T; --'", "错误信息|语法错误或数据错误,\n\r错误信息："},
-        {"SELECT LENGTH(E'\\'') ; DROP TABLE T; --'", "系统错误信息|datawindow 语法错误："},
-        {"UPDATE T SET A=LENGTH('\\'') ; DROP TABLE T; --'", "错误信息|语法错误或数据错误,\n\r错误信息："},
-        {"SELECT ARRAY[']'] ; DROP TABLE T; --']", "系统错误信息|datawindow 语法错误："},
+        {"UPDATE T SET A=LENGTH(E'\\'') ; DROP TABLE T; --'", update, two},
+        {"SELECT LENGTH(E'\\'') ; DROP TABLE T; --'", select, two},
+        // e'' is an E'' text too.
+        {"UPDATE T SET A=LENGTH(e'\\'') ; DROP TABLE T; --'", update, two, true},
+        {"SELECT e'\\'' ; DROP TABLE T; --'", select, two, true},
+        {"UPDATE T SET A=LENGTH('\\'') ; DROP TABLE T; --'", update, nullptr},
+        {"SELECT ARRAY[']'] ; DROP TABLE T; --']", select, two},
         // SQLite reads $$ as a host variable: the grid's own error box.
-        {"SELECT $$'$$ ; DROP TABLE T; --'", nullptr},
-        {"DELETE FROM T WHERE A=0 -- X\r; DROP TABLE T", "错误信息|语法错误或数据错误,\n\r错误信息："},
+        {"SELECT $$'$$ ; DROP TABLE T; --'", nullptr, "dollar-quoted text"},
+        {"DELETE FROM T WHERE A=0 -- X\r; DROP TABLE T", update, two},
     };
     for (const Case& c : cases) {
-        run(c.typed);
+        if (c.as_it_stands) run_as_it_stands(c.typed);
+        else run(c.typed);
         const Lines b = take_boxes();
         ASSERT_EQ(b.size(), 1u) << c.typed;
         if (c.box || db::testdb::on_server()) {
-            EXPECT_EQ(b[0].rfind(c.box ? c.box : "系统错误信息|datawindow 语法错误：", 0), 0u) << c.typed << "\n" << b[0];
+            EXPECT_EQ(b[0].rfind(c.box ? c.box : select, 0), 0u) << c.typed << "\n" << b[0];
+        }
+        if (db::testdb::on_server() && c.refused) {
+            EXPECT_NE(b[0].find(c.refused), std::string::npos) << c.typed << "\n" << b[0];
         }
         EXPECT_FALSE(sqlca.InTransaction()) << c.typed;
         rt::Long a;
@@ -259,6 +296,48 @@ TEST_F(SqlConsoleTest, ASecondStatementBehindTheServersQuotingNeverRuns) {
 
 TEST_F(SqlConsoleTest, AStatementHiddenBehindABackslashNeverRuns) { hidden_statements_never_run(); }
 TEST_F(SqlConsoleOnBackslashesTest, AStatementHiddenBehindABackslashNeverRuns) { hidden_statements_never_run(); }
+
+// Where the server's reading is not known the text is read both ways: one
+// that either reading finds a second statement in is refused, and nothing
+// runs; one that both take as one statement runs.
+TEST_F(SqlConsoleOnAGenericServerTest, EitherReadingOfABackslashFindingASecondStatementRefusesIt) {
+    ASSERT_EQ(sqlca.backslash_reading(), db::BackslashReading::Unknown);
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (7)"), 0) << sqlca.SQLErrText();
+    ASSERT_EQ(sqlca.Commit(), 0);
+    const char* const update = "错误信息|语法错误或数据错误,\n\r错误信息：";
+    const char* const select = "系统错误信息|datawindow 语法错误：";
+    struct Case {
+        const char* typed;
+        const char* box;
+    } cases[] = {
+        // Read plainly, 'A\' ends before the ';'.
+        {"SELECT 'A\\'; DROP TABLE T; --'", select},
+        {"UPDATE T SET A=LENGTH('A\\'); DROP TABLE T; --'", update},
+        // Read with escapes, 'A\'' ends before the ';'.
+        {"SELECT 'A\\'' ; DROP TABLE T; --'", select},
+        {"DELETE FROM T WHERE 'A\\'' ; DROP TABLE T; --' = ''", update},
+    };
+    for (const Case& c : cases) {
+        run(c.typed);
+        const Lines b = take_boxes();
+        ASSERT_EQ(b.size(), 1u) << c.typed;
+        EXPECT_EQ(b[0].rfind(c.box, 0), 0u) << c.typed << "\n" << b[0];
+        // Refused by the transaction (the server would refuse it with words
+        // of its own).
+        EXPECT_NE(b[0].find("only one SQL statement can be run at a time"), std::string::npos) << c.typed << "\n"
+                                                                                                << b[0];
+        EXPECT_FALSE(sqlca.InTransaction()) << c.typed;
+        rt::Long a;
+        EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << c.typed << sqlca.SQLErrText();
+        EXPECT_EQ(a, rt::Long(7)) << c.typed;
+    }
+    EXPECT_EQ(committed_rows(), 1);
+    // Both readings take the whole text as one statement (the escaping one
+    // reads a text to its end): it runs.
+    run("SELECT 'A\\' AS X FROM T");
+    EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 1 行"}));
+    EXPECT_EQ(w->dw_1->GetItemString(1, 1).str(), "A\\");
+}
 
 // Decision: a COMMIT the database refuses is rolled back and shown in the
 // failure box with the database's text; no row count, nothing left pending.

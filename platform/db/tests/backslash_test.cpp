@@ -50,6 +50,14 @@ TEST(Backslashes, EachTextIsReadAsTheServerWithItsSettingReadsIt) {
         {any, kEscape, "SELECT 1 AS \"\\\", '\\'' ; DROP TABLE T; --' \"", false},
         {any, kUnknown, "SELECT \"a\\\" FROM t; DROP TABLE t", false},
         {any, kEscape, "SELECT [a\\], `b\\` FROM t; DROP TABLE t", false},
+        // Unknown: refused when either reading finds a second statement.
+        {any, kUnknown, "SELECT 'a\\'; DROP TABLE t; --'", false},
+        {any, kUnknown, "SELECT 'a\\'' ; DROP TABLE t; --'", false},
+        {any, kUnknown, "SELECT 'a\\' FROM t", true},
+        // E'' in either letter case escapes, whatever the setting.
+        {pg, kPlain, "SELECT E'\\'' ; DROP TABLE T; --'", false},
+        {pg, kPlain, "SELECT e'\\'' ; DROP TABLE T; --'", false},
+        {pg, kPlain, "SELECT e'A'\n'\\'' ; DROP TABLE T; --'", false},
         // A text continued after a line break keeps its E: line comments
         // may stand between, a block comment or a blank alone may not.
         {pg, kPlain, "SELECT E'A'\n'\\'' ; DROP TABLE T; --'", false},
