@@ -197,7 +197,7 @@ void two_controls(db::Transaction& sqlca, ui::TestDriver& user, uo_common_dw& a,
     uo_common_dw& b = *second->dw_entry;
     fuzz::require(b.Retrieve().get() > 0, "the second control retrieves the goods");
     const long b_row = 1 + static_cast<long>(switches >> 4) % b.RowCount().get();
-    b.SetItem(b_row, "p_name", rt::String("乙方改名"));
+    b.SetItem(b_row, "p_name", rt::String("renamed by the second control"));  // (ASCII: the same under clang)
     fuzz::require(b.GetItemStatus(b_row, 0) == dw::RowStatus::DataModified, "the second control is edited");
     fuzz::require(goods(sqlca) == before, "editing writes nothing");
 
