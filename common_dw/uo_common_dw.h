@@ -126,8 +126,16 @@ public:
     // commits on success and rolls sqlca back on failure.  Without, the
     // caller owns the transaction: nothing is committed, and a failed save
     // takes back only its own statements (the work saved before it stays
-    // pending), so the caller can mend the rows and save again.  A failure
-    // shows "对不起，<Tag or 数据>存储失败！" and answers false.
+    // pending), so the caller can mend the rows and save again; should its
+    // statements not be taken back alone, the whole transaction is rolled
+    // back (sqlca's ended_text says why).  While sqlca stands ended (the
+    // database or such a save rolled it back, and the caller has not rolled
+    // back yet: ended_text is set) a save writes nothing, sets no
+    // savepoint, and fails with that reason; with ab_autocommit it then
+    // rolls back, so the next save stores.  A failure shows
+    // "对不起，<Tag or 数据>存储失败！" (with the reason, when the transaction
+    // gave one) and answers false.  The rows stay marked changed until
+    // their work is committed.
     rt::Boolean uf_dwsave();
     rt::Boolean uf_dwsave(const rt::Boolean& ab_autocommit);
     rt::Long uf_filter(const rt::String& as_express);

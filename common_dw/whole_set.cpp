@@ -45,9 +45,16 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
     rt::String reason = "";
     auto ended = [&] { return sqlca ? sqlca->ended_text() : rt::String(""); };
     bool saved = false;
-    // With AutoCommit every statement stores itself: there is no caller's
-    // transaction to keep apart from.
-    if (commit || !sqlca || sqlca->AutoCommit || ModifiedCount().get() + DeletedCount().get() == 0) {
+    if (!ended().empty()) {
+        // The transaction stands ended (the database, or a save that could
+        // not keep its statements apart, rolled it back) and its COMMIT will
+        // store nothing: nothing is written into it, no savepoint either,
+        // until the caller rolls back.  A save that commits rolls back
+        // below, so that the next save stores.
+        reason = ended();
+    } else if (commit || !sqlca || sqlca->AutoCommit || ModifiedCount().get() + DeletedCount().get() == 0) {
+        // With AutoCommit every statement stores itself: there is no
+        // caller's transaction to keep apart from.
         saved = Update(true, false) != rt::Integer(-1);
         if (!saved) reason = ended();
     } else {
@@ -64,14 +71,19 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
             kept_apart = kept_apart && sqlca->ReleaseSavepoint(mark) == 0;
             if (!kept_apart) {
                 // The transaction cannot tell this save's statements from
-                // the caller's work any more (or the database has ended
-                // it): nothing of it may be committed.
+                // the caller's work any more, or it ended while the save
+                // ran (its mark went with it, and the save's statements
+                // after the end began another transaction): nothing of it
+                // may be committed, and nothing the save wrote stays.  A
+                // transaction that ended keeps the reason it ended with.
                 saved = false;
-                if (ended().empty())
-                    sqlca->abandon(rt::String("the transaction was rolled back: a save's statements could not be "
-                                              "kept apart from the rest of it (") +
-                                   sqlca->SQLErrText() + rt::String(")"));
-                reason = ended();
+                const rt::String why =
+                    ended().empty() ? rt::String("the transaction was rolled back: a save's statements could not be "
+                                                 "kept apart from the rest of it (") +
+                                          sqlca->SQLErrText() + rt::String(")")
+                                    : ended();
+                sqlca->abandon(why);
+                reason = ended().empty() ? sqlca->SQLErrText() : ended();
             }
         }
     }

@@ -193,7 +193,8 @@ def filter_bar_seeds():
 
 
 def common_dw_seeds():
-    """Switches (1 commit, 2 retrieve, 4 row by Down), SELECT, condition, six typed values, zero-separated."""
+    """Switches (1 commit, 2 retrieve, 4 row by Down, 8 two controls, the high four bits the second control's
+    row), SELECT, condition, six typed values, zero-separated."""
     texts = literals_of(['common_dw/tests/whole_set_test.cpp', 'query/tests/add_where_test.cpp'])
     selects = list(dict.fromkeys(t for t in texts if re.match(r'\s*select\b', t, re.I) and len(t) <= 1000))
     conditions = list(dict.fromkeys(t for t in texts if not re.match(r'\s*select\b', t, re.I) and 3 <= len(t) <= 200
@@ -213,6 +214,10 @@ def common_dw_seeds():
         row = rows[i % len(rows)]
         switches = 2 | (i % 2) | (4 if i % 3 == 0 else 0)
         seeds.append(bytes([switches]) + b'\0'.join(to_bytes(t) for t in ['', cond] + row))
+    # Two controls saving into the caller's transaction, each row typed.
+    for i, row in enumerate(rows):
+        switches = 8 | (i % 8) | (i << 4)
+        seeds.append(bytes([switches]) + b'\0'.join(to_bytes(t) for t in ['', conditions[i % len(conditions)]] + row))
     return seeds
 
 

@@ -261,5 +261,113 @@ TEST_F(SaveTransactionTest, ASaveWhoseSavepointTheDatabaseRefuses) {
     }
 }
 
+
+// Once the window's transaction has ended under a save (A's savepoint could
+// not be released, the database rolled it back, or it ended while B's save
+// wrote), no save writes into it until the window rolls back: B's save
+// writes nothing (no savepoint either) and fails with the reason, neither
+// control loses a change, the window's commit fails, and after its
+// rollback both save and store.  A save that commits rolls back instead,
+// and the saves after it store.
+TEST_F(SaveTransactionTest, NoSaveWritesIntoATransactionThatEndedUnderASave) {
+    end_transaction_on_bad(sqlca());
+    enum class End { ReleaseRefused, ByTheDatabase, WhileBWrites };
+    struct Case {
+        const char* name;
+        End end;
+        bool b_commits;
+    } cases[] = {
+        {"A's RELEASE is refused", End::ReleaseRefused, false},
+        {"the database ends it under A's save", End::ByTheDatabase, false},
+        {"it ends while B's statement goes out", End::WhileBWrites, false},
+        {"A's RELEASE is refused, B's save commits", End::ReleaseRefused, true},
+    };
+    const std::string rolled_back = "the transaction was rolled back: ";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(++n);
+        uo_common_dw* a = goods();
+        uo_common_dw* b = goods();
+        const std::string a_id = a->GetItemString(7, "p_id").str(), b_id = b->GetItemString(8, "p_id").str();
+        const std::string a_before = name_of(a_id), b_before = name_of(b_id);
+        const std::string a_name = "甲改" + tag, b_name = "乙改" + tag, new_id = "E" + tag;
+        a->SetItem(7, "p_name", rt::String(a_name));
+        if (c.end == End::ByTheDatabase) {
+            a->InsertRow(1);  // its INSERT goes first, and the database ends the transaction
+            a->SetItem(1, "p_id", rt::String(new_id));
+            a->SetItem(1, "p_name", rt::String("bad"));
+        }
+        b->SetItem(8, "p_name", rt::String(b_name));
+
+        if (c.end == End::ReleaseRefused)
+            sqlca().set_fault_hook([](const rt::String& sql, int) {
+                return sql.str() == "RELEASE SAVEPOINT uf_dwsave" ? long(SQLITE_FULL) : 0L;
+            });
+        EXPECT_EQ(a->uf_dwsave(false).get(), c.end == End::WhileBWrites);
+        if (c.end == End::WhileBWrites) {
+            // The transaction ends just before B's UPDATE runs, which
+            // begins another.
+            sqlca().set_fault_hook([this](const rt::String& sql, int) {
+                if (sql.str().rfind("UPDATE", 0) == 0 && sqlca().ended_text().empty())
+                    sqlca().abandon("the server ended the transaction");
+                return 0L;
+            });
+        } else {
+            ASSERT_FALSE(sqlca().ended_text().empty());
+        }
+        const std::string ended = sqlca().ended_text().str();
+        const Lines a_shown = boxes();
+        if (c.end != End::WhileBWrites) {
+            ASSERT_EQ(a_shown.size(), 1u);
+            EXPECT_EQ(a_shown[0], kFailed + ended);
+            EXPECT_EQ(ended.rfind(c.end == End::ReleaseRefused ? rolled_back : "the database rolled back", 0), 0u)
+                << ended;
+        }
+
+        std::vector<rt::String> journal;
+        sqlca().set_journal(&journal);
+        EXPECT_FALSE(b->uf_dwsave(c.b_commits).get());
+        sqlca().set_journal(nullptr);
+        sqlca().set_fault_hook({});
+        const std::string reason = c.end == End::WhileBWrites ? "the server ended the transaction" : ended;
+        EXPECT_EQ(boxes(), Lines{kFailed + reason});
+        if (c.end != End::WhileBWrites) {
+            // Refused before any statement: no savepoint, no write.
+            Lines sent;
+            for (const rt::String& s : journal) sent.push_back(s.str());
+            EXPECT_EQ(sent, c.b_commits ? Lines{"ROLLBACK"} : Lines{}) << testing::PrintToString(sent);
+        }
+        // Read inside the connection: nothing of either save is there.
+        EXPECT_EQ(name_of(b_id), b_before);
+        EXPECT_EQ(name_of(a_id), a_before);
+        EXPECT_EQ(name_of(new_id), "");
+        EXPECT_FALSE(sqlca().InTransaction());
+        EXPECT_TRUE(a->uf_ischanged().get());
+        EXPECT_TRUE(b->uf_ischanged().get());
+        EXPECT_EQ(a->GetItemStatus(c.end == End::ByTheDatabase ? 8 : 7, 0), dw::RowStatus::DataModified);
+        EXPECT_EQ(b->GetItemStatus(8, 0), dw::RowStatus::DataModified);
+        // The window's commit fails (unless B's save has rolled back
+        // already), and stores nothing.
+        EXPECT_EQ(sqlca().Commit(), c.b_commits ? 0 : -1);
+        if (!c.b_commits) {
+            EXPECT_EQ(sqlca().SQLErrText().str(), reason);
+        }
+        EXPECT_EQ(name_of(b_id), b_before);
+        EXPECT_EQ(name_of(a_id), a_before);
+
+        ASSERT_EQ(sqlca().Rollback(), 0);
+        if (c.end == End::ByTheDatabase) a->SetItem(1, "p_name", rt::String("新品"));
+        ASSERT_TRUE(a->uf_dwsave(true).get());
+        ASSERT_TRUE(b->uf_dwsave(true).get());
+        EXPECT_EQ(name_of(a_id), a_name);
+        EXPECT_EQ(name_of(b_id), b_name);
+        EXPECT_EQ(name_of(new_id), c.end == End::ByTheDatabase ? "新品" : "");
+        EXPECT_FALSE(a->uf_ischanged().get());
+        EXPECT_FALSE(b->uf_ischanged().get());
+        EXPECT_EQ(boxes(), Lines{});
+    }
+}
+
 }  // namespace
 }  // namespace cdwtest

@@ -8,12 +8,17 @@
 // The input: one byte of switches (1: save with commit, else save without
 // and commit or roll back after; 2: retrieve with the condition before
 // typing; 4: the new row comes from Down on the last row, else from
-// uf_addrow), then zero-byte separated texts: the SELECT text for
-// uf_genselect, the condition, and up to six values typed into p_id, p_name,
-// p_qty, p_price, p_unit and indate (bytes below 32 left out: they are no
-// characters to type).  Each input gets a fresh application and in-memory
-// sample database (its captions and rows, and the object's header texts, in
-// Chinese).
+// uf_addrow; 8: instead of that one save, two controls save into the
+// caller's transaction while the database refuses every RELEASE SAVEPOINT:
+// a second control of the same object, in a second goods entry window,
+// retrieves every row and renames its row 1 + (switches >> 4) modulo the
+// row count, then the typed control and the second one each save without
+// commit (1 is then without meaning)), then zero-byte separated texts: the
+// SELECT text for uf_genselect, the condition, and up to six values typed
+// into p_id, p_name, p_qty, p_price, p_unit and indate (bytes below 32 left
+// out: they are no characters to type).  Each input gets a fresh
+// application and in-memory sample database (its captions and rows, and
+// the object's header texts, in Chinese).
 //
 // What must hold:
 //   - uf_genselect replaces the WHERE clause: a second call with another
@@ -30,10 +35,21 @@
 //     one nothing was typed into, which is not stored); one that
 //     answers false rolled back: the table is as it was before, and the user
 //     was told ("错误:").
+//   - with two controls: a save that answers false was told and left none
+//     of its statements in the connection (read inside it, the table is as
+//     before the save, or, the transaction rolled back and standing ended,
+//     as committed); a save into a transaction that stands ended fails and
+//     begins nothing (no savepoint); while it stands ended the caller's commit
+//     fails; nothing is stored that a grid does not show; after the caller's
+//     rollback the saves with commit store every edit: the second control's
+//     always, the typed one's unless that save fails on its own and stores
+//     nothing.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,27 +105,143 @@ std::vector<bool> untouched_rows(uo_common_dw& dw) {
     return v;
 }
 
+// The database holds what row `r` of the grid shows.
+bool row_is_stored(db::Transaction& t, uo_common_dw& dw, long r) {
+    const rt::String id = dw.GetItemString(r, "p_id");
+    rt::String name, unit;
+    rt::Double qty;  // (as the grid gives it, whatever the column's range)
+    rt::Decimal price;
+    rt::Date in;
+    if (t.SelectInto("SELECT p_name, p_qty, p_price, p_unit, indate FROM goods WHERE p_id = ?", {id},
+                     {&name, &qty, &price, &unit, &in}) != 0)
+        return false;
+    const rt::Double shown_qty = dw.GetItemNumber(r, "p_qty");
+    const rt::Decimal shown_price = dw.GetItemDecimal(r, "p_price");
+    const rt::Date shown_in = dw.GetItemDate(r, "indate");
+    if (!dw.GetItemString(r, "p_name").same(name) || !dw.GetItemString(r, "p_unit").same(unit)) return false;
+    if (shown_qty.is_null() != qty.is_null() || (!qty.is_null() && shown_qty.get() != qty.get())) return false;
+    if (shown_price.is_null() != price.is_null() || (!price.is_null() && !(shown_price == price))) return false;
+    if (shown_in.is_null() != in.is_null() || (!in.is_null() && !(shown_in == in))) return false;
+    return true;
+}
+
 // The database holds what the grid shows for each of its rows but those.
 bool grid_is_stored(db::Transaction& t, uo_common_dw& dw, const std::vector<bool>& untouched) {
     for (long r = 1; r <= dw.RowCount().get(); ++r) {
         if (static_cast<std::size_t>(r) < untouched.size() && untouched[static_cast<std::size_t>(r)]) continue;
-        const rt::String id = dw.GetItemString(r, "p_id");
-        rt::String name, unit;
-        rt::Double qty;  // (as the grid gives it, whatever the column's range)
-        rt::Decimal price;
-        rt::Date in;
-        if (t.SelectInto("SELECT p_name, p_qty, p_price, p_unit, indate FROM goods WHERE p_id = ?", {id},
-                         {&name, &qty, &price, &unit, &in}) != 0)
-            return false;
-        const rt::Double shown_qty = dw.GetItemNumber(r, "p_qty");
-        const rt::Decimal shown_price = dw.GetItemDecimal(r, "p_price");
-        const rt::Date shown_in = dw.GetItemDate(r, "indate");
-        if (!dw.GetItemString(r, "p_name").same(name) || !dw.GetItemString(r, "p_unit").same(unit)) return false;
-        if (shown_qty.is_null() != qty.is_null() || (!qty.is_null() && shown_qty.get() != qty.get())) return false;
-        if (shown_price.is_null() != price.is_null() || (!price.is_null() && !(shown_price == price))) return false;
-        if (shown_in.is_null() != in.is_null() || (!in.is_null() && !(shown_in == in))) return false;
+        if (!row_is_stored(t, dw, r)) return false;
     }
     return true;
+}
+
+// The rows of the grid that a save writes: new or changed, with values.
+std::vector<bool> rows_to_save(uo_common_dw& dw) {
+    std::vector<bool> v(static_cast<std::size_t>(dw.RowCount().get()) + 1);
+    for (long r = 1; r <= dw.RowCount().get(); ++r) {
+        const dw::RowStatus s = dw.GetItemStatus(r, 0);
+        v[static_cast<std::size_t>(r)] = s == dw::RowStatus::DataModified || s == dw::RowStatus::NewModified;
+    }
+    return v;
+}
+
+// The database holds what the grid shows for each of `rows`.
+bool rows_are_stored(db::Transaction& t, uo_common_dw& dw, const std::vector<bool>& rows) {
+    for (long r = 1; r <= dw.RowCount().get(); ++r)
+        if (static_cast<std::size_t>(r) < rows.size() && rows[static_cast<std::size_t>(r)] && !row_is_stored(t, dw, r))
+            return false;
+    return true;
+}
+
+// The key of every row of the table, in the order of goods().
+std::vector<rt::String> goods_ids(db::Transaction& t) {
+    std::vector<rt::String> ids;
+    db::Cursor c(t, "SELECT p_id FROM goods ORDER BY p_id");
+    if (c.Open({}) != 0) return ids;
+    rt::String id;
+    while (c.Fetch({&id}) == 0) ids.push_back(id);
+    c.Close();
+    return ids;
+}
+
+// Every row of the table that is not as it was in `before` (rows by
+// goods()) is shown, as stored, by a row of one of the grids.
+bool only_shown_is_stored(db::Transaction& t, const std::vector<std::string>& before,
+                          std::initializer_list<uo_common_dw*> grids) {
+    const std::vector<std::string> now = goods(t);
+    const std::vector<rt::String> ids = goods_ids(t);
+    if (ids.size() != now.size()) return false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (std::find(before.begin(), before.end(), now[i]) != before.end()) continue;
+        bool shown = false;
+        for (uo_common_dw* g : grids)
+            for (long r = 1; !shown && r <= g->RowCount().get(); ++r)
+                shown = g->GetItemString(r, "p_id").same(ids[i]) && row_is_stored(t, *g, r);
+        if (!shown) return false;
+    }
+    return true;
+}
+
+// The save of `dw` told the user it failed.
+bool told(ui::TestDriver& user, uo_common_dw& dw) {
+    return user.journal_text().str().find("错误:") != std::string::npos || dw.AcceptText().get() < 0;
+}
+
+// Two controls of the goods entry object save into the caller's
+// transaction, each without commit, while the database refuses every
+// RELEASE SAVEPOINT; then the caller commits, rolls back, and both save
+// with commit.  `a` is the control the user typed into; `before` the
+// table as committed.
+void two_controls(db::Transaction& sqlca, ui::TestDriver& user, uo_common_dw& a, unsigned switches,
+                  const std::vector<std::string>& before) {
+    rt::Ref<warehouse::w_goods_entry> second = ui::OpenNew<warehouse::w_goods_entry>();
+    uo_common_dw& b = *second->dw_entry;
+    fuzz::require(b.Retrieve().get() > 0, "the second control retrieves the goods");
+    const long b_row = 1 + static_cast<long>(switches >> 4) % b.RowCount().get();
+    b.SetItem(b_row, "p_name", rt::String("renamed by the second control"));  // (ASCII: the same under clang)
+    fuzz::require(b.GetItemStatus(b_row, 0) == dw::RowStatus::DataModified, "the second control is edited");
+    fuzz::require(goods(sqlca) == before, "editing writes nothing");
+
+    sqlca.set_fault_hook(
+        [](const rt::String& sql, int) { return sql.str() == "RELEASE SAVEPOINT uf_dwsave" ? long(SQLITE_FULL) : 0L; });
+    for (uo_common_dw* dw : {&a, &b}) {
+        user.journal().clear();
+        const std::vector<std::string> pending = goods(sqlca);
+        const rt::String ended = sqlca.ended_text();
+        const bool saved = rt::truth(dw->uf_dwsave(false));
+        if (!saved) {
+            fuzz::require(told(user, *dw), "a failed save is told");
+            const std::vector<std::string> now = goods(sqlca);
+            fuzz::require(now == pending || (now == before && !sqlca.ended_text().empty()),
+                          "a failed save leaves none of its statements in the connection");
+        }
+        if (!ended.empty())
+            fuzz::require(!saved && !transaction_open(sqlca) && sqlca.ended_text() == ended,
+                          "a save into an ended transaction fails and begins nothing");
+        fuzz::require(!statement_running(sqlca), "a save leaves no statement running");
+    }
+    sqlca.set_fault_hook({});
+
+    // The caller commits: refused while the transaction stands ended.
+    const bool ended = !sqlca.ended_text().empty();
+    const bool committed = sqlca.Commit() == 0;
+    fuzz::require(!ended || !committed, "an ended transaction's commit fails");
+    if (!committed) fuzz::require(goods(sqlca) == before, "a failed commit stores nothing");
+    fuzz::require(only_shown_is_stored(sqlca, before, {&a, &b}), "nothing is stored that a grid does not show");
+    sqlca.Rollback();
+    fuzz::require(sqlca.ended_text().empty() && !transaction_open(sqlca), "the caller's rollback ends it");
+
+    // Saves with commit store every edit.
+    const std::vector<std::string> stored = goods(sqlca);
+    const std::vector<bool> a_rows = rows_to_save(a);
+    if (rt::truth(a.uf_dwsave(true)))
+        fuzz::require(rows_are_stored(sqlca, a, a_rows), "the typed control's edits are stored");
+    else
+        fuzz::require(goods(sqlca) == stored, "a failed save with commit stores nothing");
+    fuzz::require(rt::truth(b.uf_dwsave(true)) && b.ModifiedCount().get() == 0 && row_is_stored(sqlca, b, b_row),
+                  "the second control's edit is stored");
+    fuzz::require(!transaction_open(sqlca) && !statement_running(sqlca), "the saves leave nothing open");
+    fuzz::require(only_shown_is_stored(sqlca, before, {&a, &b}), "nothing is stored that a grid does not show");
+    ui::Close(second.get());
 }
 
 // The text ends outside quotes, brackets and comments: a word after it is
@@ -234,6 +366,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> unsaved = goods(sqlca);
     fuzz::require(unsaved == before, "typing writes nothing");
     user.journal().clear();
+    if (switches & 8) {
+        dw.AcceptText();
+        two_controls(sqlca, user, dw, switches, before);
+        ui::Close(w.get());
+        return 0;
+    }
     const bool autocommit = (switches & 1) != 0;
     dw.AcceptText();
     const std::vector<bool> untouched = untouched_rows(dw);
@@ -249,9 +387,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(grid_is_stored(sqlca, dw, untouched), "the database holds what the grid shows");
     } else {
         fuzz::require(goods(sqlca) == before, "a failed save rolls back");
-        fuzz::require(user.journal_text().str().find("错误:") != std::string::npos ||
-                          dw.AcceptText().get() < 0,
-                      "a failed save is told");
+        fuzz::require(told(user, dw), "a failed save is told");
     }
     ui::Close(w.get());
     return 0;

@@ -369,7 +369,11 @@ public:
     // sends only what changed since the first.  While work waits for one
     // transaction, an Update through another is refused.  Retrieve, Reset
     // and ResetUpdate stop the waiting (the rows it concerned are gone or
-    // settled).
+    // settled).  While the transaction stands ended (Transaction::ended:
+    // the database, or abandoned work, ended it and its owner has not
+    // rolled back yet) Update writes nothing: it fails (-1) with a dberror
+    // carrying the reason, before any statement, every flag kept; should
+    // the transaction end while it runs, it sends no further statement.
     int Update(bool accept = true, bool reset_flags = true);
     int ResetUpdate();
     long InsertRow(long before);
@@ -638,6 +642,10 @@ private:
     };
     std::vector<RowToWrite> rows_to_write() const;
     bool update_target(const std::vector<RowToWrite>& rows, UpdateTarget& target);
+    // False (with dberror carrying the reason) when the transaction stands
+    // ended (Transaction::ended); `sql`, `b` and `row` name the statement
+    // that was next.
+    bool transaction_goes_on(const std::string& sql, Buffer b, long row);
     bool write_deletes(const UpdateTarget& target, std::vector<Sent>& sent);
     bool write_row(const UpdateTarget& target, const RowToWrite& w, std::vector<Sent>& sent);
     std::vector<std::size_t> columns_to_write(const Row& r, bool insert) const;

@@ -23,6 +23,7 @@ public:
     bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override;
     std::string literal(std::string_view value) override;
     Outcome await_end(const std::shared_ptr<EndHook>& hook) override;
+    std::string ended() const override { return t_.ended_text().str(); }
     const void* identity() const override { return &t_; }
     db::Transaction& native() { return t_; }
 

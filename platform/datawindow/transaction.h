@@ -94,6 +94,11 @@ public:
     enum class Outcome { Unknown, Waiting, Stored };
     using EndHook = std::function<void(bool committed)>;
     virtual Outcome await_end(const std::shared_ptr<EndHook>& hook) { return Outcome::Unknown; }
+    // Why the transaction stands ended until its owner rolls back (the
+    // database ended it, or work that could not take back its statements
+    // abandoned it; db::Transaction::ended_text), "" while it goes on.
+    // Update writes nothing into an ended transaction.
+    virtual std::string ended() const { return std::string(); }
     // The connection behind this object: two adapters over one connection
     // answer alike.
     virtual const void* identity() const { return this; }

@@ -8,7 +8,11 @@
 // statement); reset the change flags, or, when asked to keep them, note
 // what was written so that the transaction's COMMIT resets them.  Before any
 // statement, every decimal written is checked to be one the database keeps
-// digit for digit.  Every value is bound, never written into the text.  The
+// digit for digit, and the transaction to be one that goes on: into a
+// transaction that stands ended (the database rolled it back, or work
+// abandoned it, and its owner has not rolled back yet) nothing is written,
+// as its COMMIT would store nothing of it; it is asked again before each
+// statement.  Every value is bound, never written into the text.  The
 // first failure raises dberror and ends Update with -1, the flags as they
 // were.
 //
@@ -52,6 +56,7 @@ int DataWindow::Update(bool accept, bool reset_flags) {
     std::vector<RowToWrite> rows = rows_to_write();
     UpdateTarget target;
     if (!update_target(rows, target)) return -1;
+    if (!transaction_goes_on("", Buffer::Primary, 0)) return -1;
     if (!waiting_.empty() && trans_->identity() != waiting_on_) {
         fire_dberror(-1,
                      "Changes written through another transaction wait for its COMMIT or ROLLBACK; they cannot be "
@@ -164,6 +169,13 @@ bool DataWindow::update_target(const std::vector<RowToWrite>& rows, UpdateTarget
         return false;
     }
     return true;
+}
+
+bool DataWindow::transaction_goes_on(const std::string& sql, Buffer b, long row) {
+    const std::string why = trans_->ended();
+    if (why.empty()) return true;
+    fire_dberror(-1, why, sql, b, row);
+    return false;
 }
 
 // One DELETE per deleted row, in the order deleted; none for a row the
@@ -296,9 +308,11 @@ void DataWindow::append_key_where(const UpdateTarget& target, const Row& r, Upda
     }
 }
 
-// Runs one statement and logs it.  false, with dberror, when the database
-// refuses it or when a statement that must find its row changed none.
+// Runs one statement and logs it.  false, with dberror, when the
+// transaction stands ended (nothing is sent), when the database refuses it
+// or when a statement that must find its row changed none.
 bool DataWindow::execute_update(const UpdateStatement& s, Buffer b, long row, bool must_find_row) {
+    if (!transaction_goes_on(s.sql, b, row)) return false;
     SqlResult res = trans_->execute(s.sql, s.params);
     record(LogEntry::Update, s.sql, std::to_string(res.code));
     if (res.code < 0) {

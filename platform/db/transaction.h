@@ -370,7 +370,11 @@ public:
     // transaction itself: the next Commit (or Disconnect that commits) fails
     // with it, rolling back whatever was written since, so that work the
     // owner believes pending is never reported stored; a Rollback clears it.
-    // "" otherwise.
+    // "" otherwise.  Meanwhile the transaction stands ended for the work
+    // that saves into it: a DataWindow's Update and uo_common_dw's save
+    // write nothing (no savepoint either) and fail with this text until the
+    // owner rolls back.  Other statements (embedded and dynamic SQL) still
+    // run; what they write is rolled back by that Commit.
     const rt::String& ended_text() const noexcept { return ended_; }
     // Ends the pending transaction with a ROLLBACK for work that cannot take
     // back its own statements (its ROLLBACK TO SAVEPOINT failed), and keeps

@@ -762,6 +762,43 @@ TEST_F(Data, UpdateRefusesADecimalTheDatabaseWouldNotKeep) {
     EXPECT_EQ(stored(), (std::vector<std::string>{"12.5", "123456789012345", "9223372036854775807", "12345678901234.5"}));
 }
 
+// While the transaction stands ended (here abandoned by work that could not
+// take back its statements, as a save does) Update sends no statement and
+// fails with the reason, keeping every change flag, whether it resets them
+// or keeps them for the COMMIT; after the owner's rollback it writes them.
+TEST_F(Data, UpdateWritesNothingIntoAnEndedTransaction) {
+    const std::string why = "the transaction was rolled back: a save's statements could not be kept apart";
+    for (bool reset_flags : {true, false}) {
+        SCOPED_TRACE(reset_flags ? "resetting the flags" : "keeping the flags");
+        ASSERT_EQ(d.Retrieve(), reset_flags ? 3 : 2);  // the first pass deletes a row
+        const std::string before = table();
+        ASSERT_EQ(d.SetItem(1, "qty", Value::number(reset_flags ? 60 : 61)), 1);
+        ASSERT_EQ(d.DeleteRow(2), 1);
+        exec("INSERT INTO goods (name, qty) VALUES ('W', 1)");  // the owner's work, lost
+        ASSERT_EQ(sqlca.abandon(why), 0);
+        std::vector<rt::String> journal;
+        sqlca.set_journal(&journal);
+        dberrors.clear();
+        EXPECT_EQ(d.Update(true, reset_flags), -1);
+        sqlca.set_journal(nullptr);
+        EXPECT_TRUE(journal.empty()) << journal.front();
+        EXPECT_EQ(dberrors, std::vector<std::string>{why});
+        EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::DataModified);
+        EXPECT_EQ(d.ModifiedCount(), 1);
+        EXPECT_EQ(d.DeletedCount(), 1);
+        EXPECT_FALSE(sqlca.InTransaction());
+        EXPECT_EQ(sqlca.ended_text().str(), why);
+
+        ASSERT_EQ(sqlca.Rollback(), 0);
+        EXPECT_EQ(table(), before);
+        ASSERT_EQ(d.Update(true, reset_flags), 1) << (dberrors.size() > 1 ? dberrors[1] : "");
+        ASSERT_EQ(sqlca.Commit(), 0);
+        EXPECT_EQ(d.ModifiedCount(), 0);
+        EXPECT_EQ(d.DeletedCount(), 0);
+        EXPECT_EQ(table(), reset_flags ? "1:A:60:2004-04-30\n3:A:7:\n" : "1:A:61:2004-04-30\n");
+    }
+}
+
 TEST_F(Data, FullStateMakesAnIndependentCopy) {
     ASSERT_EQ(d.Retrieve(), 3);
     d.SetItem(1, "qty", Value::number(50));

@@ -40,6 +40,7 @@ const char* kind_name(dw::Kind k) {
 // the n-th (1-based) from `script`, else with one row affected.  With
 // `tracks` it keeps what waits for the end of its transaction, as the
 // platform's transaction object does, and ends it when told (end()).
+// It stands ended while `ended_text` is set.
 class RecordingTransaction : public dw::Transaction {
 public:
     bool connected() const override { return connected_; }
@@ -60,7 +61,14 @@ public:
         return ok;
     }
     SqlResult prepare(std::string_view) override { return {}; }
-    Value last_identity() override { return identity; }
+    Value last_identity() override {
+        if (!ends_at_identity.empty()) {  // the database ends the transaction as the identity is read
+            ended_text = ends_at_identity;
+            end(false);
+        }
+        return identity;
+    }
+    std::string ended() const override { return ended_text; }
     // Records each value asked about as "table.column value".
     bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override {
         asked.push_back(std::string(table) + "." + std::string(column) + " " + v.text());
@@ -91,6 +99,8 @@ public:
     bool tracks = false;
     bool autocommit = false;
     bool ends_on_failure = false;
+    std::string ended_text;        // why the transaction stands ended ("" while it goes on)
+    std::string ends_at_identity;  // the reason it ends with when an identity is read
     std::vector<std::weak_ptr<EndHook>> waiting;
 };
 
@@ -308,6 +318,30 @@ TEST_F(UpdateTraffic, ATransactionEndedDuringAnUpdateLeavesEveryChangePending) {
                            kEveryStatement[3]}));
 }
 
+// The transaction ends under an Update between two statements (here as the
+// inserted row's identity is read): no statement follows, Update fails with
+// the reason, naming the statement that was next, and every change stays
+// pending, sent whole by the Update after the owner's rollback.
+TEST_F(UpdateTraffic, NoStatementFollowsTheEndOfTheTransaction) {
+    db.tracks = true;
+    db.ends_at_identity = "the database rolled back the transaction";
+    change_everything();
+    EXPECT_EQ(d.Update(true, false), -1);
+    EXPECT_EQ(db.sent, std::vector<std::string>(kEveryStatement.begin(), kEveryStatement.begin() + 3));
+    EXPECT_EQ(dberrors, std::vector<std::string>{"-1 the database rolled back the transaction [UPDATE stock SET code = "
+                                                 "? WHERE id = ? AND rq = ?] filter 1"});
+    EXPECT_EQ(d.DeletedCount(), 1);
+    EXPECT_EQ(d.ModifiedCount(), 3);
+    db.sent.clear();
+    EXPECT_EQ(d.Update(true, false), -1);
+    EXPECT_TRUE(db.sent.empty());
+
+    db.ended_text.clear();  // the owner's rollback
+    db.ends_at_identity.clear();
+    ASSERT_EQ(d.Update(true, false), 1);
+    EXPECT_EQ(db.sent, kEveryStatement);
+}
+
 // Where every statement is stored at once, kept flags are reset at once.
 // Work waiting for one transaction is not written through another; a
 // DataWindow reset, or gone, waits no more.
@@ -487,12 +521,15 @@ TEST_F(UpdateTraffic, WhatIsRefusedBeforeAnyStatement) {
     struct Case {
         std::string syntax;
         bool connected;
+        std::string ended;  // why the transaction stands ended
         std::string dberror;
     };
     const Case cases[] = {
-        {kSyntax, false, "-1 not connected [] primary 0"},
-        {without(kSyntax, " update=\"stock\""), true, "-1 DataWindow has no update table [] primary 0"},
-        {without(kSyntax, "key=yes "), true, "-1 DataWindow has no key columns [] primary 0"},
+        {kSyntax, false, "", "-1 not connected [] primary 0"},
+        {without(kSyntax, " update=\"stock\""), true, "", "-1 DataWindow has no update table [] primary 0"},
+        {without(kSyntax, "key=yes "), true, "", "-1 DataWindow has no key columns [] primary 0"},
+        {kSyntax, true, "the transaction was rolled back: disk full",
+         "-1 the transaction was rolled back: disk full [] primary 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dberror);
@@ -503,6 +540,7 @@ TEST_F(UpdateTraffic, WhatIsRefusedBeforeAnyStatement) {
         ASSERT_EQ(k.InsertRow(0), 1);
         ASSERT_EQ(k.SetItem(1, "code", Value::string("X")), 1);
         db.connected_ = c.connected;
+        db.ended_text = c.ended;
         dberrors.clear();
         EXPECT_EQ(k.Update(), -1);
         EXPECT_TRUE(db.sent.empty());
@@ -514,6 +552,7 @@ TEST_F(UpdateTraffic, WhatIsRefusedBeforeAnyStatement) {
     ASSERT_EQ(k.create(without(kSyntax, "key=yes ")), 1);
     k.SetTransObject(&db);
     db.connected_ = true;
+    db.ended_text.clear();
     EXPECT_EQ(k.Update(), 1);
 }
 
