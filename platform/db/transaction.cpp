@@ -166,12 +166,21 @@ int Transaction::report_ended() {
 int Transaction::abandon(const rt::String& why) {
     note("ROLLBACK");
     if (!check_connected()) return -1;
-    if (InTransaction() && !conn_->driver->rollback()) {
+    const rt::String reason = why.is_null() || why.empty() ? rt::String("the transaction was rolled back") : why;
+    if (InTransaction() && (conn_->faulted("ROLLBACK") || !conn_->driver->rollback())) {
+        // The work is still written, and the owner believes it pending: the
+        // transaction stands ended all the same, so that no COMMIT stores
+        // it (the next one fails and rolls back again) and nothing more is
+        // saved into it; the waiting work is gone.
         set_error_from_db();
+        const rt::String failed = sqlerrtext_;
+        if (ended_.empty()) ended_ = reason;
+        end_work(false);
+        set_error(sqldbcode_ ? sqldbcode_ : kOwnErrorCode, failed.str());
         return -1;
     }
     conn_->marks.clear();
-    ended_ = why.is_null() || why.empty() ? rt::String("the transaction was rolled back") : why;
+    ended_ = reason;
     end_work(false);
     set_ok();
     return 0;

@@ -378,7 +378,10 @@ public:
     const rt::String& ended_text() const noexcept { return ended_; }
     // Ends the pending transaction with a ROLLBACK for work that cannot take
     // back its own statements (its ROLLBACK TO SAVEPOINT failed), and keeps
-    // `why` as ended_text.  Returns the SQLCode.
+    // `why` as ended_text (a reason kept already stays when the ROLLBACK
+    // fails).  Returns the SQLCode.  When the ROLLBACK fails (-1) the work is
+    // still written but the transaction stands ended all the same: waiting
+    // work is told it is gone, and the next Commit fails and rolls back.
     int abandon(const rt::String& why);
 
     // ---- embedded SQL
@@ -444,9 +447,10 @@ public:
     // Fault injection for tests: while set, the hook is asked before each
     // statement the driver runs (each run of a statement, and the BEGIN,
     // COMMIT, SAVEPOINT, ROLLBACK TO SAVEPOINT and RELEASE the transaction
-    // object issues; never a ROLLBACK) with the text as the caller gave it
+    // object issues, and abandon's ROLLBACK; never the ROLLBACK of Rollback,
+    // Disconnect or a Commit that fails) with the text as the caller gave it
     // ("BEGIN", "COMMIT", "SAVEPOINT name", "ROLLBACK TO SAVEPOINT name",
-    // "RELEASE SAVEPOINT name" for those) and its number
+    // "RELEASE SAVEPOINT name", "ROLLBACK" for those) and its number
     // counted from 1 since the hook was set.  0 lets it run; any other
     // answer is a database error code (SQLITE_BUSY, SQLITE_IOERR,
     // SQLITE_FULL ...) that the statement fails with instead, with the

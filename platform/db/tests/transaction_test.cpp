@@ -477,6 +477,22 @@ TEST_F(WaitingWorkTest, WhenTheDatabaseEndsTheTransactionNothingOfItIsReportedSt
     EXPECT_EQ(sqlca.Commit(), -1);
     EXPECT_EQ(sqlca.SQLErrText().str(), "the work could not be taken back");
     EXPECT_EQ(committed_count(), 0);
+
+    // Its ROLLBACK refused (a full disk): the work is still written, and no
+    // Commit stores it all the same; the waiting work hears it is gone.
+    ASSERT_EQ(insert(1), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    sqlca.set_fault_hook([](const rt::String& sql, int) { return sql.str() == "ROLLBACK" ? SQLITE_FULL : 0L; });
+    EXPECT_EQ(sqlca.abandon("the work could not be taken back"), -1);
+    sqlca.set_fault_hook(nullptr);
+    EXPECT_FALSE(sqlca.SQLErrText().empty());
+    EXPECT_EQ(sqlca.ended_text().str(), "the work could not be taken back");
+    EXPECT_EQ(heard(), Lines{"a gone"});
+    EXPECT_TRUE(sqlca.InTransaction());
+    EXPECT_EQ(sqlca.Commit(), -1);
+    EXPECT_EQ(sqlca.SQLErrText().str(), "the work could not be taken back");
+    EXPECT_FALSE(sqlca.InTransaction());
+    EXPECT_EQ(committed_count(), 0);
 }
 
 }  // namespace
