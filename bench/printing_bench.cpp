@@ -235,8 +235,7 @@ compute(band=trailer.1 alignment="0" expression="'小计 ' + kind" x="9" y="4" h
 compute(band=footer alignment="2" expression="'第' + string(page()) + '页 共' + string(pagecount()) + '页'" x="9" y="4" height="52" width="1200" name=c_page font.face="宋体" font.height="-9" )
 )SYN";
 
-// Every page of the grouped grid of `rows` rows printed to a PDF file:
-// seconds per page.
+// The grouped grid with `rows` rows, set to print every page to a PDF file.
 struct GroupedReport {
     dw::DataWindow d;
     std::string file;
@@ -257,11 +256,6 @@ struct GroupedReport {
         pages = d.print_page_count();
         return pages > 0;
     }
-    double per_page() {
-        double a = now();
-        if (d.Print() != 1) return 0;
-        return (now() - a) / static_cast<double>(pages);
-    }
     ~GroupedReport() {
         std::error_code ec;
         std::filesystem::remove(file, ec);
@@ -278,20 +272,12 @@ void BM_GroupedReportEveryPage(benchmark::State& state) {
     results().push_back({"grouped grid to a PDF file, every page: per page at 40,000 rows / at 5,000 rows", 1.3, {},
                          {}});
     Pairs& p = results().back();
-    bool large_first = true;
-    for (auto _ : state) {
-        double l, s;
-        if (large_first) {
-            l = large.per_page();
-            s = small.per_page();
-        } else {
-            s = small.per_page();
-            l = large.per_page();
-        }
-        large_first = !large_first;
-        p.ours.push_back(l);
-        p.base.push_back(s);
-    }
+    long printed = 0;
+    pairs(state, p, 1, [&] { printed += large.d.Print(); }, [&] { printed += small.d.Print(); });
+    // Each job's time per page.
+    for (double& t : p.ours) t /= static_cast<double>(large.pages);
+    for (double& t : p.base) t /= static_cast<double>(small.pages);
+    if (printed != 2 * static_cast<long>(p.ours.size())) state.SkipWithError("a job failed");
     std::printf("grouped grid: %ld pages at 40,000 rows, %ld at 5,000\n", large.pages, small.pages);
 }
 BENCHMARK(BM_GroupedReportEveryPage)->Unit(benchmark::kMillisecond)->Iterations(8);
