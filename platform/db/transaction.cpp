@@ -166,22 +166,16 @@ int Transaction::report_ended() {
 int Transaction::abandon(const rt::String& why) {
     note("ROLLBACK");
     if (!check_connected()) return -1;
-    const rt::String reason = why.is_null() || why.empty() ? rt::String("the transaction was rolled back") : why;
-    if (InTransaction() && (conn_->faulted("ROLLBACK") || !conn_->driver->rollback())) {
-        // The work is still written, and the owner believes it pending: the
-        // transaction stands ended all the same, so that no COMMIT stores
-        // it (the next one fails and rolls back again) and nothing more is
-        // saved into it; the waiting work is gone.
-        set_error_from_db();
-        const rt::String failed = sqlerrtext_;
-        if (ended_.empty()) ended_ = reason;
-        end_work(false);
-        set_error(sqldbcode_ ? sqldbcode_ : kOwnErrorCode, failed.str());
-        return -1;
-    }
-    conn_->marks.clear();
-    ended_ = reason;
+    // When the ROLLBACK fails the work is still written, and the owner
+    // believes it pending: the transaction stands ended all the same, so
+    // that no COMMIT stores it (the next one fails and rolls back again)
+    // and nothing more is saved into it; the waiting work is gone.
+    const bool rolled_back = !InTransaction() || (!conn_->faulted("ROLLBACK") && conn_->driver->rollback());
+    if (rolled_back) conn_->marks.clear();
+    else set_error_from_db();
+    ended_ = why.is_null() || why.empty() ? rt::String("the transaction was rolled back") : why;
     end_work(false);
+    if (!rolled_back) return -1;
     set_ok();
     return 0;
 }

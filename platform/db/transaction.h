@@ -378,8 +378,7 @@ public:
     const rt::String& ended_text() const noexcept { return ended_; }
     // Ends the pending transaction with a ROLLBACK for work that cannot take
     // back its own statements (its ROLLBACK TO SAVEPOINT failed), and keeps
-    // `why` as ended_text (a reason kept already stays when the ROLLBACK
-    // fails).  Returns the SQLCode.  When the ROLLBACK fails (-1) the work is
+    // `why` as ended_text.  Returns the SQLCode.  When the ROLLBACK fails (-1) the work is
     // still written but the transaction stands ended all the same: waiting
     // work is told it is gone, and the next Commit fails and rolls back.
     int abandon(const rt::String& why);

@@ -31,13 +31,22 @@ public:
     ui::MenuItem* pop_menu(ui::Menu&, int, int) override { return nullptr; }
 };
 
+// Why a database of its own kind is not there to test on ("" when it is,
+// and always for the run's own database).
+std::string missing(db::testdb::Scratch::Server server) {
+    switch (server) {
+        case db::testdb::Scratch::Server::Backslash: return db::testdb::backslash_server_missing();
+        case db::testdb::Scratch::Server::Generic: return db::testdb::generic_server_missing();
+        default: return std::string();
+    }
+}
+
 class SqlConsoleTest : public QueryTest {
 protected:
     using Scratch = db::testdb::Scratch;
     explicit SqlConsoleTest(Scratch::Server server = Scratch::Server::Default)
         : database{Scratch::Kind::File, "console", server} {
-        if (server == Scratch::Server::Backslash && !db::testdb::backslash_server_missing().empty()) return;
-        if (server == Scratch::Server::Generic && !db::testdb::generic_server_missing().empty()) return;
+        if (!missing(server).empty()) return;
         EXPECT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText() << database.error();
         EXPECT_EQ(sqlca.ExecuteImmediate("CREATE TABLE T(A int)"), 0);
         EXPECT_EQ(sqlca.Commit(), 0);
@@ -125,30 +134,27 @@ protected:
     w_sql* w = nullptr;
 };
 
-// The console on a server that reads a backslash inside '...' as an escape.
-class SqlConsoleOnBackslashesTest : public SqlConsoleTest {
+// The console on a database of its own kind: skipped where it is not there,
+// failed instead under CI (where scripts/setup and scripts/test-server
+// provide it).
+template <db::testdb::Scratch::Server kServer>
+class SqlConsoleOn : public SqlConsoleTest {
 protected:
-    SqlConsoleOnBackslashesTest() : SqlConsoleTest(Scratch::Server::Backslash) {}
+    SqlConsoleOn() : SqlConsoleTest(kServer) {}
     void SetUp() override {
-        if (const std::string why = db::testdb::backslash_server_missing(); !why.empty()) {
-            if (db::testdb::backslash_server_required()) FAIL() << why;
+        if (const std::string why = missing(kServer); !why.empty()) {
+            const bool required = kServer == Scratch::Server::Backslash ? db::testdb::backslash_server_required()
+                                                                        : db::testdb::generic_server_required();
+            if (required) FAIL() << why;
             GTEST_SKIP() << why;
         }
     }
 };
-
-// The console on a server whose reading of a backslash is not known (a
-// product the library knows no dialect of).
-class SqlConsoleOnAGenericServerTest : public SqlConsoleTest {
-protected:
-    SqlConsoleOnAGenericServerTest() : SqlConsoleTest(Scratch::Server::Generic) {}
-    void SetUp() override {
-        if (const std::string why = db::testdb::generic_server_missing(); !why.empty()) {
-            if (db::testdb::generic_server_required()) FAIL() << why;
-            GTEST_SKIP() << why;
-        }
-    }
-};
+// A server that reads a backslash inside '...' as an escape.
+using SqlConsoleOnBackslashesTest = SqlConsoleOn<db::testdb::Scratch::Server::Backslash>;
+// A server whose reading of a backslash is not known (a product the library
+// knows no dialect of).
+using SqlConsoleOnAGenericServerTest = SqlConsoleOn<db::testdb::Scratch::Server::Generic>;
 
 TEST_F(SqlConsoleTest, WindowAndEditorAsOpened) {
     EXPECT_EQ(w->Title.str(), "数据查询分析器");
