@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return cols;
     });
     db::detail::is_empty_tail(sql.str());
+    db::detail::is_empty_tail(sql.str(), true);
     db::detail::leading_keyword(sql.str());
 
     // The ODBC driver's one-statement check under each dialect and reading
@@ -78,9 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using db::detail::SqlDialect;
     std::string utf8;
     const bool gbk = rt::gbk_to_utf8_strict(sql.str(), utf8);
-    for (SqlDialect d : {SqlDialect::Generic, SqlDialect::PostgreSQL, SqlDialect::MySQL})
+    for (SqlDialect d : {SqlDialect::Generic, SqlDialect::PostgreSQL, SqlDialect::MySQL, SqlDialect::SqlServer})
         for (BackslashReading r : {BackslashReading::Plain, BackslashReading::Escape, BackslashReading::Unknown})
             db::detail::odbc_text(utf8, d, r);
+    // A server of no known dialect is read every way a known one may read
+    // the text: what it takes as one statement, each of those does.
+    if (db::detail::odbc_text(utf8, SqlDialect::Generic, BackslashReading::Unknown).rest.empty())
+        for (BackslashReading r : {BackslashReading::Plain, BackslashReading::Escape})
+            fuzz::require(db::detail::odbc_text(utf8, SqlDialect::SqlServer, r).rest.empty(),
+                          "one statement for an unknown server is one for SQL Server");
     struct Server {
         const char* dbms;
         SqlDialect dialect;
@@ -92,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {"PostgreSQL", SqlDialect::PostgreSQL, BackslashReading::Unknown, {BackslashReading::Plain, BackslashReading::Escape}},
         {"MySQL", SqlDialect::MySQL, BackslashReading::Escape, {BackslashReading::Escape}},
         {"MySQL", SqlDialect::MySQL, BackslashReading::Plain, {BackslashReading::Plain}},
+        {"Microsoft SQL Server", SqlDialect::SqlServer, BackslashReading::Plain, {BackslashReading::Plain}},
         {"", SqlDialect::Generic, BackslashReading::Unknown, {BackslashReading::Plain, BackslashReading::Escape}},
     };
     for (const Server& server : servers) {

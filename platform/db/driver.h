@@ -97,8 +97,11 @@ public:
     // The database product ("SQLite", "PostgreSQL" ...).
     virtual const std::string& dbms() const = 0;
     // Prepares the first statement of `utf8`; `rest` receives what follows
-    // it (the transaction object refuses a second statement).  Null with
-    // error() set on failure.
+    // it when that holds more SQL than blanks, semicolons and comments, read
+    // as the database reads them, and is empty otherwise (the transaction
+    // object refuses a second statement: a driver that finds one may hand
+    // nothing to its database and answer null).  Null with error() set on
+    // failure.
     virtual std::unique_ptr<DriverStatement> prepare(const std::string& utf8, std::string& rest) = 0;
     // A transaction is pending.  A driver whose database ends the
     // transaction on its own after a failure answers false from then on.

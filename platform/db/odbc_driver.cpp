@@ -750,6 +750,7 @@ bool OdbcDriver::connect(const std::string& connect_string, int busy_ms, DriverE
     // How the server quotes, and how it reads a backslash inside '...'.
     dialect_ = dbms_ == "PostgreSQL"                     ? SqlDialect::PostgreSQL
                : dbms_ == "MySQL" || dbms_ == "MariaDB" ? SqlDialect::MySQL
+               : dbms_ == "Microsoft SQL Server"         ? SqlDialect::SqlServer
                                                         : SqlDialect::Generic;
     backslashes_ = ask_backslashes();
     return true;
@@ -765,7 +766,7 @@ BackslashReading OdbcDriver::ask_backslashes() {
     } else if (dialect_ == SqlDialect::MySQL) {
         if (!run("SELECT INSTR(@@sql_mode, 'NO_BACKSLASH_ESCAPES') = 0", &v)) return BackslashReading::Unknown;
     } else {
-        return dbms_ == "Microsoft SQL Server" ? BackslashReading::Plain : BackslashReading::Unknown;
+        return dialect_ == SqlDialect::SqlServer ? BackslashReading::Plain : BackslashReading::Unknown;
     }
     return v == 0 ? BackslashReading::Plain : v == 1 ? BackslashReading::Escape : BackslashReading::Unknown;
 }
@@ -831,7 +832,10 @@ std::unique_ptr<DriverStatement> OdbcDriver::prepare(const std::string& utf8, st
         error_ = {-1, text.refused};
         return nullptr;
     }
+    // A text of more than one statement is refused before the server sees
+    // any of it.
     rest = text.rest;
+    if (!rest.empty()) return nullptr;
     if (is_empty_tail(text.sql)) {
         error_ = {-1, "no SQL statement"};
         return nullptr;

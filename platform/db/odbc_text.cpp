@@ -17,36 +17,30 @@ struct Reading {
     SqlDialect dialect = SqlDialect::Generic;
     bool escapes = false;   // a backslash escapes the next byte inside '...' texts
     bool dq_texts = false;  // MySQL: "..." is a text (no ANSI_QUOTES), with the same escapes
+    bool nested = false;    // /* */ comments nest
 };
 
-// The readings a server may give a text: the one its setting says, or
-// where that is unknown every one it could have.  The first is the one the
-// host variables are found by.
+// The readings a server may give a text: the one its settings and dialect
+// say, or where one is unknown every one it could have.  The first is the
+// one the statement and its host variables are found by.
 std::vector<Reading> readings_of(SqlDialect dialect, BackslashReading backslashes) {
-    std::vector<Reading> out;
     const bool plain = backslashes != BackslashReading::Escape;
     const bool escape = backslashes != BackslashReading::Plain;
-    if (plain) out.push_back({dialect, false, false});  // MySQL's "..." text without escapes reads as a name
-    if (escape) {
-        out.push_back({dialect, true, false});
-        if (dialect == SqlDialect::MySQL) out.push_back({dialect, true, true});
-    }
-    return out;
-}
-
-// End (exclusive) of a /* */ comment from s[i] whose inner /* */ pairs nest.
-std::size_t nested_comment_end(std::string_view s, std::size_t i) {
-    std::size_t depth = 0;
-    for (std::size_t j = i; j + 1 < s.size(); ++j) {
-        if (s[j] == '/' && s[j + 1] == '*') {
-            ++depth;
-            ++j;
-        } else if (s[j] == '*' && s[j + 1] == '/') {
-            ++j;
-            if (--depth == 0) return j + 1;
+    // Comments nest on PostgreSQL and SQL Server, not on MySQL; a server of
+    // no known dialect may do either.
+    const bool flat = dialect == SqlDialect::Generic || dialect == SqlDialect::MySQL;
+    const bool nesting = dialect != SqlDialect::MySQL;
+    std::vector<Reading> out;
+    for (const bool nested : {false, true}) {
+        if (!(nested ? nesting : flat)) continue;
+        // MySQL's "..." text without escapes reads as a name.
+        if (plain) out.push_back({dialect, false, false, nested});
+        if (escape) {
+            out.push_back({dialect, true, false, nested});
+            if (dialect == SqlDialect::MySQL) out.push_back({dialect, true, true, nested});
         }
     }
-    return s.size();
+    return out;
 }
 
 // Whether a PostgreSQL dollar quote ($$ or $tag$) opens at s[i].
@@ -103,7 +97,7 @@ std::size_t skipped_end(std::string_view s, std::size_t i, const Reading& r) {
         if (c == '\'') return skip_quoted(s, i, c, r.escapes);
         if (c == '"') return skip_quoted(s, i, c, r.dq_texts && r.escapes);
         if (c == '`' || c == '[') return skip_quoted(s, i, c == '[' ? ']' : c, false);
-        return skip_comment(s, i);
+        return skip_comment(s, i, r.nested);
     }
     if (c == '\'') {
         const bool escapes = pg_escapes(s, i, r.escapes);
@@ -112,8 +106,7 @@ std::size_t skipped_end(std::string_view s, std::size_t i, const Reading& r) {
         return e;
     }
     if (c == '"') return skip_quoted(s, i, c, false);
-    if (s.compare(i, 2, "/*") == 0) return nested_comment_end(s, i);
-    return skip_comment(s, i);
+    return skip_comment(s, i, r.nested);
 }
 
 struct Found {
@@ -185,8 +178,8 @@ OdbcText odbc_text(std::string_view s, SqlDialect dialect, BackslashReading back
             return out;
         }
         if (found.end == std::string_view::npos) continue;
-        if (k == 0 || (is_empty_tail(out.rest) && !is_empty_tail(s.substr(found.end))))
-            out.rest = std::string(s.substr(found.end));
+        const std::string_view tail = s.substr(found.end);
+        if (out.rest.empty() && !is_empty_tail(tail, readings[k].nested)) out.rest = std::string(tail);
     }
     return out;
 }

@@ -14,19 +14,22 @@
 
 namespace db::detail {
 
-// How the server quotes.  Generic: '...' texts, "..." `...` and [...]
-// names.  PostgreSQL: '...' texts (also after the B, N, U&, X prefixes)
+// How the server quotes.  Generic (a product of no known dialect): '...'
+// texts, "..." `...` and [...] names; /* */ comments may nest or not, so
+// the text is read both ways.  SQL Server: as Generic, and /* */ comments
+// nest.  PostgreSQL: '...' texts (also after the B, N, U&, X prefixes)
 // and E'...' texts, in which a backslash always escapes the next character;
 // texts parted only by white space holding a line break are one text, read
 // the way its first part is (E'a', a line break, '\'' is one E'' text);
 // "..." names; no brackets or backquotes; /* */ comments nest; $tag$ dollar
-// quotes are not accepted.  MySQL: as Generic, and "..." may be a text as
-// well (unless ANSI_QUOTES), which takes the same escapes as '...'.
-enum class SqlDialect { Generic, PostgreSQL, MySQL };
+// quotes are not accepted.  MySQL: as Generic, but /* */ comments do not
+// nest, and "..." may be a text as well (unless ANSI_QUOTES), which takes
+// the same escapes as '...'.
+enum class SqlDialect { Generic, PostgreSQL, MySQL, SqlServer };
 
 struct OdbcText {
     std::string sql;                 // the first statement, every host variable written `?`
-    std::string rest;                // what follows it, from its ';' on
+    std::string rest;                // more SQL after it, from its ';' on ("" when none)
     std::vector<int> markers;        // for each `?` of `sql` in order, its variable (from 1)
     std::vector<std::string> names;  // variable n's name at [n - 1] ("" for a `?`)
     std::string refused;             // why the text is not run at all ("" when it may be)
@@ -38,10 +41,14 @@ struct OdbcText {
 // outside them ends the statement.  `backslashes` is how the server reads a
 // backslash inside '...' (B'', X'', U&'' and names never take it as an
 // escape, PostgreSQL's E'' always does).  Where it is Unknown the text is
-// read both ways, and where a further reading finds more after a ';' than
-// the first, `rest` holds that: the text is refused as more than one
-// statement.  The host variables are those of the first reading (the plain
-// one when Unknown).  The text is UTF-8.
+// read both ways, and so are comments on a Generic server (every pairing of
+// the two).  `rest` is empty when no reading finds more than blanks,
+// semicolons and comments (as that reading reads them) after the ';' that
+// ends its first statement; otherwise it holds what the first reading that
+// does finds there, and the text is refused as more than one statement.  The
+// statement and its host variables are those of the first reading (plain
+// texts, comments that do not nest, where that is not known).  The text is
+// UTF-8.
 OdbcText odbc_text(std::string_view sql, SqlDialect dialect = SqlDialect::Generic,
                    BackslashReading backslashes = BackslashReading::Unknown);
 

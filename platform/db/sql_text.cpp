@@ -16,17 +16,29 @@ bool digits(std::string_view s, std::size_t at, std::size_t n) {
 
 }  // namespace
 
-std::size_t skip_comment(std::string_view s, std::size_t i) {
+std::size_t skip_comment(std::string_view s, std::size_t i, bool nested) {
     if (s.compare(i, 2, "--") == 0) {
         // A carriage return ends it too, as it does for a server.
         std::size_t e = s.find_first_of("\r\n", i);
         return e == std::string_view::npos ? s.size() : e + 1;
     }
-    if (s.compare(i, 2, "/*") == 0) {
+    if (s.compare(i, 2, "/*") != 0) return i;
+    if (!nested) {
         std::size_t e = s.find("*/", i + 2);
         return e == std::string_view::npos ? s.size() : e + 2;
     }
-    return i;
+    // A count, not a recursion: any depth is fine.
+    std::size_t depth = 1;
+    for (std::size_t j = i + 2; j + 1 < s.size(); ++j) {
+        if (s[j] == '/' && s[j + 1] == '*') {
+            ++depth;
+            ++j;
+        } else if (s[j] == '*' && s[j + 1] == '/') {
+            ++j;
+            if (--depth == 0) return j + 1;
+        }
+    }
+    return s.size();
 }
 
 std::size_t skip_quoted(std::string_view s, std::size_t i, char close, bool backslashes) {
@@ -376,7 +388,7 @@ std::string translate_date_literals(std::string_view sql, const TableColumns& co
     return out;
 }
 
-bool is_empty_tail(std::string_view tail) {
+bool is_empty_tail(std::string_view tail, bool nested_comments) {
     std::size_t i = 0;
     while (i < tail.size()) {
         unsigned char c = static_cast<unsigned char>(tail[i]);
@@ -384,7 +396,7 @@ bool is_empty_tail(std::string_view tail) {
             ++i;
             continue;
         }
-        std::size_t e = skip_comment(tail, i);
+        std::size_t e = skip_comment(tail, i, nested_comments);
         if (e == i) return false;
         i = e;
     }

@@ -11,8 +11,11 @@
 namespace db::detail {
 
 // End (exclusive) of a comment ("--" to the end of the line, CR or LF, "/* */")
-// starting at s[i], or i when none starts there.
-std::size_t skip_comment(std::string_view s, std::size_t i);
+// starting at s[i], or i when none starts there.  With `nested`, a "/*"
+// inside a "/* */" comment opens one more that its own "*/" closes (as
+// PostgreSQL and SQL Server read them); without, the first "*/" ends it.
+// An unclosed comment ends with the text.
+std::size_t skip_comment(std::string_view s, std::size_t i, bool nested = false);
 // End (exclusive) of a quoted run starting at s[i] with closing `close`
 // (']' for '['); a doubled closing character (not ']') stays inside, and
 // with `backslashes` a backslash takes the next byte with it.  An unclosed
@@ -49,8 +52,8 @@ using TableColumns = std::function<std::vector<DeclaredColumn>(std::string_view 
 std::string translate_date_literals(std::string_view sql, const TableColumns& columns);
 
 // True when `tail` (what follows the first statement) holds nothing but
-// blanks, semicolons and comments.
-bool is_empty_tail(std::string_view tail);
+// blanks, semicolons and comments (read as skip_comment reads them).
+bool is_empty_tail(std::string_view tail, bool nested_comments = false);
 
 // The first word of the statement in upper case ("SELECT", "INSERT" ...),
 // after blanks, comments and opening parentheses.

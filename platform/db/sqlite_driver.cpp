@@ -183,7 +183,7 @@ public:
             error_ = {SQLITE_ERROR, "no SQL statement"};
             return nullptr;
         }
-        rest = tail ? tail : "";
+        rest = tail && !is_empty_tail(tail) ? tail : "";
         return std::make_unique<SqliteStatement>(db_, st, error_);
     }
 

@@ -466,15 +466,15 @@ Statement Transaction::prepare(const rt::String& sql) {
     }
     std::string rest;
     std::unique_ptr<DriverStatement> st = c.driver->prepare(utf8, rest);
-    if (!st) {
-        set_error_from_db();
-        return Statement();
-    }
-    if (!detail::is_empty_tail(rest)) {
+    if (!rest.empty()) {
         std::size_t cut = std::min<std::size_t>(rest.size(), 60);
         while (cut < rest.size() && cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
         set_error(kOwnErrorCode, "only one SQL statement can be run at a time; refused: " +
                                      gbk_of(std::string_view(rest).substr(0, cut)).str());
+        return Statement();
+    }
+    if (!st) {
+        set_error_from_db();
         return Statement();
     }
     auto entry = std::make_unique<CacheEntry>();

@@ -345,6 +345,53 @@ TEST_F(SqlConsoleOnAGenericServerTest, EitherReadingOfABackslashFindingASecondSt
     EXPECT_EQ(w->dw_1->GetItemString(1, 1).str(), "A\\");
 }
 
+// A comment inside a comment: where the server's dialect is not known, a
+// text in which either reading (comments nesting or not) finds a second
+// statement is refused, and nothing runs; one both take as one statement
+// runs.
+TEST_F(SqlConsoleOnAGenericServerTest, EitherReadingOfACommentFindingASecondStatementRefusesIt) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (7)"), 0) << sqlca.SQLErrText();
+    ASSERT_EQ(sqlca.Commit(), 0);
+    const char* const update = "错误信息|语法错误或数据错误,\n\r错误信息：";
+    const char* const select = "系统错误信息|datawindow 语法错误：";
+    struct Case {
+        const char* typed;
+        const char* box;
+    } cases[] = {
+        // Nesting, the inner "*/" leaves the outer comment open to the
+        // second "*/", and the ';' after it ends the statement.
+        {"SELECT 1 /* /* */ ' */ ; DROP TABLE T; --'", select},
+        {"DELETE FROM T WHERE A=0 /* /* */ -- */ ; DROP TABLE T", update},
+        {"DELETE FROM T WHERE A=0; /* /* */ -- */ DROP TABLE T", update},
+        // Not nesting, the first "*/" ends the comment before the ';'.
+        {"SELECT 1 /* /* */ ; DROP TABLE T; -- */", select},
+        {"UPDATE T SET A=8 /* /* */ ; DROP TABLE T; -- */", update},
+    };
+    for (const Case& c : cases) {
+        run(c.typed);
+        const Lines b = take_boxes();
+        ASSERT_EQ(b.size(), 1u) << c.typed;
+        EXPECT_EQ(b[0].rfind(c.box, 0), 0u) << c.typed << "\n" << b[0];
+        EXPECT_NE(b[0].find("only one SQL statement can be run at a time"), std::string::npos) << c.typed << "\n"
+                                                                                                << b[0];
+        EXPECT_FALSE(sqlca.InTransaction()) << c.typed;
+        rt::Long a;
+        EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << c.typed << sqlca.SQLErrText();
+        EXPECT_EQ(a, rt::Long(7)) << c.typed;
+    }
+    EXPECT_EQ(committed_rows(), 1);
+    // Both readings take the whole text for one statement (this server's
+    // own driver would refuse a ';' in a comment).
+    run("SELECT A FROM T /* /* */ -- */");
+    EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 1 行"}));
+    EXPECT_EQ(w->dw_1->GetItemNumber(1, "A"), rt::Double(7));
+    run("UPDATE T SET A=8 /* /* */ -- */");
+    EXPECT_EQ(take_boxes(), (Lines{"系统信息|本次操作影响的行数为：1行"}));
+    rt::Long a;
+    EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << sqlca.SQLErrText();
+    EXPECT_EQ(a, rt::Long(8));
+}
+
 // Decision: a COMMIT the database refuses is rolled back and shown in the
 // failure box with the database's text; no row count, nothing left pending.
 TEST_F(SqlConsoleTest, ARefusedCommitRollsBackAndShowsNoRowCount) {

@@ -1,6 +1,7 @@
 // Registers the tests' own ODBC driver (odbc_test_driver.cpp) as
-// "SQL SERVER" in a temporary odbcinst.ini for the real driver manager, and
-// reads and writes the driver's script and journal files.
+// "SQL SERVER" in a temporary odbcinst.ini for the real driver manager,
+// reads and writes the driver's script and journal files, and names the
+// product it poses as.
 //
 // The manager reads ODBCSYSINI when it looks a driver up, so the directory
 // is made and the variable set once per test program, before the first
@@ -42,10 +43,15 @@ public:
         for (const std::string& l : journal()) s += l + "\n";
         return s;
     }
+    // Empties the journal and the script; the driver poses as no product.
     void clear() const {
         std::filesystem::remove(dir_ / "journal");
         script({});
+        pose_as("");
     }
+    // Makes the driver connect and answer SQL_DBMS_NAME with `product`
+    // ("": it refuses to connect).
+    void pose_as(const std::string& product) const { ::setenv("PARTSBIN_TESTODBC_DBMS", product.c_str(), 1); }
     // Lines of the journal that start with `prefix`.
     std::size_t count(const std::string& prefix) const {
         std::size_t n = 0;

@@ -16,7 +16,16 @@
 //                                  alloc env | alloc dbc | free env | free dbc
 //                                  setenvattr <attribute> <value>
 //                                  browse <n> in=<text> inlen=<n> buflen=<n> -> <rc> full=<n>
+//                                  driverconnect as <product> | driverconnect refused
+//                                  alloc stmt | free stmt | alloc <handle type> refused
+//                                  prepare <text> | execute | execdirect <text>
 //                                  disconnect
+//   PARTSBIN_TESTODBC_DBMS     when set and not empty, SQLDriverConnect
+//                              connects, and SQLGetInfo answers SQL_DBMS_NAME
+//                              with this product name.  The connection makes
+//                              statements that journal the text they are
+//                              handed, have no result columns and fail when
+//                              run.  Unset, SQLDriverConnect refuses.
 // The driver manager may unload the driver between connections, so the
 // driver keeps nothing that a test needs in memory: everything is in the
 // journal.
@@ -39,6 +48,9 @@ struct Dbc {
     int magic = 0x44424331;
     int browses = 0;
     bool browsing = false;
+};
+struct Stmt {
+    int magic = 0x53544d31;
 };
 
 void journal(const std::string& line) {
@@ -80,6 +92,19 @@ Answer answer_for(int browse) {
     return a;
 }
 
+// A text handed to the driver with its length (or SQL_NTS).
+std::string text_of(const SQLCHAR* s, long length) {
+    if (!s) return {};
+    const char* c = reinterpret_cast<const char*>(s);
+    return length == SQL_NTS ? std::string(c) : std::string(c, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+// The product the driver poses as ("" for none).
+std::string posed_product() {
+    const char* name = std::getenv("PARTSBIN_TESTODBC_DBMS");
+    return name ? name : "";
+}
+
 }  // namespace
 
 extern "C" {
@@ -97,6 +122,11 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* o
         journal("alloc dbc");
         return SQL_SUCCESS;
     }
+    if (type == SQL_HANDLE_STMT && input && !posed_product().empty()) {
+        *output = new Stmt;
+        journal("alloc stmt");
+        return SQL_SUCCESS;
+    }
     journal("alloc " + std::to_string(type) + " refused");
     return SQL_ERROR;
 }
@@ -111,6 +141,11 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
     if (type == SQL_HANDLE_DBC) {
         delete static_cast<Dbc*>(handle);
         journal("free dbc");
+        return SQL_SUCCESS;
+    }
+    if (type == SQL_HANDLE_STMT) {
+        delete static_cast<Stmt*>(handle);
+        journal("free stmt");
         return SQL_SUCCESS;
     }
     return SQL_ERROR;
@@ -135,9 +170,7 @@ SQLRETURN SQL_API SQLBrowseConnect(SQLHDBC hdbc, SQLCHAR* in, SQLSMALLINT inlen,
     auto* dbc = static_cast<Dbc*>(hdbc);
     if (!dbc) return SQL_INVALID_HANDLE;
     int n = ++dbc->browses;
-    std::string request;
-    if (in) request = inlen == SQL_NTS ? std::string(reinterpret_cast<char*>(in))
-                                       : std::string(reinterpret_cast<char*>(in), inlen > 0 ? inlen : 0);
+    const std::string request = text_of(in, inlen);
     Answer a = answer_for(n);
     long reported = a.full < 0 ? static_cast<long>(a.text.size()) : a.full;
     if (a.found && out && buflen > 0) {
@@ -169,11 +202,52 @@ SQLRETURN SQL_API SQLConnect(SQLHDBC, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLI
 
 SQLRETURN SQL_API SQLDriverConnect(SQLHDBC, SQLHWND, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*,
                                    SQLUSMALLINT) {
-    journal("driverconnect refused");
+    const std::string product = posed_product();
+    if (product.empty()) {
+        journal("driverconnect refused");
+        return SQL_ERROR;
+    }
+    journal("driverconnect as " + product);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN SQL_API SQLGetInfo(SQLHDBC, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT buflen, SQLSMALLINT* length) {
+    const std::string product = posed_product();
+    if (type != SQL_DBMS_NAME || product.empty()) return SQL_ERROR;
+    if (value && buflen > 0) {
+        const std::size_t k = product.size() < static_cast<std::size_t>(buflen) ? product.size() : buflen - 1;
+        std::memcpy(value, product.data(), k);
+        static_cast<char*>(value)[k] = 0;
+    }
+    if (length) *length = static_cast<SQLSMALLINT>(product.size());
+    return SQL_SUCCESS;
+}
+
+SQLRETURN SQL_API SQLPrepare(SQLHSTMT, SQLCHAR* text, SQLINTEGER length) {
+    if (!text) return SQL_ERROR;
+    journal("prepare " + text_of(text, length));
+    return SQL_SUCCESS;
+}
+
+SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT, SQLSMALLINT* columns) {
+    if (columns) *columns = 0;
+    return SQL_SUCCESS;
+}
+
+SQLRETURN SQL_API SQLExecute(SQLHSTMT) {
+    journal("execute");
     return SQL_ERROR;
 }
 
-SQLRETURN SQL_API SQLGetInfo(SQLHDBC, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*) { return SQL_ERROR; }
+SQLRETURN SQL_API SQLExecDirect(SQLHSTMT, SQLCHAR* text, SQLINTEGER length) {
+    if (!text) return SQL_ERROR;
+    journal("execdirect " + text_of(text, length));
+    return SQL_ERROR;
+}
+
+SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT, SQLUSMALLINT) { return SQL_SUCCESS; }
+
+SQLRETURN SQL_API SQLEndTran(SQLSMALLINT, SQLHANDLE, SQLSMALLINT) { return SQL_SUCCESS; }
 
 SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT,
                                 SQLSMALLINT*) {
