@@ -5,9 +5,10 @@
 // when it changed rows (rolled back otherwise) once the user has closed the
 // box that reports it; anything else is refused.  One statement per
 // Execute: the transaction reads the text as the connected server will (a
-// backslash inside '...' too, by the server's setting as it is now; both
-// ways where that is unknown) and refuses further SQL after it, and nothing
-// runs.  Opened without a parameter, returns nothing:
+// backslash inside '...' too, by the server's setting as it is now, and a
+// comment inside a comment, by the server's dialect; both ways where that is
+// unknown) and refuses further SQL after it, and nothing runs.  Opened
+// without a parameter, returns nothing:
 //
 //     ui::Open(query::w_sql_var);
 #pragma once
