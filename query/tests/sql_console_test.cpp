@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/db/test_database.h"
@@ -125,6 +126,31 @@ protected:
             rt::Long a;
             EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << typed << sqlca.SQLErrText();
             EXPECT_EQ(a, rt::Long(7)) << typed;
+        }
+        EXPECT_EQ(committed_rows(), 1);
+    }
+
+    // A text typed and run, and the box its kind of statement fails with.
+    struct Refusal {
+        const char* typed;
+        const char* box;
+    };
+    // Runs each text in the console: the transaction refuses it as more
+    // than one statement (the server would refuse it in words of its own),
+    // in the box for its kind; nothing is left pending and T keeps its one
+    // row 7.
+    void refused_as_more_than_one_statement(std::initializer_list<Refusal> refusals) {
+        for (const Refusal& c : refusals) {
+            run(c.typed);
+            const Lines b = take_boxes();
+            ASSERT_EQ(b.size(), 1u) << c.typed;
+            EXPECT_EQ(b[0].rfind(c.box, 0), 0u) << c.typed << "\n" << b[0];
+            EXPECT_NE(b[0].find("only one SQL statement can be run at a time"), std::string::npos) << c.typed << "\n"
+                                                                                                    << b[0];
+            EXPECT_FALSE(sqlca.InTransaction()) << c.typed;
+            rt::Long a;
+            EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << c.typed << sqlca.SQLErrText();
+            EXPECT_EQ(a, rt::Long(7)) << c.typed;
         }
         EXPECT_EQ(committed_rows(), 1);
     }
@@ -312,32 +338,14 @@ TEST_F(SqlConsoleOnAGenericServerTest, EitherReadingOfABackslashFindingASecondSt
     ASSERT_EQ(sqlca.Commit(), 0);
     const char* const update = "错误信息|语法错误或数据错误,\n\r错误信息：";
     const char* const select = "系统错误信息|datawindow 语法错误：";
-    struct Case {
-        const char* typed;
-        const char* box;
-    } cases[] = {
+    refused_as_more_than_one_statement({
         // Read plainly, 'A\' ends before the ';'.
         {"SELECT 'A\\'; DROP TABLE T; --'", select},
         {"UPDATE T SET A=LENGTH('A\\'); DROP TABLE T; --'", update},
         // Read with escapes, 'A\'' ends before the ';'.
         {"SELECT 'A\\'' ; DROP TABLE T; --'", select},
         {"DELETE FROM T WHERE 'A\\'' ; DROP TABLE T; --' = ''", update},
-    };
-    for (const Case& c : cases) {
-        run(c.typed);
-        const Lines b = take_boxes();
-        ASSERT_EQ(b.size(), 1u) << c.typed;
-        EXPECT_EQ(b[0].rfind(c.box, 0), 0u) << c.typed << "\n" << b[0];
-        // Refused by the transaction (the server would refuse it with words
-        // of its own).
-        EXPECT_NE(b[0].find("only one SQL statement can be run at a time"), std::string::npos) << c.typed << "\n"
-                                                                                                << b[0];
-        EXPECT_FALSE(sqlca.InTransaction()) << c.typed;
-        rt::Long a;
-        EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << c.typed << sqlca.SQLErrText();
-        EXPECT_EQ(a, rt::Long(7)) << c.typed;
-    }
-    EXPECT_EQ(committed_rows(), 1);
+    });
     // Both readings take the whole text as one statement (the escaping one
     // reads a text to its end): it runs.
     run("SELECT 'A\\' AS X FROM T");
@@ -354,10 +362,7 @@ TEST_F(SqlConsoleOnAGenericServerTest, EitherReadingOfACommentFindingASecondStat
     ASSERT_EQ(sqlca.Commit(), 0);
     const char* const update = "错误信息|语法错误或数据错误,\n\r错误信息：";
     const char* const select = "系统错误信息|datawindow 语法错误：";
-    struct Case {
-        const char* typed;
-        const char* box;
-    } cases[] = {
+    refused_as_more_than_one_statement({
         // Nesting, the inner "*/" leaves the outer comment open to the
         // second "*/", and the ';' after it ends the statement.
         {"SELECT 1 /* /* */ ' */ ; DROP TABLE T; --'", select},
@@ -366,20 +371,7 @@ TEST_F(SqlConsoleOnAGenericServerTest, EitherReadingOfACommentFindingASecondStat
         // Not nesting, the first "*/" ends the comment before the ';'.
         {"SELECT 1 /* /* */ ; DROP TABLE T; -- */", select},
         {"UPDATE T SET A=8 /* /* */ ; DROP TABLE T; -- */", update},
-    };
-    for (const Case& c : cases) {
-        run(c.typed);
-        const Lines b = take_boxes();
-        ASSERT_EQ(b.size(), 1u) << c.typed;
-        EXPECT_EQ(b[0].rfind(c.box, 0), 0u) << c.typed << "\n" << b[0];
-        EXPECT_NE(b[0].find("only one SQL statement can be run at a time"), std::string::npos) << c.typed << "\n"
-                                                                                                << b[0];
-        EXPECT_FALSE(sqlca.InTransaction()) << c.typed;
-        rt::Long a;
-        EXPECT_EQ(sqlca.SelectInto("SELECT A FROM T", {}, {&a}), 0) << c.typed << sqlca.SQLErrText();
-        EXPECT_EQ(a, rt::Long(7)) << c.typed;
-    }
-    EXPECT_EQ(committed_rows(), 1);
+    });
     // Both readings take the whole text for one statement (this server's
     // own driver would refuse a ';' in a comment).
     run("SELECT A FROM T /* /* */ -- */");
