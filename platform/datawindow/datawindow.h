@@ -582,6 +582,11 @@ private:
     void code_table_changed(int col);
     std::string display_text(int col, long row);
     std::string compute_text(const DwObject& o, long row);
+    // The text picture's cells (the visible columns and computed fields of
+    // the detail band, in x order) and one line of it: the header texts for
+    // row 0, else what the cells show for the row.
+    std::vector<const DwObject*> text_cells();
+    std::string text_line(const std::vector<const DwObject*>& cells, long row);
     void fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row);
     void message(const std::string& text);
     void record(LogEntry::What what, std::string text, std::string answer);

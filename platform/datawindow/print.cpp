@@ -528,20 +528,21 @@ PrintJob DataWindow::print_job() {
     const auto& pages = pages_laid_out(scratch);
     long count = static_cast<long>(pages.size());
     // Each page's text: the header line and the page's rows, as the text
-    // picture shows them.
-    std::string all = render_text();
-    std::vector<std::string> lines;
-    for (std::size_t i = 0, e; i < all.size(); i = e + 1) {
-        e = all.find('\n', i);
-        if (e == std::string::npos) e = all.size();
-        lines.push_back(all.substr(i, e - i));
-    }
-    for (auto& pg : pages) {
-        std::string text = lines.empty() ? "" : lines[0] + "\n";
-        if (pg.first_row)
-            for (long r = pg.first_row; r <= pg.last_row && r < static_cast<long>(lines.size()); ++r)
-                text += lines[static_cast<std::size_t>(r)] + "\n";
-        job.pages.push_back(std::move(text));
+    // picture shows them, with page() answering that page.
+    {
+        const std::vector<const DwObject*> cells = text_cells();
+        const std::string header = text_line(cells, 0);
+        struct Restore {
+            DataWindow& d;
+            ~Restore() { d.set_printing_page(0); }
+        } restore{*this};
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            set_printing_page(static_cast<long>(i + 1));
+            std::string text = header;
+            if (pages[i].first_row)
+                for (long r = pages[i].first_row; r <= pages[i].last_row; ++r) text += text_line(cells, r);
+            job.pages.push_back(std::move(text));
+        }
     }
     // Which pages: the range ("" = all), then even (1) or odd (2) only.
     std::vector<long> listed, chosen;
