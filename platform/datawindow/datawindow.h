@@ -300,7 +300,10 @@ public:
     // collation, printer, file) as one job of the spooler; with show_cancel
     // the user may cancel the job while it is sent.  Print to a file writes
     // a PDF.  1, or -1 when nothing was printed: no page selected, an
-    // unknown printer, the job cancelled or the file not written.
+    // unknown printer, the job cancelled or the file not written.  A
+    // run-time error raised while the job is made (by a global function an
+    // expression calls) reaches the caller after the job is closed as
+    // failed with its reason, with no file of the job left behind.
     int Print(bool show_cancel = false);
     // The job Print would send (for tests and previews).
     PrintJob print_job();
