@@ -183,8 +183,15 @@ bool w_dw_print::choose_file() {
 }
 
 void w_dw_print::printer_setup() {
-    win32::PrintSetup();
-    if (idw_dw) sle_printer->set_text(idw_dw->Describe("datawindow.printer"));
+    if (!idw_dw) {
+        win32::PrintSetup();
+        return;
+    }
+    // Another printer, or other settings of it, may give other pages: a
+    // DataWindow in preview stays at once with the rows it shows, so that
+    // the current page is the page that holds them.
+    idw_dw->core().keep_preview_place([] { win32::PrintSetup(); });
+    sle_printer->set_text(idw_dw->Describe("datawindow.printer"));
 }
 
 void w_dw_print::ok() {

@@ -9,6 +9,9 @@
 // answer is the only validation (a refused command is shown with the
 // command, and the dialog stays open).  It closes with 1 after OK and -1
 // after Cancel; closed from its control menu it leaves no value (0).
+// A printer chosen with its setup button takes effect at once; a
+// DataWindow in preview stays then with the rows it shows, so that the
+// current page is the page that holds them.
 //
 // The print file is shown and written back exactly as the DataWindow holds
 // it, tildes included: OK quotes it for the command (a tilde doubled, an

@@ -242,8 +242,9 @@ void w_dw_print_preview::printer_setup() {
 }
 
 void w_dw_print_preview::print_options() {
-    // The options dialog may choose another printer too.
-    dw_print->core().keep_preview_place([this] { gf_dw_print(dw_print, true); });
+    // A printer the options dialog chooses keeps the place there, at once:
+    // the indicator follows.
+    gf_dw_print(dw_print, true);
     PostEvent("ue_set_page");
 }
 

@@ -300,7 +300,10 @@ public:
     // collation, printer, file) as one job of the spooler; with show_cancel
     // the user may cancel the job while it is sent.  Print to a file writes
     // a PDF.  1, or -1 when nothing was printed: no page selected, an
-    // unknown printer, the job cancelled or the file not written.
+    // unknown printer, the job cancelled or the file not written.  A
+    // run-time error raised while the job is made (by a global function an
+    // expression calls) reaches the caller after the job is closed as
+    // failed with its reason, with no file of the job left behind.
     int Print(bool show_cancel = false);
     // The job Print would send (for tests and previews).
     PrintJob print_job();
@@ -582,6 +585,11 @@ private:
     void code_table_changed(int col);
     std::string display_text(int col, long row);
     std::string compute_text(const DwObject& o, long row);
+    // The text picture's cells (the visible columns and computed fields of
+    // the detail band, in x order) and one line of it: the header texts for
+    // row 0, else what the cells show for the row.
+    std::vector<const DwObject*> text_cells();
+    std::string text_line(const std::vector<const DwObject*>& cells, long row);
     void fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row);
     void message(const std::string& text);
     void record(LogEntry::What what, std::string text, std::string answer);

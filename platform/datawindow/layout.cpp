@@ -250,36 +250,45 @@ std::string DataWindow::compute_text(const DwObject& o, long row) {
     }
 }
 
-std::string DataWindow::render_text() {
+std::vector<const DwObject*> DataWindow::text_cells() {
     struct Cell {
         int x;
-        std::size_t order;
         const DwObject* o;
     };
     std::vector<Cell> cells;
     long probe = RowCount() ? 1 : 0;
-    for (std::size_t i = 0; i < def_.objects.size(); ++i) {
-        const DwObject& o = def_.objects[i];
+    for (const DwObject& o : def_.objects) {
         if ((o.kind != "column" && o.kind != "compute") || o.props.get("band") != "detail") continue;
         if (!Layout::visible(*this, o, probe)) continue;
-        cells.push_back({int_property_for_row(o.name, "x", probe), i, &o});
+        cells.push_back({int_property_for_row(o.name, "x", probe), &o});
     }
     std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.x < b.x; });
+    std::vector<const DwObject*> out;
+    out.reserve(cells.size());
+    for (const Cell& c : cells) out.push_back(c.o);
+    return out;
+}
+
+std::string DataWindow::text_line(const std::vector<const DwObject*>& cells, long row) {
     std::string out;
     for (std::size_t k = 0; k < cells.size(); ++k) {
         if (k) out += " | ";
-        const DwObject* h = def_.object(cells[k].o->name + "_t");
-        out += h ? h->props.get("text") : cells[k].o->name;
+        const DwObject* o = cells[k];
+        if (row == 0) {
+            const DwObject* h = def_.object(o->name + "_t");
+            out += h ? h->props.get("text") : o->name;
+        } else {
+            out += o->kind == "column" ? display_text(o->column, row) : compute_text(*o, row);
+        }
     }
     out += "\n";
-    for (long r = 1; r <= RowCount(); ++r) {
-        for (std::size_t k = 0; k < cells.size(); ++k) {
-            if (k) out += " | ";
-            const DwObject* o = cells[k].o;
-            out += o->kind == "column" ? display_text(o->column, r) : compute_text(*o, r);
-        }
-        out += "\n";
-    }
+    return out;
+}
+
+std::string DataWindow::render_text() {
+    const std::vector<const DwObject*> cells = text_cells();
+    std::string out = text_line(cells, 0);
+    for (long r = 1; r <= RowCount(); ++r) out += text_line(cells, r);
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/render.h"
@@ -528,20 +530,21 @@ PrintJob DataWindow::print_job() {
     const auto& pages = pages_laid_out(scratch);
     long count = static_cast<long>(pages.size());
     // Each page's text: the header line and the page's rows, as the text
-    // picture shows them.
-    std::string all = render_text();
-    std::vector<std::string> lines;
-    for (std::size_t i = 0, e; i < all.size(); i = e + 1) {
-        e = all.find('\n', i);
-        if (e == std::string::npos) e = all.size();
-        lines.push_back(all.substr(i, e - i));
-    }
-    for (auto& pg : pages) {
-        std::string text = lines.empty() ? "" : lines[0] + "\n";
-        if (pg.first_row)
-            for (long r = pg.first_row; r <= pg.last_row && r < static_cast<long>(lines.size()); ++r)
-                text += lines[static_cast<std::size_t>(r)] + "\n";
-        job.pages.push_back(std::move(text));
+    // picture shows them, with page() answering that page.
+    {
+        const std::vector<const DwObject*> cells = text_cells();
+        const std::string header = text_line(cells, 0);
+        struct Restore {
+            DataWindow& d;
+            ~Restore() { d.set_printing_page(0); }
+        } restore{*this};
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            set_printing_page(static_cast<long>(i + 1));
+            std::string text = header;
+            if (pages[i].first_row)
+                for (long r = pages[i].first_row; r <= pages[i].last_row; ++r) text += text_line(cells, r);
+            job.pages.push_back(std::move(text));
+        }
     }
     // Which pages: the range ("" = all), then even (1) or odd (2) only.
     std::vector<long> listed, chosen;
@@ -563,6 +566,42 @@ PrintJob DataWindow::print_job() {
     }
     return job;
 }
+
+namespace {
+// Writes the pages a job sends to its file, a PDF: each drawn as the page's
+// picture is (the preview's and render_page's), at the page's size, laid out
+// on the printer's grid of `dpi`.  The file is written under a name of its
+// own, kept in `part` while it is there, and takes the job's name only when
+// whole, so a job that ends early leaves a file of that name from before as
+// it was.  "" when written, else why not.
+std::string write_file(DataWindow& d, const PrintJob& job, int dpi, long id, std::string& part) {
+    const rt::DateTime now = d.now();
+    const rt::Time t = now.time();
+    const std::string created =
+        rt::iso_text(now.date()) + "T" + rt::iso_text(rt::Time(t.hour(), t.minute(), t.second()));
+    // The name is found as every file name of the library is (relative to
+    // the working directory, "\" a separator, folders in any letter case).
+    const std::string path = rt::files::resolve_for_write(rt::String(job.filename));
+    if (path.empty()) return "cannot write " + job.filename + ": no such folder or not a file name";
+    part = path + ".~job" + std::to_string(id);
+    std::string err;
+    {
+        gfx::PdfFile pdf(part, {rt::gbk_to_utf8(job.document), "partsbin", created}, dpi);
+        const gfx::Point size = page_pixels(d, 100, dpi);
+        for (long p : job.sequence) {
+            gfx::Canvas c(pdf.page(size.x, size.y));
+            draw_page(d, p, c, 100, dpi);
+        }
+        err = pdf.finish();
+    }
+    if (!err.empty()) return err;
+    std::error_code renamed;
+    std::filesystem::rename(part, path, renamed);
+    if (renamed) return "cannot write " + job.filename + ": " + renamed.message();
+    part.clear();
+    return "";
+}
+}  // namespace
 
 int DataWindow::Print(bool show_cancel) {
     AcceptText();
@@ -607,34 +646,34 @@ int DataWindow::Print(bool show_cancel) {
     }
     long id = spooler.start_doc(info);
     if (id < 0) return -1;
-    for (long p : job.sequence)
-        if (spooler.write_page(id, p, job.pages[static_cast<std::size_t>(p - 1)]) != 1) return -1;
-    if (!job.filename.empty()) {
-        // The file holds the pages sent, each drawn as the page's picture is
-        // (the preview's and render_page's), at the page's size, laid out on
-        // the printer's grid.
-        const rt::DateTime now = this->now();
-        const rt::Time t = now.time();
-        const std::string created =
-            rt::iso_text(now.date()) + "T" + rt::iso_text(rt::Time(t.hour(), t.minute(), t.second()));
-        // The name is found as every file name of the library is (relative to
-        // the working directory, "\" a separator, folders in any letter case).
-        std::string path = rt::files::resolve_for_write(rt::String(job.filename));
-        std::string err = "cannot write " + job.filename + ": no such folder or not a file name";
-        if (!path.empty()) {
-            const int dpi = device_dpi(info.devmode);
-            gfx::PdfFile pdf(path, {rt::gbk_to_utf8(job.document), "partsbin", created}, dpi);
-            const gfx::Point size = page_pixels(*this, 100, dpi);
-            for (long p : job.sequence) {
-                gfx::Canvas c(pdf.page(size.x, size.y));
-                draw_page(*this, p, c, 100, dpi);
+    // From here the job is open: whatever ends the work early (the user's
+    // cancel, a file that cannot be written, a run-time error an expression
+    // raises while a page is drawn) closes it and leaves no file of it.
+    std::string part;
+    auto abandon = [&](const std::string& why) {
+        if (!part.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(part, ignored);
+        }
+        spooler.fail_doc(id, why);
+    };
+    try {
+        for (long p : job.sequence)
+            if (spooler.write_page(id, p, job.pages[static_cast<std::size_t>(p - 1)]) != 1) return -1;
+        if (!job.filename.empty()) {
+            if (std::string err = write_file(*this, job, device_dpi(info.devmode), id, part); !err.empty()) {
+                abandon(err);
+                return -1;
             }
-            err = pdf.finish();
         }
-        if (!err.empty()) {
-            spooler.fail_doc(id, err);
-            return -1;
-        }
+    } catch (const std::exception& e) {
+        // The runtime reports a run-time error where the script that printed
+        // ends; the job ends here first, with its reason.
+        abandon(e.what());
+        throw;
+    } catch (...) {
+        abandon("the job was ended by an error");
+        throw;
     }
     spooler.end_doc(id);
     return 1;

@@ -10,17 +10,21 @@
 #include "printing/tests/caller.h"
 
 #include <filesystem>
+#include <sstream>
+#include <unistd.h>
 #include <string>
 
 #include "controls/m_tooltips.h"
 #include "host/host.h"
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/render.h"
+#include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/message.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/testing/outside_tools.h"
 #include "platform/win32/fixture.h"
 #include "platform/win32/print_dialog.h"
 #include "platform/win32/spooler.h"
@@ -59,6 +63,14 @@ protected:
     void click(controls::uo_xpbutton* b) {
         user.click(*b);
         user.pump();
+    }
+    // Rows A1 to A144 on the printer's own paper: 55 a page on the laser's
+    // A4 (3 pages), 6 on the label printer's 100 x 50 mm label (24 pages).
+    void hundred_forty_four_rows() {
+        win32::install_office_machine(app);
+        for (int i = 25; i <= 144; ++i)
+            dw->SetItem(dw->InsertRow(0).get(), rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
+        ASSERT_EQ(dw->Modify("datawindow.print.paper.size=0").str(), "");
     }
     std::string page() { return win->em_page->Text.str(); }
     std::string source(const char* p) { return dw->Describe(p).str(); }
@@ -242,10 +254,7 @@ TEST_F(PreviewWindow, AZoomChangeKeepsThePlaceAndTheIndicatorTrue) {
 // indicator says that page of the new count, whether the setup was
 // confirmed or cancelled.  The print-options dialog's printer does the same.
 TEST_F(PreviewWindow, APrinterChangeKeepsThePlaceAndTheIndicatorTrue) {
-    win32::install_office_machine(app);
-    for (int i = 25; i <= 144; ++i)
-        dw->SetItem(dw->InsertRow(0).get(), rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
-    ASSERT_EQ(dw->Modify("datawindow.print.paper.size=0").str(), "");
+    hundred_forty_four_rows();
     w_dw_print_preview& w = open();
     ASSERT_EQ(page(), "1/3");
     auto shows = [&] {
@@ -318,6 +327,73 @@ TEST_F(PreviewWindow, APrinterChangeKeepsThePlaceAndTheIndicatorTrue) {
     EXPECT_EQ(copy("datawindow.printer"), win32::kOfficeLaser);
     EXPECT_EQ(page(), "3/3");
     EXPECT_EQ(shows(), "3/3");
+}
+
+// 当前页 after a printer chosen with 设置 in the options dialog: on the
+// last page of the laser's layout (rows A111-A144) the user picks the label
+// printer and prints the current page to a file.  The page printed is the
+// one the preview shows on the labels, which holds the first row it showed
+// (A109-A114, page 19 of 24), not the laser's page number read on the
+// labels (page 3, rows A13-A18); the preview shows that page afterwards.
+// Cancelled after a printer change, the dialog leaves the preview on the
+// page that holds that row too.  The caller's DataWindow, not in preview,
+// prints the page of its current row on the printer chosen.
+TEST_F(PreviewWindow, TheCurrentPageAfterAPrinterChangeInTheOptionsDialogIsThePageShown) {
+    hundred_forty_four_rows();
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("partsbin_current_page_" + std::to_string(getpid()) + ".pdf");
+    struct Remove {
+        fs::path f;
+        ~Remove() { fs::remove(f); }
+    } remove{file};
+    auto& sp = win32::spooler();
+    auto options = [&](const char* printer, bool print) {
+        user.answer_print_setup(1, printer);
+        user.when_opens("w_dw_print", [&, print](ui::Window& opened) {
+            auto& d = static_cast<printing::w_dw_print&>(opened);
+            user.click(*d.cb_2);  // 设置
+            app.drain();
+            if (!print) {
+                user.click(*d.cb_1);
+                return;
+            }
+            user.click(*d.rb_current_page);
+            if (!d.cbx_print_to_file->Checked) user.click(*d.cbx_print_to_file);
+            user.answer_file_dialog(1, file.string(), file.filename().string());
+            user.click(*d.cb_ok);
+        });
+    };
+    w_dw_print_preview& w = open();
+    click(w.cb_last);
+    ASSERT_EQ(page(), "3/3");
+    options(win32::kLabelPrinter, true);
+    click(w.cb_option);
+    const auto job = sp.last_job();
+    EXPECT_EQ(job.printer, win32::kLabelPrinter);
+    EXPECT_EQ(copy("datawindow.print.page.range"), "19");
+    ASSERT_EQ(job.sequence(), (std::vector<long>{19}));
+    EXPECT_EQ(job.pages[0].text, "编码\nA109\nA110\nA111\nA112\nA113\nA114\n");
+    EXPECT_EQ(page(), "19/24");
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
+    std::istringstream printed(outside::run("pdftotext '" + file.string() + "' -"));
+    std::vector<std::string> words;
+    for (std::string word; printed >> word;) words.push_back(word);
+    EXPECT_EQ(words, (std::vector<std::string>{rt::gbk_to_utf8("编码"), "A109", "A110", "A111", "A112", "A113", "A114"}));
+    // The laser chosen, then the dialog cancelled: the laser's page of A111.
+    options(win32::kOfficeLaser, false);
+    click(w.cb_option);
+    EXPECT_EQ(copy("datawindow.printer"), win32::kOfficeLaser);
+    EXPECT_EQ(page(), "3/3");
+    EXPECT_EQ(w.dw_print->core().print_page(3).first_row, 111);
+    // The caller's DataWindow on its row 111.
+    ui::Close(win.get());
+    dw->SetRow(111);
+    sp.clear_journal();
+    options(win32::kLabelPrinter, true);
+    EXPECT_EQ(printing::gf_dw_print(dw, false).get(), 1);
+    EXPECT_EQ(source("datawindow.print.preview"), "no");
+    EXPECT_EQ(source("datawindow.print.page.range"), "19");
+    EXPECT_EQ(sp.last_job().sequence(), (std::vector<long>{19}));
 }
 
 TEST_F(PreviewWindow, AOnePageReportAtEveryZoom) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/datawindow/datawindow.h"
@@ -12,6 +13,7 @@
 #include "platform/datawindow/tests/fixtures.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/testing/outside_tools.h"
 #include "platform/win32/spooler.h"
@@ -190,6 +192,79 @@ TEST_F(PrintToFile, ACancelledJobWritesNoFile) {
     sp.cancel_after(-1);
     EXPECT_EQ(d.Print(false), 1);
     EXPECT_EQ(pdf_pages(slurp(file_of("取消.pdf"))), 3);
+}
+
+// A run-time error raised by an expression while a job is made ends the
+// job as a cancel does: no job left spooling, nothing written (a file of
+// the name from before stays as it was, and no other file appears), the
+// job opened closed as failed with the runtime's reason, and page() as
+// before.  The error reaches the script that printed, which the runtime
+// reports and ends as for any run-time error.  Printed again, the job is
+// whole.
+TEST_F(PrintToFile, ARunTimeErrorWhileTheJobIsMadeLeavesNothingBehind) {
+    std::string fail_on;
+    dw::register_function("f_check", [&](const std::vector<Value>& a) -> Value {
+        if (a.at(0).text() == fail_on) throw rt::RuntimeError(rt::ErrorCode::NullObject);
+        return a.at(0);
+    });
+    // The texts of the pages read the detail band; only the drawn pages
+    // show the footer.
+    ASSERT_EQ(d.modify("datawindow.footer.height=60 datawindow.print.custompage.length=480 "
+                       "create compute(band=detail alignment=\"0\" expression=\"f_check('r'+string(qty))\" x=\"936\" "
+                       "y=\"4\" height=\"68\" width=\"200\" name=c_row ) "
+                       "create compute(band=footer alignment=\"0\" expression=\"f_check('p'+string(page()))\" "
+                       "x=\"9\" y=\"0\" height=\"56\" width=\"900\" name=c_page )"),
+              "");
+    std::vector<rt::SystemError> reported;
+    app.set_system_error_handler([&](const rt::SystemError& e) { reported.push_back(e); });
+    auto& sp = win32::spooler();
+    struct Case {
+        const char* when;
+        const char* fail_on;
+        bool opened;   // the job was opened before the error
+        bool earlier;  // a file of the name was there before
+    } cases[] = {
+        {"a page's text", "r3", false, false},     {"a page's text", "r3", false, true},
+        {"page 2 drawn", "p2", true, false},       {"page 2 drawn", "p2", true, true},
+        {"the last page drawn", "p3", true, true},
+    };
+    const fs::path file = file_of("报表.pdf");
+    ASSERT_EQ(d.modify("datawindow.print.filename='" + rt::utf8_to_gbk(file.string()) + "'"), "");
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.when) + (c.earlier ? ", a file before" : "");
+        fs::remove(file);
+        if (c.earlier) std::ofstream(file) << "earlier";
+        sp.clear_journal();
+        reported.clear();
+        fail_on = c.fail_on;
+        app.run_script(nullptr, "clicked", [&]() -> rt::EventResult {
+            d.Print(true);
+            ADD_FAILURE() << label << ": the script went on after the run-time error";
+            return rt::no_value;
+        });
+        ASSERT_EQ(reported.size(), 1u) << label;
+        EXPECT_EQ(reported[0].number, 20502) << label;
+        EXPECT_EQ(sp.open_jobs(), 0u) << label;
+        if (c.opened) {
+            ASSERT_EQ(sp.journal().size(), 1u) << label;
+            EXPECT_EQ(sp.last_job().status, JobStatus::Error) << label;
+            EXPECT_EQ(sp.last_job().error, "20502: Null object reference") << label;
+        } else {
+            EXPECT_TRUE(sp.journal().empty()) << label;
+        }
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+        EXPECT_EQ(files, c.earlier ? std::vector<fs::path>{file} : std::vector<fs::path>{}) << label;
+        if (c.earlier) {
+            EXPECT_TRUE(slurp(file) == "earlier") << label;
+        }
+        EXPECT_EQ(d.describe("evaluate('page()',1)"), "1") << label;
+    }
+    fail_on = "";
+    EXPECT_EQ(d.Print(true), 1);
+    EXPECT_EQ(sp.last_job().status, JobStatus::Printed);
+    EXPECT_EQ(pdf_pages(slurp(file)), 3);
+    dw::unregister_function("f_check");
 }
 
 TEST_F(PrintToFile, FooterShowsEachPrintedPageEvenFromThePreview) {

@@ -665,6 +665,47 @@ TEST_F(PrintEngine, JobsThatDoNotPrint) {
     EXPECT_EQ(sp.last_job().status, JobStatus::Printed);
 }
 
+// Each page of a job carries its own page() and pagecount(), whichever
+// page the preview shows; and each row is made into text once a job.
+TEST_F(PrintEngine, EachPageOfAJobCarriesItsOwnPageNumber) {
+    rows(5);
+    long evaluated = 0;
+    dw::register_function("f_seen", [&](const std::vector<Value>& a) {
+        ++evaluated;
+        return a.at(0);
+    });
+    ASSERT_EQ(d.modify(paper_for(2) + " create compute(band=detail alignment=\"0\" expression=\"f_seen('p'+string("
+                                      "page())+'/'+string(pagecount()))\" x=\"936\" y=\"4\" height=\"68\" "
+                                      "width=\"200\" name=c_page )"),
+              "");
+    const std::vector<std::string> texts = {
+        "Name | Qty | Date | c_page\n | 1 |  | p1/3\n | 2 |  | p1/3\n",
+        "Name | Qty | Date | c_page\n | 3 |  | p2/3\n | 4 |  | p2/3\n",
+        "Name | Qty | Date | c_page\n | 5 |  | p3/3\n",
+    };
+    struct Case {
+        const char* preview;
+        long turns;  // 下页 in the preview before the job
+    } cases[] = {{"no", 0}, {"yes", 0}, {"yes", 1}, {"yes", 2}};
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.preview) + " " + std::to_string(c.turns);
+        ASSERT_EQ(d.modify(std::string("datawindow.print.preview=") + c.preview), "") << label;
+        d.ScrollToRow(0);
+        for (long i = 0; i < c.turns; ++i) d.ScrollNextPage();
+        evaluated = 0;
+        ASSERT_EQ(d.Print(), 1) << label;
+        EXPECT_EQ(evaluated, 5) << label;
+        const auto job = win32::spooler().last_job();
+        ASSERT_EQ(job.pages.size(), texts.size()) << label;
+        for (std::size_t p = 0; p < texts.size(); ++p) EXPECT_EQ(job.pages[p].text, texts[p]) << label << " page " << p + 1;
+        // The preview still answers the page it shows.
+        if (*c.preview == 'y') {
+            EXPECT_EQ(d.describe("evaluate('page()',1)"), std::to_string(c.turns + 1)) << label;
+        }
+    }
+    dw::unregister_function("f_seen");
+}
+
 TEST_F(PrintEngine, PrintingTakesThePendingEdit) {
     rows(1);
     d.SetColumn("qty");
