@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <utility>
 #include <cstdlib>
 #include <cctype>
+#include <utility>
 
 #include "platform/db/connection.h"
 #include "platform/db/sql_text.h"
