@@ -128,7 +128,9 @@ public:
     // takes back only its own statements (the work saved before it stays
     // pending), so the caller can mend the rows and save again; should its
     // statements not be taken back alone, the whole transaction is rolled
-    // back (sqlca's ended_text says why).  While sqlca stands ended (the
+    // back (sqlca's ended_text says why; should that ROLLBACK fail too, it
+    // says the work is held back, not stored, until one goes through, and
+    // sqlca runs no statement until then).  While sqlca stands ended (the
     // database or such a save rolled it back, and the caller has not rolled
     // back yet: ended_text is set) a save writes nothing, sets no
     // savepoint, and fails with that reason; with ab_autocommit it then

@@ -76,13 +76,15 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
                 // after the end began another transaction): nothing of it
                 // may be committed, and nothing the save wrote stays.  A
                 // transaction that ended keeps the reason it ended with.
+                // The text says whether the ROLLBACK went through.
                 saved = false;
-                const rt::String why =
-                    ended().empty() ? rt::String("the transaction was rolled back: a save's statements could not be "
-                                                 "kept apart from the rest of it (") +
-                                          sqlca->SQLErrText() + rt::String(")")
-                                    : ended();
-                sqlca->abandon(why);
+                const bool ended_before = !ended().empty();
+                const rt::String cause = ended_before ? ended()
+                                                      : rt::String("a save's statements could not be kept apart from "
+                                                                   "the rest of it (") +
+                                                            sqlca->SQLErrText() + rt::String(")");
+                sqlca->abandon(ended_before ? cause : rt::String("the transaction was rolled back: ") + cause,
+                               rt::String(db::kWorkHeldBack) + rt::String(": ") + cause);
                 reason = ended().empty() ? sqlca->SQLErrText() : ended();
             }
         }

@@ -6,8 +6,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "common_dw/tests/fixture.h"
+#include "platform/db/sampledb.h"
 #include "platform/db/test_database.h"
 #include "platform/runtime/builtins.h"
 
@@ -365,6 +367,114 @@ TEST_F(SaveTransactionTest, NoSaveWritesIntoATransactionThatEndedUnderASave) {
         EXPECT_EQ(name_of(new_id), c.end == End::ByTheDatabase ? "新品" : "");
         EXPECT_FALSE(a->uf_ischanged().get());
         EXPECT_FALSE(b->uf_ischanged().get());
+        EXPECT_EQ(boxes(), Lines{});
+    }
+}
+
+// A save into the window's transaction whose statements cannot be kept
+// apart (its savepoint cannot be released), and whose ROLLBACK the
+// database refuses as well (a full disk): once, or until the window rolls
+// back.  The edit is never shown as stored data, in its control or in a
+// third, and never stored by the window's way out; after it the control
+// still holds its edit, changed, and its next save stores it.  What is
+// stored is read through a second connection.
+TEST_F(SaveTransactionTest, AFailedSaveWhoseRollbackIsRefusedIsNeitherShownNorStoredNorLost) {
+    enum class Out { Rollback, AutoCommitRollbackCommit, Disconnect, CommitText };
+    struct Case {
+        const char* name;
+        bool refused_until_the_end;  // every ROLLBACK it is asked about
+        Out out;
+    } cases[] = {
+        {"refused once, the window rolls back", false, Out::Rollback},
+        {"refused until the window rolls back", true, Out::Rollback},
+        {"AutoCommit on, Rollback, AutoCommit off, Commit", true, Out::AutoCommitRollbackCommit},
+        {"Disconnect", true, Out::Disconnect},
+        {"COMMIT in SQL text, then Rollback", true, Out::CommitText},
+    };
+    db::testdb::Scratch file(db::testdb::Scratch::Kind::File, "held");
+    db::Transaction own, other;
+    ASSERT_EQ(file.connect(own), 0) << own.SQLErrText();
+    ASSERT_EQ(db::sample::create_schema(own), 0) << own.SQLErrText();
+    ASSERT_EQ(db::sample::fill(own, 20), 0) << own.SQLErrText();
+    ASSERT_EQ(own.Commit(), 0);
+    ASSERT_EQ(file.connect(other), 0) << other.SQLErrText();
+    // The controls are bound to `own`: they go before it does, and the
+    // host gets its sqlca back.
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[this, was = host_->sqlca] {
+        for (ui::Window* w : user.screen().windows()) ui::Close(w);
+        host_->sqlca = was;
+    }};
+    host_->sqlca = &own;
+    auto stored = [&](const std::string& id) {
+        rt::String v;
+        other.SelectInto("SELECT p_name FROM goods WHERE p_id = ?", {rt::String(id)}, {&v});
+        return v.is_null() ? std::string() : rt::Trim(v).str();
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uo_common_dw* a = goods();
+        uo_common_dw* third = goods();
+        const std::string id = a->GetItemString(2, "p_id").str();
+        const std::string before = stored(id);
+        const std::string edit = "甲改" + std::to_string(++n);
+        a->SetItem(2, "p_name", rt::String(edit));
+
+        bool refuse = true;
+        own.set_fault_hook([&refuse, &c](const rt::String& sql, int) {
+            if (sql.str() == "RELEASE SAVEPOINT uf_dwsave") return long(SQLITE_FULL);
+            if (sql.str() != "ROLLBACK" || !refuse) return 0L;
+            refuse = c.refused_until_the_end;
+            return long(SQLITE_FULL);
+        });
+        EXPECT_FALSE(a->uf_dwsave(false).get());
+        const Lines shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].find("rolled back"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find("not stored"), std::string::npos) << shown[0];
+        EXPECT_EQ(stored(id), before);
+
+        // Read again: refused while the ROLLBACK is, else what is stored.
+        const long rows = c.refused_until_the_end ? -1 : third->RowCount().get();
+        EXPECT_EQ(third->Retrieve().get(), rows);
+        EXPECT_EQ(third->GetItemString(2, "p_name").str(), before);
+        if (c.refused_until_the_end) {
+            EXPECT_EQ(a->Retrieve().get(), -1);
+            EXPECT_EQ(a->GetItemString(2, "p_name").str(), edit);
+        } else {
+            EXPECT_EQ(own.ended_text().str().rfind("the transaction was rolled back: ", 0), 0u) << own.ended_text();
+        }
+        boxes();
+
+        switch (c.out) {
+            case Out::Rollback: EXPECT_EQ(own.Rollback(), 0) << own.SQLErrText(); break;
+            case Out::AutoCommitRollbackCommit:
+                own.AutoCommit = true;
+                EXPECT_EQ(own.Rollback(), 0) << own.SQLErrText();
+                EXPECT_FALSE(own.InTransaction());
+                own.AutoCommit = false;
+                EXPECT_EQ(own.Commit(), 0);
+                break;
+            case Out::Disconnect:
+                EXPECT_EQ(own.Disconnect(), -1);
+                ASSERT_EQ(file.connect(own), 0);
+                break;
+            case Out::CommitText:
+                EXPECT_EQ(own.ExecuteImmediate("COMMIT"), -1);
+                EXPECT_EQ(stored(id), before);
+                EXPECT_EQ(own.Rollback(), 0);
+                break;
+        }
+        own.set_fault_hook({});
+        EXPECT_EQ(stored(id), before);
+        EXPECT_EQ(a->GetItemString(2, "p_name").str(), edit);
+        EXPECT_EQ(a->GetItemStatus(2, 0), dw::RowStatus::DataModified);
+        EXPECT_TRUE(a->uf_dwsave(true).get());
+        EXPECT_EQ(stored(id), edit);
+        EXPECT_FALSE(a->uf_ischanged().get());
         EXPECT_EQ(boxes(), Lines{});
     }
 }

@@ -121,7 +121,15 @@ bool Statement::bind_all(const std::vector<Param>& values) {
 Statement::Step Statement::step() {
     Transaction* t = owner();
     if (!stmt_ || !t) return Step::Error;  // disconnected, or the transaction is gone
+    // Work abandoned but not rolled back is neither read nor stored.
+    if (!t->owed_.empty() && !t->goes_on()) return Step::Error;
     if (!stmt_->running()) {
+        // A COMMIT in the text stores no work of an ended transaction: it
+        // fails as Commit does.
+        if (entry_->commits && !t->ended_.empty()) {
+            t->report_ended();
+            return Step::Error;
+        }
         if (conn_->faulted(rt::String(entry_->key))) {
             t->set_error_from_db();
             return Step::Error;

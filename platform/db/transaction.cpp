@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cctype>
+#include <utility>
 
 #include "platform/db/connection.h"
 #include "platform/db/sql_text.h"
@@ -154,26 +155,52 @@ bool Transaction::await_end(const std::shared_ptr<EndHook>& hook) {
 }
 
 int Transaction::report_ended() {
-    const std::string why = ended_.str();
-    ended_ = rt::String("");
-    if (InTransaction()) conn_->driver->rollback();
+    // Not rolled back, the transaction stays as it stands: ended, holding
+    // what it holds.
+    if (InTransaction() && !conn_->driver->rollback() && InTransaction()) {
+        set_error(kOwnErrorCode, ended_.str());
+        return -1;
+    }
+    const std::string why = after_rollback().str();
+    ended_ = owed_ = rt::String("");
     conn_->marks.clear();
     end_work(false);
     set_error(kOwnErrorCode, why);
     return -1;
 }
 
-int Transaction::abandon(const rt::String& why) {
+bool Transaction::roll_back_owed() {
+    if (owed_.empty()) return true;
+    if (InTransaction() && (conn_->faulted("ROLLBACK") || !conn_->driver->rollback()) && InTransaction())
+        return false;
+    conn_->marks.clear();
+    ended_ = std::exchange(owed_, rt::String(""));
+    return true;
+}
+
+bool Transaction::goes_on() {
+    if (roll_back_owed()) return true;
+    set_error(kOwnErrorCode, ended_.str());
+    return false;
+}
+
+int Transaction::abandon(const rt::String& why) { return abandon(why, why); }
+
+int Transaction::abandon(const rt::String& why, const rt::String& held) {
     note("ROLLBACK");
     if (!check_connected()) return -1;
     // When the ROLLBACK fails the work is still written, and the owner
     // believes it pending: the transaction stands ended all the same, so
-    // that no COMMIT stores it (the next one fails and rolls back again)
-    // and nothing more is saved into it; the waiting work is gone.
-    const bool rolled_back = !InTransaction() || (!conn_->faulted("ROLLBACK") && conn_->driver->rollback());
-    if (rolled_back) conn_->marks.clear();
-    else set_error_from_db();
-    ended_ = why.is_null() || why.empty() ? rt::String("the transaction was rolled back") : why;
+    // that no COMMIT stores it and nothing more is saved into it, and the
+    // ROLLBACK is owed: no statement runs until one goes through.  The
+    // waiting work is gone.
+    auto text = [](const rt::String& s, const char* otherwise) {
+        return s.is_null() || s.empty() ? rt::String(otherwise) : s;
+    };
+    ended_ = text(held, kWorkHeldBack);
+    owed_ = text(why, "the transaction was rolled back");
+    const bool rolled_back = roll_back_owed();
+    if (!rolled_back) set_error_from_db();
     end_work(false);
     if (!rolled_back) return -1;
     set_ok();
@@ -247,8 +274,9 @@ int Transaction::Disconnect() {
     if (commit && !ended_.empty()) {
         // The owner's work was lost: storing what came after it is no commit.
         failed = true;
-        err = {kOwnErrorCode, ended_.str()};
+        // Closing rolls back what the ROLLBACK leaves: the work is gone.
         if (InTransaction()) conn_->driver->rollback();
+        err = {kOwnErrorCode, after_rollback().str()};
     } else if (InTransaction()) {
         bool ok = commit ? !conn_->faulted("COMMIT") && conn_->driver->commit() : conn_->driver->rollback();
         committed = ok && commit;
@@ -258,7 +286,7 @@ int Transaction::Disconnect() {
             conn_->driver->rollback();
         }
     }
-    ended_ = rt::String("");
+    ended_ = owed_ = rt::String("");
     conn_->marks.clear();
     conn_->owner = nullptr;
     conn_->close();
@@ -298,20 +326,17 @@ int Transaction::Commit() {
 int Transaction::Rollback() {
     note("ROLLBACK");
     if (!check_connected()) return -1;
-    ended_ = rt::String("");
-    if (AutoCommit || !InTransaction()) {
-        set_ok();
-        end_work(false);  // nothing of it is pending any more
-        return 0;
-    }
-    if (!conn_->driver->rollback()) {
-        set_error_from_db();
-        if (!InTransaction()) end_work(false);
-        return -1;
-    }
+    // Sent whatever AutoCommit says: a transaction begun before it went on
+    // holds work that nothing has stored.
+    const bool failed = InTransaction() && !conn_->driver->rollback();
+    if (failed) set_error_from_db();
+    // Still pending: it stays as it stands (ended or not).
+    if (InTransaction()) return -1;
+    ended_ = owed_ = rt::String("");
     conn_->marks.clear();
+    end_work(false);  // nothing of it is pending any more
+    if (failed) return -1;
     set_ok();
-    end_work(false);
     return 0;
 }
 
@@ -347,6 +372,7 @@ int Transaction::lock_table(const rt::String& table) {
         set_error(kOwnErrorCode, "lock_table needs a transaction (AutoCommit is on)");
         return -1;
     }
+    if (!goes_on()) return -1;
     const bool was_pending = InTransaction();
     if (conn_->faulted("LOCK TABLE " + table) || !conn_->driver->lock_table(table.str())) {
         set_error_from_db();
@@ -377,6 +403,7 @@ int Transaction::mark(Mark what, const char* verb, const rt::String& name) {
         set_error(kOwnErrorCode, std::string(verb) + "needs a transaction (AutoCommit is on)");
         return -1;
     }
+    if (!goes_on()) return -1;
     std::vector<std::string>& marks = conn_->marks;
     if (!InTransaction()) marks.clear();  // ended by a Commit or Rollback
     if (what == Mark::Set && !InTransaction() && (conn_->faulted("BEGIN") || !conn_->driver->begin())) {
@@ -485,6 +512,7 @@ Statement Transaction::prepare(const rt::String& sql) {
     entry->dml = st->column_count() == 0 && st->writes() &&
                  (kw == "INSERT" || kw == "UPDATE" || kw == "DELETE" || kw == "REPLACE" || kw == "WITH");
     entry->ddl = kw == "CREATE" || kw == "ALTER" || kw == "DROP";
+    entry->commits = kw == "COMMIT" || kw == "END";
     entry->stmt = std::move(st);
     CacheEntry* e = entry.get();
     c.cache.emplace(std::move(key), std::move(entry));

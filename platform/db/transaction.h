@@ -90,6 +90,11 @@ class DriverStatement;
 enum class Mark;
 }
 
+// What ended_text says of a transaction whose work was abandoned but whose
+// ROLLBACK has not gone through yet (Transaction::abandon).
+inline constexpr const char* kWorkHeldBack =
+    "the transaction's work is held back, not stored, until a ROLLBACK goes through";
+
 // ---------------------------------------------------------------------------
 // Host variables
 
@@ -312,10 +317,12 @@ public:
     int Disconnect();
     bool IsConnected() const noexcept;
     // COMMIT / ROLLBACK; with no transaction pending they succeed and do
-    // nothing (but see ended_text).  Statements still open (cursors) are
-    // reset by a ROLLBACK.  A COMMIT the database refuses ends the
-    // transaction on a server (rolled back); SQLite may keep it pending (a
-    // broken deferred key, a busy file), InTransaction tells.
+    // nothing (but see ended_text).  A ROLLBACK is sent whenever a
+    // transaction is pending, AutoCommit or not (one begun before AutoCommit
+    // went on holds work nothing has stored).  Statements still open
+    // (cursors) are reset by a ROLLBACK.  A COMMIT the database refuses ends
+    // the transaction on a server (rolled back); SQLite may keep it pending
+    // (a broken deferred key, a busy file), InTransaction tells.
     int Commit();
     int Rollback();
     // Whether a transaction is pending (something was written since the last
@@ -374,13 +381,29 @@ public:
     // that saves into it: a DataWindow's Update and uo_common_dw's save
     // write nothing (no savepoint either) and fail with this text until the
     // owner rolls back.  Other statements (embedded and dynamic SQL) still
-    // run; what they write is rolled back by that Commit.
+    // run; what they write is rolled back by that Commit, and a statement
+    // that commits by its text (COMMIT, END ...) fails as that Commit does.
+    //
+    // While the ROLLBACK of abandon() has not gone through, the abandoned
+    // work is still written in the open transaction: before each statement
+    // (a read, a write, a commit by text, a savepoint, lock_table) the
+    // ROLLBACK is sent again, and until one goes through every statement is
+    // refused with SQLCode -1 and ended_text, so that nothing reads or
+    // stores that work.  Commit, Disconnect and Rollback roll it back as
+    // they do any ended transaction; a Commit whose ROLLBACK fails leaves
+    // the transaction standing as it was.
     const rt::String& ended_text() const noexcept { return ended_; }
     // Ends the pending transaction with a ROLLBACK for work that cannot take
     // back its own statements (its ROLLBACK TO SAVEPOINT failed), and keeps
-    // `why` as ended_text.  Returns the SQLCode.  When the ROLLBACK fails (-1) the work is
-    // still written but the transaction stands ended all the same: waiting
-    // work is told it is gone, and the next Commit fails and rolls back.
+    // `why` as ended_text ("the transaction was rolled back" when empty).
+    // Waiting work is told it is gone.  Returns the SQLCode.  When the
+    // ROLLBACK fails (-1) the transaction stands ended all the same, with
+    // `held` as ended_text (kWorkHeldBack when empty): the text of a
+    // transaction whose work is still written, not stored, until a ROLLBACK
+    // goes through; `why` takes its place when one does.
+    int abandon(const rt::String& why, const rt::String& held);
+    // abandon(why, why): a reason that does not say whether the work was
+    // rolled back.
     int abandon(const rt::String& why);
 
     // ---- embedded SQL
@@ -446,8 +469,9 @@ public:
     // Fault injection for tests: while set, the hook is asked before each
     // statement the driver runs (each run of a statement, and the BEGIN,
     // COMMIT, SAVEPOINT, ROLLBACK TO SAVEPOINT and RELEASE the transaction
-    // object issues, and abandon's ROLLBACK; never the ROLLBACK of Rollback,
-    // Disconnect or a Commit that fails) with the text as the caller gave it
+    // object issues, and abandon's ROLLBACK and the ROLLBACK sent again
+    // before a statement while that one has not gone through; never the
+    // ROLLBACK of Rollback, Disconnect or a Commit that fails) with the text as the caller gave it
     // ("BEGIN", "COMMIT", "SAVEPOINT name", "ROLLBACK TO SAVEPOINT name",
     // "RELEASE SAVEPOINT name", "ROLLBACK" for those) and its number
     // counted from 1 since the hook was set.  0 lets it run; any other
@@ -497,6 +521,14 @@ private:
     void take_back_after(std::size_t depth);
     // The next Commit after ended_text was set: rolls back, fails with it.
     int report_ended();
+    // Sends the ROLLBACK abandon() owes (owed_ set), asking the fault hook
+    // first; true when none is owed any more.
+    bool roll_back_owed();
+    // Before a statement: false (SQLCode -1, ended_text) while the ROLLBACK
+    // abandon() owes does not go through.
+    bool goes_on();
+    // What ended_text says once the transaction is rolled back.
+    const rt::String& after_rollback() const noexcept { return owed_.empty() ? ended_ : owed_; }
 
     void note(const rt::String& text) {
         if (journal_) journal_->push_back(text);
@@ -518,6 +550,9 @@ private:
     };
     std::vector<Waiter> waiters_;
     rt::String ended_ = "";
+    // While abandon()'s ROLLBACK has not gone through: what ended_ becomes
+    // once one does; "" otherwise.
+    rt::String owed_ = "";
 };
 
 // ---------------------------------------------------------------------------

@@ -570,3 +570,170 @@ TEST_F(DbTest, JournalRecordsStatementTextsButNoValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Work abandoned while a value was written: row 1 holds "old" stored and
+// "failed" written by the abandoned work.  Abandon's ROLLBACK is refused
+// (a full disk) as long as `refuse_rollback` says so.
+class AbandonedWorkTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (1, 'old')"), 0);
+        ASSERT_EQ(sqlca.Commit(), 0);
+        ASSERT_EQ(database.connect(other), 0) << other.SQLErrText();
+    }
+    void TearDown() override {
+        if (other.IsConnected()) other.Disconnect();
+        DbTest::TearDown();
+    }
+    // Writes "failed" and abandons it with `why`; the abandon's SQLCode.
+    int abandon_the_write(const rt::String& why = "the work could not be taken back") {
+        EXPECT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = 'failed' WHERE id = 1"), 0) << sqlca.SQLErrText();
+        sqlca.set_fault_hook([this](const rt::String& sql, int) {
+            return refuse_rollback && sql.str() == "ROLLBACK" ? long(SQLITE_FULL) : 0L;
+        });
+        return sqlca.abandon(why);
+    }
+    // Row 1's name as a second connection reads it: what is stored.
+    std::string stored() {
+        rt::String name;
+        if (other.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}) != 0) return "?" + other.SQLErrText().str();
+        return name.str();
+    }
+    long stored_rows() {
+        rt::Long n = -1;
+        other.SelectInto("SELECT count(*) FROM t", {}, {&n});
+        return n.get();
+    }
+    bool refuse_rollback = true;
+    db::Transaction other;
+};
+
+// Until the ROLLBACK goes through, every statement is refused with the
+// reason: nothing reads the abandoned write or stores it.  The first
+// statement after the database takes the ROLLBACK runs, and reads what is
+// stored.
+TEST_F(AbandonedWorkTest, NoStatementRunsUntilTheRollbackGoesThrough) {
+    ASSERT_EQ(abandon_the_write(), -1);
+    const std::string ended = sqlca.ended_text().str();
+    ASSERT_FALSE(ended.empty());
+    rt::String name = "unread";
+    db::StagingArea sa;
+    db::Cursor cursor(sqlca, "SELECT name FROM t WHERE id = 1");
+    const std::vector<std::pair<const char*, std::function<int()>>> statements = {
+        {"SelectInto", [&] { return sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}); }},
+        {"cursor", [&] { return cursor.Open() == 0 ? cursor.Fetch({&name}) : -1; }},
+        {"ExecuteSQL", [&] { return sqlca.ExecuteSQL("UPDATE t SET name = 'later' WHERE id = 1"); }},
+        {"dynamic SQL", [&] { return sa.Prepare("INSERT INTO t (id) VALUES (2)", sqlca) == 0 ? sa.Execute() : -1; }},
+        {"COMMIT", [&] { return sqlca.ExecuteImmediate("COMMIT"); }},
+        {"commit in another case", [&] { return sqlca.ExecuteImmediate("  /* stores */ Commit Transaction;"); }},
+        {"END", [&] { return sqlca.ExecuteImmediate("-- stores\n end"); }},
+        {"Savepoint", [&] { return sqlca.Savepoint("s"); }},
+        {"lock_table", [&] { return sqlca.lock_table("t"); }},
+    };
+    for (const auto& [what, run] : statements) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(run(), -1);
+        EXPECT_EQ(sqlca.SQLCode(), -1);
+        EXPECT_EQ(sqlca.SQLErrText().str(), ended);
+        EXPECT_EQ(sqlca.ended_text().str(), ended);
+        EXPECT_TRUE(name.same("unread")) << name.str();
+        EXPECT_EQ(stored(), "old");
+        EXPECT_EQ(stored_rows(), 1);
+        cursor.Close();
+    }
+
+    refuse_rollback = false;
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0) << sqlca.SQLErrText();
+    EXPECT_EQ(name.str(), "old");
+    EXPECT_FALSE(sqlca.InTransaction());
+    EXPECT_FALSE(sqlca.ended_text().empty());  // the owner has not ended it yet
+    EXPECT_EQ(sqlca.Commit(), -1);
+    EXPECT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(stored(), "old");
+}
+
+// However the owner goes on, nothing of the abandoned work is stored: its
+// Commit fails, a Disconnect stores nothing, a Rollback sends a ROLLBACK
+// even with AutoCommit on, a COMMIT in SQL text fails as Commit does (also
+// once the ROLLBACK has gone through and more was written).
+TEST_F(AbandonedWorkTest, NothingTheOwnerDoesNextStoresTheAbandonedWork) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"Commit", [&] { EXPECT_EQ(sqlca.Commit(), -1); }},
+        {"Disconnect", [&] { EXPECT_EQ(sqlca.Disconnect(), -1); }},
+        {"AutoCommit on, Rollback, Disconnect",
+         [&] {
+             sqlca.AutoCommit = true;
+             EXPECT_EQ(sqlca.Rollback(), 0);
+             EXPECT_FALSE(sqlca.InTransaction());
+             EXPECT_EQ(sqlca.ended_text().str(), "");
+             EXPECT_EQ(sqlca.Disconnect(), 0);
+         }},
+        {"AutoCommit on, Rollback, AutoCommit off, Commit",
+         [&] {
+             sqlca.AutoCommit = true;
+             EXPECT_EQ(sqlca.Rollback(), 0);
+             sqlca.AutoCommit = false;
+             EXPECT_EQ(sqlca.Commit(), 0);
+         }},
+        {"COMMIT in the text", [&] { EXPECT_EQ(sqlca.ExecuteImmediate("COMMIT"), -1); }},
+        {"COMMIT in the text after the ROLLBACK went through",
+         [&] {
+             refuse_rollback = false;
+             ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'after')"), 0) << sqlca.SQLErrText();
+             EXPECT_EQ(sqlca.ExecuteImmediate("commit"), -1);
+             EXPECT_FALSE(sqlca.SQLErrText().empty());
+         }},
+        {"END in the text after the ROLLBACK went through",
+         [&] {
+             refuse_rollback = false;
+             ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'after')"), 0) << sqlca.SQLErrText();
+             EXPECT_EQ(sqlca.ExecuteImmediate("/* both */ END TRANSACTION"), -1);
+         }},
+    };
+    for (const auto& [what, run] : cases) {
+        SCOPED_TRACE(what);
+        if (!sqlca.IsConnected()) {
+            ASSERT_EQ(database.connect(sqlca), 0);
+        }
+        sqlca.AutoCommit = false;
+        refuse_rollback = true;
+        ASSERT_EQ(abandon_the_write(), -1);
+        run();
+        sqlca.set_fault_hook({});
+        EXPECT_EQ(stored(), "old");
+        EXPECT_EQ(stored_rows(), 1);
+        if (sqlca.IsConnected()) {
+            sqlca.AutoCommit = false;
+            sqlca.Rollback();
+            EXPECT_EQ(sqlca.Commit(), 0);
+        }
+        EXPECT_EQ(stored(), "old");
+        EXPECT_EQ(stored_rows(), 1);
+    }
+}
+
+// An empty reason ends the transaction all the same, with a text of its
+// own that says whether the ROLLBACK went through.
+TEST_F(AbandonedWorkTest, AnEmptyReasonEndsTheTransactionAllTheSame) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "its ROLLBACK refused" : "rolled back");
+        refuse_rollback = refused;
+        EXPECT_EQ(abandon_the_write(""), refused ? -1 : 0);
+        const std::string ended = sqlca.ended_text().str();
+        EXPECT_FALSE(ended.empty());
+        EXPECT_EQ(ended.find("rolled back") == std::string::npos, refused) << ended;
+        refuse_rollback = false;
+        EXPECT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'after')"), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(sqlca.Commit(), -1);
+        EXPECT_FALSE(sqlca.SQLErrText().empty());
+        EXPECT_EQ(stored(), "old");
+        EXPECT_EQ(stored_rows(), 1);
+        EXPECT_EQ(sqlca.ended_text().str(), "");
+        sqlca.set_fault_hook({});
+    }
+}
+
+}  // namespace
