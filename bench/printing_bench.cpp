@@ -317,14 +317,20 @@ public:
 struct PreviewOf {
     rt::Ref<w_report> report = ui::OpenNew<w_report>();
     ui::WindowVar<printing::w_dw_print_preview> var;
-    double first_page = 0;  // seconds from opening to the indicator showing page 1
+    // Seconds from opening to the indicator showing page 1 (the copy of the
+    // rows, the first layout, the indicator); and of the first layout alone,
+    // as the report's own DataWindow counts its pages for the first time.
+    double first_page = 0, first_layout = 0;
     bool open(ui::TestDriver& user, long rows) {
         if (!report->fill(rows)) return false;
         const double a = now();
         ui::OpenWithParm(var, ui::Parm(static_cast<rt::PowerObject*>(report->dw_1)));
         user.pump();
         first_page = now() - a;
-        return var && indicator().rfind("1/", 0) == 0;
+        const double b = now();
+        const std::string count = report->dw_1->core().describe("evaluate('pagecount()',1)");
+        first_layout = now() - b;
+        return var && indicator() == "1/" + count;
     }
     std::string indicator() const { return var->em_page->Text.str(); }
     // 下页 as the user presses it: the button posts its clicked event when
@@ -357,8 +363,10 @@ void BM_PreviewPageTurnOfALargeGroupedReport(benchmark::State& state) {
     const std::string turned = std::to_string(1 + 3 * results().back().ours.size()) + "/";
     if (at_large.rfind(turned, 0) != 0 || at_small.rfind(turned, 0) != 0)
         state.SkipWithError(("the indicators show " + at_large + " and " + at_small).c_str());
-    std::printf("grouped grid preview: first page shown in %.1f ms at 200,000 rows (%s), %.1f ms at 5,000 (%s)\n",
-                large.first_page * 1e3, at_large.c_str(), small.first_page * 1e3, at_small.c_str());
+    std::printf("grouped grid preview: first page shown %.1f ms after opening at 200,000 rows (a first layout "
+                "alone: %.1f ms), %.1f ms at 5,000 (%.1f ms); shown at last: %s and %s\n",
+                large.first_page * 1e3, large.first_layout * 1e3, small.first_page * 1e3, small.first_layout * 1e3,
+                at_large.c_str(), at_small.c_str());
 }
 BENCHMARK(BM_PreviewPageTurnOfALargeGroupedReport)->Unit(benchmark::kMillisecond)->Iterations(20);
 
