@@ -191,8 +191,8 @@ int DataWindow::RowsDiscard(long first, long last, Buffer buf) {
 
 int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
     if (first < 1 || last < first || last > static_cast<long>(buffer(from).size())) return -1;
-    const long held = static_cast<long>(target.buffer(to).size());
-    if (before < 1 || before > held + 1) before = held + 1;
+    const long there = static_cast<long>(target.buffer(to).size());
+    if (before < 1 || before > there + 1) before = there + 1;
     if (&target == this && from == to && before > first && before <= last + 1) return 1;  // onto itself
     Rows& src = buffer(from).change();
     std::vector<Row> moved(std::make_move_iterator(src.begin() + (first - 1)), std::make_move_iterator(src.begin() + last));
@@ -228,8 +228,8 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
 int DataWindow::RowsCopy(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
     const auto& src = buffer(from);
     if (first < 1 || last < first || last > static_cast<long>(src.size())) return -1;
-    const long held = static_cast<long>(target.buffer(to).size());
-    if (before < 1 || before > held + 1) before = held + 1;
+    const long there = static_cast<long>(target.buffer(to).size());
+    if (before < 1 || before > there + 1) before = there + 1;
     std::vector<Row> copies;
     std::size_t nc = target.def_.columns.size();
     for (long i = first; i <= last; ++i) {

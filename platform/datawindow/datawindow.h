@@ -320,24 +320,24 @@ public:
     PrinterPaper printer_paper() const;
     // The printed pages of the rows (none without rows).
     std::vector<PrintPage> print_pages() const;
-    // The pages of a report with group bands are laid out at the first
-    // read that needs them (print_pages, print_page, print_page_of,
-    // print_page_count and so page() and pagecount()) and kept: each read
-    // checks first that the rows (by their buffer's version), the page
-    // setup (the printer's paper and orientation among it, however they
-    // were changed), the band heights and the group levels are still those
-    // the layout was made with, and lays the pages out anew when one of
-    // them differs.
+    // The pages laid out band by band (what print_pages answers, and what
+    // print_page, print_page_of, print_page_count and so page() and
+    // pagecount() read of a report with group bands) are made at the first
+    // read that needs them and kept: each read checks first that the rows
+    // (by their buffer's version), the page setup (the printer's paper and
+    // orientation among it, however they were changed), the band heights
+    // and the group levels are still those the layout was made with, and
+    // lays the pages out anew when one of them differs.
     // One layout for a piece of work that reads many pages: while one lives
     // (a print job, a paint of the preview), every read takes the layout
     // its first read found, unchecked, so the whole job reads one layout.
     // The work inside must not change the rows or the print properties.
     class PageLayout {
     public:
-        explicit PageLayout(const DataWindow& d) : d_(d) {
-            if (d_.layout_users_++ == 0) d_.layout_held_ = false;
+        explicit PageLayout(const DataWindow& d) : d_(d) { ++d_.layout_users_; }
+        ~PageLayout() {
+            if (--d_.layout_users_ == 0) d_.layout_held_ = false;
         }
-        ~PageLayout() { --d_.layout_users_; }
         PageLayout(const PageLayout&) = delete;
         PageLayout& operator=(const PageLayout&) = delete;
 
@@ -695,8 +695,8 @@ private:
     struct LayoutKey {
         std::uint64_t rows = 0;
         PageSetup setup;
-        int header = 0, detail = 0, summary = 0, footer = 0;
         std::vector<GroupLevel> levels;
+        int header = 0, detail = 0, summary = 0, footer = 0;
         bool operator==(const LayoutKey&) const = default;
     };
     LayoutKey layout_key() const;
@@ -711,7 +711,8 @@ private:
     // PageLayout the layout its first read found is read throughout.
     mutable std::unique_ptr<const KeptLayout> laid_out_;
     mutable int layout_users_ = 0;
-    // Whether a read inside the PageLayouts that live has found the layout.
+    // Whether a read inside the PageLayouts that live (layout_users_ of
+    // them) has found the layout, which they then read unchecked.
     mutable bool layout_held_ = false;
     const KeptLayout& pages_laid_out() const;
     KeptLayout lay_out_pages(LayoutKey key) const;

@@ -288,16 +288,15 @@ bool DataWindow::describe_print_property(const std::string& p, std::string& answ
 std::vector<PrintPage> DataWindow::print_pages() const { return pages_laid_out().pages; }
 
 DataWindow::LayoutKey DataWindow::layout_key() const {
-    return {primary_.version(),          page_setup(),
-            band_height(def_, "header"), band_height(def_, "detail"),
-            band_height(def_, "summary"), band_height(def_, "footer"),
-            group_levels(def_)};
+    return {primary_.version(),         page_setup(),                group_levels(def_),
+            band_height(def_, "header"), band_height(def_, "detail"), band_height(def_, "summary"),
+            band_height(def_, "footer")};
 }
 
 const DataWindow::KeptLayout& DataWindow::pages_laid_out() const {
-    if (laid_out_ && layout_users_ > 0 && layout_held_) return *laid_out_;
+    if (layout_held_) return *laid_out_;
     LayoutKey key = layout_key();
-    if (!laid_out_ || !(laid_out_->key == key)) laid_out_ = std::make_unique<const KeptLayout>(lay_out_pages(std::move(key)));
+    if (!laid_out_ || laid_out_->key != key) laid_out_ = std::make_unique<const KeptLayout>(lay_out_pages(std::move(key)));
     layout_held_ = layout_users_ > 0;
     return *laid_out_;
 }

@@ -54,8 +54,9 @@ struct BigAllocator {
 // change it (a row or the whole buffer handed out for writing, a new
 // content) counts up version() first.  What is worked out from the rows is
 // kept with the version it was made for and is stale once the version
-// differs.  A reference handed out for writing must not be kept past the
-// change it was asked for.
+// differs.  A reference handed out for writing is for the change at hand:
+// it must not be held across anything that may read what is worked out from
+// the rows (an event, an expression); a later change takes it again.
 template <class Vec>
 class CountedRows {
 public:

@@ -126,8 +126,9 @@ int DataWindow::Sort() {
     } catch (const EvalError&) {
         return -1;
     }
-    // Puts the rows in their new order in place: order(i) is the old index of
-    // the row that goes to position i; done(i) marks position i as placed.
+    // Puts the rows in their new order in place, and in memory in that order:
+    // order(i) is the old index of the row that goes to position i; done(i)
+    // marks position i as placed.
     auto arrange = [&](auto order, auto done) {
         Rows& rows = primary_.change();
         for (std::size_t i = 0; i < n; ++i) {

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/render.h"
@@ -67,7 +66,9 @@ std::string pages_of(DataWindow& d) {
 
 class KeptPages : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { office(); }
+    // The office machine's printers, the laser (A4) the default, none chosen.
+    static void office() {
         win32::spooler().reset();
         win32::application_printer() = {};
         win32::install_office_machine();
@@ -80,11 +81,15 @@ protected:
 
 TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
     auto& sp = win32::spooler();
+    using Change = std::function<void(DataWindow& g, DataWindow& other, db::Transaction& sqlca)>;
+    auto modify = [](std::string request) -> Change {
+        return [request](DataWindow& g, DataWindow&, db::Transaction&) { ASSERT_EQ(g.modify(request), "") << request; };
+    };
     // On the printer's paper, at a zoom that fills several pages of it.
     const std::string printers_paper = "datawindow.print.paper.size=0 datawindow.zoom=300";
     struct Case {
         const char* change;
-        std::function<void(DataWindow& g, DataWindow& other, db::Transaction& sqlca)> prepare, apply;
+        Change prepare, apply;
     } cases[] = {
         // The rows.
         {"SetItem of a group key", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
@@ -156,49 +161,27 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
              state.replace(at, by.size(), "by=item ");
              ASSERT_EQ(g.SetFullState(state), 1);
          }},
-        {"the detail's height", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.detail.height=70"), "");
-         }},
-        {"a group trailer's height", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.trailer.1.height=80"), "");
-         }},
-        {"the page header's height", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.header.height=100"), "");
-         }},
-        {"the footer's height", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.footer.height=90"), "");
-         }},
-        {"the summary's height", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.summary.height=200"), "");
-         }},
+        {"the detail's height", nullptr, modify("datawindow.detail.height=70")},
+        {"a group trailer's height", nullptr, modify("datawindow.trailer.1.height=80")},
+        {"the page header's height", nullptr, modify("datawindow.header.height=100")},
+        {"the footer's height", nullptr, modify("datawindow.footer.height=90")},
+        {"the summary's height", nullptr, modify("datawindow.summary.height=200")},
         // The print properties.
-        {"the zoom", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.zoom=70"), "");
-         }},
-        {"the paper", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.print.custompage.length=700"), "");
-         }},
-        {"the orientation", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.print.orientation=1"), "");
-         }},
-        {"the top margin", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.print.margin.top=20"), "");
-         }},
-        {"the bottom margin", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.print.margin.bottom=200"), "");
-         }},
-        {"a paper of the list", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
-             ASSERT_EQ(g.modify("datawindow.print.paper.size=11"), "");
-         }},
+        {"the zoom", nullptr, modify("datawindow.zoom=70")},
+        {"the paper", nullptr, modify("datawindow.print.custompage.length=700")},
+        {"the orientation", nullptr, modify("datawindow.print.orientation=1")},
+        {"the top margin", nullptr, modify("datawindow.print.margin.top=20")},
+        {"the bottom margin", nullptr, modify("datawindow.print.margin.bottom=200")},
+        {"a paper of the list", nullptr, modify("datawindow.print.paper.size=11")},
         // The printer, changed where the DataWindow does not see it.
         {"PrintSetup choosing another printer",
-         [&](DataWindow& g, DataWindow&, db::Transaction&) { ASSERT_EQ(g.modify(printers_paper), ""); },
+         modify(printers_paper),
          [](DataWindow&, DataWindow&, db::Transaction&) {
              ui::desktop().answers().print_setups.push_back({1, rt::String(win32::kLabelPrinter)});
              ASSERT_EQ(win32::PrintSetup().get(), 1);
          }},
         {"the printer's own settings",
-         [&](DataWindow& g, DataWindow&, db::Transaction&) { ASSERT_EQ(g.modify(printers_paper), ""); },
+         modify(printers_paper),
          [&](DataWindow&, DataWindow&, db::Transaction&) {
              win32::DevMode dm = sp.effective_devmode(win32::kOfficeLaser);
              dm.fields |= win32::DM_ORIENTATION;
@@ -206,7 +189,7 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
              sp.set_user_devmode(win32::kOfficeLaser, dm);
          }},
         {"the settings chosen for the application's printer",
-         [&](DataWindow& g, DataWindow&, db::Transaction&) { ASSERT_EQ(g.modify(printers_paper), ""); },
+         modify(printers_paper),
          [&](DataWindow&, DataWindow&, db::Transaction&) {
              win32::DevMode dm = sp.effective_devmode(win32::kOfficeLaser);
              dm.fields |= win32::DM_PAPERSIZE;
@@ -214,14 +197,14 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
              win32::application_printer() = {win32::kOfficeLaser, dm};
          }},
         {"the default printer",
-         [&](DataWindow& g, DataWindow&, db::Transaction&) { ASSERT_EQ(g.modify(printers_paper), ""); },
+         modify(printers_paper),
          [&](DataWindow&, DataWindow&, db::Transaction&) {
              ASSERT_TRUE(sp.set_default_printer(win32::kLabelPrinter));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        SetUp();
+        office();
         db::testdb::Scratch database{db::testdb::Scratch::Kind::Memory, "kept"};
         db::Transaction sqlca;
         ASSERT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText().str();
