@@ -12,7 +12,12 @@
 //   - a grouped three-column grid printed to a PDF file, every page: the
 //     time per page at 40,000 rows against the time per page at 5,000
 //     (goal: at most 1.3x; a job that laid the report out again for each
-//     page would cost pages x rows).
+//     page would cost pages x rows);
+//   - 下页 in the print preview window over the grouped grid with its page
+//     indicator (the turn and the two posted ue_set_page, each reading
+//     pagecount() and page()): at 200,000 rows against at 5,000 (goal: at
+//     most 3x), with the time the window takes to show its first page at
+//     each size.
 // Prints each median ratio with the lowest and highest pair; exits 1 when a
 // goal is missed.
 #include <benchmark/benchmark.h>
@@ -33,8 +38,12 @@
 #include "platform/db/transaction.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/window.h"
 #include "apps/warehouse/goods.h"
+#include "controls/m_tooltips.h"
+#include "host/host.h"
+#include "printing/w_dw_print_preview.h"
 #include "utils/barcode_dw.h"
 
 namespace {
@@ -281,6 +290,85 @@ void BM_GroupedReportEveryPage(benchmark::State& state) {
     std::printf("grouped grid: %ld pages at 40,000 rows, %ld at 5,000\n", large.pages, small.pages);
 }
 BENCHMARK(BM_GroupedReportEveryPage)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The window the preview is opened from: the grouped grid with `rows` rows
+// on A4 in its DataWindow control.
+class w_report : public ui::Window {
+public:
+    ui::DataWindowControl* dw_1 = add<ui::DataWindowControl>("dw_1");
+    w_report() {
+        set_size(3000, 2000);
+        dw_1->Resize(2800, 1800);
+    }
+    bool fill(long rows) {
+        if (dw_1->Create(rt::String(kGrouped)).get() != 1) return false;
+        dw::DataWindow& d = dw_1->core();
+        for (long r = 1; r <= rows; ++r) {
+            long row = d.InsertRow(0);
+            d.SetItem(row, "kind", dw::Value::string("K" + std::to_string((r - 1) / 20)));
+            d.SetItem(row, "code", dw::Value::string("G" + std::to_string(r)));
+            d.SetItem(row, "qty", dw::Value::number(static_cast<double>(r % 997)));
+        }
+        return d.modify("datawindow.print.paper.size=9") == "";
+    }
+};
+
+// The print preview window opened on a report, as the application opens it.
+struct PreviewOf {
+    rt::Ref<w_report> report = ui::OpenNew<w_report>();
+    ui::WindowVar<printing::w_dw_print_preview> var;
+    // Seconds from opening to the indicator showing page 1 (the copy of the
+    // rows, the first layout, the indicator); and of the first layout alone,
+    // as the report's own DataWindow counts its pages for the first time.
+    double first_page = 0, first_layout = 0;
+    bool open(ui::TestDriver& user, long rows) {
+        if (!report->fill(rows)) return false;
+        const double a = now();
+        ui::OpenWithParm(var, ui::Parm(static_cast<rt::PowerObject*>(report->dw_1)));
+        user.pump();
+        first_page = now() - a;
+        const double b = now();
+        const std::string count = report->dw_1->core().describe("evaluate('pagecount()',1)");
+        first_layout = now() - b;
+        return var && indicator() == "1/" + count;
+    }
+    std::string indicator() const { return var->em_page->Text.str(); }
+    // 下页 as the user presses it: the button posts its clicked event when
+    // released (the turn), and the preview's scrollvertical and
+    // rowfocuschanged post the indicator.  (The event is posted to the
+    // button itself: of two previews open, a click at the pointer would
+    // reach the one on top.)
+    void next(ui::TestDriver& user) {
+        var->cb_next->PostEvent("clicked");
+        user.pump();
+    }
+};
+
+void BM_PreviewPageTurnOfALargeGroupedReport(benchmark::State& state) {
+    rt::Application app;
+    ui::TestDriver user;
+    if (!host::current().invo_tooltip.valid())
+        host::current().invo_tooltip = host::current().instantiate<controls::m_tooltips>();
+    PreviewOf large, small;
+    if (!large.open(user, 200000) || !small.open(user, 5000)) {
+        state.SkipWithError("the previews were not opened");
+        return;
+    }
+    results().push_back({"grouped grid preview, next page with its indicator: at 200,000 rows / at 5,000 rows", 3.0,
+                         {}, {}});
+    // Each pair turns 3 pages in each; 20 pairs stay inside the 100 pages
+    // of the smaller report.
+    pairs(state, results().back(), 3, [&] { large.next(user); }, [&] { small.next(user); });
+    const std::string at_large = large.indicator(), at_small = small.indicator();
+    const std::string turned = std::to_string(1 + 3 * results().back().ours.size()) + "/";
+    if (at_large.rfind(turned, 0) != 0 || at_small.rfind(turned, 0) != 0)
+        state.SkipWithError(("the indicators show " + at_large + " and " + at_small).c_str());
+    std::printf("grouped grid preview: first page shown %.1f ms after opening at 200,000 rows (a first layout "
+                "alone: %.1f ms), %.1f ms at 5,000 (%.1f ms); shown at last: %s and %s\n",
+                large.first_page * 1e3, large.first_layout * 1e3, small.first_page * 1e3, small.first_layout * 1e3,
+                at_large.c_str(), at_small.c_str());
+}
+BENCHMARK(BM_PreviewPageTurnOfALargeGroupedReport)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

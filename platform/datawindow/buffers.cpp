@@ -6,10 +6,10 @@
 
 namespace dw {
 
-DataWindow::Rows& DataWindow::buffer(Buffer b) {
+DataWindow::RowBuffer& DataWindow::buffer(Buffer b) {
     return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
 }
-const DataWindow::Rows& DataWindow::buffer(Buffer b) const {
+const DataWindow::RowBuffer& DataWindow::buffer(Buffer b) const {
     return b == Buffer::Primary ? primary_ : b == Buffer::Filter ? filter_ : delete_;
 }
 
@@ -38,7 +38,8 @@ long DataWindow::InsertRow(long before) {
     long n = RowCount();
     if (before < 0 || before > n) return -1;
     long at = before == 0 ? n + 1 : before;
-    primary_.insert(primary_.begin() + (at - 1), new_row());
+    Rows& rows = primary_.change();
+    rows.insert(rows.begin() + (at - 1), new_row());
     if (current_row_ >= at) ++current_row_;
     if (current_row_ == 0) row_focus_moved(1);
     return at;
@@ -47,11 +48,12 @@ long DataWindow::InsertRow(long before) {
 int DataWindow::DeleteRow(long row) {
     if (row == 0) row = current_row_;
     if (row < 1 || row > RowCount()) return -1;
-    Row r = std::move(primary_[static_cast<std::size_t>(row - 1)]);
-    primary_.erase(primary_.begin() + (row - 1));
+    Rows& rows = primary_.change();
+    Row r = std::move(rows[static_cast<std::size_t>(row - 1)]);
+    rows.erase(rows.begin() + (row - 1));
     // A new row goes unless the pending transaction holds it already (then
     // the next Update deletes it there).
-    if (!r.is_new || r.written()) delete_.push_back(std::move(r));
+    if (!r.is_new || r.written()) delete_.change().push_back(std::move(r));
     if (current_row_ > RowCount()) current_row_ = RowCount();
     ScrollSpot before = scroll_spot();
     if (first_row_ > std::max(1L, RowCount())) first_row_ = std::max(1L, RowCount());
@@ -60,9 +62,9 @@ int DataWindow::DeleteRow(long row) {
 }
 
 int DataWindow::Reset() {
-    primary_.clear();
-    filter_.clear();
-    delete_.clear();
+    primary_.change().clear();
+    filter_.change().clear();
+    delete_.change().clear();
     stop_waiting();
     insert_arena_.reset();
     current_row_ = 0;
@@ -118,7 +120,7 @@ std::string DataWindow::GetItemString(long row, std::string_view column) const {
 }
 
 int DataWindow::set_item_checked(long row, int col, const Value& v) {
-    Row& r = primary_[static_cast<std::size_t>(row - 1)];
+    Row& r = primary_.change(static_cast<std::size_t>(row - 1));
     r.keep_original();
     r.cur.set(static_cast<std::size_t>(col - 1), v);
     r.mark(static_cast<std::size_t>(col - 1), true);
@@ -150,7 +152,7 @@ RowStatus DataWindow::GetItemStatus(long row, int column, Buffer buf) const {
 int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
     auto& b = buffer(buf);
     if (row < 1 || row > static_cast<long>(b.size())) return -1;
-    Row& r = b[static_cast<std::size_t>(row - 1)];
+    Row& r = b.change(static_cast<std::size_t>(row - 1));
     if (column == 0) {
         switch (s) {
             case RowStatus::NotModified:
@@ -180,20 +182,20 @@ int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
 }
 
 int DataWindow::RowsDiscard(long first, long last, Buffer buf) {
-    auto& b = buffer(buf);
-    if (first < 1 || last < first || last > static_cast<long>(b.size())) return -1;
+    if (first < 1 || last < first || last > static_cast<long>(buffer(buf).size())) return -1;
+    Rows& b = buffer(buf).change();
     b.erase(b.begin() + (first - 1), b.begin() + last);
     if (buf == Buffer::Primary && current_row_ > RowCount()) current_row_ = RowCount();
     return 1;
 }
 
 int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
-    auto& src = buffer(from);
-    if (first < 1 || last < first || last > static_cast<long>(src.size())) return -1;
-    auto& dst = target.buffer(to);
-    if (before < 1 || before > static_cast<long>(dst.size()) + 1) before = static_cast<long>(dst.size()) + 1;
-    std::vector<Row> moved(std::make_move_iterator(src.begin() + (first - 1)), std::make_move_iterator(src.begin() + last));
+    if (first < 1 || last < first || last > static_cast<long>(buffer(from).size())) return -1;
+    const long there = static_cast<long>(target.buffer(to).size());
+    if (before < 1 || before > there + 1) before = there + 1;
     if (&target == this && from == to && before > first && before <= last + 1) return 1;  // onto itself
+    Rows& src = buffer(from).change();
+    std::vector<Row> moved(std::make_move_iterator(src.begin() + (first - 1)), std::make_move_iterator(src.begin() + last));
     src.erase(src.begin() + (first - 1), src.begin() + last);
     if (&target == this && from == to && before > last) before -= last - first + 1;
     if (&target != this) {
@@ -213,7 +215,7 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
         moved.erase(std::remove_if(moved.begin(), moved.end(), [](const Row& r) { return r.is_new && !r.written(); }),
                     moved.end());
     }
-    auto& d2 = target.buffer(to);
+    Rows& d2 = target.buffer(to).change();
     if (before > static_cast<long>(d2.size()) + 1) before = static_cast<long>(d2.size()) + 1;
     d2.insert(d2.begin() + (before - 1), std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
     for (DataWindow* d : {this, &target}) {
@@ -226,8 +228,8 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
 int DataWindow::RowsCopy(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
     const auto& src = buffer(from);
     if (first < 1 || last < first || last > static_cast<long>(src.size())) return -1;
-    auto& dst = target.buffer(to);
-    if (before < 1 || before > static_cast<long>(dst.size()) + 1) before = static_cast<long>(dst.size()) + 1;
+    const long there = static_cast<long>(target.buffer(to).size());
+    if (before < 1 || before > there + 1) before = there + 1;
     std::vector<Row> copies;
     std::size_t nc = target.def_.columns.size();
     for (long i = first; i <= last; ++i) {
@@ -240,6 +242,7 @@ int DataWindow::RowsCopy(long first, long last, Buffer from, DataWindow& target,
         }
         copies.push_back(std::move(t));
     }
+    Rows& dst = target.buffer(to).change();
     dst.insert(dst.begin() + (before - 1), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
     if (target.current_row_ == 0 && target.RowCount() > 0) target.current_row_ = 1;
     return 1;

@@ -53,9 +53,9 @@ int DataWindow::create(std::string_view syntax, std::string* error) {
 }
 
 void DataWindow::after_definition_change() {
-    primary_.clear();
-    filter_.clear();
-    delete_.clear();
+    primary_.change().clear();
+    filter_.change().clear();
+    delete_.change().clear();
     stop_waiting();
     children_.clear();
     value_items_.clear();
@@ -89,7 +89,7 @@ void DataWindow::after_definition_change() {
         for (std::size_t c = 0; c < nc && at + c < def_.data.size(); ++c)
             if (const auto& text = def_.data[at + c])
                 if (auto v = coerce(Value::string(*text), def_.columns[c].type)) r.cur.set(c, *v);
-        primary_.push_back(std::move(r));
+        primary_.change().push_back(std::move(r));
     }
 }
 
@@ -368,11 +368,11 @@ int DataWindow::SetColumn(std::string_view name) {
 
 int DataWindow::SelectRow(long row, bool select) {
     if (row == 0) {
-        for (auto& r : primary_) r.selected = select;
+        for (auto& r : primary_.change()) r.selected = select;
         return 1;
     }
     if (row < 1 || row > RowCount()) return -1;
-    primary_[static_cast<std::size_t>(row - 1)].selected = select;
+    primary_.change(static_cast<std::size_t>(row - 1)).selected = select;
     return 1;
 }
 

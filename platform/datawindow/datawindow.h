@@ -323,19 +323,23 @@ public:
     PrinterPaper printer_paper() const;
     // The printed pages of the rows (none without rows).
     std::vector<PrintPage> print_pages() const;
-    // One layout of the pages for a piece of work that reads many pages:
-    // while one lives (a print job, a paint of the preview), print_pages,
+    // The pages laid out band by band (what print_pages answers, and what
     // print_page, print_page_of, print_page_count and so page() and
-    // pagecount() read the pages laid out once, at the first call that
-    // needs them, instead of laying the report out again each time.  The
-    // outermost one lets the layout go, so no layout outlives its job or
-    // paint and what is printed after an edit is laid out anew.  The work
-    // inside must not change the rows or the print properties.
+    // pagecount() read of a report with group bands) are made at the first
+    // read that needs them and kept: each read checks first that the rows
+    // (by their buffer's version), the page setup (the printer's paper and
+    // orientation among it, however they were changed), the band heights
+    // and the group levels are still those the layout was made with, and
+    // lays the pages out anew when one of them differs.
+    // One layout for a piece of work that reads many pages: while one lives
+    // (a print job, a paint of the preview), every read takes the layout
+    // its first read found, unchecked, so the whole job reads one layout.
+    // The work inside must not change the rows or the print properties.
     class PageLayout {
     public:
         explicit PageLayout(const DataWindow& d) : d_(d) { ++d_.layout_users_; }
         ~PageLayout() {
-            if (--d_.layout_users_ == 0) d_.laid_out_.reset();
+            if (--d_.layout_users_ == 0) d_.layout_held_ = false;
         }
         PageLayout(const PageLayout&) = delete;
         PageLayout& operator=(const PageLayout&) = delete;
@@ -539,6 +543,8 @@ private:
     };
     // A buffer of rows (a million rows' handles take 16 MB: see big_alloc).
     using Rows = std::vector<Row, BigAllocator<Row>>;
+    // A buffer of the DataWindow: its rows, and the count of its changes.
+    using RowBuffer = CountedRows<Rows>;
     // The band layout reads the rows and the definition; an object reference
     // modifies its object as Modify does.
     friend class ObjectRef;
@@ -573,8 +579,8 @@ private:
     PreviewAnchor preview_anchor() const;
     // The printed page holding an anchor (0 for none).
     long page_holding(const PreviewAnchor& a) const;
-    Rows& buffer(Buffer b);
-    const Rows& buffer(Buffer b) const;
+    RowBuffer& buffer(Buffer b);
+    const RowBuffer& buffer(Buffer b) const;
     Row new_row();
     RowStatus status_of(const Row& r) const;
     void after_definition_change();
@@ -644,6 +650,8 @@ private:
         std::size_t index;
     };
     // A row an Update has written: deleted, or written with its values.
+    // What is kept through it is the record of what was written, which no
+    // layout reads; its items change only through the buffer.
     struct Sent {
         Row* row;
         bool deleted;
@@ -659,7 +667,7 @@ private:
     std::vector<std::size_t> columns_to_write(const Row& r, bool insert) const;
     bool values_fit(const Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
     bool digits_kept(const UpdateTarget& target, const std::vector<RowToWrite>& rows);
-    bool write_insert(const UpdateTarget& target, Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
+    bool write_insert(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
     bool write_update(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns, Buffer b,
                       long row);
     void append_key_where(const UpdateTarget& target, const Row& r, UpdateStatement& s) const;
@@ -687,14 +695,35 @@ private:
     // Set by a zoom change, cleared whenever the preview turns its page.
     PreviewAnchor preview_anchor_;
     long printing_page_ = 0;  // while printing, the page page() answers
-    // The pages laid out for the PageLayouts that live (layout_users_ of
-    // them); null outside them and until the first call that needs them.
+    // What the pages laid out band by band are made from: the primary
+    // rows (their count, order and values, by the buffer's version), the
+    // paper, margins and zoom, the heights of the page's bands and the
+    // group levels.  A layout is read only while all of these are what it
+    // was made with.
+    struct LayoutKey {
+        std::uint64_t rows = 0;
+        PageSetup setup;
+        std::vector<GroupLevel> levels;
+        int header = 0, detail = 0, summary = 0, footer = 0;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    LayoutKey layout_key() const;
+    struct KeptLayout {
+        LayoutKey key;
+        std::vector<PrintPage> pages;
+        // The indexes of the pages that hold detail rows, in order.
+        std::vector<std::size_t> with_rows;
+    };
+    // The pages laid out band by band, made at the first read that needs
+    // them and kept until what they are made from changes; inside a
+    // PageLayout the layout its first read found is read throughout.
+    mutable std::unique_ptr<const KeptLayout> laid_out_;
     mutable int layout_users_ = 0;
-    mutable std::unique_ptr<const std::vector<PrintPage>> laid_out_;
-    // The pages laid out band by band; the shared layout inside a
-    // PageLayout, a new one outside (in `scratch`).
-    const std::vector<PrintPage>& pages_laid_out(std::vector<PrintPage>& scratch) const;
-    std::vector<PrintPage> lay_out_pages() const;
+    // Whether a read inside the PageLayouts that live (layout_users_ of
+    // them) has found the layout, which they then read unchecked.
+    mutable bool layout_held_ = false;
+    const KeptLayout& pages_laid_out() const;
+    KeptLayout lay_out_pages(LayoutKey key) const;
     std::string dataobject_;
     Definition def_;
     bool loaded_ = false;
@@ -721,7 +750,7 @@ private:
     bool grid_flow_pending_ = false;
     std::shared_ptr<RenderPlan> render_plan_;
 
-    Rows primary_, filter_, delete_;
+    RowBuffer primary_, filter_, delete_;
     // Where inserted rows get their blocks: rows inserted one after the
     // other lie one after the other, which keeps a pass over them (a
     // filter, a sort) fast.  Made again when the number of columns changes.

@@ -120,6 +120,7 @@ struct GroupLevel {
     int level = 0;
     std::vector<int> by;
     int header = 0, trailer = 0;
+    bool operator==(const GroupLevel&) const = default;
 };
 // Every group level, outermost first.
 std::vector<GroupLevel> group_levels(const Definition& def);

@@ -287,29 +287,34 @@ bool DataWindow::describe_print_property(const std::string& p, std::string& answ
 
 // ---- pagination ----------------------------------------------------------------------
 
-std::vector<PrintPage> DataWindow::print_pages() const {
-    std::vector<PrintPage> scratch;
-    const std::vector<PrintPage>& pages = pages_laid_out(scratch);
-    return &pages == &scratch ? std::move(scratch) : pages;
+std::vector<PrintPage> DataWindow::print_pages() const { return pages_laid_out().pages; }
+
+DataWindow::LayoutKey DataWindow::layout_key() const {
+    return {primary_.version(),         page_setup(),                group_levels(def_),
+            band_height(def_, "header"), band_height(def_, "detail"), band_height(def_, "summary"),
+            band_height(def_, "footer")};
 }
 
-const std::vector<PrintPage>& DataWindow::pages_laid_out(std::vector<PrintPage>& scratch) const {
-    if (layout_users_ == 0) return scratch = lay_out_pages();
-    if (!laid_out_) laid_out_ = std::make_unique<const std::vector<PrintPage>>(lay_out_pages());
+const DataWindow::KeptLayout& DataWindow::pages_laid_out() const {
+    if (layout_held_) return *laid_out_;
+    LayoutKey key = layout_key();
+    if (!laid_out_ || laid_out_->key != key) laid_out_ = std::make_unique<const KeptLayout>(lay_out_pages(std::move(key)));
+    layout_held_ = layout_users_ > 0;
     return *laid_out_;
 }
 
-std::vector<PrintPage> DataWindow::lay_out_pages() const {
-    std::vector<PrintPage> pages;
+DataWindow::KeptLayout DataWindow::lay_out_pages(LayoutKey key) const {
+    KeptLayout out{std::move(key), {}, {}};
+    std::vector<PrintPage>& pages = out.pages;
     long n = RowCount();
-    if (n == 0) return pages;
-    PageSetup s = page_setup();
+    if (n == 0) return out;
+    const PageSetup& s = out.key.setup;
     // Heights in hundredths of a layout unit, zoom applied.
     auto scaled = [&](int lu) { return static_cast<long long>(lu) * s.zoom; };
-    long long hh = scaled(band_height(def_, "header")), dh = scaled(band_height(def_, "detail"));
-    long long sh = scaled(band_height(def_, "summary")), fh = scaled(band_height(def_, "footer"));
+    long long hh = scaled(out.key.header), dh = scaled(out.key.detail);
+    long long sh = scaled(out.key.summary), fh = scaled(out.key.footer);
     long long total = static_cast<long long>(s.printable_height()) * 100, body_end = total - fh;
-    const std::vector<GroupLevel> levels = group_levels(def_);
+    const std::vector<GroupLevel>& levels = out.key.levels;
 
     long long y = 0;
     bool has_body = false;
@@ -356,7 +361,9 @@ std::vector<PrintPage> DataWindow::lay_out_pages() const {
     }
     if (sh > 0) place("summary", n, sh);
     close_page();
-    return pages;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].first_row) out.with_rows.push_back(i);
+    return out;
 }
 
 namespace {
@@ -392,8 +399,7 @@ static bool plain_pages(const DataWindow& d, Arithmetic& a) {
 PrintPage DataWindow::print_page(long number) const {
     Arithmetic a;
     if (!plain_pages(*this, a)) {
-        std::vector<PrintPage> scratch;
-        const auto& pages = pages_laid_out(scratch);
+        const auto& pages = pages_laid_out().pages;
         return number >= 1 && number <= static_cast<long>(pages.size()) ? pages[static_cast<std::size_t>(number - 1)]
                                                                         : PrintPage();
     }
@@ -427,19 +433,18 @@ long DataWindow::print_page_of(long row) const {
     row = std::clamp(row, 1L, n);
     Arithmetic a;
     if (plain_pages(*this, a)) return (row - 1) / a.per + 1;
-    std::vector<PrintPage> scratch;
-    const auto& pages = pages_laid_out(scratch);
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        if (pages[i].first_row && row >= pages[i].first_row && row <= pages[i].last_row) return static_cast<long>(i + 1);
-    return 0;
+    // The first page with detail rows whose last row is not before the row.
+    const KeptLayout& laid = pages_laid_out();
+    auto at = std::partition_point(laid.with_rows.begin(), laid.with_rows.end(),
+                                   [&](std::size_t i) { return laid.pages[i].last_row < row; });
+    return at != laid.with_rows.end() && laid.pages[*at].first_row <= row ? static_cast<long>(*at + 1) : 0;
 }
 
 long DataWindow::print_page_count() const {
     if (RowCount() == 0) return 0;
     Arithmetic a;
     if (plain_pages(*this, a)) return a.pages;
-    std::vector<PrintPage> scratch;
-    return static_cast<long>(pages_laid_out(scratch).size());
+    return static_cast<long>(pages_laid_out().pages.size());
 }
 
 bool DataWindow::preview() const { return lower_ascii(def_.dw.get("print.preview", "no")) == "yes"; }
@@ -500,8 +505,7 @@ long DataWindow::page_holding(const PreviewAnchor& a) const {
     if (a.row <= 0 || RowCount() == 0) return 0;
     if (a.band == "detail") return print_page_of(a.row);
     if (a.band == "summary") return print_page_count();
-    std::vector<PrintPage> scratch;
-    const auto& pages = pages_laid_out(scratch);
+    const auto& pages = pages_laid_out().pages;
     for (std::size_t i = 0; i < pages.size(); ++i)
         for (const PrintBand& b : pages[i].bands)
             if (b.row == a.row && b.band == a.band) return static_cast<long>(i + 1);
@@ -526,8 +530,7 @@ PrintJob DataWindow::print_job() {
     job.collate = lower_ascii(def_.dw.get("print.collate", "yes")) == "yes";
     // The pages, their text and the range all read one layout.
     const PageLayout layout(*this);
-    std::vector<PrintPage> scratch;
-    const auto& pages = pages_laid_out(scratch);
+    const auto& pages = pages_laid_out().pages;
     long count = static_cast<long>(pages.size());
     // Each page's text: the header line and the page's rows, as the text
     // picture shows them, with page() answering that page.

@@ -23,6 +23,7 @@ struct PageSetup {
     int zoom = 100;
     int printable_width() const { return paper_width - margin_left - margin_right; }
     int printable_height() const { return paper_height - margin_top - margin_bottom; }
+    bool operator==(const PageSetup&) const = default;
 };
 
 // The size of a paper code of DataWindow.Print.Paper.Size in LU (portrait);

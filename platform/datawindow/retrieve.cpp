@@ -137,8 +137,9 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
         return -1;
     }
     if (start == 2) {
-        primary_.reserve(primary_.size() + rows.size());
-        for (auto& r : rows) primary_.push_back(std::move(r));
+        Rows& kept = primary_.change();
+        kept.reserve(kept.size() + rows.size());
+        for (auto& r : rows) kept.push_back(std::move(r));
     } else {
         Reset();
         primary_ = std::move(rows);

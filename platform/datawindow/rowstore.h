@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/datawindow/value.h"
@@ -46,6 +47,59 @@ struct BigAllocator {
     void deallocate(T* p, std::size_t n) noexcept { big_free(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const BigAllocator<U>&) const noexcept { return true; }
+};
+
+// A buffer of rows that counts its changes.  Reading it (its size, a row,
+// a pass over the rows) goes through the const members; every way to
+// change it (a row or the whole buffer handed out for writing, a new
+// content) counts up version() first.  What is worked out from the rows is
+// kept with the version it was made for and is stale once the version
+// differs.  A reference handed out for writing is for the change at hand:
+// it must not be held across anything that may read what is worked out from
+// the rows (an event, an expression); a later change takes it again.
+template <class Vec>
+class CountedRows {
+public:
+    using value_type = typename Vec::value_type;
+    CountedRows() = default;
+    CountedRows(const CountedRows&) = delete;
+    CountedRows& operator=(const CountedRows&) = delete;
+    CountedRows& operator=(Vec&& rows) {
+        ++version_;
+        rows_ = std::move(rows);
+        return *this;
+    }
+    // Takes the other buffer's rows; the other is left empty.
+    CountedRows& operator=(CountedRows&& o) {
+        if (this != &o) {
+            ++version_;
+            ++o.version_;
+            rows_ = std::exchange(o.rows_, Vec());
+        }
+        return *this;
+    }
+
+    std::uint64_t version() const { return version_; }
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    const value_type& operator[](std::size_t i) const { return rows_[i]; }
+    auto begin() const { return rows_.begin(); }
+    auto end() const { return rows_.end(); }
+
+    // The rows, for a change.
+    Vec& change() {
+        ++version_;
+        return rows_;
+    }
+    // Row i (0-based), for a change.
+    value_type& change(std::size_t i) {
+        ++version_;
+        return rows_[i];
+    }
+
+private:
+    Vec rows_;
+    std::uint64_t version_ = 0;
 };
 
 class Cell {

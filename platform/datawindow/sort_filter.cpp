@@ -126,25 +126,28 @@ int DataWindow::Sort() {
     } catch (const EvalError&) {
         return -1;
     }
-    // Puts the rows in their new order in place: order(i) is the old index of
-    // the row that goes to position i; done(i) marks position i as placed.
+    // Puts the rows in their new order in place, and in memory in that order:
+    // order(i) is the old index of the row that goes to position i; done(i)
+    // marks position i as placed.
     auto arrange = [&](auto order, auto done) {
+        Rows& rows = primary_.change();
         for (std::size_t i = 0; i < n; ++i) {
             std::size_t k = order(i);
             if (k == i || k == SIZE_MAX) continue;
-            Row tmp = std::move(primary_[i]);
+            Row tmp = std::move(rows[i]);
             std::size_t j = i;
             for (;;) {
                 k = order(j);
                 done(j);
                 if (k == i) {
-                    primary_[j] = std::move(tmp);
+                    rows[j] = std::move(tmp);
                     break;
                 }
-                primary_[j] = std::move(primary_[k]);
+                rows[j] = std::move(rows[k]);
                 j = k;
             }
         }
+        lay_out_in_order(rows, def_.columns.size());
     };
     if (keys.size() == 1 && slot[0] >= 0) {
         // One plain column holding text: keys carry the text's first 8 bytes
@@ -182,7 +185,6 @@ int DataWindow::Sort() {
             else std::stable_sort(v.begin(), v.end(), less);
             arrange([&](std::size_t i) { return v[i].row == UINT32_MAX ? SIZE_MAX : std::size_t(v[i].row); },
                     [&](std::size_t i) { v[i].row = UINT32_MAX; });
-            lay_out_in_order(primary_, def_.columns.size());
             return 1;
         }
     }
@@ -199,7 +201,6 @@ int DataWindow::Sort() {
     });
     arrange([&](std::size_t i) { return idx[i] == UINT32_MAX ? SIZE_MAX : std::size_t(idx[i]); },
             [&](std::size_t i) { idx[i] = UINT32_MAX; });
-    lay_out_in_order(primary_, def_.columns.size());
     return 1;
 }
 
@@ -219,9 +220,13 @@ int DataWindow::SetFilter(std::string_view expression) {
 int DataWindow::Filter() {
     AcceptText();
     // The rows the last filter set aside come back after the others.
-    primary_.reserve(primary_.size() + filter_.size());
-    for (auto& r : filter_) primary_.push_back(std::move(r));
-    filter_.clear();
+    {
+        Rows& rows = primary_.change();
+        Rows& aside = filter_.change();
+        rows.reserve(rows.size() + aside.size());
+        for (auto& r : aside) rows.push_back(std::move(r));
+        aside.clear();
+    }
     std::string f = def_.table.get("filter");
     if (f.find_first_not_of(" \t") != std::string::npos) {
         auto e = compiled(f);
@@ -304,15 +309,16 @@ int DataWindow::Filter() {
         Rows out;
         out.reserve(most_pass ? n - passes : passes);
         std::size_t stay = 0;
+        Rows& rows = primary_.change();
         for (std::size_t i = 0; i < n; ++i) {
             if (pass_at(i) == most_pass) {
-                if (stay != i) primary_[stay] = std::move(primary_[i]);
+                if (stay != i) rows[stay] = std::move(rows[i]);
                 ++stay;
             } else {
-                out.push_back(std::move(primary_[i]));
+                out.push_back(std::move(rows[i]));
             }
         }
-        primary_.resize(stay);
+        rows.resize(stay);
         if (most_pass) {
             filter_ = std::move(out);
         } else {

@@ -41,9 +41,9 @@ std::string db_column(const ColumnDef& c) {
 }  // namespace
 
 int DataWindow::ResetUpdate() {
-    delete_.clear();
+    delete_.change().clear();
     for (auto* b : {&primary_, &filter_})
-        for (auto& r : *b) {
+        for (auto& r : b->change()) {
             r.is_new = false;
             r.settle();
         }
@@ -96,8 +96,8 @@ void DataWindow::work_ended(std::uint64_t update, bool committed) {
         // Everything written through the transaction is stored: the rows
         // take what they were written with as their originals; what was
         // edited since stays changed.
-        for (Rows* b : {&primary_, &filter_, &delete_})
-            for (Row& r : *b) {
+        for (RowBuffer* b : {&primary_, &filter_, &delete_})
+            for (Row& r : b->change()) {
                 RowChanges* ch = r.cur.changes();
                 if (!ch || ch->written.empty()) continue;
                 RowChanges::Written w = std::move(ch->written.back());
@@ -119,8 +119,8 @@ void DataWindow::work_ended(std::uint64_t update, bool committed) {
             }
         stop_waiting();
     } else {
-        for (Rows* b : {&primary_, &filter_, &delete_})
-            for (Row& r : *b)
+        for (RowBuffer* b : {&primary_, &filter_, &delete_})
+            for (Row& r : b->change())
                 if (RowChanges* ch = r.cur.changes())
                     std::erase_if(ch->written, [update](const RowChanges::Written& w) { return w.update == update; });
         std::erase_if(waiting_, [update](const auto& w) { return w.first == update; });
@@ -130,7 +130,7 @@ void DataWindow::work_ended(std::uint64_t update, bool committed) {
 }
 
 void DataWindow::drop_rows_not_held() {
-    std::erase_if(delete_, [](const Row& r) { return r.is_new && !r.written(); });
+    std::erase_if(delete_.change(), [](const Row& r) { return r.is_new && !r.written(); });
 }
 
 void DataWindow::stop_waiting() {
@@ -143,7 +143,7 @@ void DataWindow::stop_waiting() {
 std::vector<DataWindow::RowToWrite> DataWindow::rows_to_write() const {
     std::vector<RowToWrite> out;
     for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
-        const Rows& rows = buffer(b);
+        const RowBuffer& rows = buffer(b);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             RowStatus s = status_of(rows[i]);
             if (s == RowStatus::DataModified || s == RowStatus::NewModified) out.push_back({b, i});
@@ -183,7 +183,7 @@ bool DataWindow::transaction_goes_on(const std::string& sql, Buffer b, long row)
 // new and never written).
 bool DataWindow::write_deletes(const UpdateTarget& target, std::vector<Sent>& sent) {
     for (std::size_t i = 0; i < delete_.size(); ++i) {
-        Row& r = delete_[i];
+        Row& r = delete_.change(i);
         if (r.absent_from_database()) continue;
         UpdateStatement s{"DELETE FROM " + target.table, {}};
         append_key_where(target, r, s);
@@ -194,7 +194,7 @@ bool DataWindow::write_deletes(const UpdateTarget& target, std::vector<Sent>& se
 }
 
 bool DataWindow::write_row(const UpdateTarget& target, const RowToWrite& w, std::vector<Sent>& sent) {
-    Row& r = buffer(w.buffer)[w.index];
+    Row& r = buffer(w.buffer).change(w.index);
     long row = static_cast<long>(w.index + 1);
     const bool insert = r.absent_from_database();
     std::vector<std::size_t> columns = columns_to_write(r, insert);
@@ -262,7 +262,7 @@ bool DataWindow::digits_kept(const UpdateTarget& target, const std::vector<RowTo
 }
 
 // A new row's INSERT, then the identity's value from the database.
-bool DataWindow::write_insert(const UpdateTarget& target, Row& r, const std::vector<std::size_t>& columns, Buffer b,
+bool DataWindow::write_insert(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns, Buffer b,
                               long row) {
     UpdateStatement s{"INSERT INTO " + target.table + " (", {}};
     for (std::size_t k = 0; k < columns.size(); ++k) s.sql += (k ? ", " : "") + db_column(def_.columns[columns[k]]);
@@ -273,7 +273,8 @@ bool DataWindow::write_insert(const UpdateTarget& target, Row& r, const std::vec
     }
     s.sql += ")";
     if (!execute_update(s, b, row, false)) return false;
-    take_identity(r);
+    // Taken again: the statement's events may have read the rows.
+    take_identity(buffer(b).change(static_cast<std::size_t>(row - 1)));
     return true;
 }
 

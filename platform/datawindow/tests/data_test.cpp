@@ -245,6 +245,19 @@ TEST_F(Data, QuoteTildeAndGbkSurviveEveryPath) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3);
 }
 
+// Rows moved to where they stand already (before one of themselves, or
+// before the row after them) stay as they were, values and all.
+TEST_F(Data, RowsMovedOntoThemselvesStayAsTheyWere) {
+    ASSERT_EQ(d.Retrieve(), 3);
+    for (long before : {2L, 3L}) {
+        ASSERT_EQ(d.RowsMove(1, 2, Buffer::Primary, d, before, Buffer::Primary), 1) << before;
+        ASSERT_EQ(d.RowCount(), 3);
+        std::string rows;
+        for (long r = 1; r <= 3; ++r) rows += d.GetItemString(r, "id") + ":" + d.GetItemString(r, "name") + " ";
+        EXPECT_EQ(rows, "1:A 2:P 3:A ") << before;
+    }
+}
+
 TEST_F(Data, RowsMoveWithinOneDataWindowKeepsUpdates) {
     ASSERT_EQ(d.Retrieve(), 3);
     ASSERT_EQ(d.RowsMove(1, 1, Buffer::Primary, d, 4, Buffer::Primary), 1);
