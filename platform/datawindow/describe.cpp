@@ -177,15 +177,12 @@ std::string DataWindow::describe_dw(const std::string& p) {
         return "?";
     }
     // Band properties: datawindow.<band>.<prop>, band names header, header.1 ...
-    for (auto& b : def_.bands) {
-        if (p.size() > b.name.size() + 1 && p.compare(0, b.name.size(), b.name) == 0 && p[b.name.size()] == '.') {
-            std::string bp = p.substr(b.name.size() + 1);
-            if (auto* v = b.props.find(bp)) return *v;
-            if (bp == "height") return "0";
-            if (bp == "color") return "536870912";
-            if (bp == "pointer") return "Arrow!";
-            if (bp.find('.') == std::string::npos) return "!";
-        }
+    if (std::string bp; const Band* b = def_.band_of_path(p, bp)) {
+        if (auto* v = b->props.find(bp)) return *v;
+        if (bp == "height") return "0";
+        if (bp == "color") return "536870912";
+        if (bp == "pointer") return "Arrow!";
+        if (bp.find('.') == std::string::npos) return "!";
     }
     if (std::string a; describe_print_property(p, a)) return a;
     if (auto* v = def_.dw.find(p)) return *v;

@@ -92,6 +92,19 @@ Band* Definition::band(std::string_view name) {
 }
 const Band* Definition::band(std::string_view name) const { return const_cast<Definition*>(this)->band(name); }
 
+Band* Definition::band_of_path(std::string_view path, std::string& prop) {
+    Band* found = nullptr;
+    for (auto& b : bands)
+        if (path.size() > b.name.size() + 1 && path.compare(0, b.name.size(), b.name) == 0 &&
+            path[b.name.size()] == '.' && (!found || b.name.size() > found->name.size()))
+            found = &b;
+    if (found) prop = std::string(path.substr(found->name.size() + 1));
+    return found;
+}
+const Band* Definition::band_of_path(std::string_view path, std::string& prop) const {
+    return const_cast<Definition*>(this)->band_of_path(path, prop);
+}
+
 int Definition::column_index(std::string_view name) const {
     if (col_by_name_.size() != columns.size()) {
         std::string l = lower_ascii(name);

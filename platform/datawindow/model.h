@@ -97,6 +97,12 @@ public:
 
     Band* band(std::string_view name);
     const Band* band(std::string_view name) const;
+    // The band a property path names ("header.1.height": band header.1,
+    // property height; the longest band name wins, so a group's band is
+    // never taken for the page's) and, in `prop`, the rest; null when the
+    // path names no band.  The path is in lower case.
+    Band* band_of_path(std::string_view path, std::string& prop);
+    const Band* band_of_path(std::string_view path, std::string& prop) const;
     int column_index(std::string_view name) const;  // 1-based, 0 when none
     DwObject* object(std::string_view name);
     const DwObject* object(std::string_view name) const;

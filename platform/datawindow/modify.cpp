@@ -53,16 +53,13 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
     if (p.empty() || p.front() == '.' || p.back() == '.' || p.find("..") != std::string::npos)
         return "property name expected";
     // Bands.
-    for (auto& b : def_.bands) {
-        if (p.size() > b.name.size() + 1 && p.compare(0, b.name.size(), b.name) == 0 && p[b.name.size()] == '.') {
-            std::string bp = p.substr(b.name.size() + 1);
-            if (bp == "height") {
-                auto n = parse_number(value.substr(0, value.find('\t')));
-                if (!n || *n < 0 || *n > kMaxLayoutUnits) return "invalid band height \"" + value + "\"";
-            }
-            b.props.set(bp, value);
-            return "";
+    if (std::string bp; Band* b = def_.band_of_path(p, bp)) {
+        if (bp == "height") {
+            auto n = parse_number(value.substr(0, value.find('\t')));
+            if (!n || *n < 0 || *n > kMaxLayoutUnits) return "invalid band height \"" + value + "\"";
         }
+        b->props.set(bp, value);
+        return "";
     }
     if (std::string err; apply_print_property(p, value, err)) return err;
     if (p == "horizontalscrollposition") {

@@ -163,6 +163,7 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
          }},
         {"the detail's height", nullptr, modify("datawindow.detail.height=70")},
         {"a group trailer's height", nullptr, modify("datawindow.trailer.1.height=80")},
+        {"a group header's height", nullptr, modify("datawindow.header.1.height=60")},
         {"the page header's height", nullptr, modify("datawindow.header.height=100")},
         {"the footer's height", nullptr, modify("datawindow.footer.height=90")},
         {"the summary's height", nullptr, modify("datawindow.summary.height=200")},
@@ -237,6 +238,25 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
         EXPECT_EQ(after, pages_of(fresh));
         EXPECT_NE(after, before) << "the change should move the pages";
     }
+}
+
+// A property of a group's band is that band's, never the page band's
+// whose name begins the same.
+TEST(GroupBands, ModifyAndDescribeReachTheGroupsOwnBand) {
+    DataWindow g;
+    ASSERT_EQ(g.create(kParts), 1);
+    ASSERT_EQ(g.modify("datawindow.header.1.height=60 datawindow.header.1.color=255"), "");
+    EXPECT_EQ(g.describe("datawindow.header.1.height"), "60");
+    EXPECT_EQ(g.describe("datawindow.header.1.color"), "255");
+    EXPECT_EQ(g.describe("datawindow.header.height"), "40");
+    EXPECT_EQ(g.describe("datawindow.header.color"), "536870912");
+    EXPECT_EQ(g.definition().band("header.1")->height(), 60);
+    EXPECT_EQ(g.definition().band("header")->height(), 40);
+    // Written out and read back, each band keeps its own.
+    DataWindow copy;
+    ASSERT_EQ(copy.create(g.describe("datawindow.syntax")), 1);
+    EXPECT_EQ(copy.describe("datawindow.header.1.height"), "60");
+    EXPECT_EQ(copy.describe("datawindow.header.height"), "40");
 }
 
 }  // namespace
