@@ -351,9 +351,22 @@ public:
     // group bands computed from the band heights alone, so the last page
     // of a million rows costs what the first does.
     PrintPage print_page(long number) const;
-    // While a page is drawn for printing, page() answers that page (0: as
-    // usual again).
-    void set_printing_page(long page) { printing_page_ = page; }
+    // While one lives, page() answers the page being printed (its text made
+    // or its picture drawn); the answer before comes back when it ends,
+    // also when a run-time error ends the work.
+    class PrintingPage {
+    public:
+        PrintingPage(DataWindow& d, long page) : d_(d), before_(d.printing_page_) { d.printing_page_ = page; }
+        ~PrintingPage() { d_.printing_page_ = before_; }
+        PrintingPage(const PrintingPage&) = delete;
+        PrintingPage& operator=(const PrintingPage&) = delete;
+        // The next page of the same work.
+        void turn(long page) { d_.printing_page_ = page; }
+
+    private:
+        DataWindow& d_;
+        long before_;
+    };
     // The printed page of a row (a row outside the rows counts as the
     // nearest row; 0 without rows) and the number of printed pages.
     long print_page_of(long row) const;

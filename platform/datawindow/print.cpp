@@ -537,12 +537,9 @@ PrintJob DataWindow::print_job() {
     {
         const std::vector<const DwObject*> cells = text_cells();
         const std::string header = text_line(cells, 0);
-        struct Restore {
-            DataWindow& d;
-            ~Restore() { d.set_printing_page(0); }
-        } restore{*this};
+        PrintingPage printing(*this, 0);
         for (std::size_t i = 0; i < pages.size(); ++i) {
-            set_printing_page(static_cast<long>(i + 1));
+            printing.turn(static_cast<long>(i + 1));
             std::string text = header;
             if (pages[i].first_row)
                 for (long r = pages[i].first_row; r <= pages[i].last_row; ++r) text += text_line(cells, r);

@@ -545,19 +545,17 @@ bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale, int dpi) {
     const gfx::Point origin = c.origin();
     const gfx::Rect clip = c.clip();
     struct Restore {
-        DataWindow& d;
         gfx::Canvas& c;
         Pictures* outer;
         gfx::Point origin;
         gfx::Rect clip;
         ~Restore() {
-            d.set_printing_page(0);
             g_pictures = outer;
             c.set_origin(origin);
             c.set_clip(clip);
         }
-    } restore{d, c, outer, origin, clip};
-    d.set_printing_page(page);
+    } restore{c, outer, origin, clip};
+    const DataWindow::PrintingPage printing(d, page);
     const Px paper{BandPlace{0, 0, 100, scale, dpi}};
     gfx::Point size = page_pixels(d, scale, dpi);
     c.clip_to({0, 0, size.x, size.y});
