@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -539,6 +540,9 @@ TEST_F(SaveTransactionTest, NoCommitInSqlTextStoresWhileASaveHasEndedTheTransact
         {"PREPARE TRANSACTION, then COMMIT PREPARED", server && prepared_transactions,
          {update, "PREPARE TRANSACTION '" + gid + "'", "COMMIT PREPARED '" + gid + "'"}},
     };
+    if (server && !prepared_transactions)
+        std::printf("[  NOTE    ] the server has no prepared transactions (max_prepared_transactions = 0): "
+                    "PREPARE TRANSACTION not tried\n");
     int n = 0;
     for (const Spelling& spelling : spellings) {
         if (!spelling.runs) continue;

@@ -1,4 +1,5 @@
 // Connecting, transactions, status codes.
+#include <cstdio>
 #include <functional>
 #include <utility>
 
