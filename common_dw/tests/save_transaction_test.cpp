@@ -6,7 +6,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <utility>
+
+#include <unistd.h>
 
 #include "common_dw/tests/fixture.h"
 #include "platform/db/sampledb.h"
@@ -29,9 +34,12 @@ protected:
     }
     std::string name_of(const std::string& id) {
         rt::String v;
-        sqlca().SelectInto("SELECT p_name FROM goods WHERE p_id = ?", {rt::String(id)}, {&v});
+        if (sqlca().SelectInto("SELECT p_name FROM goods WHERE p_id = ?", {rt::String(id)}, {&v}) == -1)
+            return "(refused: " + sqlca().SQLErrText().str() + ")";
         return v.is_null() ? std::string() : rt::Trim(v).str();
     }
+    // What name_of reads while the transaction stands ended.
+    std::string refused_read() { return "(refused: " + sqlca().ended_text().str() + ")"; }
     long goods_count() {
         rt::Long n;
         sqlca().SelectInto("SELECT count(*) FROM goods", {}, {&n});
@@ -47,6 +55,39 @@ protected:
     }
     // The transaction holds no savepoint of a save any more.
     bool no_mark_left() { return sqlca().RollbackToSavepoint("uf_dwsave") == -1; }
+
+    // The host's sqlca becomes `own`, on a database file that `other`, a
+    // second connection, reads too: what is stored, not what one connection
+    // has written.
+    void use_a_second_connection() {
+        file = std::make_unique<db::testdb::Scratch>(db::testdb::Scratch::Kind::File, "held");
+        ASSERT_EQ(file->connect(own), 0) << own.SQLErrText();
+        ASSERT_EQ(db::sample::create_schema(own), 0) << own.SQLErrText();
+        ASSERT_EQ(db::sample::fill(own, 20), 0) << own.SQLErrText();
+        ASSERT_EQ(own.Commit(), 0);
+        ASSERT_EQ(file->connect(other), 0) << other.SQLErrText();
+        was_ = host_->sqlca;
+        host_->sqlca = &own;
+    }
+    // p_name of goods row `id` as `other` reads it.
+    std::string stored(const std::string& id) {
+        rt::String v;
+        other.SelectInto("SELECT p_name FROM goods WHERE p_id = ?", {rt::String(id)}, {&v});
+        return v.is_null() ? std::string() : rt::Trim(v).str();
+    }
+    ~SaveTransactionTest() override {
+        // The controls bound to `own` go before it does, and the host gets
+        // its sqlca back.
+        if (!was_) return;
+        for (ui::Window* w : user.screen().windows()) ui::Close(w);
+        host_->sqlca = was_;
+    }
+
+    std::unique_ptr<db::testdb::Scratch> file;
+    db::Transaction own, other;
+
+private:
+    db::Transaction* was_ = nullptr;
 };
 
 // The sequences a window runs: after a rollback (the save's own when it
@@ -162,7 +203,7 @@ TEST_F(SaveTransactionTest, WhenTheDatabaseEndsTheTransactionNothingIsReportedSa
         EXPECT_EQ(shown[0].rfind(kFailed + ended_prefix, 0), 0u) << shown[0];
         EXPECT_NE(shown[0].find("refused by the trigger"), std::string::npos) << shown[0];
         EXPECT_FALSE(sqlca().InTransaction());
-        EXPECT_EQ(name_of(a_id), before);
+        EXPECT_EQ(name_of(a_id), b_commits ? before : refused_read());
         EXPECT_TRUE(a->uf_ischanged().get());
         EXPECT_TRUE(b->uf_ischanged().get());
         if (!b_commits) {
@@ -243,7 +284,7 @@ TEST_F(SaveTransactionTest, ASaveWhoseSavepointTheDatabaseRefuses) {
         } else {
             EXPECT_EQ(shown[0].rfind(kFailed + rolled_back, 0), 0u) << shown[0];
             EXPECT_FALSE(sqlca().InTransaction());
-            EXPECT_EQ(name_of(a_id), before);
+            EXPECT_EQ(name_of(a_id), refused_read());
             EXPECT_EQ(sqlca().Commit(), -1);
             EXPECT_EQ(sqlca().SQLErrText().str().rfind(rolled_back, 0), 0u) << sqlca().SQLErrText();
         }
@@ -340,10 +381,10 @@ TEST_F(SaveTransactionTest, NoSaveWritesIntoATransactionThatEndedUnderASave) {
             for (const rt::String& s : journal) sent.push_back(s.str());
             EXPECT_EQ(sent, c.b_commits ? Lines{"ROLLBACK"} : Lines{}) << testing::PrintToString(sent);
         }
-        // Read inside the connection: nothing of either save is there.
-        EXPECT_EQ(name_of(b_id), b_before);
-        EXPECT_EQ(name_of(a_id), a_before);
-        EXPECT_EQ(name_of(new_id), "");
+        // Read inside the connection: refused while the transaction stands
+        // ended; nothing of either save is there once it is over.
+        EXPECT_EQ(name_of(b_id), c.b_commits ? b_before : refused_read());
+        EXPECT_EQ(name_of(a_id), c.b_commits ? a_before : refused_read());
         EXPECT_FALSE(sqlca().InTransaction());
         EXPECT_TRUE(a->uf_ischanged().get());
         EXPECT_TRUE(b->uf_ischanged().get());
@@ -357,6 +398,7 @@ TEST_F(SaveTransactionTest, NoSaveWritesIntoATransactionThatEndedUnderASave) {
         }
         EXPECT_EQ(name_of(b_id), b_before);
         EXPECT_EQ(name_of(a_id), a_before);
+        EXPECT_EQ(name_of(new_id), "");
 
         ASSERT_EQ(sqlca().Rollback(), 0);
         if (c.end == End::ByTheDatabase) a->SetItem(1, "p_name", rt::String("新品"));
@@ -379,7 +421,7 @@ TEST_F(SaveTransactionTest, NoSaveWritesIntoATransactionThatEndedUnderASave) {
 // still holds its edit, changed, and its next save stores it.  What is
 // stored is read through a second connection.
 TEST_F(SaveTransactionTest, AFailedSaveWhoseRollbackIsRefusedIsNeitherShownNorStoredNorLost) {
-    enum class Out { Rollback, AutoCommitRollbackCommit, Disconnect, CommitText };
+    enum class Out { Rollback, Commit, AutoCommitRollbackCommit, Disconnect, CommitText };
     struct Case {
         const char* name;
         bool refused_until_the_end;  // every ROLLBACK it is asked about
@@ -387,32 +429,12 @@ TEST_F(SaveTransactionTest, AFailedSaveWhoseRollbackIsRefusedIsNeitherShownNorSt
     } cases[] = {
         {"refused once, the window rolls back", false, Out::Rollback},
         {"refused until the window rolls back", true, Out::Rollback},
+        {"refused until the window commits", true, Out::Commit},
         {"AutoCommit on, Rollback, AutoCommit off, Commit", true, Out::AutoCommitRollbackCommit},
         {"Disconnect", true, Out::Disconnect},
         {"COMMIT in SQL text, then Rollback", true, Out::CommitText},
     };
-    db::testdb::Scratch file(db::testdb::Scratch::Kind::File, "held");
-    db::Transaction own, other;
-    ASSERT_EQ(file.connect(own), 0) << own.SQLErrText();
-    ASSERT_EQ(db::sample::create_schema(own), 0) << own.SQLErrText();
-    ASSERT_EQ(db::sample::fill(own, 20), 0) << own.SQLErrText();
-    ASSERT_EQ(own.Commit(), 0);
-    ASSERT_EQ(file.connect(other), 0) << other.SQLErrText();
-    // The controls are bound to `own`: they go before it does, and the
-    // host gets its sqlca back.
-    struct Restore {
-        std::function<void()> undo;
-        ~Restore() { undo(); }
-    } restore{[this, was = host_->sqlca] {
-        for (ui::Window* w : user.screen().windows()) ui::Close(w);
-        host_->sqlca = was;
-    }};
-    host_->sqlca = &own;
-    auto stored = [&](const std::string& id) {
-        rt::String v;
-        other.SelectInto("SELECT p_name FROM goods WHERE p_id = ?", {rt::String(id)}, {&v});
-        return v.is_null() ? std::string() : rt::Trim(v).str();
-    };
+    use_a_second_connection();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,20 +459,24 @@ TEST_F(SaveTransactionTest, AFailedSaveWhoseRollbackIsRefusedIsNeitherShownNorSt
         EXPECT_NE(shown[0].find("not stored"), std::string::npos) << shown[0];
         EXPECT_EQ(stored(id), before);
 
-        // Read again: refused while the ROLLBACK is, else what is stored.
-        const long rows = c.refused_until_the_end ? -1 : third->RowCount().get();
-        EXPECT_EQ(third->Retrieve().get(), rows);
+        // Read again: refused until the window ends the transaction, also
+        // when the ROLLBACK goes through before the read.
+        EXPECT_EQ(third->Retrieve().get(), -1);
         EXPECT_EQ(third->GetItemString(2, "p_name").str(), before);
-        if (c.refused_until_the_end) {
-            EXPECT_EQ(a->Retrieve().get(), -1);
-            EXPECT_EQ(a->GetItemString(2, "p_name").str(), edit);
-        } else {
+        EXPECT_EQ(a->Retrieve().get(), -1);
+        EXPECT_EQ(a->GetItemString(2, "p_name").str(), edit);
+        if (!c.refused_until_the_end) {
             EXPECT_EQ(own.ended_text().str().rfind("the transaction was rolled back: ", 0), 0u) << own.ended_text();
         }
         boxes();
 
         switch (c.out) {
             case Out::Rollback: EXPECT_EQ(own.Rollback(), 0) << own.SQLErrText(); break;
+            case Out::Commit:
+                EXPECT_EQ(own.Commit(), -1);
+                EXPECT_NE(own.SQLErrText().str().find("could not be kept apart"), std::string::npos)
+                    << own.SQLErrText();
+                break;
             case Out::AutoCommitRollbackCommit:
                 own.AutoCommit = true;
                 EXPECT_EQ(own.Rollback(), 0) << own.SQLErrText();
@@ -460,7 +486,7 @@ TEST_F(SaveTransactionTest, AFailedSaveWhoseRollbackIsRefusedIsNeitherShownNorSt
                 break;
             case Out::Disconnect:
                 EXPECT_EQ(own.Disconnect(), -1);
-                ASSERT_EQ(file.connect(own), 0);
+                ASSERT_EQ(file->connect(own), 0);
                 break;
             case Out::CommitText:
                 EXPECT_EQ(own.ExecuteImmediate("COMMIT"), -1);
@@ -475,6 +501,93 @@ TEST_F(SaveTransactionTest, AFailedSaveWhoseRollbackIsRefusedIsNeitherShownNorSt
         EXPECT_TRUE(a->uf_dwsave(true).get());
         EXPECT_EQ(stored(id), edit);
         EXPECT_FALSE(a->uf_ischanged().get());
+        EXPECT_EQ(boxes(), Lines{});
+    }
+}
+
+// A save into the window's transaction whose statements cannot be kept
+// apart (its savepoint cannot be released) rolls the transaction back.
+// Until the window ends it, SQL text the window runs stores nothing,
+// however it spells a commit: each statement fails with the save's reason,
+// the window's commit fails with it, and what a second connection reads is
+// what was stored before.  After the window's rollback the save stores.
+TEST_F(SaveTransactionTest, NoCommitInSqlTextStoresWhileASaveHasEndedTheTransaction) {
+    use_a_second_connection();
+    const bool server = db::testdb::on_server();
+    bool prepared_transactions = false;
+    if (server) {
+        rt::String max = "";
+        ASSERT_EQ(other.SelectInto("SELECT current_setting('max_prepared_transactions')", {}, {&max}), 0)
+            << other.SQLErrText();
+        prepared_transactions = max.str() != "0";
+    }
+    // A prepared transaction's name is seen by the whole server.
+    const std::string gid = "partsbin_save_" + std::to_string(::getpid());
+    auto prepared = [&] {
+        rt::Long n = -1;
+        other.SelectInto(rt::String("SELECT count(*) FROM pg_prepared_xacts WHERE gid = '" + gid + "'"), {}, {&n});
+        return n.get();
+    };
+    struct Spelling {
+        const char* name;
+        bool runs;  // the database reads it as a commit
+        std::vector<std::string> statements;  // "?" stands for the row's key
+    };
+    const std::string update = "UPDATE goods SET p_name = 'later' WHERE p_id = '?'";
+    const std::vector<Spelling> spellings = {
+        {"COMMIT after a nested comment", server, {update, "/* /* */ */ COMMIT"}},
+        {"RELEASE of the savepoint that began the transaction", !server, {"SAVEPOINT s", update, "RELEASE s"}},
+        {"PREPARE TRANSACTION, then COMMIT PREPARED", server && prepared_transactions,
+         {update, "PREPARE TRANSACTION '" + gid + "'", "COMMIT PREPARED '" + gid + "'"}},
+    };
+    if (server && !prepared_transactions)
+        std::printf("[  NOTE    ] the server has no prepared transactions (max_prepared_transactions = 0): "
+                    "PREPARE TRANSACTION not tried\n");
+    int n = 0;
+    for (const Spelling& spelling : spellings) {
+        if (!spelling.runs) continue;
+        SCOPED_TRACE(spelling.name);
+        uo_common_dw* a = goods();
+        const std::string id = a->GetItemString(2, "p_id").str(), other_id = a->GetItemString(3, "p_id").str();
+        const std::string before = stored(id), other_before = stored(other_id);
+        const std::string edit = "甲改" + std::to_string(++n);
+        a->SetItem(2, "p_name", rt::String(edit));
+        bool refuse = true;
+        own.set_fault_hook([&refuse](const rt::String& sql, int) {
+            return sql.str() == "RELEASE SAVEPOINT uf_dwsave" && std::exchange(refuse, false) ? long(SQLITE_FULL)
+                                                                                                : 0L;
+        });
+        EXPECT_FALSE(a->uf_dwsave(false).get());
+        own.set_fault_hook({});
+        const std::string ended = own.ended_text().str();
+        EXPECT_EQ(ended.rfind("the transaction was rolled back: ", 0), 0u) << ended;
+        EXPECT_EQ(boxes(), Lines{kFailed + ended});
+
+        for (std::string statement : spelling.statements) {
+            if (std::size_t at = statement.find('?'); at != std::string::npos) statement.replace(at, 1, other_id);
+            SCOPED_TRACE(statement);
+            EXPECT_EQ(own.ExecuteImmediate(rt::String(statement)), -1);
+            EXPECT_EQ(own.SQLErrText().str(), ended);
+            EXPECT_EQ(stored(other_id), other_before);
+        }
+        EXPECT_EQ(own.Commit(), -1);
+        EXPECT_EQ(own.SQLErrText().str(), ended);
+        EXPECT_EQ(stored(other_id), other_before);
+        EXPECT_EQ(stored(id), before);
+        if (prepared_transactions) {
+            EXPECT_EQ(prepared(), 0);
+            if (prepared() != 0) {
+                // Not left to hold its locks past the test.
+                other.AutoCommit = true;
+                other.ExecuteImmediate(rt::String("ROLLBACK PREPARED '" + gid + "'"));
+                other.AutoCommit = false;
+            }
+        }
+
+        EXPECT_EQ(own.Rollback(), 0);
+        EXPECT_TRUE(a->uf_dwsave(true).get());
+        EXPECT_EQ(stored(id), edit);
+        EXPECT_EQ(stored(other_id), other_before);
         EXPECT_EQ(boxes(), Lines{});
     }
 }

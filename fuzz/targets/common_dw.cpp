@@ -38,6 +38,7 @@
 //   - with two controls: a save that answers false was told and left none
 //     of its statements in the connection (read inside it, the table is as
 //     before the save, or, the transaction rolled back and standing ended,
+//     the read is refused until the caller ends it, and the table is then
 //     as committed); a save into a transaction that stands ended fails and
 //     begins nothing (no savepoint); while it stands ended the caller's commit
 //     fails; nothing is stored that a grid does not show; after the caller's
@@ -87,12 +88,14 @@ std::vector<std::string> goods(db::Transaction& t) {
     db::Cursor c(t, "SELECT p_id, p_name, p_qty, p_price, p_unit, indate FROM goods ORDER BY p_id");
     if (c.Open({}) != 0) return {"(unreadable)"};
     rt::String v[6];
-    while (c.Fetch({&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}) == 0) {
+    int fetched;
+    while ((fetched = c.Fetch({&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]})) == 0) {
         std::string row;
         for (const rt::String& s : v) row += (s.is_null() ? std::string("<null>") : s.str()) + '|';
         rows.push_back(row);
     }
     c.Close();
+    if (fetched != 100) return {"(unreadable)"};
     return rows;
 }
 
@@ -211,7 +214,8 @@ void two_controls(db::Transaction& sqlca, ui::TestDriver& user, uo_common_dw& a,
         if (!saved) {
             fuzz::require(told(user, *dw), "a failed save is told");
             const std::vector<std::string> now = goods(sqlca);
-            fuzz::require(now == pending || (now == before && !sqlca.ended_text().empty()),
+            fuzz::require(sqlca.ended_text().empty() ? now == pending
+                                                     : now == std::vector<std::string>{"(unreadable)"},
                           "a failed save leaves none of its statements in the connection");
         }
         if (!ended.empty())

@@ -20,7 +20,6 @@ struct CacheEntry {
     bool in_use = false;
     bool dml = false;
     bool ddl = false;  // CREATE / ALTER / DROP
-    bool commits = false;  // COMMIT / END: stores the pending transaction
     bool columns_ready = false;
     std::vector<ColumnInfo> columns;
     std::uint64_t last_used = 0;

@@ -121,15 +121,10 @@ bool Statement::bind_all(const std::vector<Param>& values) {
 Statement::Step Statement::step() {
     Transaction* t = owner();
     if (!stmt_ || !t) return Step::Error;  // disconnected, or the transaction is gone
-    // Work abandoned but not rolled back is neither read nor stored.
-    if (!t->owed_.empty() && !t->goes_on()) return Step::Error;
+    // Nothing runs in a transaction that stands ended: whatever the text
+    // does, it neither reads abandoned work nor stores what comes after.
+    if (!t->ended_.empty() && !t->goes_on()) return Step::Error;
     if (!stmt_->running()) {
-        // A COMMIT in the text stores no work of an ended transaction: it
-        // fails as Commit does.
-        if (entry_->commits && !t->ended_.empty()) {
-            t->report_ended();
-            return Step::Error;
-        }
         if (conn_->faulted(rt::String(entry_->key))) {
             t->set_error_from_db();
             return Step::Error;

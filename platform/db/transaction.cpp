@@ -179,7 +179,10 @@ bool Transaction::roll_back_owed() {
 }
 
 bool Transaction::goes_on() {
-    if (roll_back_owed()) return true;
+    // An owed ROLLBACK is sent all the same: the abandoned work holds its
+    // locks until one goes through.
+    roll_back_owed();
+    if (ended_.empty()) return true;
     set_error(kOwnErrorCode, ended_.str());
     return false;
 }
@@ -191,9 +194,9 @@ int Transaction::abandon(const rt::String& why, const rt::String& held) {
     if (!check_connected()) return -1;
     // When the ROLLBACK fails the work is still written, and the owner
     // believes it pending: the transaction stands ended all the same, so
-    // that no COMMIT stores it and nothing more is saved into it, and the
-    // ROLLBACK is owed: no statement runs until one goes through.  The
-    // waiting work is gone.
+    // that no COMMIT stores it and no statement runs, and the ROLLBACK is
+    // owed: it is sent again before each statement until one goes through.
+    // The waiting work is gone.
     auto text = [](const rt::String& s, const char* otherwise) {
         return s.is_null() || s.empty() ? rt::String(otherwise) : s;
     };
@@ -512,7 +515,6 @@ Statement Transaction::prepare(const rt::String& sql) {
     entry->dml = st->column_count() == 0 && st->writes() &&
                  (kw == "INSERT" || kw == "UPDATE" || kw == "DELETE" || kw == "REPLACE" || kw == "WITH");
     entry->ddl = kw == "CREATE" || kw == "ALTER" || kw == "DROP";
-    entry->commits = kw == "COMMIT" || kw == "END";
     entry->stmt = std::move(st);
     CacheEntry* e = entry.get();
     c.cache.emplace(std::move(key), std::move(entry));

@@ -375,23 +375,23 @@ public:
     // SQLErrText says the same) or when abandon() did.  Waiting work is told
     // it is gone at once.  The text stays until the owner ends the
     // transaction itself: the next Commit (or Disconnect that commits) fails
-    // with it, rolling back whatever was written since, so that work the
-    // owner believes pending is never reported stored; a Rollback clears it.
-    // "" otherwise.  Meanwhile the transaction stands ended for the work
-    // that saves into it: a DataWindow's Update and uo_common_dw's save
-    // write nothing (no savepoint either) and fail with this text until the
-    // owner rolls back.  Other statements (embedded and dynamic SQL) still
-    // run; what they write is rolled back by that Commit, and a statement
-    // that commits by its text (COMMIT, END ...) fails as that Commit does.
+    // with it, rolling back whatever is left, so that work the owner
+    // believes pending is never reported stored; a Rollback clears it.  ""
+    // otherwise.
+    //
+    // Meanwhile the transaction stands ended: every statement (a read, a
+    // write, SQL text of any kind, a savepoint, lock_table; a DataWindow's
+    // Update and uo_common_dw's save among them) is refused with SQLCode -1
+    // and this text, and runs nothing.  So nothing written after the end is
+    // stored by a text that commits, however the database spells it, and
+    // the owner's Commit that fails never stands for work that was stored.
     //
     // While the ROLLBACK of abandon() has not gone through, the abandoned
     // work is still written in the open transaction: before each statement
-    // (a read, a write, a commit by text, a savepoint, lock_table) the
-    // ROLLBACK is sent again, and until one goes through every statement is
-    // refused with SQLCode -1 and ended_text, so that nothing reads or
-    // stores that work.  Commit, Disconnect and Rollback roll it back as
-    // they do any ended transaction; a Commit whose ROLLBACK fails leaves
-    // the transaction standing as it was.
+    // the ROLLBACK is sent again (the statement is refused all the same).
+    // Commit, Disconnect and Rollback roll it back as they do any ended
+    // transaction; a Commit whose ROLLBACK fails leaves the transaction
+    // standing as it was.
     const rt::String& ended_text() const noexcept { return ended_; }
     // Ends the pending transaction with a ROLLBACK for work that cannot take
     // back its own statements (its ROLLBACK TO SAVEPOINT failed), and keeps
@@ -524,8 +524,8 @@ private:
     // Sends the ROLLBACK abandon() owes (owed_ set), asking the fault hook
     // first; true when none is owed any more.
     bool roll_back_owed();
-    // Before a statement: false (SQLCode -1, ended_text) while the ROLLBACK
-    // abandon() owes does not go through.
+    // Before a statement: sends an owed ROLLBACK; false (SQLCode -1,
+    // ended_text) while the transaction stands ended.
     bool goes_on();
     // What ended_text says once the transaction is rolled back.
     const rt::String& after_rollback() const noexcept { return owed_.empty() ? ended_ : owed_; }

@@ -1,4 +1,5 @@
 // Connecting, transactions, status codes.
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -441,16 +442,17 @@ TEST_F(WaitingWorkTest, WhenTheDatabaseEndsTheTransactionNothingOfItIsReportedSt
     EXPECT_NE(ended.find("refused by the trigger"), std::string::npos) << ended;
     EXPECT_FALSE(sqlca.InTransaction());
     EXPECT_EQ(heard(), Lines{"a gone"});
-    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(committed_count(), 0);
     EXPECT_EQ(sqlca.RollbackToSavepoint("s"), -1);  // gone with it
 
-    // What is written after the end is not stored by the owner's Commit,
-    // which fails with the same text, once.
-    ASSERT_EQ(insert(2), 0);
-    ASSERT_TRUE(sqlca.await_end(a));
+    // Nothing is written after the end: a statement fails with the same
+    // text, nothing waits, and the owner's Commit fails with it, once.
+    EXPECT_EQ(insert(2), -1);
+    EXPECT_EQ(sqlca.SQLErrText().str(), ended);
+    EXPECT_FALSE(sqlca.await_end(a));
     EXPECT_EQ(sqlca.Commit(), -1);
     EXPECT_EQ(sqlca.SQLErrText().str(), ended);
-    EXPECT_EQ(heard(), Lines{"a gone"});
+    EXPECT_EQ(heard(), Lines{});
     EXPECT_EQ(committed_count(), 0);
     EXPECT_EQ(sqlca.ended_text().str(), "");
     EXPECT_EQ(sqlca.Commit(), 0);
@@ -462,7 +464,7 @@ TEST_F(WaitingWorkTest, WhenTheDatabaseEndsTheTransactionNothingOfItIsReportedSt
     EXPECT_EQ(sqlca.ended_text().str(), "");
     ASSERT_EQ(insert(1), 0);
     EXPECT_EQ(insert(13), -1);
-    ASSERT_EQ(insert(3), 0);
+    EXPECT_EQ(insert(3), -1);
     EXPECT_EQ(sqlca.Disconnect(), -1);
     EXPECT_EQ(sqlca.SQLErrText().str(), ended);
     EXPECT_EQ(committed_count(), 0);
@@ -645,20 +647,26 @@ TEST_F(AbandonedWorkTest, NoStatementRunsUntilTheRollbackGoesThrough) {
         cursor.Close();
     }
 
+    // The statement that gets the ROLLBACK through is refused all the same,
+    // now with the reason the work was rolled back for: the transaction
+    // stands ended until its owner ends it.  Then what is stored is read.
     refuse_rollback = false;
-    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0) << sqlca.SQLErrText();
-    EXPECT_EQ(name.str(), "old");
+    EXPECT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), -1);
+    EXPECT_EQ(sqlca.SQLErrText().str(), "the work could not be taken back");
+    EXPECT_TRUE(name.same("unread")) << name.str();
     EXPECT_FALSE(sqlca.InTransaction());
-    EXPECT_FALSE(sqlca.ended_text().empty());  // the owner has not ended it yet
+    EXPECT_EQ(sqlca.ended_text().str(), "the work could not be taken back");
     EXPECT_EQ(sqlca.Commit(), -1);
     EXPECT_EQ(sqlca.Commit(), 0);
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0) << sqlca.SQLErrText();
+    EXPECT_EQ(name.str(), "old");
     EXPECT_EQ(stored(), "old");
 }
 
 // However the owner goes on, nothing of the abandoned work is stored: its
 // Commit fails, a Disconnect stores nothing, a Rollback sends a ROLLBACK
-// even with AutoCommit on, a COMMIT in SQL text fails as Commit does (also
-// once the ROLLBACK has gone through and more was written).
+// even with AutoCommit on, a COMMIT in SQL text fails (also once the
+// ROLLBACK has gone through, when a write is refused as well).
 TEST_F(AbandonedWorkTest, NothingTheOwnerDoesNextStoresTheAbandonedWork) {
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"Commit", [&] { EXPECT_EQ(sqlca.Commit(), -1); }},
@@ -682,14 +690,14 @@ TEST_F(AbandonedWorkTest, NothingTheOwnerDoesNextStoresTheAbandonedWork) {
         {"COMMIT in the text after the ROLLBACK went through",
          [&] {
              refuse_rollback = false;
-             ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'after')"), 0) << sqlca.SQLErrText();
+             EXPECT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'after')"), -1);
              EXPECT_EQ(sqlca.ExecuteImmediate("commit"), -1);
              EXPECT_FALSE(sqlca.SQLErrText().empty());
          }},
         {"END in the text after the ROLLBACK went through",
          [&] {
              refuse_rollback = false;
-             ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'after')"), 0) << sqlca.SQLErrText();
+             EXPECT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'after')"), -1);
              EXPECT_EQ(sqlca.ExecuteImmediate("/* both */ END TRANSACTION"), -1);
          }},
     };
@@ -726,7 +734,8 @@ TEST_F(AbandonedWorkTest, AnEmptyReasonEndsTheTransactionAllTheSame) {
         EXPECT_FALSE(ended.empty());
         EXPECT_EQ(ended.find("rolled back") == std::string::npos, refused) << ended;
         refuse_rollback = false;
-        EXPECT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'after')"), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'after')"), -1);
+        EXPECT_FALSE(sqlca.SQLErrText().empty());
         EXPECT_EQ(sqlca.Commit(), -1);
         EXPECT_FALSE(sqlca.SQLErrText().empty());
         EXPECT_EQ(stored(), "old");
@@ -734,6 +743,105 @@ TEST_F(AbandonedWorkTest, AnEmptyReasonEndsTheTransactionAllTheSame) {
         EXPECT_EQ(sqlca.ended_text().str(), "");
         sqlca.set_fault_hook({});
     }
+}
+
+// While the transaction stands ended, however that came about, no way of
+// spelling a commit in SQL text stores what is written: every statement is
+// refused with the reason until the owner ends the transaction, and the
+// owner's Commit then fails with it, leaving nothing stored and nothing
+// prepared for a later commit.  What is stored is read through a second
+// connection.
+TEST_F(AbandonedWorkTest, NoSpellingOfACommitStoresWorkWhileTheTransactionStandsEnded) {
+    end_transaction_on_13(sqlca);
+    const bool server = dbtest::on_server();
+    // A prepared transaction's name is seen by the whole server.
+    const std::string gid = "partsbin_ended_" + std::to_string(::getpid());
+    bool prepared_transactions = false;
+    if (server) {
+        rt::String max = "";
+        ASSERT_EQ(other.SelectInto("SELECT current_setting('max_prepared_transactions')", {}, {&max}), 0)
+            << other.SQLErrText();
+        prepared_transactions = max.str() != "0";
+    }
+    auto prepared = [&] {
+        rt::Long n = -1;
+        other.SelectInto(rt::String("SELECT count(*) FROM pg_prepared_xacts WHERE gid = '" + gid + "'"), {}, {&n});
+        return n.get();
+    };
+    const char* update = "UPDATE t SET name = 'later' WHERE id = 1";
+    struct Spelling {
+        const char* name;
+        bool runs;  // the database reads it as a commit
+        std::vector<std::string> statements;
+    };
+    const std::vector<Spelling> spellings = {
+        {"COMMIT", true, {update, "COMMIT"}},
+        {"COMMIT after a nested comment", server, {update, "/* /* */ */ COMMIT"}},
+        {"RELEASE of the savepoint that began the transaction", !server, {"SAVEPOINT s", update, "RELEASE s"}},
+        {"PREPARE TRANSACTION, then COMMIT PREPARED", server && prepared_transactions,
+         {update, "PREPARE TRANSACTION '" + gid + "'", "COMMIT PREPARED '" + gid + "'"}},
+        {"PREPARE TRANSACTION, then the owner's Commit", server && prepared_transactions,
+         {update, "PREPARE TRANSACTION '" + gid + "'"}},
+    };
+    enum class End { Abandoned, RollbackOwed, ByTheDatabase };
+    const std::vector<std::pair<const char*, End>> ends = {
+        {"abandoned", End::Abandoned},
+        {"abandoned, its ROLLBACK refused", End::RollbackOwed},
+        {"ended by the database", End::ByTheDatabase},
+    };
+    int skipped = 0;
+    for (const Spelling& spelling : spellings) {
+        if (!spelling.runs) {
+            ++skipped;
+            continue;
+        }
+        for (const auto& [how, end] : ends) {
+            SCOPED_TRACE(std::string(spelling.name) + ", " + how);
+            refuse_rollback = end == End::RollbackOwed;
+            if (end == End::ByTheDatabase) {
+                ASSERT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = 'failed' WHERE id = 1"), 0) << sqlca.SQLErrText();
+                EXPECT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (13)"), -1);
+            } else {
+                abandon_the_write();
+            }
+            const std::string ended = sqlca.ended_text().str();
+            ASSERT_FALSE(ended.empty());
+            for (const std::string& statement : spelling.statements) {
+                SCOPED_TRACE(statement);
+                EXPECT_EQ(sqlca.ExecuteImmediate(rt::String(statement)), -1);
+                EXPECT_EQ(sqlca.SQLErrText().str(), sqlca.ended_text().str());
+                EXPECT_FALSE(sqlca.ended_text().empty());
+                EXPECT_EQ(stored(), "old");
+            }
+            EXPECT_EQ(sqlca.Commit(), -1);
+            EXPECT_FALSE(sqlca.SQLErrText().empty());
+            if (end != End::RollbackOwed) {
+                EXPECT_EQ(sqlca.SQLErrText().str(), ended);
+            }
+            sqlca.set_fault_hook({});
+            EXPECT_EQ(stored(), "old");
+            EXPECT_EQ(stored_rows(), 1);
+            if (server && prepared_transactions) {
+                EXPECT_EQ(prepared(), 0);
+                if (prepared() != 0) {
+                    // Not left to hold its locks past the test.
+                    other.AutoCommit = true;
+                    other.ExecuteImmediate(rt::String("ROLLBACK PREPARED '" + gid + "'"));
+                    other.AutoCommit = false;
+                }
+            }
+            // The owner has ended it: the next work is stored.
+            sqlca.Rollback();
+            ASSERT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = 'next' WHERE id = 1"), 0) << sqlca.SQLErrText();
+            ASSERT_EQ(sqlca.Commit(), 0) << sqlca.SQLErrText();
+            EXPECT_EQ(stored(), "next");
+            ASSERT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = 'old' WHERE id = 1"), 0) << sqlca.SQLErrText();
+            ASSERT_EQ(sqlca.Commit(), 0) << sqlca.SQLErrText();
+        }
+    }
+    if (server && !prepared_transactions)
+        std::printf("[  NOTE    ] the server has no prepared transactions (max_prepared_transactions = 0): "
+                    "%d spellings not tried\n", skipped);
 }
 
 }  // namespace
