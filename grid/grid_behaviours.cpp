@@ -1,12 +1,17 @@
 #include "grid/grid_behaviours.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "grid/dw_set.h"
 #include "host/host.h"
 #include "grid/w_dw_set.h"
+#include "platform/datawindow/model.h"
 #include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/encoding.h"
@@ -110,54 +115,107 @@ void SavedLayout::of_setdw() {
         rowcntnew = n.is_null() ? -1 : n.get();
     }
     if (rowcntnew > 0) {
-        // Hide pass: every column with a header text, with that text.
-        std::string ls_modify1;
-        std::set<std::string> columns;
-        const std::int32_t rowcntold = long_of(dw_.Describe("DataWindow.Column.Count"));
-        for (std::int32_t i = 1; i <= rowcntold; ++i) {
-            std::string ls_column = dw_.Describe(S("#" + std::to_string(i) + ".Name")).str();
-            columns.insert(rt::lower_ascii(ls_column));
-            rt::String ls_coltext = dw_.Describe(S(ls_column + "_t.text"));
-            if (ls_coltext != rt::String("!"))
-                ls_modify1 += ls_column + ".visible='0' " + ls_column + "_t.visible='0' ";
-        }
-        dw_.Modify(S(ls_modify1));
-
-        // Show pass, in the order of the rows.  A row that names no column of
-        // this DataWindow object (or no plain name at all) is skipped, so
-        // that one stale row cannot stop the rest of the layout; a value that
-        // is null leaves its own property alone.
-        std::string ls_modify2;
         auto item = [&](long r, const char* col) -> std::optional<std::string> {
             rt::String v = ds_dw->GetItemString(r, col);
             if (v.is_null()) return std::nullopt;
             return v.str();
         };
+        // The columns, in their numbering, and whether a header text heads
+        // each.
+        struct Column {
+            std::string name;
+            bool headed;
+        };
+        std::vector<Column> columns;
+        std::set<std::string> column_names;
+        const std::int32_t rowcntold = long_of(dw_.Describe("DataWindow.Column.Count"));
+        for (std::int32_t i = 1; i <= rowcntold; ++i) {
+            std::string ls_column = dw_.Describe(S("#" + std::to_string(i) + ".Name")).str();
+            rt::String ls_coltext = dw_.Describe(S(ls_column + "_t.text"));
+            column_names.insert(rt::lower_ascii(ls_column));
+            columns.push_back({ls_column, ls_coltext != rt::String("!")});
+        }
+        // The rows that apply: those naming a column of this DataWindow
+        // object by a plain name.  A stale row is skipped, so that it cannot
+        // stop the rest of the layout.
+        std::vector<long> rows;
+        std::set<std::string> named;
         for (long i = 1; i <= rowcntnew; ++i) {
             auto ls_column = item(i, "colname");
-            if (!ls_column || !plain_identifier(*ls_column) || !columns.count(rt::lower_ascii(*ls_column))) continue;
+            if (!ls_column || !plain_identifier(*ls_column) || !column_names.count(rt::lower_ascii(*ls_column))) continue;
+            rows.push_back(i);
+            named.insert(rt::lower_ascii(*ls_column));
+        }
+
+        // Hide pass: every column with a header text that the layout names,
+        // with that text.  A column the layout does not name (one added to
+        // the DataWindow object after the layout was saved) keeps what the
+        // object gives it.
+        std::vector<std::string> ls_modify1;
+        for (const Column& c : columns)
+            if (c.headed && named.count(rt::lower_ascii(c.name))) {
+                ls_modify1.push_back(c.name + ".visible='0' ");
+                ls_modify1.push_back(c.name + "_t.visible='0' ");
+            }
+        modify_each(ls_modify1);
+
+        // Show pass, in the order of the rows.  A value that is null leaves
+        // its own property alone.
+        std::vector<std::string> ls_modify2;
+        int last_place = std::numeric_limits<int>::min();  // the greatest x a row gives
+        for (long i : rows) {
+            const std::string c = *item(i, "colname");
             auto ls_visible = item(i, "colvisible");
             if (ls_visible && *ls_visible == "0") continue;
-            const std::string& c = *ls_column;
-            ls_modify2 += c + ".Visible='1' " + c + "_t.visible='1' ";
+            ls_modify2.push_back(c + ".Visible='1' ");
+            ls_modify2.push_back(c + "_t.visible='1' ");
             // The label is stored without leading blanks; a row stored with
             // some (the header look's, read back from a grid) shows the label
             // alone, and the next save stores it so.
             if (auto ls_coltext = item(i, "coltext")) {
                 const std::string label = header_text_lead(c + "_t") + rt::LeftTrim(S(*ls_coltext)).str();
-                ls_modify2 += c + "_t.text='" + dw::escape_literal(label, '\'') + "' ";
+                ls_modify2.push_back(c + "_t.text='" + dw::escape_literal(label, '\'') + "' ");
             }
             if (what_ == Apply::Everything) {
-                if (auto ls_colx = item(i, "colx")) ls_modify2 += c + ".x='" + dw::escape_literal(*ls_colx, '\'') + "' ";
+                if (auto ls_colx = item(i, "colx")) {
+                    ls_modify2.push_back(c + ".x='" + dw::escape_literal(*ls_colx, '\'') + "' ");
+                    last_place = std::max(last_place, dw::layout_units(*ls_colx, last_place));
+                }
                 if (auto ls_columnwidth = item(i, "colwidth"))
-                    ls_modify2 += c + ".Width='" + dw::escape_literal(*ls_columnwidth, '\'') + "' ";
+                    ls_modify2.push_back(c + ".Width='" + dw::escape_literal(*ls_columnwidth, '\'') + "' ");
             }
         }
-        dw_.Modify(S(ls_modify2));
+        // The columns with a header text that the layout does not name stand
+        // after the saved ones, in the order they have.  (In a grid an x
+        // only orders the columns; the grid packs them.)
+        if (what_ == Apply::Everything && last_place != std::numeric_limits<int>::min()) {
+            std::vector<std::pair<std::int32_t, std::string>> unnamed;
+            for (const Column& c : columns)
+                if (c.headed && !named.count(rt::lower_ascii(c.name)))
+                    unnamed.emplace_back(long_of(dw_.Describe(S(c.name + ".x"))), c.name);
+            std::stable_sort(unnamed.begin(), unnamed.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::int64_t place = std::int64_t{last_place} + 1;
+            for (const auto& u : unnamed) {
+                const std::int64_t x = std::min<std::int64_t>(place++, dw::kMaxLayoutUnits);
+                ls_modify2.push_back(u.second + ".x='" + std::to_string(x) + "' ");
+            }
+        }
+        modify_each(ls_modify2);
     }
     dw_.SetRedraw(true);
     layout_applied();
     if (rt::PowerObject* parent = dw_.GetParent()) parent->PostEvent("ue_qx");
+}
+
+void SavedLayout::modify_each(const std::vector<std::string>& clauses) {
+    std::string request;
+    for (const std::string& c : clauses) request += c;
+    if (dw_.Modify(S(request)).empty()) return;
+    // The DataWindow refused a clause and stopped there: each goes again on
+    // its own, so that a refused value leaves only its own property as it
+    // was.  The clauses set values, so those applied already change nothing.
+    for (const std::string& c : clauses) dw_.Modify(S(c));
 }
 
 void SavedLayout::open_settings() {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "grid/dw_control.h"
 #include "grid/n_cst_gridheader_hottrck.h"
@@ -88,6 +89,10 @@ protected:
     virtual void layout_applied() {}
 
 private:
+    // Sends the clauses to Modify in one request; when the DataWindow
+    // refuses one, each of them on its own.
+    void modify_each(const std::vector<std::string>& clauses);
+
     DataWindowControl& dw_;
     Apply what_;
 };

@@ -1,8 +1,17 @@
 #include "grid/w_dw_set.h"
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "grid/dw_set.h"
 #include "host/host.h"
+#include "platform/datawindow/model.h"
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/encoding.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/desktop.h"
 
@@ -45,6 +54,47 @@ w_dw_set::Button* button(w_dw_set::Button* b, int x, int width, int tab, const c
     b->picname = picture;
     if (tip) b->Tag = tip;
     return b;
+}
+
+// A column of the grid as the list shows it: its label (without the blanks
+// a header look puts in front of it), x, width and visibility, as the grid
+// describes them.
+struct GridColumn {
+    rt::String name, label, x, width, visible;
+};
+
+// The grid's columns that have a non-empty header text, in their numbering.
+std::vector<GridColumn> grid_columns(DataWindowControl& grid) {
+    std::vector<GridColumn> out;
+    rt::Long n = rt::LongOf(grid.Describe("DataWindow.Column.Count"));
+    const std::int32_t count = n.is_null() ? 0 : n.get();
+    for (std::int32_t i = 1; i <= count; ++i) {
+        GridColumn c;
+        c.name = grid.Describe(rt::String("#" + std::to_string(i) + ".Name"));
+        // A header text of blanks only counts as empty.
+        c.label = rt::LeftTrim(grid.Describe(c.name + rt::String("_t.text")));
+        c.x = grid.Describe(c.name + rt::String(".X"));
+        c.width = grid.Describe(c.name + rt::String(".Width"));
+        c.visible = grid.Describe(c.name + rt::String(".visible"));
+        if (c.label.is_null() || c.label == rt::String("!") || c.label.empty()) continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// A width as the list holds it, when it is a whole number of layout units
+// the DataWindow takes for a width: digits (blanks around them aside), 0 to
+// dw::kMaxLayoutUnits.
+std::optional<std::int32_t> whole_width(const rt::String& text) {
+    if (text.is_null()) return std::nullopt;
+    std::string t = rt::Trim(text).str();
+    if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    t.erase(0, std::min(t.find_first_not_of('0'), t.size() - 1));  // leading zeros
+    if (t.size() > 9) return std::nullopt;
+    std::int32_t v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    if (v > dw::kMaxLayoutUnits) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -142,33 +192,50 @@ rt::EventResult w_dw_set::open() {
 }
 
 void w_dw_set::load_list() {
-    if (dw_1->Retrieve({rt::Any(ls_dataobject), rt::Any(gs_userid())}) < rt::Long(1)) cb_1->TriggerEvent("clicked");
+    if (dw_1->Retrieve({rt::Any(ls_dataobject), rt::Any(gs_userid())}) < rt::Long(1)) {
+        cb_1->TriggerEvent("clicked");
+        return;
+    }
+    // The grid's columns that no saved row names (added to its DataWindow
+    // object after the layout was saved) follow the saved rows, in the order
+    // the grid shows them, so that the operator can place or hide them and a
+    // save stores them.
+    DataWindowControl* grid = is_setdw.get();
+    if (!grid) return;
+    std::set<std::string> named;
+    for (std::int32_t r = 1; r <= dw_1->RowCount().get(); ++r) {
+        rt::String name = dw_1->GetItemString(r, "colname");
+        if (!name.is_null()) named.insert(rt::lower_ascii(name.str()));
+    }
+    std::vector<GridColumn> unnamed;
+    for (GridColumn& c : grid_columns(*grid))
+        if (!named.count(rt::lower_ascii(c.name.str()))) unnamed.push_back(c);
+    auto place = [](const GridColumn& c) {
+        rt::Long x = rt::LongOf(c.x);
+        return x.is_null() ? 0 : x.get();
+    };
+    std::stable_sort(unnamed.begin(), unnamed.end(),
+                     [&](const GridColumn& a, const GridColumn& b) { return place(a) < place(b); });
+    for (const GridColumn& c : unnamed) append_row(c.name, c.label, c.x, c.width, c.visible);
 }
 
 void w_dw_set::read_columns() {
     dw_1->Reset();
     DataWindowControl* grid = is_setdw.get();
     if (!grid) return;
-    rt::Long n = rt::LongOf(grid->Describe("DataWindow.Column.Count"));
-    const std::int32_t count = n.is_null() ? 0 : n.get();
-    for (std::int32_t i = 1; i <= count; ++i) {
-        rt::String name = grid->Describe(rt::String("#" + std::to_string(i) + ".Name"));
-        // The label without the blanks a header look puts in front of it: a
-        // header text of blanks only counts as empty.
-        rt::String label = rt::LeftTrim(grid->Describe(name + rt::String("_t.text")));
-        rt::String x = grid->Describe(name + rt::String(".X"));
-        rt::String width = grid->Describe(name + rt::String(".Width"));
-        rt::String visible = grid->Describe(name + rt::String(".visible"));
-        if (label.is_null() || label == rt::String("!") || label.empty()) continue;
-        rt::Long row = dw_1->InsertRow(0);
-        long r = row.is_null() ? -1 : row.get();
-        dw_1->SetItem(r, "dwname", ls_dataobject);
-        dw_1->SetItem(r, "colname", name);
-        dw_1->SetItem(r, "coltext", label);
-        dw_1->SetItem(r, "colx", x);
-        dw_1->SetItem(r, "colwidth", width);
-        dw_1->SetItem(r, "colvisible", visible);
-    }
+    for (const GridColumn& c : grid_columns(*grid)) append_row(c.name, c.label, c.x, c.width, c.visible);
+}
+
+void w_dw_set::append_row(const rt::String& name, const rt::String& label, const rt::String& x,
+                          const rt::String& width, const rt::String& visible) {
+    rt::Long row = dw_1->InsertRow(0);
+    long r = row.is_null() ? -1 : row.get();
+    dw_1->SetItem(r, "dwname", ls_dataobject);
+    dw_1->SetItem(r, "colname", name);
+    dw_1->SetItem(r, "coltext", label);
+    dw_1->SetItem(r, "colx", x);
+    dw_1->SetItem(r, "colwidth", width);
+    dw_1->SetItem(r, "colvisible", visible);
 }
 
 void w_dw_set::move_row(bool down) {
@@ -199,9 +266,41 @@ void w_dw_set::move_row(bool down) {
 
 void w_dw_set::exit() { ui::CloseWithReturn(this, "no"); }
 
+bool w_dw_set::widths_in_range() {
+    // Row i's x is 20 plus the widths of the rows before it.
+    std::int64_t x = 20;
+    for (std::int32_t i = 1; i <= dw_1->RowCount().get(); ++i) {
+        const bool position = x > dw::kMaxLayoutUnits;
+        const std::optional<std::int32_t> width = whole_width(dw_1->GetItemString(i, "colwidth"));
+        if (position || !width) {
+            const rt::String name = dw_1->GetItemString(i, "colname");
+            const std::string row = "第" + std::to_string(i) + "行" +
+                                    (name.is_null() || name.empty() ? std::string() : "(" + name.str() + ")");
+            const std::string limit = std::to_string(dw::kMaxLayoutUnits);
+            ui::MessageBox("提示",
+                           rt::String(position ? row + "的列X值超过" + limit + "，请减小它前面各列的列宽度!"
+                                               : row + "的列宽度必须是0到" + limit + "之间的整数!"),
+                           rt::Icon::Information, rt::Buttons::OK);
+            dw_1->ScrollToRow(rt::Long(i));
+            dw_1->SetRow(i);
+            if (!position) dw_1->SetColumn(rt::String("colwidth"));
+            return false;
+        }
+        x += *width;
+    }
+    return true;
+}
+
 void w_dw_set::save() {
     dw_1->AcceptText();
+    // A position or width the DataWindow would refuse is not stored; the
+    // window stays with the operator's edits.
+    if (!widths_in_range()) return;
     for (std::int32_t i = 1; i <= dw_1->RowCount().get(); ++i) {
+        // The width as plain digits.
+        const rt::String typed = dw_1->GetItemString(i, "colwidth");
+        const rt::String width = rt::StringOf(rt::Long(*whole_width(typed)));
+        if (typed != width) dw_1->SetItem(i, "colwidth", width);
         rt::Double xh = dw_1->GetItemNumber(i, "c_xh");
         dw_1->SetItem(i, "xh", xh.is_null() ? rt::String::null() : rt::StringOf(rt::Long(static_cast<std::int32_t>(xh.get()))));
         dw_1->SetItem(i, "userid", gs_userid());

@@ -81,9 +81,14 @@ private:
     // Fills the list: the saved rows, or the grid's columns when there are none.
     void load_list();
     void read_columns();  // cb_1
+    void append_row(const rt::String& name, const rt::String& label, const rt::String& x, const rt::String& width,
+                    const rt::String& visible);
     void move_row(bool down);  // cb_7, cb_3
     void exit();          // cb_8
     void save();          // cb_6
+    // Whether every width, and every x the save computes from them, is a
+    // whole number the DataWindow takes; if not, tells the operator which row.
+    bool widths_in_range();
     bool write_layout(db::Transaction& t);
     void delete_layout(); // cb_2
     void copy_from_admin();  // cb_5

@@ -126,8 +126,9 @@ TEST_F(ConstructionTest, TheSavedLayoutWinsOverUserUi) {
     EXPECT_EQ(dw->Describe("p_qty.visible").str(), "1");
     EXPECT_EQ(dw->Describe("p_qty_t.text").str(), "件数");  // no blanks: the XP look dressed no label
     EXPECT_EQ(dw->Describe("p_qty.width").str(), "260");
-    // Columns with a header text but no shown row are hidden.
-    EXPECT_EQ(dw->Describe("p_name.visible").str(), "0");
+    // A column with a header text that the layout does not name keeps what
+    // it has.
+    EXPECT_EQ(dw->Describe("p_name.visible").str(), "1");
 }
 
 TEST_F(ConstructionTest, AFailedRetrievalEndsTheGuardAndTheNextOneRuns) {

@@ -102,16 +102,38 @@ TEST_F(GridTest, TheSavedLayoutGoesOutInTwoBatches) {
          "('2', 'd_mixed', 'qty', '数', '320', '200', 'zhangsan', '0')");
     uo_common_dw* dw = open("d_mixed");
     const Lines mods = only(requests(*dw), "Modify");
-    const std::string hide =
-        "p_id.visible='0' p_id_t.visible='0' p_qty.visible='0' p_qty_t.visible='0' qty.visible='0' qty_t.visible='0' "
-        "price.visible='0' price_t.visible='0' ";
-    const std::string show = "price.Visible='1' price_t.visible='1' price_t.text='单价' price.x='20' price.Width='300' ";
+    // The columns the layout names are hidden first; p_id and p_qty, which it
+    // does not name, keep what they have and follow the saved columns.
+    const std::string hide = "qty.visible='0' qty_t.visible='0' price.visible='0' price_t.visible='0' ";
+    const std::string show =
+        "price.Visible='1' price_t.visible='1' price_t.text='单价' price.x='20' price.Width='300' p_id.x='21' p_qty.x='22' ";
     auto h = std::find(mods.begin(), mods.end(), hide);
     ASSERT_NE(h, mods.end());
     ASSERT_NE(h + 1, mods.end());
     EXPECT_EQ(*(h + 1), show);
     EXPECT_EQ(dw->Describe("price_t.text").str(), "单价");
     EXPECT_EQ(dw->Describe("qty.visible").str(), "0");
+    EXPECT_EQ(dw->Describe("p_id.visible").str(), "1");
+    EXPECT_EQ(dw->Describe("p_qty.visible").str(), "1");
+}
+
+// A stored width the DataWindow refuses leaves only that width as it was,
+// and the columns the layout does not name follow the saved ones.
+TEST_F(GridTest, ARefusedWidthAndColumnsTheLayoutDoesNotName) {
+    exec("INSERT INTO dwset (xh, dwname, colname, coltext, colx, colwidth, userid, colvisible) VALUES "
+         "('1', 'd_mixed', 'price', '单价', '20', 'abc', 'zhangsan', '1'), "
+         "('2', 'd_mixed', 'qty', '数', '320', '200', 'zhangsan', '1')");
+    uo_common_dw* dw = open("d_mixed");
+    EXPECT_EQ(dw->Describe("price_t.text").str(), "单价");
+    EXPECT_EQ(dw->Describe("price.width").str(), "300");
+    EXPECT_EQ(dw->Describe("qty_t.text").str(), "数");
+    EXPECT_EQ(dw->Describe("qty.width").str(), "200");
+    std::string order;
+    for (const char* c : {"price", "qty", "p_id", "p_qty"}) {
+        EXPECT_EQ(dw->Describe(rt::String(std::string(c) + ".visible")).str(), "1") << c;
+        order += std::string(c) + "@" + dw->Describe(rt::String(std::string(c) + ".x")).str() + " ";
+    }
+    EXPECT_EQ(order, "price@20 qty@320 p_id@520 p_qty@820 ");
 }
 
 TEST_F(GridTest, TheSettingsCycleAppliesTheLayoutAgain) {

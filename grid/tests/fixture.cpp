@@ -26,6 +26,33 @@ column(band=detail id=3 alignment="1" tabsequence=30 border="0" color="33554432"
 column(band=detail id=4 alignment="0" tabsequence=40 border="0" color="33554432" x="936" y="4" height="68" width="200" name=code )
 )SYN";
 
+// d_fix as a later release has it: memo (designed between name and qty) and
+// extra (designed hidden) were added, each with its header text.
+const char* const kFixtureGridNewColumns = R"SYN(release 9;
+datawindow(style=grid units=0 color=16777215 )
+header(height=76 color="15780518" )
+detail(height=76 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(20) name=name dbname="goods.name" )
+ column=(type=long name=qty dbname="goods.qty" )
+ column=(type=number name=price dbname="goods.price" )
+ column=(type=char(10) name=code dbname="goods.code" )
+ column=(type=char(40) name=memo dbname="goods.memo" )
+ column=(type=char(10) name=extra dbname="goods.extra" ) )
+text(band=header alignment="2" text="Name" border="0" color="33554432" x="9" y="8" height="60" width="400" name=name_t background.mode="1" background.color="536870912" )
+text(band=header alignment="2" text="Memo" border="0" color="33554432" x="418" y="8" height="60" width="250" name=memo_t background.mode="1" background.color="536870912" )
+text(band=header alignment="2" text="Qty" border="0" color="33554432" x="677" y="8" height="60" width="200" name=qty_t background.mode="1" background.color="536870912" )
+text(band=header alignment="2" text="Price" border="0" color="33554432" x="886" y="8" height="60" width="300" name=price_t background.mode="1" background.color="536870912" )
+text(band=header alignment="2" text="Extra" border="0" color="33554432" x="1404" y="8" height="60" width="200" name=extra_t visible="0" background.mode="1" background.color="536870912" )
+column(band=detail id=1 alignment="0" tabsequence=10 border="0" color="33554432" x="9" y="4" height="68" width="400" name=name edit.limit=20 )
+column(band=detail id=5 alignment="0" tabsequence=15 border="0" color="33554432" x="418" y="4" height="68" width="250" name=memo )
+column(band=detail id=2 alignment="1" tabsequence=20 border="0" color="33554432" x="677" y="4" height="68" width="200" name=qty )
+column(band=detail id=3 alignment="1" tabsequence=30 border="0" color="33554432" x="886" y="4" height="68" width="300" name=price )
+column(band=detail id=4 alignment="0" tabsequence=40 border="0" color="33554432" x="1195" y="4" height="68" width="200" name=code )
+column(band=detail id=6 alignment="0" tabsequence=50 border="0" color="33554432" x="1404" y="4" height="68" width="200" name=extra visible="0" )
+)SYN";
+
 const char* const kFixtureForm = R"SYN(release 9;
 datawindow(style=freeform )
 header(height=0 )
@@ -47,6 +74,7 @@ w_host::w_host() {
 GridTest::GridTest() {
     EXPECT_EQ(dw::registry().add("d_fix", kFixtureGrid), "");
     EXPECT_EQ(dw::registry().add("d_form", kFixtureForm), "");
+    EXPECT_EQ(dw::registry().add("d_fix_new", kFixtureGridNewColumns), "");
     // The sort arrows and button pictures are read relative to the
     // repository root.
     std::filesystem::current_path(PARTSBIN_ROOT);

@@ -24,6 +24,9 @@ namespace gridtest {
 // A grid over four columns: name_t, qty_t and price_t head name, qty and
 // price; code has no header text.
 extern const char* const kFixtureGrid;
+// d_fix as a later release has it: memo (designed between name and qty) and
+// extra (designed hidden) were added, each with its header text.
+extern const char* const kFixtureGridNewColumns;
 // A free-form object (no hot-track for it).
 extern const char* const kFixtureForm;
 

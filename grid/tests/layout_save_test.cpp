@@ -126,7 +126,9 @@ void LayoutSaveTest::check_save(const Injector& at) {
     ASSERT_TRUE(save(0, 0));
     const int points = at.count();
     const Lines after = table();
-    ASSERT_EQ(layout_of("zhangsan"), (Lines{"zhangsan:d_fix:1:name:列1:20:480:1", "zhangsan:d_fix:2:qty:列2:500:200:1"}));
+    // price, which the stored layout does not name, is listed and stored after it.
+    ASSERT_EQ(layout_of("zhangsan"), (Lines{"zhangsan:d_fix:1:name:列1:20:480:1", "zhangsan:d_fix:2:qty:列2:500:200:1",
+                                            "zhangsan:d_fix:3:price:列3:700:300:1"}));
     ASSERT_GE(points, 2);
 
     const int failed = at.each(points, [&](int n, long code) {
@@ -298,7 +300,9 @@ TEST_F(LayoutSaveTest, TwoClientsSavingTheSameLayoutAtOnceLeaveOneWholeLayout) {
             if (!second_ran) break;  // n is past the first save's last statement
 
             const Lines stored = layout_of("zhangsan");
-            const std::size_t columns = start.stored ? 2 : 3;  // the stored rows, or the grid's columns
+            // The stored rows and the grid's column they do not name, or the
+            // grid's columns.
+            const std::size_t columns = 3;
             ASSERT_EQ(stored.size(), columns) << testing::PrintToString(stored);
             const char* winner = first_saved ? "甲" : "乙";
             for (std::size_t i = 0; i < stored.size(); ++i)

@@ -75,12 +75,60 @@ TEST_F(LayoutTest, StaleRowsAreSkippedAndNullValuesLeaveTheirPropertyAlone) {
     layout_row("zhangsan", "3", "qty.visible='0' name", "Bad", "20", "100", "1");
     layout_row("zhangsan", "4", "price", nullptr, "40", nullptr, nullptr);    // null label, width, visible
     layout_row("zhangsan", "5", "name", "N", "500", "200", "1");
+    layout_row("zhangsan", "6", "qty", "Q", "700", "100", "0");
     auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
     EXPECT_EQ(show_request(*g), "price.Visible='1' price_t.visible='1' price.x='40' "
                                 "name.Visible='1' name_t.visible='1' name_t.text='N' name.x='500' name.Width='200' ");
     EXPECT_EQ(g->Describe("price_t.text").str(), "Price");
     EXPECT_EQ(g->Describe("name.visible").str(), "1");
     EXPECT_EQ(g->Describe("qty.visible").str(), "0");
+}
+
+// A stored value the DataWindow refuses (an older save, another program)
+// leaves only its own property as it was: every other row is shown,
+// labelled, placed and sized, the grid opened through the scripted user.
+TEST_F(LayoutTest, AValueTheDataWindowRefusesLeavesOnlyItsOwnPropertyAlone) {
+    struct Case {
+        const char *x, *width;  // of the first row, name
+        const char* name_width;  // the name column's width afterwards
+    } cases[] = {
+        {"20", "abc", "400"},   {"20", "", "400"},     {"20", "12.5", "400"}, {"20", "99999999999", "400"},
+        {"20", "-99999", "400"}, {"abc", "350", "350"}, {"", "350", "350"},    {"99999999999", "350", "350"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("x '") + c.x + "' width '" + c.width + "'");
+        sqlca.ExecuteSQL("DELETE FROM dwset WHERE userid = 'zhangsan'");
+        layout_row("zhangsan", "1", "name", "品名", c.x, c.width, "1");
+        layout_row("zhangsan", "2", "qty", "数量", "420", "210", "0");
+        layout_row("zhangsan", "3", "price", "单价", "630", "310", "1");
+        rt::Ref<w_host> w;
+        auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix", &w);
+        EXPECT_EQ(g->Describe("name_t.text").str(), "品名");
+        EXPECT_EQ(g->Describe("name.width").str(), c.name_width);
+        EXPECT_EQ(g->Describe("qty.visible").str(), "0");
+        EXPECT_EQ(g->Describe("price.visible").str(), "1");
+        EXPECT_EQ(g->Describe("price_t.text").str(), "单价");
+        EXPECT_EQ(g->Describe("price.width").str(), "310");
+        std::string head = g->core().render_text();
+        EXPECT_EQ(head.substr(0, head.find('\n')), "品名 | 单价 | code");
+        EXPECT_TRUE(g->core().redraw());
+        user.pump();
+        EXPECT_EQ(w->events, Lines{"ue_qx"});
+        ui::Close(w.get());
+    }
+    // A shown row for a column that has no header text (any more) does not
+    // stop the rows after it either.
+    sqlca.ExecuteSQL("DELETE FROM dwset WHERE userid = 'zhangsan'");
+    layout_row("zhangsan", "1", "code", "编码", "20", "150", "1");
+    layout_row("zhangsan", "2", "price", "单价", "170", "310", "1");
+    layout_row("zhangsan", "3", "name", "品名", "480", "300", "1");
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+    EXPECT_EQ(g->Describe("code.width").str(), "150");
+    EXPECT_EQ(g->Describe("price_t.text").str(), "单价");
+    EXPECT_EQ(g->Describe("name.width").str(), "300");
+    std::string head = g->core().render_text();
+    // qty, which the layout does not name, follows the saved columns.
+    EXPECT_EQ(head.substr(0, head.find('\n')), "code | 单价 | 品名 | Qty");
 }
 
 TEST_F(LayoutTest, TheShowRequestWritesStoredValuesAsLiteralsAndLabelsWithoutLeadingBlanks) {
@@ -104,12 +152,17 @@ TEST_F(LayoutTest, TheShowRequestWritesStoredValuesAsLiteralsAndLabelsWithoutLea
         sqlca.ExecuteSQL("DELETE FROM dwset WHERE userid = 'zhangsan'");
         int xh = 0;
         for (const Row& r : c.rows) layout_row("zhangsan", std::to_string(++xh).c_str(), r.col, r.text, r.x, r.width, "1");
+        layout_row("zhangsan", std::to_string(++xh).c_str(), "price", "P", "0", "0", "0");
         std::string request = c.request;
         // A server pads char(n) values and gives them back without trailing
         // blanks, so a label stored with one comes back without it.
         if (db::testdb::on_server())
             for (std::size_t at; (at = request.find(" '")) != std::string::npos;) request.erase(at, 1);
-        EXPECT_EQ(show_request(*open_grid<grid::uo_dwtitlesort1>("d_fix")), request);
+        // The first show request; the DataWindow refuses the x "5'0~", so its
+        // clauses then go again one by one.
+        Lines l = layout_requests(*open_grid<grid::uo_dwtitlesort1>("d_fix"));
+        ASSERT_GE(l.size(), 2u);
+        EXPECT_EQ(l[1], request);
     }
 }
 
@@ -135,7 +188,7 @@ TEST_F(LayoutTest, LabelOnlyVariantOfUoDwset) {
     EXPECT_EQ(show_request(*g), "name.Visible='1' name_t.visible='1' name_t.text='品名' qty.Visible='1' "
                                 "qty_t.visible='1' qty_t.text='数量' ");
     EXPECT_EQ(g->Describe("name.width").str(), "400");
-    EXPECT_EQ(g->Describe("price.visible").str(), "0");
+    EXPECT_EQ(g->Describe("price.visible").str(), "1");  // not named: as the object has it
 }
 
 TEST_F(LayoutTest, ConstructorsBindAndApplyInOrder) {
@@ -209,6 +262,39 @@ TEST_F(LayoutTest, AHiddenColumnLeavesNoGapAndTheSeparatorsFollow) {
     g->of_setdw();
     EXPECT_EQ(edges(*g), "name 20+500 header 20+500 line 520; price 520+300 header 520+300 line 820; code 820+200; ");
     EXPECT_EQ(g->Describe("headerline3.x2").str(), "820");
+}
+
+}  // namespace
+}  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+
+// A column the saved layout does not name keeps what the DataWindow object
+// gives it (shown or hidden, label, width) and stands after the saved
+// columns; what the saved rows say is applied as before.
+TEST_F(LayoutTest, AColumnAddedAfterTheLayoutWasSavedKeepsWhatTheObjectGivesIt) {
+    layout_row("zhangsan", "1", "name", "品名", "20", "400", "1", "d_fix_new");
+    layout_row("zhangsan", "2", "qty", "数量", "420", "200", "0", "d_fix_new");
+    layout_row("zhangsan", "3", "price", "单价", "420", "300", "1", "d_fix_new");
+    auto head = [](grid::DataWindowControl& g) {
+        std::string t = g.core().render_text();
+        return t.substr(0, t.find('\n'));
+    };
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix_new");
+    EXPECT_EQ(head(*g), "品名 | 单价 | Memo | code");
+    EXPECT_EQ(g->Describe("memo.visible").str(), "1");
+    EXPECT_EQ(g->Describe("memo.width").str(), "250");
+    EXPECT_EQ(g->Describe("extra.visible").str(), "0");
+    EXPECT_EQ(g->Describe("extra_t.visible").str(), "0");
+    EXPECT_EQ(g->Describe("qty.visible").str(), "0");
+    g->of_setdw();  // again, as after the settings window
+    EXPECT_EQ(head(*g), "品名 | 单价 | Memo | code");
+
+    // The labels-only grid leaves every place alone.
+    auto* labels = open_grid<grid::uo_dwset>("d_fix_new");
+    EXPECT_EQ(head(*labels), "品名 | Memo | 单价 | code");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "grid/tests/settings_fixture.h"
 #include "grid/w_dw_set.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/paint.h"
 
 namespace gridtest {
 namespace {
@@ -121,7 +122,8 @@ TEST_F(SettingsTest, RowsStoredWithLeadingBlanksHealOnTheirNextSave) {
     auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
     user.when_opens("w_dw_set", [&](ui::Window& win) { press(*as_set(win).cb_6); });
     g->TriggerEvent("ue_dwset");
-    EXPECT_EQ(stored("zhangsan"), Lines{"1:name:品名:20:400:1"});
+    // qty and price, which the layout did not name, are stored after it.
+    EXPECT_EQ(stored("zhangsan"), (Lines{"1:name:品名:20:400:1", "2:qty:Qty:420:200:1", "3:price:Price:620:300:1"}));
     EXPECT_EQ(g->Describe("name_t.text").str(), "品名");
 }
 
@@ -131,14 +133,15 @@ TEST_F(SettingsTest, SavedRowsAreListedAndUpdated) {
     auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
     user.when_opens("w_dw_set", [&](ui::Window& win) {
         grid::w_dw_set& s = as_set(win);
-        EXPECT_EQ(rows(s), (Lines{"name:品名:20:380:1", "qty:数量:500:210:1"}));
+        // price, which no saved row names, follows them as the grid shows it.
+        EXPECT_EQ(rows(s), (Lines{"name:品名:20:380:1", "qty:数量:500:210:1", "price:Price:610:300:1"}));
         click_list_row(s, 1);
         press(*s.cb_7);  // down
         press(*s.cb_6);
     });
     g->TriggerEvent("ue_dwset");
-    EXPECT_EQ(stored("zhangsan"), (Lines{"1:qty:数量:20:210:1", "2:name:品名:230:380:1"}));
-    EXPECT_EQ(count_rows("userid = 'zhangsan'"), 2);  // updated in place, not added
+    EXPECT_EQ(stored("zhangsan"), (Lines{"1:qty:数量:20:210:1", "2:name:品名:230:380:1", "3:price:Price:610:300:1"}));
+    EXPECT_EQ(count_rows("userid = 'zhangsan'"), 3);  // the saved rows not doubled
 }
 
 TEST_F(SettingsTest, MoveMessagesExitAndCloseBox) {
@@ -220,13 +223,15 @@ TEST_F(SettingsTest, CopyFromTheAdministrator) {
     layout_row("admin", "1", "qty", "数量", "20", "210", "1");
     user.when_opens("w_dw_set", [&](ui::Window& win) {
         grid::w_dw_set& s = as_set(win);
-        EXPECT_EQ(rows(s), Lines{"qty:数量:20:210:1"});
+        // The grid's columns that the layout does not name follow its row.
+        const Lines listed{"qty:数量:20:210:1", "name:品名:20:380:1", "price:Price:600:300:1"};
+        EXPECT_EQ(rows(s), listed);
         s.dw_1->SetItem(1, "coltext", "edited");
         user.answer_message_box(1);  // the question: yes
         press(*s.cb_5);
         EXPECT_TRUE(s.is_open());
         // The list is read again after the copy.
-        EXPECT_EQ(rows(s), Lines{"qty:数量:20:210:1"});
+        EXPECT_EQ(rows(s), listed);
         press(*s.cb_6);
     });
     g->TriggerEvent("ue_dwset");
@@ -236,7 +241,8 @@ TEST_F(SettingsTest, CopyFromTheAdministrator) {
         EXPECT_EQ(count_rows((std::string("userid = '") + who + "' AND dwname = 'd_goods'").c_str()), 11) << who;
     }
     EXPECT_EQ(count_rows("userid = 'nobody'"), 0);
-    EXPECT_EQ(stored("admin"), Lines{"1:qty:数量:20:210:1"});  // saved once, not doubled
+    // Saved once, not doubled.
+    EXPECT_EQ(stored("admin"), (Lines{"1:qty:数量:20:210:1", "2:name:品名:230:380:1", "3:price:Price:610:300:1"}));
 }
 
 TEST_F(SettingsTest, CopyWithoutAdministratorRowsChangesNothing) {
@@ -308,6 +314,98 @@ TEST_F(SettingsTest, ARefusedSaveKeepsTheWindowAndTheEdits) {
     ASSERT_FALSE(b.empty());
     EXPECT_EQ(b.back(), "提示|保存失败！");
     EXPECT_EQ(stored("wangwu"), Lines{});
+}
+
+// The operator types into 列宽度 of the second row (qty) and saves.  A width
+// that is no whole number from 0 to 32767, or one that would put a later
+// column's X beyond 32767, is refused naming the row: the window stays with
+// the edits as typed and nothing is stored.
+TEST_F(SettingsTest, AWidthOrPositionOutOfRangeIsRefusedNamingTheRow) {
+    const std::string bad_width = "提示|第2行(qty)的列宽度必须是0到32767之间的整数!";
+    struct Case {
+        const char* typed;
+        std::string box;     // "" when the save goes through
+        Lines stored;        // qty's and price's stored rows then
+    } cases[] = {
+        {"abc", bad_width, {}},
+        {"12.5", bad_width, {}},
+        {"", bad_width, {}},
+        {"99999999999", bad_width, {}},
+        {"-5", bad_width, {}},
+        {"32768", bad_width, {}},
+        {"1e3", bad_width, {}},
+        {"32400", "提示|第3行(price)的列X值超过32767，请减小它前面各列的列宽度!", {}},
+        {"32347", "", {"2:qty:Qty:420:32347:1", "3:price:Price:32767:300:1"}},
+        {"0", "", {"2:qty:Qty:420:0:1", "3:price:Price:420:300:1"}},
+        {" 000000000000250 ", "", {"2:qty:Qty:420:250:1", "3:price:Price:670:300:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("width '") + c.typed + "'");
+        sqlca.ExecuteSQL("DELETE FROM dwset WHERE userid = 'zhangsan'");
+        sqlca.Commit();
+        user.journal().clear();
+        auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix");
+        user.when_opens("w_dw_set", [&](ui::Window& win) {
+            grid::w_dw_set& s = as_set(win);
+            user.click(*s.dw_1, 1800, 2 * 76 + 30);  // 列宽度 of row 2
+            for (int i = 0; i < 8; ++i) {
+                user.press(46);  // Delete
+                user.press(8);   // Backspace
+            }
+            user.type(c.typed);
+            press(*s.cb_6);
+            if (c.box.empty()) return;
+            EXPECT_TRUE(s.is_open());
+            EXPECT_EQ(rows(s), (Lines{"name:Name:9:400:1", std::string("qty:Qty:418:") + c.typed + ":1",
+                                      "price:Price:627:300:1"}));
+            EXPECT_FALSE(sqlca.InTransaction());
+            press(*s.cb_8);
+        });
+        g->TriggerEvent("ue_dwset");
+        if (c.box.empty()) {
+            EXPECT_EQ(boxes(), Lines{});
+            const Lines saved = stored("zhangsan");
+            ASSERT_EQ(saved.size(), 3u);
+            EXPECT_EQ(Lines(saved.begin() + 1, saved.end()), c.stored);
+        } else {
+            EXPECT_EQ(boxes(), Lines{c.box});
+            EXPECT_EQ(stored("zhangsan"), Lines{});
+        }
+        // Whatever happened, the grid shows every column.
+        for (const char* col : {"name", "qty", "price"})
+            EXPECT_EQ(g->Describe(rt::String(std::string(col) + ".visible")).str(), "1") << col;
+    }
+}
+
+// The grid's object gained memo and a hidden extra after zhangsan saved his
+// layout: the window lists them after the saved rows, as the grid shows
+// them, and a save stores them where the operator put them.
+TEST_F(SettingsTest, AColumnTheSavedLayoutDoesNotNameIsListedAfterItsRows) {
+    layout_row("zhangsan", "1", "name", "品名", "20", "400", "1", "d_fix_new");
+    layout_row("zhangsan", "2", "qty", "数量", "420", "200", "0", "d_fix_new");
+    layout_row("zhangsan", "3", "price", "单价", "420", "300", "1", "d_fix_new");
+    layout_row("zhangsan", "4", "gone", "已删", "720", "100", "1", "d_fix_new");  // a column dropped since
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix_new");
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        EXPECT_EQ(rows(s), (Lines{"name:品名:20:400:1", "qty:数量:420:200:0", "price:单价:420:300:1", "gone:已删:720:100:1",
+                                  "memo:Memo:720:250:1", "extra:Extra:970:200:0"}));
+        gfx::Surface pic = ui::render_window(s);
+        std::string err;
+        EXPECT_TRUE(pic.write_png(::testing::TempDir() + "w_dw_set_new_columns.png", &err)) << err;
+        click_list_row(s, 5);
+        press(*s.cb_3);  // memo before gone
+        press(*s.cb_3);  // and before price
+        s.dw_1->SetItem(6, "colvisible", "1");
+        press(*s.cb_6);
+        EXPECT_FALSE(s.is_open());
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(stored("zhangsan", "d_fix_new"),
+              (Lines{"1:name:品名:20:400:1", "2:qty:数量:420:200:0", "3:memo:Memo:620:250:1", "4:price:单价:870:300:1",
+                     "5:gone:已删:1170:100:1", "6:extra:Extra:1270:200:1"}));
+    std::string head = g->core().render_text();
+    EXPECT_EQ(head.substr(0, head.find('\n')), "品名 | Memo | 单价 | code | Extra");
 }
 
 TEST_F(SettingsTest, OpenedWithoutADataWindow) {
