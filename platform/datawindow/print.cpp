@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/render.h"
@@ -570,11 +568,12 @@ PrintJob DataWindow::print_job() {
 namespace {
 // Writes the pages a job sends to its file, a PDF: each drawn as the page's
 // picture is (the preview's and render_page's), at the page's size, laid out
-// on the printer's grid of `dpi`.  The file is written under a name of its
-// own, kept in `part` while it is there, and takes the job's name only when
-// whole, so a job that ends early leaves a file of that name from before as
-// it was.  "" when written, else why not.
-std::string write_file(DataWindow& d, const PrintJob& job, int dpi, long id, std::string& part) {
+// on the printer's grid of `dpi`.  The file takes the job's name only when
+// whole (rt::files::Replacement), so a job that ends early, here or by a
+// run-time error thrown through here, leaves a file of that name from before
+// as it was and no other file.  "" when written, else why not, naming the
+// file as the job names it.
+std::string write_file(DataWindow& d, const PrintJob& job, int dpi) {
     const rt::DateTime now = d.now();
     const rt::Time t = now.time();
     const std::string created =
@@ -582,11 +581,14 @@ std::string write_file(DataWindow& d, const PrintJob& job, int dpi, long id, std
     // The name is found as every file name of the library is (relative to
     // the working directory, "\" a separator, folders in any letter case).
     const std::string path = rt::files::resolve_for_write(rt::String(job.filename));
-    if (path.empty()) return "cannot write " + job.filename + ": no such folder or not a file name";
-    part = path + ".~job" + std::to_string(id);
+    const std::string cannot = "cannot write " + job.filename + ": ";
+    if (path.empty()) return cannot + "no such folder or not a file name";
+    rt::files::Replacement file(path);
+    if (!file.error().empty()) return cannot + file.error();
     std::string err;
     {
-        gfx::PdfFile pdf(part, {rt::gbk_to_utf8(job.document), "partsbin", created}, dpi);
+        gfx::PdfFile pdf([&](const unsigned char* data, std::size_t size) { return file.write(data, size); },
+                         {rt::gbk_to_utf8(job.document), "partsbin", created}, dpi);
         const gfx::Point size = page_pixels(d, 100, dpi);
         for (long p : job.sequence) {
             gfx::Canvas c(pdf.page(size.x, size.y));
@@ -594,11 +596,9 @@ std::string write_file(DataWindow& d, const PrintJob& job, int dpi, long id, std
         }
         err = pdf.finish();
     }
-    if (!err.empty()) return err;
-    std::error_code renamed;
-    std::filesystem::rename(part, path, renamed);
-    if (renamed) return "cannot write " + job.filename + ": " + renamed.message();
-    part.clear();
+    if (!file.error().empty()) return cannot + file.error();
+    if (!err.empty()) return cannot + err;
+    if (err = file.commit(); !err.empty()) return cannot + err;
     return "";
 }
 }  // namespace
@@ -649,30 +649,22 @@ int DataWindow::Print(bool show_cancel) {
     // From here the job is open: whatever ends the work early (the user's
     // cancel, a file that cannot be written, a run-time error an expression
     // raises while a page is drawn) closes it and leaves no file of it.
-    std::string part;
-    auto abandon = [&](const std::string& why) {
-        if (!part.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(part, ignored);
-        }
-        spooler.fail_doc(id, why);
-    };
     try {
         for (long p : job.sequence)
             if (spooler.write_page(id, p, job.pages[static_cast<std::size_t>(p - 1)]) != 1) return -1;
         if (!job.filename.empty()) {
-            if (std::string err = write_file(*this, job, device_dpi(info.devmode), id, part); !err.empty()) {
-                abandon(err);
+            if (std::string err = write_file(*this, job, device_dpi(info.devmode)); !err.empty()) {
+                spooler.fail_doc(id, err);
                 return -1;
             }
         }
     } catch (const std::exception& e) {
         // The runtime reports a run-time error where the script that printed
         // ends; the job ends here first, with its reason.
-        abandon(e.what());
+        spooler.fail_doc(id, e.what());
         throw;
     } catch (...) {
-        abandon("the job was ended by an error");
+        spooler.fail_doc(id, "the job was ended by an error");
         throw;
     }
     spooler.end_doc(id);

@@ -21,7 +21,9 @@
 // (image.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +126,10 @@ public:
     };
     // `dpi`: pixels an inch (1 to 4800).
     PdfFile(const std::string& path_utf8, const Info& info, int dpi = 96);
+    // Hands the file's bytes, in order, to `sink` instead of a file of
+    // its own; a sink answering false ends the writing, and finish() fails.
+    using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
+    PdfFile(Sink sink, const Info& info, int dpi = 96);
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
@@ -132,7 +138,8 @@ public:
     // surface to draw it on, valid until the next page() or finish().
     Surface& page(int w, int h);
     // Ends the last page and closes the file: "" when it was written, else
-    // why not (also when it could not be created).
+    // why not (also when it could not be created): "cannot write <path>:
+    // <reason>" for a named file, the reason alone for a sink.
     std::string finish();
 
 private:

@@ -511,20 +511,33 @@ struct PdfFile::Impl {
     Surface page;
     bool drawn = false;  // a page begun
     std::string path;
+    Sink sink;
     double point = 0.75;  // points a pixel
+
+    void begin(const Info& info, int dpi) {
+        point = 72.0 / std::clamp(dpi, 1, 4800);
+        // Drawing coordinates are the device's pixels: at 96 dpi 3/4 of a point each.
+        cairo_surface_set_device_scale(pdf, point, point);
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+        if (!info.created.empty()) cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATE_DATE, info.created.c_str());
+    }
+    static cairo_status_t to_sink(void* self, const unsigned char* data, unsigned int size) {
+        return static_cast<Impl*>(self)->sink(data, size) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    }
 };
 
+// A4 until the first page names its size.
 PdfFile::PdfFile(const std::string& path, const Info& info, int dpi) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
-    impl_->point = 72.0 / std::clamp(dpi, 1, 4800);
-    // A4 until the first page names its size.
     impl_->pdf = cairo_pdf_surface_create(path.c_str(), 595.0, 842.0);
-    // Drawing coordinates are the device's pixels: at 96 dpi 3/4 of a point each.
-    cairo_surface_set_device_scale(impl_->pdf, impl_->point, impl_->point);
-    cairo_pdf_surface_set_metadata(impl_->pdf, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
-    cairo_pdf_surface_set_metadata(impl_->pdf, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
-    if (!info.created.empty())
-        cairo_pdf_surface_set_metadata(impl_->pdf, CAIRO_PDF_METADATA_CREATE_DATE, info.created.c_str());
+    impl_->begin(info, dpi);
+}
+
+PdfFile::PdfFile(Sink sink, const Info& info, int dpi) : impl_(std::make_unique<Impl>()) {
+    impl_->sink = std::move(sink);
+    impl_->pdf = cairo_pdf_surface_create_for_stream(&Impl::to_sink, impl_.get(), 595.0, 842.0);
+    impl_->begin(info, dpi);
 }
 
 PdfFile::~PdfFile() {
@@ -554,7 +567,10 @@ std::string PdfFile::finish() {
     cairo_status_t st = cairo_surface_status(impl_->pdf);
     cairo_surface_destroy(impl_->pdf);
     impl_->pdf = nullptr;
-    if (st != CAIRO_STATUS_SUCCESS) return "cannot write " + impl_->path + ": " + cairo_status_to_string(st);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        if (impl_->sink) return cairo_status_to_string(st);
+        return "cannot write " + impl_->path + ": " + cairo_status_to_string(st);
+    }
     return "";
 }
 

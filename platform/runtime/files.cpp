@@ -1,6 +1,14 @@
 #include "platform/runtime/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -118,6 +126,143 @@ std::string resolve_for_write(const String& name) {
         return existing.lexically_normal().string();
     }
     return (at / last).lexically_normal().string();
+}
+
+namespace {
+std::string reason(int error) { return std::generic_category().message(error); }
+
+// As many links as the system itself follows in one name.
+constexpr int kMaxLinks = 40;
+
+// A name for the file of its own: short and hidden, and new to the folder
+// because it is created exclusively (another is tried when it is taken).
+std::string part_name(unsigned attempt) {
+    static std::atomic<unsigned long> count{0};
+    const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    unsigned long long mix = ticks ^ (static_cast<unsigned long long>(getpid()) << 32) ^
+                             (static_cast<unsigned long long>(count.fetch_add(1)) << 16) ^ attempt;
+    mix *= 0x9E3779B97F4A7C15ull;
+    char name[24];
+    std::snprintf(name, sizeof name, ".~%016llx", mix);
+    return name;
+}
+}  // namespace
+
+Replacement::Replacement(const std::string& utf8_path) {
+    if (utf8_path.empty()) {
+        error_ = reason(ENOENT);
+        return;
+    }
+    // The file the name leads to: each link read in the folder it stands in.
+    std::string at = utf8_path;
+    struct stat st {};
+    bool exists = false;
+    for (int links = 0;; ++links) {
+        if (lstat(at.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                error_ = reason(errno);
+                return;
+            }
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            break;
+        }
+        if (links == kMaxLinks) {
+            error_ = reason(ELOOP);
+            return;
+        }
+        std::error_code ec;
+        fs::path next = fs::read_symlink(at, ec);
+        if (ec) {
+            error_ = ec.message();
+            return;
+        }
+        if (next.is_relative()) next = fs::path(at).parent_path() / next;
+        at = next.string();
+    }
+    target_ = at;
+    mode_t mode = 0666;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) {
+            error_ = reason(EISDIR);
+            return;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            fd_ = open(at.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+            if (fd_ < 0) error_ = reason(errno);
+            return;
+        }
+        if ((st.st_mode & 0222) == 0) {
+            error_ = "the file is read-only";
+            return;
+        }
+        if (faccessat(AT_FDCWD, at.c_str(), W_OK, AT_EACCESS) != 0) {
+            error_ = reason(errno);
+            return;
+        }
+        mode = st.st_mode & 0777;
+    }
+    fs::path folder = fs::path(at).parent_path();
+    if (folder.empty()) folder = ".";
+    // Private until it has the earlier file's permissions.
+    for (unsigned attempt = 0; fd_ < 0; ++attempt) {
+        std::string part = (folder / part_name(attempt)).string();
+        fd_ = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, exists ? 0600 : 0666);
+        if (fd_ >= 0) {
+            part_ = std::move(part);
+        } else if (errno != EEXIST || attempt == 100) {
+            error_ = reason(errno);
+            return;
+        }
+    }
+    if (exists && fchmod(fd_, mode) != 0) {
+        error_ = reason(errno);
+        drop();
+    }
+}
+
+Replacement::~Replacement() { drop(); }
+
+void Replacement::drop() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!part_.empty()) unlink(part_.c_str());
+    part_.clear();
+}
+
+bool Replacement::write(const void* data, std::size_t size) {
+    if (!error_.empty() || fd_ < 0) return false;
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd_, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = reason(n < 0 ? errno : EIO);
+            return false;
+        }
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string Replacement::commit() {
+    if (error_.empty() && fd_ < 0) error_ = reason(EBADF);
+    if (error_.empty()) {
+        int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0) error_ = reason(errno);
+    }
+    if (error_.empty() && !part_.empty()) {
+        if (rename(part_.c_str(), target_.c_str()) != 0)
+            error_ = reason(errno);
+        else
+            part_.clear();
+    }
+    if (!error_.empty()) drop();
+    return error_;
 }
 
 bool read_path(const std::string& utf8_path, std::string& bytes) {

@@ -10,6 +10,7 @@
 // without a message.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/runtime/string.h"
@@ -39,6 +40,44 @@ std::string resolve_resource(const String& name);
 // unless a file of that name in another case exists, which is then used.
 // "" when a directory is missing or the name has no GBK/UTF-8 form.
 std::string resolve_for_write(const String& name);
+// A file written whole before it takes its name.  The bytes go to a file of
+// its own beside the file they replace: new (never one that was there
+// before), hidden and with a short name, so any name the system takes can
+// be replaced.  commit() gives it the name; dropped before that, it removes
+// its own file and the named one stays as it was.
+// - A link at the name is followed: the file it leads to is replaced, in its
+//   own folder, and the link stays a link.
+// - A file there already must be writable; one that no one may write (no
+//   write permission at all) is refused whoever writes, the superuser too.
+//   The new file takes its permissions.
+// - Something that is not a regular file (a device, a pipe) is written to
+//   directly: there is no earlier file to keep.
+// Reasons are the system's, without the name: the caller names the file as
+// its user gave it.
+class Replacement {
+public:
+    // `utf8_path`: what resolve_for_write gave.
+    explicit Replacement(const std::string& utf8_path);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // "" while the bytes can be written, else why not.
+    const std::string& error() const noexcept { return error_; }
+    // Appends bytes; false (error() says why) when they were not written.
+    bool write(const void* data, std::size_t size);
+    // The bytes take the name: "" when done, else why not (the file of
+    // its own is gone then, and the named one as it was).
+    std::string commit();
+
+private:
+    void drop();
+    std::string target_;  // the file replaced, links followed
+    std::string part_;    // the file of its own while it is there
+    int fd_ = -1;
+    std::string error_;
+};
+
 // Reads a whole file named as resolve takes it; false when there is none or
 // it cannot be read.
 bool read(const String& name, std::string& bytes);

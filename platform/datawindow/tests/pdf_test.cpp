@@ -1,11 +1,14 @@
 // Print to file: the PDF has one page for each page sent, showing the
 // page's header texts and rows as the text picture does.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/datawindow/datawindow.h"
@@ -265,6 +268,182 @@ TEST_F(PrintToFile, ARunTimeErrorWhileTheJobIsMadeLeavesNothingBehind) {
     EXPECT_EQ(sp.last_job().status, JobStatus::Printed);
     EXPECT_EQ(pdf_pages(slurp(file)), 3);
     dw::unregister_function("f_check");
+}
+
+// What stands under a folder, each entry as "name" or "name -> link text",
+// sorted; hidden entries count too.
+std::vector<std::string> listing(const fs::path& at) {
+    std::vector<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(at); it != fs::recursive_directory_iterator(); ++it) {
+        std::string entry = it->path().lexically_relative(at).string();
+        if (it->is_symlink()) entry += " -> " + fs::read_symlink(it->path()).string();
+        out.push_back(entry);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void put(const fs::path& file, const std::string& bytes, fs::perms mode = fs::perms(0644)) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    fs::permissions(file, mode);
+}
+
+// A UTF-8 file name of `bytes` bytes (at least 4), made of GBK text
+// converted at the edge: "报" (three bytes on the disk) repeated, ".pdf".
+std::string long_name(std::size_t bytes) {
+    std::string gbk;
+    while (rt::gbk_to_utf8(gbk + "报").size() + 4 <= bytes) gbk += "报";
+    while (rt::gbk_to_utf8(gbk).size() + 4 < bytes) gbk += "a";
+    return rt::gbk_to_utf8(gbk + ".pdf");
+}
+
+// The file takes every name the system takes, the one it is given and no
+// other: a link's target receives it (in the target's own folder) and the
+// link stays a link, a file named like a file of the job's own is not
+// touched, and an earlier file keeps its permissions.
+TEST_F(PrintToFile, EveryNameTheSystemTakesPrintsAndNoOtherFileIsTouched) {
+    // Job ids restart in every process: the next one.
+    ASSERT_EQ(d.Print(), 1);
+    const std::string next_id = std::to_string(win32::spooler().last_job().id + 1);
+    const std::string name255 = long_name(255);
+    ASSERT_EQ(name255.size(), 255u);
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& at)> before;  // what stands in the folder before
+        std::string name;                // printed to, under the folder
+        std::string pdf;                 // receives the file, under the folder
+        std::vector<std::string> after;  // what stands in the folder afterwards
+        std::function<void(const fs::path& at)> also;
+    } cases[] = {
+        // First: the job after the one above.
+        {"a file named like a file of the job's own",
+         [&](const fs::path& at) { put(at / ("x.pdf.~job" + next_id), "mine"); }, "x.pdf", "x.pdf",
+         {"x.pdf", "x.pdf.~job" + next_id},
+         [&](const fs::path& at) {
+             EXPECT_EQ(std::to_string(win32::spooler().last_job().id), next_id);
+             EXPECT_TRUE(slurp(at / ("x.pdf.~job" + next_id)) == "mine");
+         }},
+        {"a name of 255 bytes", {}, name255, name255, {name255}, {}},
+        {"a name of 255 bytes over an earlier file", [&](const fs::path& at) { put(at / name255, "earlier"); },
+         name255, name255, {name255}, {}},
+        {"a link to a file in another folder",
+         [](const fs::path& at) {
+             fs::create_directory(at / "other");
+             put(at / "other" / "real.pdf", "earlier");
+             fs::create_symlink("other/real.pdf", at / "link.pdf");
+         },
+         "link.pdf", "other/real.pdf", {"link.pdf -> other/real.pdf", "other", "other/real.pdf"}, {}},
+        {"a link to a link whose file is not there yet",
+         [](const fs::path& at) {
+             fs::create_directory(at / "other");
+             fs::create_symlink("new.pdf", at / "other" / "inner");
+             fs::create_symlink("other/inner", at / "link.pdf");
+         },
+         "link.pdf", "other/new.pdf",
+         {"link.pdf -> other/inner", "other", "other/inner -> new.pdf", "other/new.pdf"},
+         {}},
+        {"a link to a device, which is written to and kept",
+         [](const fs::path& at) { fs::create_symlink("/dev/null", at / "null.pdf"); }, "null.pdf", "",
+         {"null.pdf -> /dev/null"},
+         [](const fs::path&) { EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null"))); }},
+        {"an earlier file with permissions of its own",
+         [](const fs::path& at) { put(at / "x.pdf", "earlier", fs::perms(0640)); }, "x.pdf", "x.pdf", {"x.pdf"},
+         [](const fs::path& at) { EXPECT_EQ(fs::status(at / "x.pdf").permissions(), fs::perms(0640)); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path at = dir / ("case" + std::to_string(++n));
+        fs::create_directory(at);
+        if (c.before) c.before(at);
+        const std::string gbk = rt::utf8_to_gbk((at / c.name).string());
+        ASSERT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "") << c.label;
+        EXPECT_EQ(d.Print(), 1) << c.label;
+        auto job = win32::spooler().last_job();
+        EXPECT_EQ(job.status, JobStatus::Printed) << c.label << ": " << job.error;
+        EXPECT_EQ(job.output, gbk) << c.label;
+        if (!c.pdf.empty()) {
+            EXPECT_EQ(pdf_pages(slurp(at / c.pdf)), 3) << c.label;
+        }
+        EXPECT_EQ(listing(at), c.after) << c.label;
+        if (c.also) c.also(at);
+    }
+    // The name on the disk is the 255 bytes given.
+    ASSERT_TRUE(fs::exists(dir / "case2" / name255));
+    EXPECT_EQ((dir / "case2" / name255).filename().string().size(), 255u);
+}
+
+// A file that may not be replaced fails the job, names the user's file and
+// the reason, and everything stays as it was: a read-only file (whoever
+// prints, root too), one behind a link, a name longer than the system
+// takes, a loop of links, a device that takes nothing, and a job the user
+// cancels.
+TEST_F(PrintToFile, AFileThatMayNotBeReplacedFailsTheJobAndStaysAsItWas) {
+    ASSERT_TRUE(fs::is_character_file("/dev/full"));
+    const std::string name256 = long_name(256);
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& at)> before;
+        std::string name;
+        const char* reason;  // in the job's error after the user's name; nullptr: a cancelled job
+        std::vector<std::string> after;
+        std::function<void(const fs::path& at)> also;
+    } cases[] = {
+        {"a read-only file", [](const fs::path& at) { put(at / "ro.pdf", "earlier", fs::perms(0444)); }, "ro.pdf",
+         "read-only", {"ro.pdf"},
+         [](const fs::path& at) {
+             EXPECT_TRUE(slurp(at / "ro.pdf") == "earlier");
+             EXPECT_EQ(fs::status(at / "ro.pdf").permissions(), fs::perms(0444));
+         }},
+        {"a read-only file behind a link",
+         [](const fs::path& at) {
+             fs::create_directory(at / "other");
+             put(at / "other" / "ro.pdf", "earlier", fs::perms(0400));
+             fs::create_symlink("other/ro.pdf", at / "link.pdf");
+         },
+         "link.pdf", "read-only", {"link.pdf -> other/ro.pdf", "other", "other/ro.pdf"},
+         [](const fs::path& at) { EXPECT_TRUE(slurp(at / "other" / "ro.pdf") == "earlier"); }},
+        {"a name of 256 bytes", {}, name256, "too long", {}, {}},
+        {"a loop of links",
+         [](const fs::path& at) {
+             fs::create_symlink("b.pdf", at / "a.pdf");
+             fs::create_symlink("a.pdf", at / "b.pdf");
+         },
+         "a.pdf", "symbolic links", {"a.pdf -> b.pdf", "b.pdf -> a.pdf"}, {}},
+        {"a link to a device that takes nothing",
+         [](const fs::path& at) { fs::create_symlink("/dev/full", at / "full.pdf"); }, "full.pdf", "No space left",
+         {"full.pdf -> /dev/full"}, {}},
+        {"a cancelled job over a file behind a link",
+         [](const fs::path& at) {
+             fs::create_directory(at / "other");
+             put(at / "other" / "x.pdf", "earlier");
+             fs::create_symlink("other/x.pdf", at / "link.pdf");
+         },
+         "link.pdf", nullptr, {"link.pdf -> other/x.pdf", "other", "other/x.pdf"},
+         [](const fs::path& at) { EXPECT_TRUE(slurp(at / "other" / "x.pdf") == "earlier"); }},
+    };
+    auto& sp = win32::spooler();
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path at = dir / ("case" + std::to_string(++n));
+        fs::create_directory(at);
+        if (c.before) c.before(at);
+        const std::string gbk = rt::utf8_to_gbk((at / c.name).string());
+        ASSERT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "") << c.label;
+        sp.cancel_after(c.reason ? -1 : 1);
+        EXPECT_EQ(d.Print(true), -1) << c.label;
+        auto job = sp.last_job();
+        EXPECT_EQ(sp.open_jobs(), 0u) << c.label;
+        if (c.reason) {
+            EXPECT_EQ(job.status, JobStatus::Error) << c.label;
+            EXPECT_EQ(job.error.rfind("cannot write " + gbk + ": ", 0), 0u) << c.label << ": " << job.error;
+            EXPECT_NE(job.error.find(c.reason, gbk.size()), std::string::npos) << c.label << ": " << job.error;
+        } else {
+            EXPECT_EQ(job.status, JobStatus::Cancelled) << c.label;
+        }
+        EXPECT_EQ(listing(at), c.after) << c.label;
+        if (c.also) c.also(at);
+    }
+    sp.cancel_after(-1);
 }
 
 TEST_F(PrintToFile, FooterShowsEachPrintedPageEvenFromThePreview) {

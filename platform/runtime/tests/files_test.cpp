@@ -2,9 +2,12 @@
 // names; and the kinded handle table.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <sstream>
 
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
@@ -75,6 +78,43 @@ TEST_F(Files, WritePathsFindTheirDirectoryAndKeepTheNewName) {
     EXPECT_TRUE(rt::files::read(rt::String("WAV\\合计金额.MP3"), bytes));
     EXPECT_EQ(bytes, "ID3");
     EXPECT_FALSE(rt::files::read(rt::String("wav\\none.wav"), bytes));
+}
+
+// A file its writer may not write (another user's, in a folder open to
+// all) is refused with the system's reason and stays as it was: no
+// replacement passes by the file's own permissions.  Seen by a child that
+// runs as an ordinary user.
+TEST_F(Files, AReplacementRefusesAFileItsWriterMayNotWrite) {
+    if (geteuid() != 0) GTEST_SKIP() << "becoming another user needs the superuser";
+    const fs::path folder = root / "shared";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms(0777));
+    write(folder / "theirs.pdf", "earlier");
+    fs::permissions(folder / "theirs.pdf", fs::perms(0644));
+    const std::string path = (folder / "theirs.pdf").string();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        std::string error;
+        {
+            rt::files::Replacement file(path);
+            file.write("new", 3);
+            error = file.commit();
+        }
+        _exit(error == "Permission denied" ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 3: the replacement went through
+    std::vector<fs::path> there;
+    for (const auto& e : fs::directory_iterator(folder)) there.push_back(e.path());
+    EXPECT_EQ(there, std::vector<fs::path>{folder / "theirs.pdf"});
+    std::ifstream in(folder / "theirs.pdf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), "earlier");
 }
 
 TEST(Handles, KindsAreCountedAndNumbersNeverComeBack) {
