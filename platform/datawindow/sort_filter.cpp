@@ -6,8 +6,19 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/scan.h"
+#include "platform/runtime/encoding.h"
 
 namespace dw {
+
+namespace {
+// Whether a byte of `s` lies in a to z (counted over the whole text, without
+// a branch per byte, which the compiler turns into vector code).
+bool has_a_to_z(std::string_view s) {
+    unsigned any = 0;
+    for (char b : s) any |= static_cast<unsigned char>(b - 'a') < 26u;
+    return any != 0;
+}
+}  // namespace
 
 namespace {
 struct SortKey {
@@ -259,6 +270,7 @@ int DataWindow::Filter() {
         std::size_t r = 0;
         std::uint64_t bits = 0;  // the rows tested since the last whole word of `passed`
         enum Plan { General, Like, Count };
+        std::string raised;  // an upper-cased text, its memory kept from row to row
         auto test_all = [&]<Plan P>() {
             for (; r < n; ++r) {
                 bool pass;
@@ -274,6 +286,12 @@ int DataWindow::Filter() {
                         std::string_view text = c.text();
                         if (table)
                             if (const std::string* display = table->display_of(text)) text = *display;
+                        // upper(...): a text without a byte a to z is its own
+                        // upper case and is matched where it lies.
+                        if (like.upper && has_a_to_z(text)) {
+                            rt::upper_ascii(text, raised);
+                            text = raised;
+                        }
                         pass = like.pattern->match(text) != like.negated;
                     } else {
                         pass = e->test(*this, static_cast<long>(r + 1));
