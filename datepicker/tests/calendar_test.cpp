@@ -73,7 +73,7 @@ TEST_F(Calendar, ANewCalendarHasItsControlsAndNoMonthYet) {
     EXPECT_EQ(cal.cb_2->picname.str(), "ico\\ok.ico");
     EXPECT_TRUE(cal.cb_2->has_picture());
     EXPECT_EQ(cal.em_month->SpinRange.str(), "1~12");
-    EXPECT_EQ(cal.em_year->SpinRange.str(), "1900~2999");
+    EXPECT_EQ(cal.em_year->SpinRange.str(), "1~9999");
     // The Tab key: grid, year, month, time, the toggle (below the object's
     // lower edge, yet reachable), OK.
     ui::Control* c = cal.dw_cal;
@@ -231,7 +231,7 @@ TEST_F(Calendar, AMonthOrYearThatCannotBeShownIsRefused) {
     std::vector<std::string> before = cells(cal);
     struct Case {
         rt::Integer y, m;
-    } refused[] = {{2024, 0}, {2024, 13}, {2024, -1}, {0, 5}, {999, 12}, {3001, 1}, {-5, 1},
+    } refused[] = {{2024, 0}, {2024, 13}, {2024, -1}, {0, 5}, {10000, 1}, {32767, 12}, {-5, 1},
                    {rt::Integer::null(), 5}, {2024, rt::Integer::null()}};
     for (const Case& c : refused) {
         cal.em_year->Text = "junk";
@@ -241,10 +241,11 @@ TEST_F(Calendar, AMonthOrYearThatCannotBeShownIsRefused) {
         EXPECT_EQ(cells(cal), before);
         EXPECT_EQ(fields(cal), "2024/3");  // the month shown, written back
     }
-    cal.draw_month(3000, 12);
-    EXPECT_EQ(state(cal), "3000-12-31 cell32 3000-12-31");
-    cal.draw_month(1000, 1);
-    EXPECT_EQ(state(cal), "1000-1-31 cell34 1000-01-31");
+    cal.draw_month(9999, 12);
+    EXPECT_EQ(state(cal), "9999-12-31 cell34 9999-12-31");
+    cal.draw_month(1, 1);
+    EXPECT_EQ(state(cal), "1-1-31 cell32 0001-01-31");
+    EXPECT_EQ(cells(cal), chrono_month(1, 1));
 }
 
 // Decision: draw_month on a calendar not set up sets it up on that month.
@@ -446,10 +447,10 @@ TEST_F(Calendar, KeysMoveTheDayWithinTheMonthAndCtrlChangesMonthOrYear) {
         {"a letter", 2024, 5, 15, {}, 'A', 0, "2024-5-15 cell18 2024-05-15", "2024/5"},
         // Decision: a Ctrl row that would leave the years the date type
         // holds does nothing.
-        {"Ctrl+Right at the last month", 3000, 12, 31, {}, kRight, rt::kCtrlFlag, "3000-12-31 cell32 3000-12-31", "3000/12"},
-        {"Ctrl+Up at the last year", 3000, 6, 1, {}, kUp, rt::kCtrlFlag, "3000-6-1 cell1 3000-06-01", "3000/6"},
-        {"Ctrl+Left at the first month", 1000, 1, 1, {}, kLeft, rt::kCtrlFlag, "1000-1-1 cell4 1000-01-01", "1000/1"},
-        {"Ctrl+Down at the first year", 1000, 5, 1, {}, kDown, rt::kCtrlFlag, "1000-5-1 cell5 1000-05-01", "1000/5"},
+        {"Ctrl+Right at the last month", 9999, 12, 31, {}, kRight, rt::kCtrlFlag, "9999-12-31 cell34 9999-12-31", "9999/12"},
+        {"Ctrl+Up at the last year", 9999, 6, 1, {}, kUp, rt::kCtrlFlag, "9999-6-1 cell3 9999-06-01", "9999/6"},
+        {"Ctrl+Left at the first month", 1, 1, 1, {}, kLeft, rt::kCtrlFlag, "1-1-1 cell2 0001-01-01", "1/1"},
+        {"Ctrl+Down at the first year", 1, 5, 1, {}, kDown, rt::kCtrlFlag, "1-5-1 cell3 0001-05-01", "1/5"},
     };
     for (const Case& c : cases) {
         uo_calendar& cal = calendar_on(c.y, c.m, c.d);
@@ -493,10 +494,10 @@ TEST_F(Calendar, CtrlRowsFromTypedFieldsStepOrAreRefusedAndWrittenBack) {
         const char* fields;
     } cases[] = {
         {"2024", "0", kLeft, "2023-12-15 cell20 2023-12-15", "2023/12"},
-        {"3000", "5", kUp, "2024-5-15 cell18 2024-05-15", "2024/5"},
-        {"3000", "12", kRight, "2024-5-15 cell18 2024-05-15", "2024/5"},
-        {"1000", "5", kDown, "2024-5-15 cell18 2024-05-15", "2024/5"},
-        {"1000", "1", kLeft, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"9999", "5", kUp, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"9999", "12", kRight, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"1", "5", kDown, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"1", "1", kLeft, "2024-5-15 cell18 2024-05-15", "2024/5"},
         {"0", "5", kDown, "2024-5-15 cell18 2024-05-15", "2024/5"},
     };
     for (const Case& c : cases) {
@@ -512,8 +513,8 @@ TEST_F(Calendar, CtrlRowsFromTypedFieldsStepOrAreRefusedAndWrittenBack) {
     }
 }
 
-// The Ctrl rows cross the spin range of the year field (1900 to 2999): the
-// calendar shows the years 1000 to 3000.
+// The Ctrl rows cross the years 1900 and 2999 as any other (the calendar
+// shows every year a date holds).
 TEST_F(Calendar, CtrlRowsCrossTheSpinRangeOfTheYearField) {
     struct Case {
         int y, m, key, to_y, to_m;
@@ -625,7 +626,7 @@ TEST_F(Calendar, FieldTextsThatMakeNoMonthAreWrittenBack) {
     struct Case {
         bool year;
         const char* text;
-    } cases[] = {{false, "0"}, {false, "13"}, {false, ""}, {false, "99"}, {true, "0"}, {true, ""}, {true, "9999"}};
+    } cases[] = {{false, "0"}, {false, "13"}, {false, ""}, {false, "99"}, {true, "0"}, {true, ""}, {true, "10000"}};
     for (const Case& c : cases) {
         uo_calendar::Field& f = c.year ? *cal.em_year : *cal.em_month;
         type_and_hover(f, c.text);
