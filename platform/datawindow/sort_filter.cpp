@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 
 #include "platform/datawindow/datawindow.h"
@@ -11,12 +12,27 @@
 namespace dw {
 
 namespace {
-// Whether a byte of `s` lies in a to z (counted over the whole text, without
-// a branch per byte, which the compiler turns into vector code).
+// Whether a byte of `s` lies in a to z, tested eight bytes at a time: for a
+// byte b below 128, (127 + 'z' + 1 - b) has its top bit set when b <= 'z'
+// and (b + 127 - ('a' - 1)) when b >= 'a'; neither sum carries into the next
+// byte.  A byte of 128 or more (of a Chinese character) is no letter.
 bool has_a_to_z(std::string_view s) {
-    unsigned any = 0;
-    for (char b : s) any |= static_cast<unsigned char>(b - 'a') < 26u;
-    return any != 0;
+    constexpr std::uint64_t ones = ~std::uint64_t{0} / 255, low7 = ones * 127, top = ones * 128;
+    constexpr std::uint64_t below = ones * (127 + 'z' + 1), above = ones * (127 - ('a' - 1));
+    auto any = [&](std::uint64_t x) { return ((below - (x & low7)) & ~x & ((x & low7) + above) & top) != 0; };
+    const std::size_t n = s.size();
+    if (n < 8) {
+        for (char b : s)
+            if (b >= 'a' && b <= 'z') return true;
+        return false;
+    }
+    std::uint64_t x;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+        std::memcpy(&x, s.data() + i, 8);
+        if (any(x)) return true;
+    }
+    std::memcpy(&x, s.data() + n - 8, 8);  // the last eight bytes, some seen already
+    return any(x);
 }
 }  // namespace
 
