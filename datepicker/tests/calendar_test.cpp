@@ -123,6 +123,23 @@ TEST_F(Calendar, EveryMonthFrom1900To2999MatchesAGridComputedWithChrono) {
     EXPECT_EQ(cal.dw_cal->RowCount().get(), 1);
 }
 
+// The same Gregorian arithmetic at the ends of the years a date holds and
+// around the century and 400-year rules.
+TEST_F(Calendar, MonthsOfTheFirstAndLastYearsMatchAGridComputedWithChrono) {
+    uo_calendar& cal = new_calendar();
+    for (int y : {1, 2, 3, 4, 99, 100, 400, 999, 1582, 3001, 4000, 8100, 9996, 9999})
+        for (int m = 1; m <= 12; ++m) {
+            namespace ch = std::chrono;
+            const int day = static_cast<int>(static_cast<unsigned>(
+                ch::year_month_day_last(ch::year(y), ch::month_day_last(ch::month(static_cast<unsigned>(m)))).day()));
+            cal.dw_cal->Reset();
+            cal.init_cal(rt::Date(y, m, day));
+            ASSERT_EQ(cells(cal), chrono_month(y, m)) << y << "-" << m;
+            ASSERT_EQ(cal.id_date_selected, rt::Date(y, m, day)) << y << "-" << m;
+            ASSERT_EQ(fields(cal), std::to_string(y) + "/" + std::to_string(m));
+        }
+}
+
 TEST_F(Calendar, SetUpOnADate) {
     struct Case {
         int y, m, d;
