@@ -2,7 +2,7 @@
 // baseline in the same run:
 // - uo_common_dw: uf_count over 1,000,000 rows of which every second one
 //   matches, against one Filter with the same expression;
-// - uo_dw_cx: the "包含" search (LookUpDisplay(name) like '%ABC%') over
+// - uo_dw_cx: the "包含" search (upper(LookUpDisplay(name)) like '%ABC%') over
 //   1,000,000 rows, against a hand-written loop over the same values that
 //   keeps the rows containing ABC and sets the others aside.
 // Each pair of samples gives a ratio; the program prints each median ratio
@@ -150,7 +150,7 @@ void BM_FilterBarContains(benchmark::State& state) {
     }
     bar.uf_regdw(dw);
     bar.ddlb_compare->SelectItem(1);  // 包含
-    Run& out = run("uo_dw_cx search \"LookUpDisplay(name) like '%ABC%'\" over 1000000 rows vs hand-written loop",
+    Run& out = run("uo_dw_cx search \"upper(LookUpDisplay(name)) like '%ABC%'\" over 1000000 rows vs hand-written loop",
                    "search", "loop");
     int n = 0;
     for (auto _ : state) {
@@ -190,7 +190,7 @@ void BM_FilterBarContains(benchmark::State& state) {
             loop();
             engine();
         }
-        if (dw.Describe("DataWindow.Table.Filter").str() != "LookUpDisplay(name) like '%ABC%'" ||
+        if (dw.Describe("DataWindow.Table.Filter").str() != "upper(LookUpDisplay(name)) like '%ABC%'" ||
             dw.RowCount().get() != static_cast<long>(values.size()) || values.size() != kRows / 8) {
             out.disagree(state, "the search and the loop disagree");
             break;

@@ -167,8 +167,12 @@ bool uo_dw_cx::build_filter(rt::String& filter) {
     rt::String compare = ddlb_compare->Text;
     if (col.colname.empty() || data.empty()) return true;
     if (col.coltype == "c") {
-        filter = compare == "包含" ? "LookUpDisplay(" + col.colname + ") like '%" + literal(data) + "%'"
-                                   : "LookUpDisplay(" + col.colname + ") " + compare + "'" + literal(data) + "'";
+        // The shown text in capitals, as the value is: a search finds its
+        // text in any letter case (only ASCII letters change, never the
+        // second byte of a Chinese character).
+        const rt::String shown = "upper(LookUpDisplay(" + col.colname + "))";
+        filter = compare == "包含" ? shown + " like '%" + literal(data) + "%'"
+                                   : shown + " " + compare + "'" + literal(data) + "'";
         return true;
     }
     if (compare == "包含") compare = "=";

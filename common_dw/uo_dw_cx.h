@@ -9,7 +9,9 @@
 // text `<column>_t` whose type is text, date (date, datetime) or number
 // (number, decimal, long) are offered.  The value is trimmed and upper-cased
 // and written as a literal in single quotes, a tilde before each quote and
-// tilde, so it can only ever be the value compared with.
+// tilde, so it can only ever be the value compared with.  A text column's
+// shown text is compared upper-cased too, so a value finds its text in any
+// letter case.
 #pragma once
 
 #include <cstdint>

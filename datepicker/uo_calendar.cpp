@@ -104,7 +104,9 @@ uo_calendar::uo_calendar() {
         f->Mask = year ? "####" : "##";
         f->Spin = true;
         f->SpinIncrement = 1;
-        f->SpinRange = year ? "1900~2999" : "1~12";
+        // The year spins over the years a date holds: a spin never takes it
+        // away from the year shown in the wrong direction.
+        f->SpinRange = year ? "1~9999" : "1~12";
         f->AutoSkip = true;
         f->font = ui::Font{"Arial", -12, 700, false, false, 0, 2, 2};
         f->TextColor = 33554432;

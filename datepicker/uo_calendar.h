@@ -14,11 +14,12 @@
 // and draw_month the selection state agrees: ii_year/ii_month are the month
 // on the grid and in the two fields, 1 <= ii_day <= its length, the frame
 // `p_sel` stands on the cell of that day, is_old_column names the cell and
-// id_date_selected is the date.  The calendar shows the years kFirstYear to
-// kLastYear (the spin range of its year field, 1900 to 2999, lies within);
-// a month outside 1 to 12 or a year outside them, typed or stepped with
-// Ctrl and an arrow, is refused: the display stays and the fields show it
-// again.
+// id_date_selected is the date.  The calendar shows every year a date
+// holds, kFirstYear to kLastYear (also the spin range of its year field), so
+// it opens on any date it is given and OK gives that date back unless the
+// user chose another; a month outside 1 to 12 or a year outside them, typed
+// or stepped with Ctrl and an arrow, is refused: the display stays and the
+// fields show it again.
 #pragma once
 
 #include <cstdint>
@@ -79,9 +80,9 @@ public:
 
     uo_calendar();
 
-    // The years the calendar shows.
-    static constexpr int kFirstYear = 1000;
-    static constexpr int kLastYear = 3000;
+    // The years the calendar shows: those of a date.
+    static constexpr int kFirstYear = rt::kFirstYear;
+    static constexpr int kLastYear = rt::kLastYear;
 
     // Controls, in creation order (also front to back).
     OkButton* cb_2;
@@ -116,8 +117,7 @@ public:
     rt::Integer get_month_number(const rt::String& as_month) const;
     // Sets the calendar up on a date: inserts the grid's row (callers that
     // set it up again remove the rows first), shows the month and selects
-    // the day.  A null date sets it up on today; a date of a year it does
-    // not show on 1900-01-01, as a text that holds no date.
+    // the day.  A null date sets it up on today.
     void init_cal(const rt::Date& ad_start_date);
     // Takes a cell's border off ("" does nothing); -1 and a message box
     // titled "Modify" when the grid refuses.

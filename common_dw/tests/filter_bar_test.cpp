@@ -217,20 +217,20 @@ TEST_F(FilterBarTest, FilterTextsAndRowsKept) {
         std::string filter;
         Lines kept;
     } cases[] = {
-        {1, "包含", "  abc ", "LookUpDisplay(name) like '%ABC%'", {"ABC NUT", "XABCX"}},
-        {1, ">=", "abc", "LookUpDisplay(name) >='ABC'", {"O'NEIL", "ABC NUT", "BOLT", "XABCX"}},
-        {1, "=", "o'neil", "LookUpDisplay(name) ='O~'NEIL'", {"O'NEIL"}},
-        {1, "包含", "~'", "LookUpDisplay(name) like '%~~~'%'", {}},
-        {2, "包含", "螺", "LookUpDisplay(kind) like '%螺%'", {"O'NEIL", "ABC NUT", "XABCX"}},
-        {2, "=", "垫圈", "LookUpDisplay(kind) ='垫圈'", {"BOLT"}},
+        {1, "包含", "  abc ", "upper(LookUpDisplay(name)) like '%ABC%'", {"ABC NUT", "XABCX"}},
+        {1, ">=", "abc", "upper(LookUpDisplay(name)) >='ABC'", {"O'NEIL", "ABC NUT", "BOLT", "XABCX"}},
+        {1, "=", "o'neil", "upper(LookUpDisplay(name)) ='O~'NEIL'", {"O'NEIL"}},
+        {1, "包含", "~'", "upper(LookUpDisplay(name)) like '%~~~'%'", {}},
+        {2, "包含", "螺", "upper(LookUpDisplay(kind)) like '%螺%'", {"O'NEIL", "ABC NUT", "XABCX"}},
+        {2, "=", "垫圈", "upper(LookUpDisplay(kind)) ='垫圈'", {"BOLT"}},
         {4, "包含", "5", "qty ='5'", {"ABC NUT"}},
         {4, ">", "9", "qty >'9'", {"O'NEIL", "BOLT"}},
         {3, "<=", "2", "qty2 <='2'", {"O'NEIL", "ABC NUT"}},
         {5, "<", "2004-05-01", "string(rq,\"yyyy/mm/dd\")< '2004/05/01'", {"ABC NUT", "XABCX"}},
         {5, "包含", "2004/05/02", "string(rq,\"yyyy/mm/dd\")= '2004/05/02'", {"BOLT"}},
         // Half a character at the end (a cut by bytes) is left out of the literal.
-        {1, "=", "bolt\xB5\xE6\xA6", "LookUpDisplay(name) ='BOLT\xB5\xE6'", {}},
-        {1, "包含", "bolt\xA6", "LookUpDisplay(name) like '%BOLT%'", {"BOLT"}},
+        {1, "=", "bolt\xB5\xE6\xA6", "upper(LookUpDisplay(name)) ='BOLT\xB5\xE6'", {}},
+        {1, "包含", "bolt\xA6", "upper(LookUpDisplay(name)) like '%BOLT%'", {"BOLT"}},
         // An empty value (or only blanks) shows every row.
         {1, "=", "   ", "", {"O'NEIL", "ABC NUT", "BOLT", "XABCX"}},
     };
@@ -242,6 +242,42 @@ TEST_F(FilterBarTest, FilterTextsAndRowsKept) {
         EXPECT_EQ(names(), kept) << c.value;
     }
     EXPECT_EQ(take_boxes(), Lines{});
+}
+
+// Text is compared in capitals on both sides: a value finds its text in any
+// letter case.  Only ASCII letters change; 衜 (D0 6D) and 蠱 (D0 4D) differ in
+// a trail byte that reads as m and M, and stay apart.
+TEST_F(FilterBarTest, TextIsFoundInAnyLetterCase) {
+    const std::string tm = "\xD0\x6D", tM = "\xD0\x4D";
+    ASSERT_EQ(dw->Reset().get(), 1);
+    for (const std::string& n : {std::string("M8X10MM"), std::string("M8x10mm"), std::string("O'Neil"),
+                                 std::string("bolt"), tm + "MM", tm + "mm", tM + "MM"}) {
+        const long row = dw->InsertRow(0).get();
+        dw->SetItem(row, "name", rt::String(n));
+    }
+    bar->uf_regdw(*dw);
+    struct Case {
+        const char* op;
+        std::string value;
+        std::string filter;
+        Lines kept;
+    } cases[] = {
+        {"包含", "mm", "upper(LookUpDisplay(name)) like '%MM%'",
+         {"M8X10MM", "M8x10mm", tm + "MM", tm + "mm", tM + "MM"}},
+        {"=", "M8x10mm", "upper(LookUpDisplay(name)) ='M8X10MM'", {"M8X10MM", "M8x10mm"}},
+        {"=", "o'neil", "upper(LookUpDisplay(name)) ='O~'NEIL'", {"O'Neil"}},
+        {"包含", "'n", "upper(LookUpDisplay(name)) like '%~'N%'", {"O'Neil"}},
+        {"<", "c", "upper(LookUpDisplay(name)) <'C'", {"bolt"}},
+        {"包含", tm + "m", "upper(LookUpDisplay(name)) like '%" + tm + "M%'", {tm + "MM", tm + "mm"}},
+        {"=", tM + "mm", "upper(LookUpDisplay(name)) ='" + tM + "MM'", {tM + "MM"}},
+    };
+    for (const Case& c : cases) {
+        search(1, c.op, rt::String(c.value));
+        EXPECT_EQ(filter(), c.filter) << c.op << " " << c.value;
+        Lines kept = c.kept;
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(names(), kept) << c.op << " " << c.value;
+    }
 }
 
 TEST_F(FilterBarTest, ChosenItemDecidesEvenWhenLabelsRepeat) {

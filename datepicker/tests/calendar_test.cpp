@@ -73,7 +73,7 @@ TEST_F(Calendar, ANewCalendarHasItsControlsAndNoMonthYet) {
     EXPECT_EQ(cal.cb_2->picname.str(), "ico\\ok.ico");
     EXPECT_TRUE(cal.cb_2->has_picture());
     EXPECT_EQ(cal.em_month->SpinRange.str(), "1~12");
-    EXPECT_EQ(cal.em_year->SpinRange.str(), "1900~2999");
+    EXPECT_EQ(cal.em_year->SpinRange.str(), "1~9999");
     // The Tab key: grid, year, month, time, the toggle (below the object's
     // lower edge, yet reachable), OK.
     ui::Control* c = cal.dw_cal;
@@ -121,6 +121,23 @@ TEST_F(Calendar, EveryMonthFrom1900To2999MatchesAGridComputedWithChrono) {
             ASSERT_EQ(fields(cal), std::to_string(y) + "/" + std::to_string(m));
         }
     EXPECT_EQ(cal.dw_cal->RowCount().get(), 1);
+}
+
+// The same Gregorian arithmetic at the ends of the years a date holds and
+// around the century and 400-year rules.
+TEST_F(Calendar, MonthsOfTheFirstAndLastYearsMatchAGridComputedWithChrono) {
+    uo_calendar& cal = new_calendar();
+    for (int y : {1, 2, 3, 4, 99, 100, 400, 999, 1582, 3001, 4000, 8100, 9996, 9999})
+        for (int m = 1; m <= 12; ++m) {
+            namespace ch = std::chrono;
+            const int day = static_cast<int>(static_cast<unsigned>(
+                ch::year_month_day_last(ch::year(y), ch::month_day_last(ch::month(static_cast<unsigned>(m)))).day()));
+            cal.dw_cal->Reset();
+            cal.init_cal(rt::Date(y, m, day));
+            ASSERT_EQ(cells(cal), chrono_month(y, m)) << y << "-" << m;
+            ASSERT_EQ(cal.id_date_selected, rt::Date(y, m, day)) << y << "-" << m;
+            ASSERT_EQ(fields(cal), std::to_string(y) + "/" + std::to_string(m));
+        }
 }
 
 TEST_F(Calendar, SetUpOnADate) {
@@ -231,7 +248,7 @@ TEST_F(Calendar, AMonthOrYearThatCannotBeShownIsRefused) {
     std::vector<std::string> before = cells(cal);
     struct Case {
         rt::Integer y, m;
-    } refused[] = {{2024, 0}, {2024, 13}, {2024, -1}, {0, 5}, {999, 12}, {3001, 1}, {-5, 1},
+    } refused[] = {{2024, 0}, {2024, 13}, {2024, -1}, {0, 5}, {10000, 1}, {32767, 12}, {-5, 1},
                    {rt::Integer::null(), 5}, {2024, rt::Integer::null()}};
     for (const Case& c : refused) {
         cal.em_year->Text = "junk";
@@ -241,10 +258,11 @@ TEST_F(Calendar, AMonthOrYearThatCannotBeShownIsRefused) {
         EXPECT_EQ(cells(cal), before);
         EXPECT_EQ(fields(cal), "2024/3");  // the month shown, written back
     }
-    cal.draw_month(3000, 12);
-    EXPECT_EQ(state(cal), "3000-12-31 cell32 3000-12-31");
-    cal.draw_month(1000, 1);
-    EXPECT_EQ(state(cal), "1000-1-31 cell34 1000-01-31");
+    cal.draw_month(9999, 12);
+    EXPECT_EQ(state(cal), "9999-12-31 cell34 9999-12-31");
+    cal.draw_month(1, 1);
+    EXPECT_EQ(state(cal), "1-1-31 cell32 0001-01-31");
+    EXPECT_EQ(cells(cal), chrono_month(1, 1));
 }
 
 // Decision: draw_month on a calendar not set up sets it up on that month.
@@ -446,10 +464,10 @@ TEST_F(Calendar, KeysMoveTheDayWithinTheMonthAndCtrlChangesMonthOrYear) {
         {"a letter", 2024, 5, 15, {}, 'A', 0, "2024-5-15 cell18 2024-05-15", "2024/5"},
         // Decision: a Ctrl row that would leave the years the date type
         // holds does nothing.
-        {"Ctrl+Right at the last month", 3000, 12, 31, {}, kRight, rt::kCtrlFlag, "3000-12-31 cell32 3000-12-31", "3000/12"},
-        {"Ctrl+Up at the last year", 3000, 6, 1, {}, kUp, rt::kCtrlFlag, "3000-6-1 cell1 3000-06-01", "3000/6"},
-        {"Ctrl+Left at the first month", 1000, 1, 1, {}, kLeft, rt::kCtrlFlag, "1000-1-1 cell4 1000-01-01", "1000/1"},
-        {"Ctrl+Down at the first year", 1000, 5, 1, {}, kDown, rt::kCtrlFlag, "1000-5-1 cell5 1000-05-01", "1000/5"},
+        {"Ctrl+Right at the last month", 9999, 12, 31, {}, kRight, rt::kCtrlFlag, "9999-12-31 cell34 9999-12-31", "9999/12"},
+        {"Ctrl+Up at the last year", 9999, 6, 1, {}, kUp, rt::kCtrlFlag, "9999-6-1 cell3 9999-06-01", "9999/6"},
+        {"Ctrl+Left at the first month", 1, 1, 1, {}, kLeft, rt::kCtrlFlag, "1-1-1 cell2 0001-01-01", "1/1"},
+        {"Ctrl+Down at the first year", 1, 5, 1, {}, kDown, rt::kCtrlFlag, "1-5-1 cell3 0001-05-01", "1/5"},
     };
     for (const Case& c : cases) {
         uo_calendar& cal = calendar_on(c.y, c.m, c.d);
@@ -493,10 +511,10 @@ TEST_F(Calendar, CtrlRowsFromTypedFieldsStepOrAreRefusedAndWrittenBack) {
         const char* fields;
     } cases[] = {
         {"2024", "0", kLeft, "2023-12-15 cell20 2023-12-15", "2023/12"},
-        {"3000", "5", kUp, "2024-5-15 cell18 2024-05-15", "2024/5"},
-        {"3000", "12", kRight, "2024-5-15 cell18 2024-05-15", "2024/5"},
-        {"1000", "5", kDown, "2024-5-15 cell18 2024-05-15", "2024/5"},
-        {"1000", "1", kLeft, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"9999", "5", kUp, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"9999", "12", kRight, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"1", "5", kDown, "2024-5-15 cell18 2024-05-15", "2024/5"},
+        {"1", "1", kLeft, "2024-5-15 cell18 2024-05-15", "2024/5"},
         {"0", "5", kDown, "2024-5-15 cell18 2024-05-15", "2024/5"},
     };
     for (const Case& c : cases) {
@@ -512,8 +530,8 @@ TEST_F(Calendar, CtrlRowsFromTypedFieldsStepOrAreRefusedAndWrittenBack) {
     }
 }
 
-// The Ctrl rows cross the spin range of the year field (1900 to 2999): the
-// calendar shows the years 1000 to 3000.
+// The Ctrl rows cross the years 1900 and 2999 as any other (the calendar
+// shows every year a date holds).
 TEST_F(Calendar, CtrlRowsCrossTheSpinRangeOfTheYearField) {
     struct Case {
         int y, m, key, to_y, to_m;
@@ -625,7 +643,7 @@ TEST_F(Calendar, FieldTextsThatMakeNoMonthAreWrittenBack) {
     struct Case {
         bool year;
         const char* text;
-    } cases[] = {{false, "0"}, {false, "13"}, {false, ""}, {false, "99"}, {true, "0"}, {true, ""}, {true, "9999"}};
+    } cases[] = {{false, "0"}, {false, "13"}, {false, ""}, {false, "99"}, {true, "0"}, {true, ""}, {true, "10000"}};
     for (const Case& c : cases) {
         uo_calendar::Field& f = c.year ? *cal.em_year : *cal.em_month;
         type_and_hover(f, c.text);

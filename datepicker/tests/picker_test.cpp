@@ -17,7 +17,7 @@ namespace {
 using datepicker::uo_calendar;
 using datepicker::w_calendar;
 
-constexpr int kEnter = 13, kRight = 39, kDown = 40;
+constexpr int kEnter = 13, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
 class Picker : public PickerTest {
 protected:
@@ -41,11 +41,13 @@ TEST_F(Picker, TheOpeningTextChoosesModeAndMonthAndOkGivesTheValueBack) {
         {"2004-02-29 ", false, "2004-2-29 cell29 2004-02-29", "00:00:00", "2004-02-29 00:00:00"},  // 11 bytes
         {"", true, "1900-1-1 cell2 1900-01-01", "", "1900-01-01"},
         {"not a date", true, "1900-1-1 cell2 1900-01-01", "", "1900-01-01"},
-        // The years the calendar shows, and beyond them.
+        // Every year a date holds is shown, and OK gives the date back.
         {"1000-01-01", true, "1000-1-1 cell4 1000-01-01", "", "1000-01-01"},
         {"3000-12-31", true, "3000-12-31 cell32 3000-12-31", "", "3000-12-31"},
-        {"0999-12-31", true, "1900-1-1 cell2 1900-01-01", "", "1900-01-01"},
-        {"3001-01-01", true, "1900-1-1 cell2 1900-01-01", "", "1900-01-01"},
+        {"0999-12-31", true, "999-12-31 cell31 0999-12-31", "", "0999-12-31"},
+        {"3001-01-01", true, "3001-1-1 cell5 3001-01-01", "", "3001-01-01"},
+        {"0001-01-01", true, "1-1-1 cell2 0001-01-01", "", "0001-01-01"},
+        {"9999-12-31", true, "9999-12-31 cell34 9999-12-31", "", "9999-12-31"},
         {rt::String::null(), true, "2024-5-7 cell10 2024-05-07", "", "2024-05-07"},  // decision: today
         // More than ten bytes: the first ten are the date, the last eight the time.
         {"2004年02月29日", false, "1900-1-1 cell2 1900-01-01", "00:00:00", "1900-01-01 00:00:00"},
@@ -84,6 +86,77 @@ TEST_F(Picker, TheResultCarriesTheTimeFieldAndTheDayChosen) {
         ok(w);
     });
     EXPECT_EQ(result.str(), "2004-02-29 09:05:05");
+}
+
+// A field holding 9999-12-31, the usual "no end", or a date before the year
+// 1000: the picker shows that month with the day selected, and a change of
+// the time alone keeps the date.  The keys and the year spinner stop at the
+// first and the last month a date holds.
+TEST_F(Picker, TheEndsOfTheDateRangeAreShownAndKept) {
+    rt::String result = open_picker("9999-12-31 23:59:59", [&](w_calendar& w) {
+        uo_calendar& cal = *w.uo_1;
+        EXPECT_EQ(state(cal), "9999-12-31 cell34 9999-12-31");
+        EXPECT_EQ(cal.em_year->Text.str(), "9999");
+        EXPECT_EQ(cal.em_month->Text.str(), "12");
+        // The 31st, a Friday in the fifth week row, carries the frame.
+        const gfx::Surface grid = ui::render_control(*cal.dw_cal);
+        const int x = ui::lu_to_px_x(cell_cx(34) - datepicker::kCellWidth / 2 + 24), y = ui::lu_to_px_y(cell_cy(34));
+        EXPECT_NE(grid.pixel(x, y), (gfx::Rgb{255, 255, 255}));
+        EXPECT_TRUE(ui::write_png(ui::render_window(w), rt::String::from_utf8(::testing::TempDir() + "w_calendar_9999.png")));
+        user.click(*cal.em_time);
+        cal.em_time->SelectText(1, 8);
+        user.type("120000");
+        EXPECT_EQ(cal.em_time->Text.str(), "12:00:00");
+        ok(w);
+    });
+    EXPECT_EQ(result.str(), "9999-12-31 12:00:00");
+    result = open_picker("0999-01-31 08:00:00", [&](w_calendar& w) {
+        user.click(*w.uo_1->st_nowtime);  // the time field takes the clock's time
+        ok(w);
+    });
+    EXPECT_EQ(result.str(), "0999-01-31 09:05:03");
+
+    struct Case {
+        const char* parm;
+        const char* what;
+        int key, mods;
+        bool spin_year;  // an arrow on the year field, then the pointer over it
+        const char* state;
+    } cases[] = {
+        {"9999-12-31", "Ctrl+Right", kRight, rt::kCtrlFlag, false, "9999-12-31 cell34 9999-12-31"},
+        {"9999-12-31", "Ctrl+Up", kUp, rt::kCtrlFlag, false, "9999-12-31 cell34 9999-12-31"},
+        {"9999-12-31", "Right", kRight, 0, false, "9999-12-31 cell34 9999-12-31"},
+        {"9999-12-31", "Down", kDown, 0, false, "9999-12-31 cell34 9999-12-31"},
+        {"9999-12-31", "Ctrl+Left", kLeft, rt::kCtrlFlag, false, "9999-11-30 cell31 9999-11-30"},
+        {"9999-12-31", "year spin up", kUp, 0, true, "9999-12-31 cell34 9999-12-31"},
+        {"9999-12-31", "year spin down", kDown, 0, true, "9998-12-31 cell33 9998-12-31"},
+        {"0001-01-01", "Ctrl+Left", kLeft, rt::kCtrlFlag, false, "1-1-1 cell2 0001-01-01"},
+        {"0001-01-01", "Ctrl+Down", kDown, rt::kCtrlFlag, false, "1-1-1 cell2 0001-01-01"},
+        {"0001-01-01", "Left", kLeft, 0, false, "1-1-1 cell2 0001-01-01"},
+        {"0001-01-15", "year spin down", kDown, 0, true, "1-1-15 cell16 0001-01-15"},
+        {"0001-01-15", "year spin up", kUp, 0, true, "2-1-15 cell17 0002-01-15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parm) + " " + c.what);
+        result = open_picker(c.parm, [&](w_calendar& w) {
+            uo_calendar& cal = *w.uo_1;
+            if (c.spin_year) {
+                cal.em_year->SetFocus();
+                user.press(c.key);
+                user.move_to(*cal.em_year, 10, 10);
+            } else {
+                cal.dw_cal->SetFocus();
+                user.press(c.key, c.mods);
+            }
+            EXPECT_EQ(state(cal), c.state);
+            EXPECT_EQ(cal.em_year->Text.str(), std::to_string(cal.ii_year.get()));
+            EXPECT_EQ(cal.em_month->Text.str(), std::to_string(cal.ii_month.get()));
+            ok(w);
+        });
+        const std::string state = c.state;
+        EXPECT_EQ(result.str(), state.substr(state.rfind(' ') + 1));
+    }
+    EXPECT_TRUE(app.system_errors().empty());
 }
 
 // Decision: cancel leaves "" also after a selection; the opener reads "".

@@ -6,14 +6,14 @@
 //
 // The input: the column item (0 chooses none), the operator item, one byte
 // of switches (1: typed and confirmed with Enter, else set and searched with
-// the button; 2: the first row holds the value in the text column), then the
-// value.  Each input gets a fresh application, window and rows.
+// the button; 2: the first row holds the value in the text column, upper-cased,
+// or with 4 as typed, trimmed), then the value.  Each input gets a fresh application, window and rows.
 //
 // What must hold: no row is lost (each is in the primary or the filter
 // buffer); the filter the bar builds is always one SetFilter takes (for a
 // text or date column, and a number column given a number), so the value
-// can only ever be the value compared with: a row whose text is the value
-// is kept by "=" and "包含"; the same filter text applied again keeps the
+// can only ever be the value compared with: a row whose text is the value,
+// in any letter case, is kept by "=" and "包含"; the same filter text applied again keeps the
 // same rows; "全部" brings every row back.
 #include <cstddef>
 #include <cstdint>
@@ -160,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     uo_dw_cx& bar = *w->bar;
     ui::DataWindowControl& dw = *w->dw_1;
     const bool value_in_row = (switches & 2) != 0;
-    fill(dw, value_in_row ? data_text : rt::String::null());
+    const rt::String row_text = (switches & 4) ? rt::Trim(value) : data_text;
+    fill(dw, value_in_row ? row_text : rt::String::null());
     bar.uf_regdw(dw);
     fuzz::require(bar.ddlb_column->TotalItems().get() == kItemCount, "the bar offers the text, number and date columns");
 
@@ -194,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kind == 'd' && !rt::IsDate(data_text)) fuzz::require(built == sentinel, "a date that is no date filters nothing");
         const std::string_view o(op);
         // (A value that ends in half a character is compared without it.)
-        if (item == 1 && value_in_row && whole_characters(data_text.str()) &&
+        if (item == 1 && value_in_row && whole_characters(row_text.str()) &&
             (o == "=" || o == "包含" || o == ">=" || o == "<=")) {
             const std::vector<long> ids = shown_ids(dw);
             bool kept = false;

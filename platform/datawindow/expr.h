@@ -130,12 +130,15 @@ public:
     // test, which Filter runs without the evaluator on text items.
     // `column like 'pattern'` (or not like), or with `display`
     // LookUpDisplay(column) like 'pattern': the column's slot (-1 when the
-    // expression is of another form) and the pattern.
+    // expression is of another form) and the pattern.  With `upper` the
+    // item stands inside upper() (upper(LookUpDisplay(column)) like ...,
+    // the filter bar's search) and is matched upper-cased.
     struct ColumnLike {
         int slot = -1;
         const LikePattern* pattern = nullptr;
         bool negated = false;
         bool display = false;
+        bool upper = false;
     };
     ColumnLike column_like(const ExprContext& ctx) const;
     // `f(column) op number` or `number op f(column)` where f counts a text

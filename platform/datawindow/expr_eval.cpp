@@ -393,6 +393,10 @@ Expr::ColumnLike Expr::column_like(const ExprContext& ctx) const {
     ColumnLike c;
     if (root_->op != Op::Like && root_->op != Op::NotLike) return c;
     const Node* item = root_->kids[0].get();
+    if (expr_detail::calls_upper(*item)) {
+        c.upper = true;
+        item = item->kids[0].get();
+    }
     if (expr_detail::calls_lookupdisplay(*item) && item->kids[0]->op == Op::Name) {
         c.display = true;
         item = item->kids[0].get();

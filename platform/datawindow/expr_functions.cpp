@@ -328,6 +328,11 @@ bool calls_lookupdisplay(const Expr::Node& n) {
     return n.op == Op::Call && n.builtin == lookupdisplay;
 }
 
+bool calls_upper(const Expr::Node& n) {
+    static const Builtin* const upper = find_builtin("upper");
+    return n.op == Op::Call && n.builtin == upper;
+}
+
 std::string check_arg_count(const Builtin& b, std::size_t count) {
     if (count >= b.min_args && count <= b.max_args) return "";
     auto plural = [](std::size_t n) { return n == 1 ? " argument" : " arguments"; };

@@ -49,6 +49,8 @@ const Builtin* find_builtin(std::string_view name);
 std::span<const Builtin> builtins();
 // Whether `n` calls LookUpDisplay.
 bool calls_lookupdisplay(const Expr::Node& n);
+// Whether `n` calls upper.
+bool calls_upper(const Expr::Node& n);
 // "" when a call of `b` may take `count` arguments, else the parse error.
 std::string check_arg_count(const Builtin& b, std::size_t count);
 

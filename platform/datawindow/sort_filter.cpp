@@ -2,12 +2,39 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/scan.h"
+#include "platform/runtime/encoding.h"
 
 namespace dw {
+
+namespace {
+// Whether a byte of `s` lies in a to z, tested eight bytes at a time: for a
+// byte b below 128, (127 + 'z' + 1 - b) has its top bit set when b <= 'z'
+// and (b + 127 - ('a' - 1)) when b >= 'a'; neither sum carries into the next
+// byte.  A byte of 128 or more (of a Chinese character) is no letter.
+bool has_a_to_z(std::string_view s) {
+    constexpr std::uint64_t ones = ~std::uint64_t{0} / 255, low7 = ones * 127, top = ones * 128;
+    constexpr std::uint64_t below = ones * (127 + 'z' + 1), above = ones * (127 - ('a' - 1));
+    auto any = [&](std::uint64_t x) { return ((below - (x & low7)) & ~x & ((x & low7) + above) & top) != 0; };
+    const std::size_t n = s.size();
+    if (n < 8) {
+        for (char b : s)
+            if (b >= 'a' && b <= 'z') return true;
+        return false;
+    }
+    std::uint64_t x;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+        std::memcpy(&x, s.data() + i, 8);
+        if (any(x)) return true;
+    }
+    std::memcpy(&x, s.data() + n - 8, 8);  // the last eight bytes, some seen already
+    return any(x);
+}
+}  // namespace
 
 namespace {
 struct SortKey {
@@ -259,6 +286,7 @@ int DataWindow::Filter() {
         std::size_t r = 0;
         std::uint64_t bits = 0;  // the rows tested since the last whole word of `passed`
         enum Plan { General, Like, Count };
+        std::string raised;  // an upper-cased text, its memory kept from row to row
         auto test_all = [&]<Plan P>() {
             for (; r < n; ++r) {
                 bool pass;
@@ -274,6 +302,12 @@ int DataWindow::Filter() {
                         std::string_view text = c.text();
                         if (table)
                             if (const std::string* display = table->display_of(text)) text = *display;
+                        // upper(...): a text without a byte a to z is its own
+                        // upper case and is matched where it lies.
+                        if (like.upper && has_a_to_z(text)) {
+                            rt::upper_ascii(text, raised);
+                            text = raised;
+                        }
                         pass = like.pattern->match(text) != like.negated;
                     } else {
                         pass = e->test(*this, static_cast<long>(r + 1));

@@ -137,10 +137,15 @@ String cut_on_char_boundary(const String& s, std::size_t max_bytes) {
 namespace {
 // Each ASCII letter through `to`; double-byte characters kept.
 template <class F>
-std::string map_ascii(std::string_view s, F to) {
-    std::string r(s);
+void map_ascii(std::string_view s, std::string& r, F to) {
+    r.assign(s);
     for (std::size_t i = 0; i < r.size(); i += gbk_char_size(r, i))
         if (gbk_char_size(r, i) == 1) r[i] = to(r[i]);
+}
+template <class F>
+std::string map_ascii(std::string_view s, F to) {
+    std::string r;
+    map_ascii(s, r, to);
     return r;
 }
 constexpr char fold(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -149,6 +154,7 @@ constexpr char raise(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cas
 
 std::string lower_ascii(std::string_view s) { return map_ascii(s, fold); }
 std::string upper_ascii(std::string_view s) { return map_ascii(s, raise); }
+void upper_ascii(std::string_view s, std::string& out) { map_ascii(s, out, raise); }
 
 bool iequals(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && istarts_with(a, b);

@@ -28,6 +28,8 @@ constexpr std::size_t gbk_char_size(std::string_view s, std::size_t i) noexcept 
 // and compares byte for byte.
 std::string lower_ascii(std::string_view s);
 std::string upper_ascii(std::string_view s);
+// upper_ascii(s) into `out`, whose memory is reused (a text per row).
+void upper_ascii(std::string_view s, std::string& out);
 // Equal when ASCII letters are compared without case.
 bool iequals(std::string_view a, std::string_view b) noexcept;
 // `s` begins with `head` under the rule of iequals; a head that ends in half

@@ -50,7 +50,7 @@ TEST(WarehouseGoodsQuery, QueryThenFilterThenAll) {
 
     // The filter: the queried rows whose name has 不锈钢.
     const Grid& filtered = shown[1].second;
-    EXPECT_NE(shown[1].first.find("LookUpDisplay(p_name) like '%不锈钢%'"), std::string::npos) << rt::String(shown[1].first);
+    EXPECT_NE(shown[1].first.find("upper(LookUpDisplay(p_name)) like '%不锈钢%'"), std::string::npos) << rt::String(shown[1].first);
     std::size_t with = 0;
     for (std::size_t r = 1; r < queried.size(); ++r) with += queried[r][name].find("不锈钢") != std::string::npos;
     EXPECT_EQ(filtered.size() - 1, with);

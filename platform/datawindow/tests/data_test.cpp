@@ -489,7 +489,16 @@ TEST_F(Data, FilterSplitsRowsInOrderWithTheirStatus) {
                  {"name like '%a rather long name%'", 1},
                  {"name like '%格p%'", 1},
                  {"name like '%\x81p%'", 1},
-                 {"name like '%none%'", 0}};
+                 {"name like '%none%'", 0},
+                 // In capitals: only ASCII letters change, never the p that
+                 // is the second byte of \x81p.
+                 {"upper(name) like '%P%'", 4},
+                 {"upper(LookUpDisplay(name)) like '%P%'", 6},
+                 {"upper(name) not like '%P%'", 4},
+                 {"upper(name) like '%A RATHER LONG NAME WITH P'", 1},
+                 {"upper(name) like '%XYZ%'", 1},
+                 {"upper(name) like '%\x81P%'", 0},
+                 {"upper(name) like '%p%'", 0}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.like);
         DataWindow fast, slow;
