@@ -170,9 +170,18 @@ bool uo_dw_cx::build_filter(rt::String& filter) {
         // The shown text in capitals, as the value is: a search finds its
         // text in any letter case (only ASCII letters change, never the
         // second byte of a Chinese character).
-        const rt::String shown = "upper(LookUpDisplay(" + col.colname + "))";
-        filter = compare == "包含" ? shown + " like '%" + literal(data) + "%'"
-                                   : shown + " " + compare + "'" + literal(data) + "'";
+        // Above the value is asked of the text as it stands too: a text that
+        // lay above it only through a lower-case letter (ABa against ABC)
+        // is still found.
+        const rt::String text = "LookUpDisplay(" + col.colname + ")";
+        const rt::String shown = "upper(" + text + ")";
+        const rt::String value = "'" + literal(data) + "'";
+        if (compare == "包含")
+            filter = shown + " like '%" + literal(data) + "%'";
+        else if (compare == ">" || compare == ">=")
+            filter = "(" + shown + " " + compare + value + " or " + text + " " + compare + value + ")";
+        else
+            filter = shown + " " + compare + value;
         return true;
     }
     if (compare == "包含") compare = "=";

@@ -218,7 +218,8 @@ TEST_F(FilterBarTest, FilterTextsAndRowsKept) {
         Lines kept;
     } cases[] = {
         {1, "包含", "  abc ", "upper(LookUpDisplay(name)) like '%ABC%'", {"ABC NUT", "XABCX"}},
-        {1, ">=", "abc", "upper(LookUpDisplay(name)) >='ABC'", {"O'NEIL", "ABC NUT", "BOLT", "XABCX"}},
+        {1, ">=", "abc", "(upper(LookUpDisplay(name)) >='ABC' or LookUpDisplay(name) >='ABC')",
+         {"O'NEIL", "ABC NUT", "BOLT", "XABCX"}},
         {1, "=", "o'neil", "upper(LookUpDisplay(name)) ='O~'NEIL'", {"O'NEIL"}},
         {1, "包含", "~'", "upper(LookUpDisplay(name)) like '%~~~'%'", {}},
         {2, "包含", "螺", "upper(LookUpDisplay(kind)) like '%螺%'", {"O'NEIL", "ABC NUT", "XABCX"}},
@@ -268,6 +269,12 @@ TEST_F(FilterBarTest, TextIsFoundInAnyLetterCase) {
         {"=", "o'neil", "upper(LookUpDisplay(name)) ='O~'NEIL'", {"O'Neil"}},
         {"包含", "'n", "upper(LookUpDisplay(name)) like '%~'N%'", {"O'Neil"}},
         {"<", "c", "upper(LookUpDisplay(name)) <'C'", {"bolt"}},
+        // Above the value: in capitals, and as the text stands, which is what
+        // was found before letter case was left out (M8x10mm over M8X10MM).
+        {">", "m8x10mm", "(upper(LookUpDisplay(name)) >'M8X10MM' or LookUpDisplay(name) >'M8X10MM')",
+         {"M8x10mm", "O'Neil", "bolt", tm + "MM", tm + "mm", tM + "MM"}},
+        {">=", "o'neil", "(upper(LookUpDisplay(name)) >='O~'NEIL' or LookUpDisplay(name) >='O~'NEIL')",
+         {"O'Neil", "bolt", tm + "MM", tm + "mm", tM + "MM"}},
         {"包含", tm + "m", "upper(LookUpDisplay(name)) like '%" + tm + "M%'", {tm + "MM", tm + "mm"}},
         {"=", tM + "mm", "upper(LookUpDisplay(name)) ='" + tM + "MM'", {tM + "MM"}},
     };
