@@ -347,6 +347,9 @@ public:
     private:
         const DataWindow& d_;
     };
+    // How many times the pages have been laid out band by band in the
+    // DataWindow's life (what the kept layout spares shows in it).
+    std::uint64_t layouts_made() const { return layouts_made_; }
     // One printed page (1-based; an empty page past the count): without
     // group bands computed from the band heights alone, so the last page
     // of a million rows costs what the first does.
@@ -731,6 +734,7 @@ private:
     // them and kept until what they are made from changes; inside a
     // PageLayout the layout its first read found is read throughout.
     mutable std::unique_ptr<const KeptLayout> laid_out_;
+    mutable std::uint64_t layouts_made_ = 0;
     mutable int layout_users_ = 0;
     // Whether a read inside the PageLayouts that live (layout_users_ of
     // them) has found the layout, which they then read unchecked.

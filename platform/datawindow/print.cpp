@@ -304,6 +304,7 @@ const DataWindow::KeptLayout& DataWindow::pages_laid_out() const {
 }
 
 DataWindow::KeptLayout DataWindow::lay_out_pages(LayoutKey key) const {
+    ++layouts_made_;
     KeptLayout out{std::move(key), {}, {}};
     std::vector<PrintPage>& pages = out.pages;
     long n = RowCount();
