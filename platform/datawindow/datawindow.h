@@ -556,6 +556,29 @@ private:
             const RowChanges::Written* w = written();
             return w && !w->deleted ? w->values[c] : original(c);
         }
+        // What a row has beside its values and their order, which the
+        // pages laid out from the rows never read: whether it is selected,
+        // and its status (new or not, the changed-item marks, the
+        // originals).  A buffer hands them out without counting a change
+        // (CountedRows::marks), so selecting rows or setting their status
+        // lays no pages out again; whatever comes to be worked out from one
+        // of them must change it through the buffer's change() instead.
+        class Marks {
+        public:
+            void select(bool on) { r_.selected = on; }
+            void set_new(bool on) { r_.is_new = on; }
+            bool any_modified() const { return r_.any_modified(); }
+            void mark(std::size_t c, bool on) { r_.mark(c, on); }
+            void mark_all(bool on) { r_.mark_all(on); }
+            void keep_original() { r_.keep_original(); }
+            void settle() { r_.settle(); }
+
+        private:
+            template <class>
+            friend class CountedRows;
+            explicit Marks(Row& r) : r_(r) {}
+            Row& r_;
+        };
     };
     // A buffer of rows (a million rows' handles take 16 MB: see big_alloc).
     using Rows = std::vector<Row, BigAllocator<Row>>;

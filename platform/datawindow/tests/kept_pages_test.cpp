@@ -277,6 +277,49 @@ TEST_F(KeptPages, ReadsWithNoPaintBetweenAnswerAfterEveryChangeWhatAFreshDataWin
     for (const Case& c : kinds_of_change()) reads_around(c, false);
 }
 
+// Selecting rows and setting their status change nothing the pages are
+// laid out from: the pages read afterwards are those kept, and are what a
+// fresh DataWindow answers.  A change of a row's values lays them out anew.
+TEST_F(KeptPages, SelectionsAndRowStatusesLayNoPagesOutAgain) {
+    using dw::RowStatus;
+    struct Mark {
+        const char* change;
+        std::function<void(DataWindow&)> apply;
+    } marks[] = {
+        {"SelectRow of a row", [](DataWindow& g) { ASSERT_EQ(g.SelectRow(3, true), 1); }},
+        {"SelectRow of every row", [](DataWindow& g) { ASSERT_EQ(g.SelectRow(0, true), 1); }},
+        {"SelectRow clearing every row", [](DataWindow& g) { ASSERT_EQ(g.SelectRow(0, false), 1); }},
+        {"SetItemStatus New", [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(4, 0, Buffer::Primary, RowStatus::New), 1); }},
+        {"SetItemStatus NewModified",
+         [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(5, 0, Buffer::Primary, RowStatus::NewModified), 1); }},
+        {"SetItemStatus DataModified",
+         [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(6, 0, Buffer::Primary, RowStatus::DataModified), 1); }},
+        {"SetItemStatus NotModified",
+         [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(6, 0, Buffer::Primary, RowStatus::NotModified), 1); }},
+        {"SetItemStatus of an item",
+         [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(7, 2, Buffer::Primary, RowStatus::DataModified), 1); }},
+    };
+    Parts p;
+    ASSERT_TRUE(p.made);
+    DataWindow& g = p.g;
+    std::string kept = pages_of(g);
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.change);
+        const std::uint64_t made = g.layouts_made();
+        m.apply(g);
+        EXPECT_EQ(pages_of(g), kept);
+        EXPECT_EQ(g.layouts_made(), made);
+        DataWindow fresh;
+        ASSERT_EQ(fresh.SetFullState(g.GetFullState()), 1);
+        EXPECT_EQ(pages_of(fresh), kept);
+        ASSERT_GT(dw::render_page(g, 1).width(), 0);
+    }
+    const std::uint64_t made = g.layouts_made();
+    ASSERT_EQ(g.SetItem(4, "kind", Value::string("A")), 1);
+    EXPECT_NE(pages_of(g), kept);
+    EXPECT_EQ(g.layouts_made(), made + 1);
+}
+
 // A property of a group's band is that band's, never the page band's
 // whose name begins the same.
 TEST(GroupBands, ModifyAndDescribeReachTheGroupsOwnBand) {
