@@ -48,8 +48,10 @@ struct Events {
     std::function<long(long row, const std::string& column, const std::string& data)> itemerror;
     std::function<long(long row, const std::string& column)> itemfocuschanged;
     std::function<long(long row)> rowfocuschanged;
-    // The first row shown changed (scrolling, paging, preview paging); the
-    // position is the height of the detail bands above it, in layout units.
+    // The first row shown changed (scrolling, paging, preview paging), or
+    // the preview's page or page count did as a printer change laid its
+    // pages out anew (see keep_preview_place); the position is the height
+    // of the detail bands above the first row shown, in layout units.
     std::function<long(long scrollpos)> scrollvertical;
     // An engine message for the user (title, text); the control shows a box,
     // a DataStore shows nothing.
@@ -482,8 +484,14 @@ public:
     // its printer, whose paper the pages take): the preview then shows the
     // page that holds what it showed first, and keeps that over further
     // such changes until the page is turned, so that a run of them does not
-    // creep away from it.
-    void keep_preview_place(const std::function<void()>& change);
+    // creep away from it.  When the page shown or the page count is no
+    // longer what it was, scrollvertical tells at once, as a turn of the
+    // page does, so that what shows where the preview stands (a page
+    // indicator) follows before anything else runs: the change was made
+    // around the DataWindow, and its owner may not know of it.  (A zoom
+    // set through Modify keeps the place the same way but tells nothing:
+    // who set it knows.)
+    void keep_preview_place(const std::function<void()>& change) { keep_place(change, true); }
 
     // The parsed form of an expression text (parsed once, cached).
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
@@ -606,6 +614,8 @@ private:
     bool describe_print_property(const std::string& p, std::string& answer) const;
     // Turns the preview by whole pages.
     int preview_scroll(long pages);
+    // keep_preview_place; with `tell` scrollvertical tells of a move.
+    void keep_place(const std::function<void()>& change, bool tell);
     // What the preview keeps in view while the DataWindow's zoom lays its
     // pages out anew: a band of a row (the detail of the first row shown,
     // as a rule).  Empty (row 0) for none.

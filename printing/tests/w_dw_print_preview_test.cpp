@@ -396,6 +396,60 @@ TEST_F(PreviewWindow, TheCurrentPageAfterAPrinterChangeInTheOptionsDialogIsThePa
     EXPECT_EQ(sp.last_job().sequence(), (std::vector<long>{19}));
 }
 
+// A printer chosen with 设置 inside 打印参数 lays the preview's pages out
+// anew at once: while the dialog is still open the preview behind it shows
+// the page that holds the first row it showed, and the indicator names that
+// page of the new count (a picture of the screen then:
+// build/pictures/preview_behind_options.png).
+TEST_F(PreviewWindow, TheIndicatorFollowsAPrinterChangeWhileTheOptionsDialogIsOpen) {
+    hundred_forty_four_rows();
+    w_dw_print_preview& w = open();
+    struct Step {
+        const char* turn;  // "last" or "first"
+        const char* printer;
+        int answer;  // the setup's: 1 OK, 2 Cancel
+        const char* before;
+        const char* during;
+    } steps[] = {
+        {"last", win32::kLabelPrinter, 1, "3/3", "19/24"},
+        {"", win32::kOfficeLaser, 2, "19/24", "19/24"},  // cancelled
+        {"", win32::kOfficeLaser, 1, "19/24", "3/3"},
+        {"first", win32::kLabelPrinter, 1, "1/3", "1/24"},
+    };
+    namespace fs = std::filesystem;
+    fs::create_directories(PARTSBIN_PICTURES);
+    bool pictured = false;
+    for (const Step& s : steps) {
+        const std::string label = std::string(s.turn) + " " + s.printer + " " + s.before;
+        if (std::string(s.turn) == "last") click(w.cb_last);
+        else if (std::string(s.turn) == "first") click(w.cb_first);
+        ASSERT_EQ(page(), s.before) << label;
+        std::string during, drawn;
+        user.answer_print_setup(s.answer, s.printer);
+        user.when_opens("w_dw_print", [&](ui::Window& opened) {
+            auto& d = static_cast<printing::w_dw_print&>(opened);
+            user.click(*d.cb_2);  // 设置
+            app.drain();
+            during = page();
+            drawn = std::to_string(w.dw_print->core().preview_page()) + "/" +
+                    std::to_string(w.dw_print->core().print_page_count());
+            if (!pictured) {
+                std::string err;
+                EXPECT_TRUE(ui::render_screen().write_png(std::string(PARTSBIN_PICTURES) +
+                                                              "/preview_behind_options.png",
+                                                          &err))
+                    << err;
+                pictured = true;
+            }
+            user.click(*d.cb_1);  // 取消
+        });
+        click(w.cb_option);
+        EXPECT_EQ(during, s.during) << label;
+        EXPECT_EQ(drawn, s.during) << label;
+        EXPECT_EQ(page(), s.during) << label;
+    }
+}
+
 // A grouped report (rows A1-A144 in groups of ten, a header line each) on
 // the laser's own paper.  Each zoom change lays its pages out anew; after
 // it, without a paint between, 当前页 prints the page the preview shows and
