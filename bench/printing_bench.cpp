@@ -17,7 +17,10 @@
 //     indicator (the turn and the two posted ue_set_page, each reading
 //     pagecount() and page()): at 200,000 rows against at 5,000 (goal: at
 //     most 3x), with the time the window takes to show its first page at
-//     each size.
+//     each size;
+//   - a SelectRow followed by a paint of the grouped grid of 200,000 rows,
+//     in the print preview and on the grid, against the same paint with
+//     nothing changed before it (goal: at most 2x each).
 // Prints each median ratio with the lowest and highest pair; exits 1 when a
 // goal is missed.
 #include <benchmark/benchmark.h>
@@ -25,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -369,6 +373,60 @@ void BM_PreviewPageTurnOfALargeGroupedReport(benchmark::State& state) {
                 at_large.c_str(), at_small.c_str());
 }
 BENCHMARK(BM_PreviewPageTurnOfALargeGroupedReport)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A selection in the grouped grid of 200,000 rows (page() and pagecount()
+// in its footer) followed by a paint, against the same paint with nothing
+// changed before it: in the print preview (the page shown, as the preview
+// window's DataWindow paints it) and on the grid (its first rows).  A
+// selection changes nothing the pages are laid out from.
+void BM_SelectionThenPaintOfALargeGroupedReport(benchmark::State& state, bool preview) {
+    rt::Application app;
+    dw::DataWindow d;
+    if (d.create(kGrouped) != 1) {
+        state.SkipWithError("the DataWindow was not created");
+        return;
+    }
+    for (long r = 1; r <= 200000; ++r) {
+        long row = d.InsertRow(0);
+        d.SetItem(row, "kind", dw::Value::string("K" + std::to_string((r - 1) / 20)));
+        d.SetItem(row, "code", dw::Value::string("G" + std::to_string(r)));
+        d.SetItem(row, "qty", dw::Value::number(static_cast<double>(r % 997)));
+    }
+    if (d.modify(std::string("datawindow.print.paper.size=9") +
+                 (preview ? " datawindow.print.preview=yes datawindow.print.preview.rulers=yes" : "")) != "") {
+        state.SkipWithError("the print properties were not set");
+        return;
+    }
+    gfx::Surface surface(1400, 1000);
+    auto paint = [&] {
+        gfx::Canvas c(surface);
+        const dw::RenderArea area{surface.width(), surface.height()};
+        if (preview) dw::render_preview(d, c, area);
+        else dw::render(d, c, area);
+    };
+    long selected = 0;
+    auto select_then_paint = [&] {
+        // The next of the rows shown, the one before cleared.
+        if (selected) d.SelectRow(selected, false);
+        selected = selected % 20 + 1;
+        d.SelectRow(selected, true);
+        paint();
+    };
+    paint();  // the first layout
+    const std::uint64_t made = d.layouts_made();
+    results().push_back({preview ? "grouped grid of 200,000 rows in preview: SelectRow then paint / paint alone"
+                                 : "grouped grid of 200,000 rows: SelectRow then paint / paint alone",
+                         2.0, {}, {}});
+    pairs(state, results().back(), 3, select_then_paint, paint);
+    std::printf("grouped grid of 200,000 rows%s: %llu layouts made after the first paint\n", preview ? " in preview" : "",
+                static_cast<unsigned long long>(d.layouts_made() - made));
+}
+BENCHMARK_CAPTURE(BM_SelectionThenPaintOfALargeGroupedReport, preview, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_SelectionThenPaintOfALargeGroupedReport, grid, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

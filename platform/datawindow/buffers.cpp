@@ -152,23 +152,23 @@ RowStatus DataWindow::GetItemStatus(long row, int column, Buffer buf) const {
 int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
     auto& b = buffer(buf);
     if (row < 1 || row > static_cast<long>(b.size())) return -1;
-    Row& r = b.change(static_cast<std::size_t>(row - 1));
+    Row::Marks r = b.marks(static_cast<std::size_t>(row - 1));
     if (column == 0) {
         switch (s) {
             case RowStatus::NotModified:
                 r.settle();
-                r.is_new = false;
+                r.set_new(false);
                 break;
             case RowStatus::New:
                 r.mark_all(false);
-                r.is_new = true;
+                r.set_new(true);
                 break;
             case RowStatus::NewModified:
-                r.is_new = true;
+                r.set_new(true);
                 if (!r.any_modified()) r.mark_all(true);
                 break;
             case RowStatus::DataModified:
-                r.is_new = false;
+                r.set_new(false);
                 r.keep_original();
                 if (!r.any_modified()) r.mark_all(true);
                 break;

@@ -368,11 +368,11 @@ int DataWindow::SetColumn(std::string_view name) {
 
 int DataWindow::SelectRow(long row, bool select) {
     if (row == 0) {
-        for (auto& r : primary_.change()) r.selected = select;
+        for (std::size_t i = 0; i < primary_.size(); ++i) primary_.marks(i).select(select);
         return 1;
     }
     if (row < 1 || row > RowCount()) return -1;
-    primary_.change(static_cast<std::size_t>(row - 1)).selected = select;
+    primary_.marks(static_cast<std::size_t>(row - 1)).select(select);
     return 1;
 }
 

@@ -48,8 +48,10 @@ struct Events {
     std::function<long(long row, const std::string& column, const std::string& data)> itemerror;
     std::function<long(long row, const std::string& column)> itemfocuschanged;
     std::function<long(long row)> rowfocuschanged;
-    // The first row shown changed (scrolling, paging, preview paging); the
-    // position is the height of the detail bands above it, in layout units.
+    // The first row shown changed (scrolling, paging, preview paging), or
+    // the preview's page or page count did as a printer change laid its
+    // pages out anew (see keep_preview_place); the position is the height
+    // of the detail bands above the first row shown, in layout units.
     std::function<long(long scrollpos)> scrollvertical;
     // An engine message for the user (title, text); the control shows a box,
     // a DataStore shows nothing.
@@ -347,6 +349,9 @@ public:
     private:
         const DataWindow& d_;
     };
+    // How many times the pages have been laid out band by band in the
+    // DataWindow's life (what the kept layout spares shows in it).
+    std::uint64_t layouts_made() const { return layouts_made_; }
     // One printed page (1-based; an empty page past the count): without
     // group bands computed from the band heights alone, so the last page
     // of a million rows costs what the first does.
@@ -479,8 +484,14 @@ public:
     // its printer, whose paper the pages take): the preview then shows the
     // page that holds what it showed first, and keeps that over further
     // such changes until the page is turned, so that a run of them does not
-    // creep away from it.
-    void keep_preview_place(const std::function<void()>& change);
+    // creep away from it.  When the page shown or the page count is no
+    // longer what it was, scrollvertical tells at once, as a turn of the
+    // page does, so that what shows where the preview stands (a page
+    // indicator) follows before anything else runs: the change was made
+    // around the DataWindow, and its owner may not know of it.  (A zoom
+    // set through Modify keeps the place the same way but tells nothing:
+    // who set it knows.)
+    void keep_preview_place(const std::function<void()>& change) { keep_place(change, true); }
 
     // The parsed form of an expression text (parsed once, cached).
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
@@ -553,6 +564,29 @@ private:
             const RowChanges::Written* w = written();
             return w && !w->deleted ? w->values[c] : original(c);
         }
+        // What a row has beside its values and their order, which the
+        // pages laid out from the rows never read: whether it is selected,
+        // and its status (new or not, the changed-item marks, the
+        // originals).  A buffer hands them out without counting a change
+        // (CountedRows::marks), so selecting rows or setting their status
+        // lays no pages out again; whatever comes to be worked out from one
+        // of them must change it through the buffer's change() instead.
+        class Marks {
+        public:
+            void select(bool on) { r_.selected = on; }
+            void set_new(bool on) { r_.is_new = on; }
+            bool any_modified() const { return r_.any_modified(); }
+            void mark(std::size_t c, bool on) { r_.mark(c, on); }
+            void mark_all(bool on) { r_.mark_all(on); }
+            void keep_original() { r_.keep_original(); }
+            void settle() { r_.settle(); }
+
+        private:
+            template <class>
+            friend class CountedRows;
+            explicit Marks(Row& r) : r_(r) {}
+            Row& r_;
+        };
     };
     // A buffer of rows (a million rows' handles take 16 MB: see big_alloc).
     using Rows = std::vector<Row, BigAllocator<Row>>;
@@ -580,6 +614,8 @@ private:
     bool describe_print_property(const std::string& p, std::string& answer) const;
     // Turns the preview by whole pages.
     int preview_scroll(long pages);
+    // keep_preview_place; with `tell` scrollvertical tells of a move.
+    void keep_place(const std::function<void()>& change, bool tell);
     // What the preview keeps in view while the DataWindow's zoom lays its
     // pages out anew: a band of a row (the detail of the first row shown,
     // as a rule).  Empty (row 0) for none.
@@ -731,6 +767,7 @@ private:
     // them and kept until what they are made from changes; inside a
     // PageLayout the layout its first read found is read throughout.
     mutable std::unique_ptr<const KeptLayout> laid_out_;
+    mutable std::uint64_t layouts_made_ = 0;
     mutable int layout_users_ = 0;
     // Whether a read inside the PageLayouts that live (layout_users_ of
     // them) has found the layout, which they then read unchecked.

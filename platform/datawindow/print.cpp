@@ -243,7 +243,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
         }
         // The DataWindow's zoom lays the pages out anew; the preview's own
         // zoom only scales the page.
-        if (p == "zoom") keep_preview_place([&] { set(std::to_string(*n)); });
+        if (p == "zoom") keep_place([&] { set(std::to_string(*n)); }, false);
         else set(std::to_string(*n));
         return true;
     }
@@ -302,6 +302,7 @@ const DataWindow::KeptLayout& DataWindow::pages_laid_out() const {
 }
 
 DataWindow::KeptLayout DataWindow::lay_out_pages(LayoutKey key) const {
+    ++layouts_made_;
     KeptLayout out{std::move(key), {}, {}};
     std::vector<PrintPage>& pages = out.pages;
     long n = RowCount();
@@ -474,12 +475,15 @@ int DataWindow::preview_scroll(long delta) {
     return static_cast<int>(first_row_);
 }
 
-void DataWindow::keep_preview_place(const std::function<void()>& change) {
+void DataWindow::keep_place(const std::function<void()>& change, bool tell) {
     const PreviewAnchor keep = preview_anchor();
+    const long page_before = preview_page_, count_before = tell && keep.row > 0 ? print_page_count() : 0;
     change();
     if (keep.row > 0 && keep.row <= RowCount()) {
         if (long page = page_holding(keep); page > 0) preview_page_ = page;
         preview_anchor_ = keep;
+        if (tell && (preview_page_ != page_before || print_page_count() != count_before) && events_.scrollvertical)
+            events_.scrollvertical(vertical_position());
     }
 }
 

@@ -52,7 +52,7 @@ struct BigAllocator {
 // A buffer of rows that counts its changes.  Reading it (its size, a row,
 // a pass over the rows) goes through the const members; every way to
 // change it (a row or the whole buffer handed out for writing, a new
-// content) counts up version() first.  What is worked out from the rows is
+// content) counts up version() first, but for a row's marks (see marks()).  What is worked out from the rows is
 // kept with the version it was made for and is stale once the version
 // differs.  A reference handed out for writing is for the change at hand:
 // it must not be held across anything that may read what is worked out from
@@ -96,6 +96,10 @@ public:
         ++version_;
         return rows_[i];
     }
+    // Row i's marks (value_type::Marks), for a change that is not counted:
+    // the marks reach only what nothing worked out from the rows reads, so
+    // changing them leaves all of that as it was.
+    typename value_type::Marks marks(std::size_t i) { return typename value_type::Marks(rows_[i]); }
 
 private:
     Vec rows_;

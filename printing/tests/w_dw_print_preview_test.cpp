@@ -396,6 +396,128 @@ TEST_F(PreviewWindow, TheCurrentPageAfterAPrinterChangeInTheOptionsDialogIsThePa
     EXPECT_EQ(sp.last_job().sequence(), (std::vector<long>{19}));
 }
 
+// A printer chosen with 设置 inside 打印参数 lays the preview's pages out
+// anew at once: while the dialog is still open the preview behind it shows
+// the page that holds the first row it showed, and the indicator names that
+// page of the new count (a picture of the screen then:
+// build/pictures/preview_behind_options.png).
+TEST_F(PreviewWindow, TheIndicatorFollowsAPrinterChangeWhileTheOptionsDialogIsOpen) {
+    hundred_forty_four_rows();
+    w_dw_print_preview& w = open();
+    struct Step {
+        const char* turn;  // "last" or "first"
+        const char* printer;
+        int answer;  // the setup's: 1 OK, 2 Cancel
+        const char* before;
+        const char* during;
+    } steps[] = {
+        {"last", win32::kLabelPrinter, 1, "3/3", "19/24"},
+        {"", win32::kOfficeLaser, 2, "19/24", "19/24"},  // cancelled
+        {"", win32::kOfficeLaser, 1, "19/24", "3/3"},
+        {"first", win32::kLabelPrinter, 1, "1/3", "1/24"},
+    };
+    namespace fs = std::filesystem;
+    fs::create_directories(PARTSBIN_PICTURES);
+    bool pictured = false;
+    for (const Step& s : steps) {
+        const std::string label = std::string(s.turn) + " " + s.printer + " " + s.before;
+        if (std::string(s.turn) == "last") click(w.cb_last);
+        else if (std::string(s.turn) == "first") click(w.cb_first);
+        ASSERT_EQ(page(), s.before) << label;
+        std::string during, drawn;
+        user.answer_print_setup(s.answer, s.printer);
+        user.when_opens("w_dw_print", [&](ui::Window& opened) {
+            auto& d = static_cast<printing::w_dw_print&>(opened);
+            user.click(*d.cb_2);  // 设置
+            app.drain();
+            during = page();
+            drawn = std::to_string(w.dw_print->core().preview_page()) + "/" +
+                    std::to_string(w.dw_print->core().print_page_count());
+            if (!pictured) {
+                std::string err;
+                EXPECT_TRUE(ui::render_screen().write_png(std::string(PARTSBIN_PICTURES) +
+                                                              "/preview_behind_options.png",
+                                                          &err))
+                    << err;
+                pictured = true;
+            }
+            user.click(*d.cb_1);  // 取消
+        });
+        click(w.cb_option);
+        EXPECT_EQ(during, s.during) << label;
+        EXPECT_EQ(drawn, s.during) << label;
+        EXPECT_EQ(page(), s.during) << label;
+    }
+}
+
+// A grouped report (rows A1-A144 in groups of ten, a header line each) on
+// the laser's own paper.  Each zoom change lays its pages out anew; after
+// it, without a paint between, 当前页 prints the page the preview shows and
+// the indicator names it.
+TEST_F(PreviewWindow, AGroupedReportPrintsThePageShownAfterEachZoom) {
+    win32::install_office_machine(app);
+    rt::String err;
+    ASSERT_EQ(dw->Create(R"SYN(release 9;
+datawindow(style=group )
+header(height=76 )
+detail(height=76 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(20) name=code dbname="code" ) column=(type=char(5) name=kind dbname="kind" ) )
+group(level=1 header.height=76 trailer.height=0 by=("kind" ) )
+text(band=header alignment="2" text="编码" x="9" y="8" height="60" width="400" name=code_t )
+column(band=header.1 id=2 x="9" y="4" height="68" width="400" name=kind )
+column(band=detail id=1 x="9" y="4" height="68" width="400" name=code )
+)SYN",
+                         err)
+                  .get(),
+              1)
+        << err.str();
+    for (int i = 1; i <= 144; ++i) {
+        long r = dw->InsertRow(0).get();
+        dw->SetItem(r, rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
+        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String("K" + std::to_string((i - 1) / 10))));
+    }
+    ASSERT_EQ(dw->Modify("datawindow.print.paper.size=0").str(), "");
+    w_dw_print_preview& w = open();
+    click(w.cb_next);
+    auto& sp = win32::spooler();
+    // What a DataWindow that never laid the pages out answers.
+    auto fresh_state = [&](dw::DataWindow& fresh) { ASSERT_EQ(fresh.SetFullState(w.dw_print->core().GetFullState()), 1); };
+    dw::DataWindow& core = w.dw_print->core();
+    long kept;  // the first row shown, which the zoom changes keep in view
+    {
+        dw::DataWindow fresh;
+        fresh_state(fresh);
+        kept = fresh.print_page(core.preview_page()).first_row;
+    }
+    for (const char* zoom : {"300", "100", "50", "200"}) {
+        SCOPED_TRACE(zoom);
+        w.em_font->set_text(zoom);
+        w.em_font->trigger_modified();
+        app.drain();
+        const long shown = core.preview_page();
+        dw::DataWindow fresh;
+        fresh_state(fresh);
+        const dw::PrintPage drawn = fresh.print_page(shown);
+        EXPECT_EQ(fresh.print_page_of(kept), shown);
+        EXPECT_EQ(page(), std::to_string(shown) + "/" + std::to_string(fresh.print_page_count()));
+        user.when_opens("w_dw_print", [&](ui::Window& opened) {
+            auto& d = static_cast<printing::w_dw_print&>(opened);
+            user.click(*d.rb_current_page);
+            user.click(*d.cb_ok);
+        });
+        click(w.cb_option);
+        const auto job = sp.last_job();
+        ASSERT_EQ(job.sequence(), (std::vector<long>{shown}));
+        ASSERT_FALSE(job.pages.empty());
+        const std::string& text = job.pages[0].text;
+        EXPECT_NE(text.find("\nA" + std::to_string(drawn.first_row) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nA" + std::to_string(drawn.last_row) + "\n"), std::string::npos) << text;
+        EXPECT_EQ(page(), std::to_string(shown) + "/" + std::to_string(fresh.print_page_count()));
+    }
+}
+
 TEST_F(PreviewWindow, AOnePageReportAtEveryZoom) {
     while (dw->RowCount().get() > 2) dw->DeleteRow(3);
     w_dw_print_preview& w = open();

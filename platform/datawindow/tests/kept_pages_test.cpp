@@ -4,8 +4,10 @@
 // answers what a DataWindow that never laid its pages out answers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/render.h"
@@ -65,32 +67,36 @@ std::string pages_of(DataWindow& d) {
 }
 
 class KeptPages : public ::testing::Test {
-protected:
-    void SetUp() override { office(); }
+public:
     // The office machine's printers, the laser (A4) the default, none chosen.
     static void office() {
         win32::spooler().reset();
         win32::application_printer() = {};
         win32::install_office_machine();
     }
+
+protected:
+    void SetUp() override { office(); }
     void TearDown() override {
         win32::spooler().reset();
         win32::application_printer() = {};
     }
 };
 
-TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
-    auto& sp = win32::spooler();
-    using Change = std::function<void(DataWindow& g, DataWindow& other, db::Transaction& sqlca)>;
+using Change = std::function<void(DataWindow& g, DataWindow& other, db::Transaction& sqlca)>;
+struct Case {
+    const char* change;
+    Change prepare, apply;
+};
+
+// Every kind of change to what the pages are made from.
+std::vector<Case> kinds_of_change() {
     auto modify = [](std::string request) -> Change {
         return [request](DataWindow& g, DataWindow&, db::Transaction&) { ASSERT_EQ(g.modify(request), "") << request; };
     };
     // On the printer's paper, at a zoom that fills several pages of it.
     const std::string printers_paper = "datawindow.print.paper.size=0 datawindow.zoom=300";
-    struct Case {
-        const char* change;
-        Change prepare, apply;
-    } cases[] = {
+    return {
         // The rows.
         {"SetItem of a group key", nullptr, [](DataWindow& g, DataWindow&, db::Transaction&) {
              g.SetItem(4, "kind", Value::string("A"));
@@ -183,7 +189,8 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
          }},
         {"the printer's own settings",
          modify(printers_paper),
-         [&](DataWindow&, DataWindow&, db::Transaction&) {
+         [](DataWindow&, DataWindow&, db::Transaction&) {
+             auto& sp = win32::spooler();
              win32::DevMode dm = sp.effective_devmode(win32::kOfficeLaser);
              dm.fields |= win32::DM_ORIENTATION;
              dm.orientation = win32::DMORIENT_LANDSCAPE;
@@ -191,7 +198,8 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
          }},
         {"the settings chosen for the application's printer",
          modify(printers_paper),
-         [&](DataWindow&, DataWindow&, db::Transaction&) {
+         [](DataWindow&, DataWindow&, db::Transaction&) {
+             auto& sp = win32::spooler();
              win32::DevMode dm = sp.effective_devmode(win32::kOfficeLaser);
              dm.fields |= win32::DM_PAPERSIZE;
              dm.paper_size = 11;  // A5
@@ -199,15 +207,19 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
          }},
         {"the default printer",
          modify(printers_paper),
-         [&](DataWindow&, DataWindow&, db::Transaction&) {
+         [](DataWindow&, DataWindow&, db::Transaction&) {
+             auto& sp = win32::spooler();
              ASSERT_TRUE(sp.set_default_printer(win32::kLabelPrinter));
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        office();
-        db::testdb::Scratch database{db::testdb::Scratch::Kind::Memory, "kept"};
-        db::Transaction sqlca;
+}
+
+// The 20 parts in a database of their own, retrieved into the grouped
+// report on a paper that takes several pages, and another report holding
+// five new rows.
+struct Parts {
+    Parts() { fill(); }
+    void fill() {
         ASSERT_EQ(database.connect(sqlca), 0) << sqlca.SQLErrText().str();
         ASSERT_GE(sqlca.ExecuteSQL(rt::String(db::testdb::ddl(
                       "CREATE TABLE parts (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VARCHAR(5), item VARCHAR(20))"))),
@@ -217,7 +229,6 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
                                                   "', 'P" + std::to_string(i + 1) + "')")),
                       0);
         ASSERT_EQ(sqlca.Commit(), 0);
-        DataWindow g, other;
         ASSERT_EQ(g.create(kParts), 1);
         g.SetTransObject(sqlca);
         ASSERT_EQ(g.Retrieve(), 20);
@@ -226,18 +237,87 @@ TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
                   "");
         ASSERT_EQ(other.create(kParts), 1);
         for (const char* k : {"Q", "Q", "R", "R", "R"}) other.SetItem(other.InsertRow(0), "kind", Value::string(k));
-        if (c.prepare) c.prepare(g, other, sqlca);
-        // Read first, so that pages are kept: from these reads and from a
-        // paint of a page.
-        const std::string before = pages_of(g);
-        ASSERT_GT(dw::render_page(g, 1).width(), 0);
-        c.apply(g, other, sqlca);
-        const std::string after = pages_of(g);
+        made = true;
+    }
+    db::testdb::Scratch database{db::testdb::Scratch::Kind::Memory, "kept"};
+    db::Transaction sqlca;
+    DataWindow g, other;
+    bool made = false;  // all of it
+};
+
+// Reads every page, makes the change and reads them all again, each read
+// outside any paint or job: the second reads answer what a DataWindow
+// given the same state answers.  With paint_between a page is painted
+// after the first reads.
+void reads_around(const Case& c, bool paint_between) {
+    SCOPED_TRACE(c.change);
+    KeptPages::office();
+    Parts p;
+    ASSERT_TRUE(p.made);
+    if (c.prepare) c.prepare(p.g, p.other, p.sqlca);
+    const std::string before = pages_of(p.g);
+    if (paint_between) {
+        ASSERT_GT(dw::render_page(p.g, 1).width(), 0);
+    }
+    c.apply(p.g, p.other, p.sqlca);
+    const std::string after = pages_of(p.g);
+    DataWindow fresh;
+    ASSERT_EQ(fresh.SetFullState(p.g.GetFullState()), 1);
+    EXPECT_EQ(after, pages_of(fresh));
+    EXPECT_NE(after, before) << "the change should move the pages";
+}
+
+TEST_F(KeptPages, EveryReadAfterAChangeAnswersWhatAFreshDataWindowAnswers) {
+    for (const Case& c : kinds_of_change()) reads_around(c, true);
+}
+
+// No paint between: nothing but the reads themselves may take the layout
+// for the next read.
+TEST_F(KeptPages, ReadsWithNoPaintBetweenAnswerAfterEveryChangeWhatAFreshDataWindowAnswers) {
+    for (const Case& c : kinds_of_change()) reads_around(c, false);
+}
+
+// Selecting rows and setting their status change nothing the pages are
+// laid out from: the pages read afterwards are those kept, and are what a
+// fresh DataWindow answers.  A change of a row's values lays them out anew.
+TEST_F(KeptPages, SelectionsAndRowStatusesLayNoPagesOutAgain) {
+    using dw::RowStatus;
+    struct Mark {
+        const char* change;
+        std::function<void(DataWindow&)> apply;
+    } marks[] = {
+        {"SelectRow of a row", [](DataWindow& g) { ASSERT_EQ(g.SelectRow(3, true), 1); }},
+        {"SelectRow of every row", [](DataWindow& g) { ASSERT_EQ(g.SelectRow(0, true), 1); }},
+        {"SelectRow clearing every row", [](DataWindow& g) { ASSERT_EQ(g.SelectRow(0, false), 1); }},
+        {"SetItemStatus New", [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(4, 0, Buffer::Primary, RowStatus::New), 1); }},
+        {"SetItemStatus NewModified",
+         [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(5, 0, Buffer::Primary, RowStatus::NewModified), 1); }},
+        {"SetItemStatus DataModified",
+         [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(6, 0, Buffer::Primary, RowStatus::DataModified), 1); }},
+        {"SetItemStatus NotModified",
+         [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(6, 0, Buffer::Primary, RowStatus::NotModified), 1); }},
+        {"SetItemStatus of an item",
+         [](DataWindow& g) { ASSERT_EQ(g.SetItemStatus(7, 2, Buffer::Primary, RowStatus::DataModified), 1); }},
+    };
+    Parts p;
+    ASSERT_TRUE(p.made);
+    DataWindow& g = p.g;
+    std::string kept = pages_of(g);
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.change);
+        const std::uint64_t made = g.layouts_made();
+        m.apply(g);
+        EXPECT_EQ(pages_of(g), kept);
+        EXPECT_EQ(g.layouts_made(), made);
         DataWindow fresh;
         ASSERT_EQ(fresh.SetFullState(g.GetFullState()), 1);
-        EXPECT_EQ(after, pages_of(fresh));
-        EXPECT_NE(after, before) << "the change should move the pages";
+        EXPECT_EQ(pages_of(fresh), kept);
+        ASSERT_GT(dw::render_page(g, 1).width(), 0);
     }
+    const std::uint64_t made = g.layouts_made();
+    ASSERT_EQ(g.SetItem(4, "kind", Value::string("A")), 1);
+    EXPECT_NE(pages_of(g), kept);
+    EXPECT_EQ(g.layouts_made(), made + 1);
 }
 
 // A property of a group's band is that band's, never the page band's
