@@ -1,12 +1,15 @@
 // uo_common_dw: save, retrieval with a condition, filter, find, restoring
 // the current row and the text-arrow sort.
 #include <cctype>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common_dw/uo_common_dw.h"
 #include "host/host.h"
 #include "platform/db/sql_scan.h"
 #include "platform/datawindow/scan.h"
+#include "platform/datawindow/transaction.h"
 #include "platform/runtime/builtins.h"
 
 namespace common_dw {
@@ -117,19 +120,20 @@ rt::Long uo_common_dw::uf_filter(const rt::String& as_express, const rt::Boolean
 
 rt::Long uo_common_dw::uf_find(const rt::String& as_express) { return Find(as_express, 1, RowCount()); }
 
-rt::String uo_common_dw::uf_genselect(const rt::String& as_sql_select, const rt::String& as_where) {
-    if (as_sql_select.is_null()) return rt::String::null();
-    const rt::String where = as_where.is_null() ? rt::String("") : as_where;
-    const rt::String clause = where.empty() ? rt::String("") : rt::String(" WHERE ") + where;
-    // WHERE, GROUP and ORDER count as whole words of the statement itself,
-    // not inside names, quoted texts, brackets or subqueries.  Positions are
-    // 1-based below.
-    const std::string& sql = as_sql_select.str();
+namespace {
+
+// The SELECT `sql` with its WHERE clause replaced by `clause` (" WHERE ..."
+// or ""), its places found with comments read as `comments` reads them;
+// nothing when it takes no condition.  WHERE, GROUP and ORDER count as
+// whole words of the statement itself, not inside names, quoted texts,
+// brackets, subqueries or comments.  Positions are 1-based below.
+std::optional<std::string> genselect(const std::string& sql, const std::string& clause,
+                                     const db::detail::CommentReading& comments) {
     // Not into a compound SELECT (each branch has its WHERE) or one that
     // ends in a comment (it would take the new clause in).
-    if (!db::takes_condition(sql)) return rt::String::null();
+    if (!db::takes_condition(sql, comments)) return std::nullopt;
     auto find = [&](const char* word) -> std::int64_t {
-        std::size_t p = db::find_top_level_keyword(sql, word);
+        std::size_t p = db::find_top_level_keyword(sql, word, 0, nullptr, comments);
         return p == std::string::npos ? 0 : static_cast<std::int64_t>(p) + 1;
     };
     const std::int64_t start = find("WHERE");
@@ -143,14 +147,34 @@ rt::String uo_common_dw::uf_genselect(const rt::String& as_sql_select, const rt:
     // ("(1, 2)ORDER BY"), and the line end of a -- comment, after which the
     // clause begins (cut before it, the comment would take the condition in).
     const bool spaced = end > 1 && std::isspace(static_cast<unsigned char>(sql[static_cast<std::size_t>(end - 2)])) &&
-                        !db::in_comment(sql, static_cast<std::size_t>(end - 2));
+                        !db::in_comment(sql, static_cast<std::size_t>(end - 2), comments);
     const std::string tail = end == 0 ? std::string() : spaced ? from(end - 1) : " " + from(end);
-    std::string out;
-    if (start == 0 && end == 0) out = sql + clause.str();
-    else if (start == 0) out = left(spaced ? end - 2 : end - 1) + clause.str() + tail;
-    else if (end == 0) out = left(start - 1) + clause.str();
-    else out = left(start - 1) + clause.str() + (spaced ? " " : "") + tail;
-    return rt::String(out);
+    if (start == 0 && end == 0) return sql + clause;
+    if (start == 0) return left(spaced ? end - 2 : end - 1) + clause + tail;
+    if (end == 0) return left(start - 1) + clause;
+    return left(start - 1) + clause + (spaced ? " " : "") + tail;
+}
+
+}  // namespace
+
+rt::String uo_common_dw::uf_genselect(const rt::String& as_sql_select, const rt::String& as_where) {
+    if (as_sql_select.is_null()) return rt::String::null();
+    const rt::String where = as_where.is_null() ? rt::String("") : as_where;
+    const std::string clause = where.empty() ? std::string() : " WHERE " + where.str();
+    // Comments are read as the server of the control's connection reads
+    // them, every way a server may where it is not known: the clause goes
+    // in only where every reading finds the same places, so never where the
+    // server may read it as part of a comment.
+    const dw::Transaction* trans = core().transaction();
+    const std::vector<db::detail::CommentReading> readings =
+        trans ? trans->comment_readings() : db::detail::comment_readings(db::detail::SqlDialect::Generic);
+    std::optional<std::string> out;
+    for (const db::detail::CommentReading& comments : readings) {
+        std::optional<std::string> made = genselect(as_sql_select.str(), clause, comments);
+        if (!made || (out && *made != *out)) return rt::String::null();
+        out = std::move(made);
+    }
+    return rt::String(*out);
 }
 
 rt::Long uo_common_dw::uf_retrieve(const rt::String& as_where) { return uf_retrieve(as_where, true); }

@@ -1,11 +1,13 @@
 #include "query/gf_set_query.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/host.h"
 #include "platform/datawindow/scan.h"
+#include "platform/datawindow/transaction.h"
 #include "platform/db/sql_scan.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/desktop.h"
@@ -16,11 +18,13 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-// The first top-level `keyword` of `sql` that has white space before it
-// (0-based position of the keyword), or npos.
-std::size_t find_after_space(std::string_view sql, std::string_view keyword) {
-    for (std::size_t from = 0;;) {
-        std::size_t p = db::find_top_level_keyword(sql, keyword, from);
+// The first top-level `keyword` of `sql` at or after `from` that has white
+// space before it (0-based position of the keyword), or npos; comments as
+// `comments` reads them.
+std::size_t find_after_space(std::string_view sql, std::string_view keyword, const db::detail::CommentReading& comments,
+                             std::size_t from = 0) {
+    for (;;) {
+        std::size_t p = db::find_top_level_keyword(sql, keyword, from, nullptr, comments);
         if (p == std::string_view::npos || (p > 0 && is_space(sql[p - 1]))) return p;
         from = p + 1;
     }
@@ -28,6 +32,47 @@ std::size_t find_after_space(std::string_view sql, std::string_view keyword) {
 
 rt::String select_request(const rt::String& statement) {
     return rt::String("datawindow.table.select = \"") + statement + rt::String("\"");
+}
+
+// `old` with `condition` merged in, its places found with comments read as
+// `comments` reads them; nothing when it takes no condition (a compound
+// SELECT, whose WHERE clauses belong to one branch each, or one that ends
+// in a comment, which would swallow it).
+std::optional<std::string> merged(const std::string& old, const std::string& condition,
+                                  const db::detail::CommentReading& comments) {
+    if (!db::takes_condition(old, comments)) return std::nullopt;
+    // The split lies on the white-space byte before the first clause that
+    // follows the WHERE clause; head and tail both hold it.
+    std::size_t split = std::string::npos;
+    auto split_at = [&](const char* keyword, std::size_t from) {
+        std::size_t p = find_after_space(old, keyword, comments, from);
+        if (p != std::string::npos && (split == std::string::npos || p - 1 < split)) split = p - 1;
+    };
+    split_at("ORDER BY", 0);
+    split_at("GROUP BY", 0);
+    // HAVING and LIMIT only after FROM (a column of some servers may be
+    // named so).
+    if (std::size_t from = db::find_top_level_keyword(old, "FROM", 0, nullptr, comments); from != std::string::npos) {
+        split_at("HAVING", from);
+        split_at("LIMIT", from);
+    }
+    std::string head = split == std::string::npos ? old : old.substr(0, split + 1);
+    const std::string tail = split == std::string::npos ? std::string() : old.substr(split);
+
+    std::string connect = " WHERE ";
+    if (std::size_t w = find_after_space(head, "WHERE", comments); w != std::string::npos) {
+        // The caller's own condition goes into parentheses, so that an OR
+        // of it cannot take back what the new one leaves out.  Its text
+        // stays as it is: the parenthesis closes after all of it, on a line
+        // of its own where it ends in a line comment.
+        head.replace(w, 5, "WHERE");
+        std::size_t open = w + 5;
+        while (open < head.size() && is_space(head[open])) ++open;
+        head.insert(open, "(");
+        head += ")";
+        connect = " and ";
+    }
+    return head + connect + condition + tail;
 }
 
 }  // namespace
@@ -38,26 +83,20 @@ rt::Integer gf_add_where(ui::DataWindowControl& ad_dw, const rt::String& as_wher
     const std::string condition = "(" + dw::escape_literal(as_where.str(), '"') + ")";
     const rt::String ls_old = ad_dw.Describe("DataWindow.Table.SQLSelect");
     const std::string old = ls_old.str();
-    // A condition spliced in would bind one branch of a compound SELECT
-    // only, or vanish in a comment that ends the text: refused.
-    if (!db::takes_condition(old)) return -1;
-
-    // The split lies on the white-space byte before ORDER BY or GROUP BY;
-    // head and tail both hold it.
-    std::size_t split = std::string::npos;
-    for (const char* keyword : {"ORDER BY", "GROUP BY"}) {
-        std::size_t p = find_after_space(old, keyword);
-        if (p != std::string::npos && (split == std::string::npos || p - 1 < split)) split = p - 1;
+    // Comments are read as the server of the DataWindow's connection reads
+    // them, every way a server may where it is not known: the condition
+    // goes in only where every reading finds the same places, so never
+    // where the server may read it as part of a comment.
+    const dw::Transaction* trans = ad_dw.core().transaction();
+    std::optional<std::string> select;
+    const std::vector<db::detail::CommentReading> readings =
+        trans ? trans->comment_readings() : db::detail::comment_readings(db::detail::SqlDialect::Generic);
+    for (const db::detail::CommentReading& comments : readings) {
+        std::optional<std::string> m = merged(old, condition, comments);
+        if (!m || (select && *m != *select)) return -1;
+        select = std::move(m);
     }
-    std::string head = split == std::string::npos ? old : old.substr(0, split + 1);
-    const std::string tail = split == std::string::npos ? std::string() : old.substr(split);
-
-    std::string connect = " WHERE ";
-    if (std::size_t w = find_after_space(head, "WHERE"); w != std::string::npos) {
-        head.replace(w, 5, "WHERE");
-        connect = " and ";
-    }
-    const rt::String answer = ad_dw.Modify(select_request(rt::String(head + connect + condition + tail)));
+    const rt::String answer = ad_dw.Modify(select_request(rt::String(*select)));
     if (!answer.is_null() && answer.empty()) return 1;
     ad_dw.Modify(select_request(ls_old));
     return -1;

@@ -219,6 +219,26 @@ TEST_F(WholeSetTest, GenSelectReplacesTheWhereClause) {
             EXPECT_TRUE(dw->uf_genselect(select, where).is_null()) << select << " + " << where;
 }
 
+// The new WHERE never goes where the database reads a comment: comments are
+// read as the connection's server reads them (SQLite's /* */ do not nest,
+// PostgreSQL's do), and where the server is not known and its readings
+// part, nothing is made.
+TEST_F(WholeSetTest, GenSelectReadsCommentsAsTheServerDoes) {
+    uo_common_dw* dw = open("d_entry");
+    const char* const nested = "SELECT a FROM t /* /* */ ORDER BY a */";
+    const bool nests = sqlca().dbms_name() != "SQLite";
+    EXPECT_EQ(dw->uf_genselect(nested, "y = 2").str(), nests ? "SELECT a FROM t /* /* */ ORDER BY a */ WHERE y = 2"
+                                                              : "SELECT a FROM t /* /* */ WHERE y = 2 ORDER BY a */");
+    db::Transaction unconnected;
+    dw->SetTransObject(unconnected);
+    EXPECT_TRUE(dw->uf_genselect(nested, "y = 2").is_null());
+    EXPECT_TRUE(dw->uf_genselect("SELECT a FROM t WHERE x = 1 /* /* */ ORDER BY a */", "").is_null());
+    EXPECT_EQ(dw->uf_genselect(nested, "").str(), nested);  // nothing goes in: every reading leaves it as it is
+    EXPECT_EQ(dw->uf_genselect("SELECT a FROM t /* c */ ORDER BY a", "y = 2").str(),
+              "SELECT a FROM t /* c */ WHERE y = 2 ORDER BY a");
+    dw->SetTransObject(sqlca());
+}
+
 TEST_F(WholeSetTest, RetrieveRefusesACompoundSelect) {
     uo_common_dw* dw = goods();
     const std::string select =

@@ -4,7 +4,7 @@
 // T datetime, b blob, n null).  A SELECT runs as SELECT INTO targets of
 // several types, anything else through ExecuteSQL; the SQL text helpers of
 // the driver (date literals, the one-statement check under each reading of
-// backslashes, the leading keyword) read the same text, and so does the
+// backslashes and of comments, the leading keyword) read the same text, and so does the
 // writer of literals.  Each input gets a fresh in-memory database; the
 // database may not attach files, grow values past 1 MB or run long.
 #include <sqlite3.h>
@@ -79,15 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using db::detail::SqlDialect;
     std::string utf8;
     const bool gbk = rt::gbk_to_utf8_strict(sql.str(), utf8);
-    for (SqlDialect d : {SqlDialect::Generic, SqlDialect::PostgreSQL, SqlDialect::MySQL, SqlDialect::SqlServer})
+    for (SqlDialect d : {SqlDialect::Generic, SqlDialect::PostgreSQL, SqlDialect::MySQL, SqlDialect::SqlServer,
+                         SqlDialect::Informix, SqlDialect::SQLite})
         for (BackslashReading r : {BackslashReading::Plain, BackslashReading::Escape, BackslashReading::Unknown})
             db::detail::odbc_text(utf8, d, r);
     // A server of no known dialect is read every way a known one may read
     // the text: what it takes as one statement, each of those does.
     if (db::detail::odbc_text(utf8, SqlDialect::Generic, BackslashReading::Unknown).rest.empty())
-        for (BackslashReading r : {BackslashReading::Plain, BackslashReading::Escape})
-            fuzz::require(db::detail::odbc_text(utf8, SqlDialect::SqlServer, r).rest.empty(),
-                          "one statement for an unknown server is one for SQL Server");
+        for (SqlDialect d : {SqlDialect::SqlServer, SqlDialect::MySQL, SqlDialect::Informix, SqlDialect::SQLite})
+            for (BackslashReading r : {BackslashReading::Plain, BackslashReading::Escape})
+                fuzz::require(db::detail::odbc_text(utf8, d, r).rest.empty(),
+                              "one statement for an unknown server is one for each known one but PostgreSQL");
     struct Server {
         const char* dbms;
         SqlDialect dialect;
@@ -100,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {"MySQL", SqlDialect::MySQL, BackslashReading::Escape, {BackslashReading::Escape}},
         {"MySQL", SqlDialect::MySQL, BackslashReading::Plain, {BackslashReading::Plain}},
         {"Microsoft SQL Server", SqlDialect::SqlServer, BackslashReading::Plain, {BackslashReading::Plain}},
+        {"Informix", SqlDialect::Informix, BackslashReading::Unknown, {BackslashReading::Plain, BackslashReading::Escape}},
         {"", SqlDialect::Generic, BackslashReading::Unknown, {BackslashReading::Plain, BackslashReading::Escape}},
     };
     for (const Server& server : servers) {

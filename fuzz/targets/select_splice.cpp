@@ -10,9 +10,9 @@
 // files, grow values past 1 MB or run long.
 //
 // gf_add_where answers 1 or -1; -1 leaves the SELECT exactly as it was; 1
-// leaves the old SELECT with the condition in parentheses after " WHERE "
-// or " and " (and nothing else changed but the letter case of WHERE and the
-// blank the split copies).  gf_set_query, on a statement the database takes,
+// leaves the old SELECT with the condition in parentheses after " WHERE ",
+// or after the old WHERE clause in parentheses and " and " (and nothing else
+// changed but the letter case of WHERE and the blank the split copies).  gf_set_query, on a statement the database takes,
 // leaves the SELECT as before and the pointer an arrow.  Every item of a select list is a piece of the text,
 // without blanks around.
 #include <sqlite3.h>
@@ -76,8 +76,18 @@ void check_select_list(std::string_view sql) {
     }
 }
 
+// Whether `rest` is `old`, given the blank a split before ORDER BY (and the
+// like) copies into both halves at `k`.
+bool same_but_split(std::string rest, const std::string& old, std::size_t k) {
+    if (rest.size() == old.size() + 1 && k > 0 && k < rest.size() && rest[k - 1] == rest[k] && is_blank(rest[k]))
+        rest.erase(k, 1);
+    return rt::iequals(rest, old);
+}
+
 // `now` is `old` with the condition spliced in (written as a literal, less
-// half a character at its end).
+// half a character at its end): after " WHERE ", or after the old WHERE
+// clause put in parentheses, "(" after the word WHERE and its white space
+// and ")" at its end, then " and ".
 bool spliced(const std::string& old, const std::string& now, std::string condition) {
     std::size_t last = 0;
     for (std::size_t i = 0; i < condition.size(); i += dw::char_size(condition, i)) last = i;
@@ -89,11 +99,21 @@ bool spliced(const std::string& old, const std::string& now, std::string conditi
         for (std::size_t k = now.find(inserted); k != std::string::npos; k = now.find(inserted, k + 1)) {
             std::string rest = now;
             rest.erase(k, inserted.size());
-            // Split before ORDER BY or GROUP BY, the blank there is in both halves.
-            if (rest.size() == old.size() + 1 && k > 0 && k < rest.size() && rest[k - 1] == rest[k] &&
-                is_blank(rest[k]))
-                rest.erase(k, 1);
-            if (rt::iequals(rest, old)) return true;
+            if (connect[1] == 'W') {
+                if (same_but_split(rest, old, k)) return true;
+                continue;
+            }
+            if (k == 0 || rest[k - 1] != ')') continue;
+            rest.erase(--k, 1);
+            for (std::size_t open = rest.find('('); open != std::string::npos && open < k;
+                 open = rest.find('(', open + 1)) {
+                std::size_t w = open;
+                while (w > 0 && is_blank(rest[w - 1])) --w;
+                if (w < 5 || !rt::iequals(std::string_view(rest).substr(w - 5, 5), "WHERE")) continue;
+                std::string bare = rest;
+                bare.erase(open, 1);
+                if (same_but_split(bare, old, k - 1)) return true;
+            }
         }
     }
     return false;

@@ -24,6 +24,7 @@ public:
     std::string literal(std::string_view value) override;
     Outcome await_end(const std::shared_ptr<EndHook>& hook) override;
     std::string ended() const override { return t_.ended_text().str(); }
+    std::vector<db::detail::CommentReading> comment_readings() const override { return t_.comment_readings(); }
     const void* identity() const override { return &t_; }
     db::Transaction& native() { return t_; }
 

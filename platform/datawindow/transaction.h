@@ -12,6 +12,7 @@
 
 #include "platform/datawindow/value.h"
 #include "platform/db/literal.h"
+#include "platform/db/sql_text.h"
 
 namespace dw {
 
@@ -99,6 +100,13 @@ public:
     // abandoned it; db::Transaction::ended_text), "" while it goes on.
     // Update writes nothing into an ended transaction.
     virtual std::string ended() const { return std::string(); }
+    // How the connection's server reads comments in SQL text
+    // (db::Transaction::comment_readings), so that SQL written for it is read
+    // as its server reads it; every reading a server may give where it
+    // cannot tell.
+    virtual std::vector<db::detail::CommentReading> comment_readings() const {
+        return db::detail::comment_readings(db::detail::SqlDialect::Generic);
+    }
     // The connection behind this object: two adapters over one connection
     // answer alike.
     virtual const void* identity() const { return this; }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/sql_text.h"
 #include "platform/db/transaction.h"
 
 struct sqlite3;
@@ -96,6 +97,8 @@ public:
 
     // The database product ("SQLite", "PostgreSQL" ...).
     virtual const std::string& dbms() const = 0;
+    // How its server quotes and reads comments.
+    virtual SqlDialect dialect() const { return SqlDialect::Generic; }
     // Prepares the first statement of `utf8`; `rest` receives what follows
     // it when that holds more SQL than blanks, semicolons and comments, read
     // as the database reads them, and is empty otherwise (the transaction

@@ -356,6 +356,7 @@ public:
     bool connect(const std::string& connect_string, int busy_ms, DriverError& err);
 
     const std::string& dbms() const override { return dbms_; }
+    SqlDialect dialect() const override { return dialect_; }
     std::unique_ptr<DriverStatement> prepare(const std::string& utf8, std::string& rest) override;
     bool in_transaction() const override { return in_transaction_; }
     bool begin() override {
@@ -748,10 +749,7 @@ bool OdbcDriver::connect(const std::string& connect_string, int busy_ms, DriverE
     if (dbms_ == "PostgreSQL") run("SET lock_timeout = " + ms);
     else if (dbms_ == "Microsoft SQL Server") run("SET LOCK_TIMEOUT " + ms);
     // How the server quotes, and how it reads a backslash inside '...'.
-    dialect_ = dbms_ == "PostgreSQL"                     ? SqlDialect::PostgreSQL
-               : dbms_ == "MySQL" || dbms_ == "MariaDB" ? SqlDialect::MySQL
-               : dbms_ == "Microsoft SQL Server"         ? SqlDialect::SqlServer
-                                                        : SqlDialect::Generic;
+    dialect_ = dialect_of(dbms_);
     backslashes_ = ask_backslashes();
     return true;
 }

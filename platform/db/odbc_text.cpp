@@ -17,27 +17,26 @@ struct Reading {
     SqlDialect dialect = SqlDialect::Generic;
     bool escapes = false;   // a backslash escapes the next byte inside '...' texts
     bool dq_texts = false;  // MySQL: "..." is a text (no ANSI_QUOTES), with the same escapes
-    bool nested = false;    // /* */ comments nest
+    CommentReading comments;
 };
 
 // The readings a server may give a text: the one its settings and dialect
-// say, or where one is unknown every one it could have.  The first is the
-// one the statement and its host variables are found by.
+// say, or where one is unknown every one it could have: each reading of
+// its comments (comment_readings) with each reading of a backslash.  The
+// first is the one the statement and its host variables are found by.
 std::vector<Reading> readings_of(SqlDialect dialect, BackslashReading backslashes) {
     const bool plain = backslashes != BackslashReading::Escape;
     const bool escape = backslashes != BackslashReading::Plain;
-    // Comments nest on PostgreSQL and SQL Server, not on MySQL; a server of
-    // no known dialect may do either.
-    const bool flat = dialect == SqlDialect::Generic || dialect == SqlDialect::MySQL;
-    const bool nesting = dialect != SqlDialect::MySQL;
+    // "..." may be a text on MySQL and Informix, and so on a server of no
+    // known dialect.
+    const bool dq = dialect == SqlDialect::MySQL || dialect == SqlDialect::Informix || dialect == SqlDialect::Generic;
     std::vector<Reading> out;
-    for (const bool nested : {false, true}) {
-        if (!(nested ? nesting : flat)) continue;
+    for (const CommentReading& comments : comment_readings(dialect)) {
         // MySQL's "..." text without escapes reads as a name.
-        if (plain) out.push_back({dialect, false, false, nested});
+        if (plain) out.push_back({dialect, false, false, comments});
         if (escape) {
-            out.push_back({dialect, true, false, nested});
-            if (dialect == SqlDialect::MySQL) out.push_back({dialect, true, true, nested});
+            out.push_back({dialect, true, false, comments});
+            if (dq) out.push_back({dialect, true, true, comments});
         }
     }
     return out;
@@ -91,13 +90,13 @@ std::size_t pg_continuation(std::string_view s, std::size_t e) {
 
 // End (exclusive) of the quoted run or comment that starts at s[i], or i
 // when none starts there.  Names ("...", `...`, [...]) never take escapes.
-std::size_t skipped_end(std::string_view s, std::size_t i, const Reading& r) {
+std::size_t skipped_end(std::string_view s, std::size_t i, const Reading& r, CommentScanner& comments) {
     const char c = s[i];
     if (r.dialect != SqlDialect::PostgreSQL) {
         if (c == '\'') return skip_quoted(s, i, c, r.escapes);
         if (c == '"') return skip_quoted(s, i, c, r.dq_texts && r.escapes);
         if (c == '`' || c == '[') return skip_quoted(s, i, c == '[' ? ']' : c, false);
-        return skip_comment(s, i, r.nested);
+        return comments.skip(s, i);
     }
     if (c == '\'') {
         const bool escapes = pg_escapes(s, i, r.escapes);
@@ -106,17 +105,19 @@ std::size_t skipped_end(std::string_view s, std::size_t i, const Reading& r) {
         return e;
     }
     if (c == '"') return skip_quoted(s, i, c, false);
-    return skip_comment(s, i, r.nested);
+    return comments.skip(s, i);
 }
 
 struct Found {
     std::size_t end = std::string_view::npos;  // the first statement's ';'
     bool dollar = false;                       // a dollar quote stopped the reading
+    CommentScanner comments;                   // where the comments stood at the ';'
 };
 
 // Reads `s` up to the end of its first statement; with `out`, copies it
 // there with every host variable written `?`.
 Found read(std::string_view s, const Reading& r, OdbcText* out) {
+    CommentScanner comments(r.comments);
     std::size_t i = 0;
     auto copy_to = [&](std::size_t end) {
         if (out) out->sql.append(s.substr(i, end - i));
@@ -124,12 +125,12 @@ Found read(std::string_view s, const Reading& r, OdbcText* out) {
     };
     while (i < s.size()) {
         const char c = s[i];
-        if (r.dialect == SqlDialect::PostgreSQL && dollar_quote(s, i)) return {std::string_view::npos, true};
-        if (const std::size_t e = skipped_end(s, i, r); e > i) {
+        if (r.dialect == SqlDialect::PostgreSQL && dollar_quote(s, i)) return {std::string_view::npos, true, comments};
+        if (const std::size_t e = skipped_end(s, i, r, comments); e > i) {
             copy_to(e);
             continue;
         }
-        if (c == ';') return {i, false};
+        if (c == ';') return {i, false, comments};
         if (out && c == '?') {
             out->names.emplace_back();
             out->markers.push_back(static_cast<int>(out->names.size()));
@@ -162,7 +163,7 @@ Found read(std::string_view s, const Reading& r, OdbcText* out) {
         }
         copy_to(i + 1);
     }
-    return {};
+    return {std::string_view::npos, false, comments};
 }
 
 }  // namespace
@@ -179,7 +180,7 @@ OdbcText odbc_text(std::string_view s, SqlDialect dialect, BackslashReading back
         }
         if (found.end == std::string_view::npos) continue;
         const std::string_view tail = s.substr(found.end);
-        if (out.rest.empty() && !is_empty_tail(tail, readings[k].nested)) out.rest = std::string(tail);
+        if (out.rest.empty() && !is_empty_tail(tail, found.comments)) out.rest = std::string(tail);
     }
     return out;
 }

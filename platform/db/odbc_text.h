@@ -10,22 +10,26 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/sql_text.h"
 #include "platform/db/transaction.h"
 
 namespace db::detail {
 
-// How the server quotes.  Generic (a product of no known dialect): '...'
-// texts, "..." `...` and [...] names; /* */ comments may nest or not, so
-// the text is read both ways.  SQL Server: as Generic, and /* */ comments
-// nest.  PostgreSQL: '...' texts (also after the B, N, U&, X prefixes)
-// and E'...' texts, in which a backslash always escapes the next character;
-// texts parted only by white space holding a line break are one text, read
-// the way its first part is (E'a', a line break, '\'' is one E'' text);
-// "..." names; no brackets or backquotes; /* */ comments nest; $tag$ dollar
-// quotes are not accepted.  MySQL: as Generic, but /* */ comments do not
-// nest, and "..." may be a text as well (unless ANSI_QUOTES), which takes
-// the same escapes as '...'.
-enum class SqlDialect { Generic, PostgreSQL, MySQL, SqlServer };
+// How the server quotes (SqlDialect, sql_text.h).  Generic (a product of
+// no known dialect): '...' texts, "..." `...` and [...] names, or "..."
+// texts as on MySQL; its comments are read every way a known server reads
+// them (comment_readings).  SQL Server: as Generic, but "..." is a name, and
+// /* */ comments nest.  PostgreSQL: '...' texts (also after the B, N, U&, X
+// prefixes) and E'...' texts, in which a backslash always escapes the next
+// character; texts parted only by white space holding a line break are one
+// text, read the way its first part is (E'a', a line break, '\'' is one E''
+// text); "..." names; no brackets or backquotes; /* */ comments nest; $tag$
+// dollar quotes are not accepted.  MySQL: as Generic, but with MySQL's
+// comments (# to the end of the line, -- only before a blank or a control
+// byte, /*! ... */ whose content runs), and "..." may be a text as well
+// (unless ANSI_QUOTES), which takes the same escapes as '...'.  Informix: as
+// Generic, with { } comments and /* */ comments that do not nest.  SQLite:
+// as SQL Server, with comments that do not nest.
 
 struct OdbcText {
     std::string sql;                 // the first statement, every host variable written `?`
@@ -41,8 +45,8 @@ struct OdbcText {
 // outside them ends the statement.  `backslashes` is how the server reads a
 // backslash inside '...' (B'', X'', U&'' and names never take it as an
 // escape, PostgreSQL's E'' always does).  Where it is Unknown the text is
-// read both ways, and so are comments on a Generic server (every pairing of
-// the two).  `rest` is empty when no reading finds more than blanks,
+// read both ways, and comments every way the dialect may read them
+// (every pairing of the two).  `rest` is empty when no reading finds more than blanks,
 // semicolons and comments (as that reading reads them) after the ';' that
 // ends its first statement; otherwise it holds what the first reading that
 // does finds there, and the text is refused as more than one statement.  The

@@ -27,13 +27,14 @@ struct Unit {
 
 class Walk {
 public:
-    explicit Walk(std::string_view s) : s_(s) {}
+    explicit Walk(std::string_view s, const detail::CommentReading& comments = {}) : s_(s), comments_(comments, true) {}
 
     bool next(Unit& u) {
+        gap_comment_ = false;
         while (i_ < s_.size()) {
             read(i_, u);
-            i_ += u.len;
             if (close_) {  // inside a quoted text or name
+                i_ += u.len;
                 if (u.ch == close_) {
                     Unit peek;
                     if (close_ != ']' && i_ < s_.size() && (read(i_, peek), peek.ch == close_)) {
@@ -45,17 +46,17 @@ public:
                 u.top = u.word = false;
                 return true;
             }
+            if (u.len == 1) {
+                bool closed = true;
+                if (const std::size_t e = comments_.skip(s_, i_, &closed); e > i_) {
+                    i_ = e;
+                    gap_comment_ = true;
+                    open_end_ = !closed;
+                    continue;
+                }
+            }
+            i_ += u.len;
             const char c = u.ch;
-            if (u.len == 1 && c == '-' && i_ < s_.size() && s_[i_] == '-') {
-                std::size_t e = s_.find('\n', i_);
-                i_ = e == std::string_view::npos ? s_.size() : e + 1;
-                continue;
-            }
-            if (u.len == 1 && c == '/' && i_ < s_.size() && s_[i_] == '*') {
-                std::size_t e = s_.find("*/", i_ + 1);
-                i_ = e == std::string_view::npos ? s_.size() : e + 2;
-                continue;
-            }
             u.top = u.word = false;
             if (c == '\'' || c == '"' || c == '`') {
                 close_ = c;
@@ -74,6 +75,13 @@ public:
         return false;
     }
 
+    // Whether the bytes skipped before the unit handed over last (before
+    // the end, once next() has answered false) hold a comment.
+    bool gap_comment() const noexcept { return gap_comment_; }
+    // Once next() has answered false: whether the text ended inside a
+    // comment (one not closed, or one whose content runs).
+    bool ended_in_comment() const noexcept { return open_end_ || comments_.in_run(); }
+
 private:
     void read(std::size_t at, Unit& u) const {
         u.pos = at;
@@ -82,9 +90,12 @@ private:
     }
 
     std::string_view s_;
+    detail::CommentScanner comments_;
     std::size_t i_ = 0;
     char close_ = 0;
     int depth_ = 0;
+    bool gap_comment_ = false;
+    bool open_end_ = false;
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -110,9 +121,10 @@ std::size_t match_at(std::string_view s, std::size_t at, std::string_view keywor
 
 }  // namespace
 
-std::size_t find_top_level_keyword(std::string_view sql, std::string_view keyword, std::size_t from, std::size_t* end) {
+std::size_t find_top_level_keyword(std::string_view sql, std::string_view keyword, std::size_t from, std::size_t* end,
+                                   const detail::CommentReading& comments) {
     if (keyword.empty()) return std::string_view::npos;
-    Walk w(sql);
+    Walk w(sql, comments);
     Unit u;
     bool after_word = false;
     while (w.next(u)) {
@@ -237,36 +249,28 @@ std::vector<std::string> select_list(std::string_view sql) {
     return items;
 }
 
-bool takes_condition(std::string_view sql) {
+bool takes_condition(std::string_view sql, const detail::CommentReading& comments) {
     for (std::string_view word : {"UNION", "INTERSECT", "EXCEPT"})
-        if (find_top_level_keyword(sql, word) != std::string_view::npos) return false;
-    // What follows the last unit of code, string or name is comments only.
-    Walk w(sql);
+        if (find_top_level_keyword(sql, word, 0, nullptr, comments) != std::string_view::npos) return false;
+    Walk w(sql, comments);
     Unit u;
-    std::size_t i = 0;
-    while (w.next(u)) i = u.pos + u.len;
-    while (i < sql.size()) {
-        const bool line = sql.compare(i, 2, "--") == 0;
-        const std::size_t e = line ? sql.find('\n', i + 2) : sql.find("*/", i + 2);
-        if (e == std::string_view::npos) return false;
-        i = e + (line ? 1 : 2);
+    while (w.next(u)) {
     }
-    return true;
+    return !w.ended_in_comment();
 }
 
-bool in_comment(std::string_view sql, std::size_t pos) {
+bool in_comment(std::string_view sql, std::size_t pos, const detail::CommentReading& comments) {
     if (pos >= sql.size()) return false;
     // The walk hands over every byte but those of comments and the second
-    // quote of a doubled one; a gap in its units that holds `pos` is a
-    // comment when it starts as one.
-    Walk w(sql);
+    // quote of a doubled one: `pos` in a gap before a unit (or before the
+    // end) is in a comment when the gap holds one.
+    Walk w(sql, comments);
     Unit u;
-    std::size_t covered = 0;
-    while (w.next(u) && u.pos <= pos) {
-        covered = u.pos + u.len;
-        if (pos < covered) return false;
+    while (w.next(u)) {
+        if (pos < u.pos) return w.gap_comment();
+        if (pos < u.pos + u.len) return false;
     }
-    return sql.compare(covered, 2, "--") == 0 || sql.compare(covered, 2, "/*") == 0;
+    return w.gap_comment();
 }
 
 }  // namespace db

@@ -8,11 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/sql_text.h"
+
 namespace db {
 
 // The top level of a SQL text: what lies outside quoted texts ('...' with ''
 // inside, "..." and `...` names, [...] names), outside parentheses and
-// outside comments (-- to the end of the line, /* ... */).  A double-byte GBK
+// outside comments.  Comments are read the way `comments` says a server
+// reads them (detail::CommentReading, sql_text.h); by default as SQLite
+// does (-- to the line feed, /* ... */ that do not nest).  A double-byte GBK
 // character is one unit, so its trail byte is never taken for a quote or a
 // bracket.  The escaped form of a DataWindow text (what
 // Describe("DataWindow.Table.Select") answers, ~" for each double quote and
@@ -25,7 +29,7 @@ namespace db {
 // `keyword` stands for one or more white-space bytes ("ORDER BY" finds
 // "order\tby").  `end`, when given, gets the position just past the match.
 std::size_t find_top_level_keyword(std::string_view sql, std::string_view keyword, std::size_t from = 0,
-                                   std::size_t* end = nullptr);
+                                   std::size_t* end = nullptr, const detail::CommentReading& comments = {});
 
 // The pieces of `sql` between its top-level commas (n commas give n + 1
 // pieces; an empty text gives one empty piece).
@@ -45,13 +49,13 @@ std::vector<std::string> select_list(std::string_view sql);
 // before its own ORDER BY / GROUP BY or at its end: not into a compound
 // statement (a top-level UNION, INTERSECT or EXCEPT, whose WHERE clauses
 // belong to one branch each), and not when the text ends inside a comment
-// (-- without a line end after it, or an unclosed /*), which would swallow
-// a condition joined at the end.
-bool takes_condition(std::string_view sql);
+// (-- without a line end after it, an unclosed /*, or MySQL's /*! without
+// its */), which would swallow a condition joined at the end.
+bool takes_condition(std::string_view sql, const detail::CommentReading& comments = {});
 
 // Whether the byte at `pos` belongs to a comment of `sql` (the line end
 // that closes a -- comment included); false for a byte of code, of a quoted
 // text or name, and past the end.
-bool in_comment(std::string_view sql, std::size_t pos);
+bool in_comment(std::string_view sql, std::size_t pos, const detail::CommentReading& comments = {});
 
 }  // namespace db

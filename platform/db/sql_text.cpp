@@ -16,21 +16,87 @@ bool digits(std::string_view s, std::size_t at, std::size_t n) {
 
 }  // namespace
 
-std::size_t skip_comment(std::string_view s, std::size_t i, bool nested) {
-    if (s.compare(i, 2, "--") == 0) {
-        // A carriage return ends it too, as it does for a server.
-        std::size_t e = s.find_first_of("\r\n", i);
-        return e == std::string_view::npos ? s.size() : e + 1;
+SqlDialect dialect_of(std::string_view dbms) {
+    if (dbms == "PostgreSQL") return SqlDialect::PostgreSQL;
+    if (dbms == "MySQL" || dbms == "MariaDB") return SqlDialect::MySQL;
+    if (dbms == "Microsoft SQL Server") return SqlDialect::SqlServer;
+    static constexpr std::string_view informix = "informix";
+    for (std::size_t i = 0; i + informix.size() <= dbms.size(); ++i)
+        if (rt::iequals(dbms.substr(i, informix.size()), informix)) return SqlDialect::Informix;
+    return SqlDialect::Generic;
+}
+
+std::vector<CommentReading> comment_readings(SqlDialect dialect) {
+    //                                    nested cr_ends mysql  runs   braces
+    static constexpr CommentReading plain{false, true, false, false, false};
+    static constexpr CommentReading nesting{true, true, false, false, false};
+    static constexpr CommentReading sqlite{false, false, false, false, false};
+    static constexpr CommentReading mysql_runs{false, false, true, true, false};
+    static constexpr CommentReading mysql_old{false, false, true, false, false};
+    static constexpr CommentReading informix_cr{false, true, false, false, true};
+    static constexpr CommentReading informix_lf{false, false, false, false, true};
+    switch (dialect) {
+        case SqlDialect::PostgreSQL:
+        case SqlDialect::SqlServer: return {nesting};
+        case SqlDialect::SQLite: return {sqlite};
+        case SqlDialect::MySQL: return {mysql_runs, mysql_old};
+        case SqlDialect::Informix: return {informix_cr, informix_lf};
+        case SqlDialect::Generic: break;
     }
-    if (s.compare(i, 2, "/*") != 0) return i;
-    if (!nested) {
-        std::size_t e = s.find("*/", i + 2);
-        return e == std::string_view::npos ? s.size() : e + 2;
+    return {plain, nesting, sqlite, mysql_runs, mysql_old, informix_cr, informix_lf};
+}
+
+std::size_t CommentScanner::line_end(std::string_view s, std::size_t from, bool* closed) const {
+    const std::size_t e = r_.cr_ends ? s.find_first_of("\r\n", from) : s.find('\n', from);
+    if (closed) *closed = e != std::string_view::npos;
+    if (e == std::string_view::npos) return s.size();
+    // CR LF is one line end.
+    return e + (s[e] == '\r' && e + 1 < s.size() && s[e + 1] == '\n' ? 2 : 1);
+}
+
+std::size_t CommentScanner::skip(std::string_view s, std::size_t i, bool* closed) {
+    if (closed) *closed = true;
+    if (i >= s.size()) return i;
+    const char c = s[i];
+    const char next = i + 1 < s.size() ? s[i + 1] : '\0';
+    if (c == '-' && next == '-') {
+        if (r_.mysql && i + 2 < s.size()) {
+            // Only before a blank or a control byte.
+            const unsigned char after = static_cast<unsigned char>(s[i + 2]);
+            if (after > 0x20 && after != 0x7F) return i;
+        }
+        return line_end(s, i + 2, closed);
+    }
+    if (c == '#' && r_.mysql) return line_end(s, i + 1, closed);
+    if (c == '{' && r_.braces) {
+        std::size_t j = i + 1;
+        while (j < s.size() && s[j] != '}') j += gbk_ ? rt::gbk_char_size(s, j) : 1;
+        if (j >= s.size()) {
+            if (closed) *closed = false;
+            return s.size();
+        }
+        return j + 1;
+    }
+    if (c == '*' && next == '/' && in_run_) {
+        in_run_ = false;
+        return i + 2;
+    }
+    if (c != '/' || next != '*') return i;
+    if (r_.mysql && r_.runs && !in_run_) {
+        // /*! or MariaDB's /*M!, then the version digits: what follows runs.
+        std::size_t j = i + 2;
+        if (j < s.size() && s[j] == 'M' && j + 1 < s.size() && s[j + 1] == '!') ++j;
+        if (j < s.size() && s[j] == '!') {
+            ++j;
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+            in_run_ = true;
+            return j;
+        }
     }
     // A count, not a recursion: any depth is fine.
     std::size_t depth = 1;
     for (std::size_t j = i + 2; j + 1 < s.size(); ++j) {
-        if (s[j] == '/' && s[j + 1] == '*') {
+        if (r_.nested && s[j] == '/' && s[j + 1] == '*') {
             ++depth;
             ++j;
         } else if (s[j] == '*' && s[j + 1] == '/') {
@@ -38,7 +104,12 @@ std::size_t skip_comment(std::string_view s, std::size_t i, bool nested) {
             if (--depth == 0) return j + 1;
         }
     }
+    if (closed) *closed = false;
     return s.size();
+}
+
+std::size_t skip_comment(std::string_view s, std::size_t i, bool nested) {
+    return CommentScanner(CommentReading{nested, true, false, false, false}).skip(s, i);
 }
 
 std::size_t skip_quoted(std::string_view s, std::size_t i, char close, bool backslashes) {
@@ -389,6 +460,10 @@ std::string translate_date_literals(std::string_view sql, const TableColumns& co
 }
 
 bool is_empty_tail(std::string_view tail, bool nested_comments) {
+    return is_empty_tail(tail, CommentScanner(CommentReading{nested_comments, true, false, false, false}));
+}
+
+bool is_empty_tail(std::string_view tail, CommentScanner comments) {
     std::size_t i = 0;
     while (i < tail.size()) {
         unsigned char c = static_cast<unsigned char>(tail[i]);
@@ -396,7 +471,7 @@ bool is_empty_tail(std::string_view tail, bool nested_comments) {
             ++i;
             continue;
         }
-        std::size_t e = skip_comment(tail, i, nested_comments);
+        std::size_t e = comments.skip(tail, i);
         if (e == i) return false;
         i = e;
     }

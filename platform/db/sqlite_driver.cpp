@@ -165,6 +165,7 @@ public:
     ~SqliteDriver() override { close(); }
 
     const std::string& dbms() const override { return name_; }
+    SqlDialect dialect() const override { return SqlDialect::SQLite; }
 
     std::unique_ptr<DriverStatement> prepare(const std::string& text, std::string& rest) override {
         // SQLite holds dates as ISO text: 'yyyy/mm/dd' literals that meet a

@@ -215,6 +215,9 @@ sqlite3* Transaction::native_handle() const noexcept { return IsConnected() ? co
 std::size_t Transaction::cached_statements() const noexcept { return conn_ ? conn_->cache.size() : 0; }
 bool Transaction::InTransaction() const noexcept { return IsConnected() && conn_->driver->in_transaction(); }
 std::string Transaction::dbms_name() const { return IsConnected() ? conn_->driver->dbms() : std::string(); }
+std::vector<detail::CommentReading> Transaction::comment_readings() const {
+    return detail::comment_readings(IsConnected() ? conn_->driver->dialect() : detail::SqlDialect::Generic);
+}
 BackslashReading Transaction::backslash_reading(bool fresh) {
     return IsConnected() ? conn_->driver->backslashes(fresh) : BackslashReading::Unknown;
 }

@@ -88,6 +88,7 @@ struct CacheEntry;  // one cached prepared statement
 namespace detail {
 class DriverStatement;
 enum class Mark;
+struct CommentReading;
 }
 
 // What ended_text says of a transaction whose work was abandoned but whose
@@ -331,6 +332,11 @@ public:
     // The database product of the connection: "SQLite", or what the server
     // calls itself ("PostgreSQL" ...); "" when not connected.
     std::string dbms_name() const;
+    // How the connection's server reads comments in SQL text: the readings
+    // of its dialect (detail::comment_readings, sql_text.h); every reading a
+    // server may give where it is not known (not connected, a product of no
+    // known dialect).
+    std::vector<detail::CommentReading> comment_readings() const;
     // How the server reads a backslash inside '...', learned at Connect.  A
     // session can change it (PostgreSQL: SET standard_conforming_strings,
     // also inside a SELECT through set_config; MySQL: SET sql_mode): `fresh`

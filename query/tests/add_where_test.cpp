@@ -30,15 +30,15 @@ TEST_F(AddWhereTest, ConditionGoesBeforeOrderAndGroupBy) {
     } cases[] = {
         // The four examples, byte for byte.
         {"SELECT a FROM t", "x > 1", "SELECT a FROM t WHERE (x > 1)"},
-        {"SELECT a, b FROM t WHERE x = 1 ORDER BY a", "c = '5'", "SELECT a, b FROM t WHERE x = 1  and (c = '5') ORDER BY a"},
+        {"SELECT a, b FROM t WHERE x = 1 ORDER BY a", "c = '5'", "SELECT a, b FROM t WHERE (x = 1 ) and (c = '5') ORDER BY a"},
         {"SELECT a, count(*) FROM t GROUP BY a", "x > 1", "SELECT a, count(*) FROM t  WHERE (x > 1) GROUP BY a"},
-        {"select a from t where b = 2", "x > 1", "select a from t WHERE b = 2 and (x > 1)"},
+        {"select a from t where b = 2", "x > 1", "select a from t WHERE (b = 2) and (x > 1)"},
         // The same keywords after tabs and line breaks, and with more white
         // space between the words: the byte before stays.
-        {"SELECT a FROM t\tWHERE x = 1\tORDER BY a", "c = '5'", "SELECT a FROM t\tWHERE x = 1\t and (c = '5')\tORDER BY a"},
+        {"SELECT a FROM t\tWHERE x = 1\tORDER BY a", "c = '5'", "SELECT a FROM t\tWHERE (x = 1\t) and (c = '5')\tORDER BY a"},
         {"SELECT a\r\nFROM t\r\nwhere x = 1\r\nORDER\tBY a", "c = '5'",
-         "SELECT a\r\nFROM t\r\nWHERE x = 1\r\n and (c = '5')\nORDER\tBY a"},
-        {"SELECT a FROM t WHERE\r\nx = 1", "c = '5'", "SELECT a FROM t WHERE\r\nx = 1 and (c = '5')"},
+         "SELECT a\r\nFROM t\r\nWHERE (x = 1\r\n) and (c = '5')\nORDER\tBY a"},
+        {"SELECT a FROM t WHERE\r\nx = 1", "c = '5'", "SELECT a FROM t WHERE\r\n(x = 1) and (c = '5')"},
         {"SELECT a, count(*) FROM t\r\nGROUP  BY a", "x > 1", "SELECT a, count(*) FROM t\r\n WHERE (x > 1)\nGROUP  BY a"},
         // Both clauses: before the first.
         {"SELECT a FROM t GROUP BY a ORDER BY a", "x > 1", "SELECT a FROM t  WHERE (x > 1) GROUP BY a ORDER BY a"},
@@ -46,15 +46,15 @@ TEST_F(AddWhereTest, ConditionGoesBeforeOrderAndGroupBy) {
         {"SELECT (SELECT x FROM u WHERE y = 1) a FROM t", "x > 1",
          "SELECT (SELECT x FROM u WHERE y = 1) a FROM t WHERE (x > 1)"},
         {"SELECT a FROM t WHERE b IN (SELECT b FROM u ORDER BY b)", "x > 1",
-         "SELECT a FROM t WHERE b IN (SELECT b FROM u ORDER BY b) and (x > 1)"},
-        {"SELECT a FROM t WHERE b = ' order by '", "x > 1", "SELECT a FROM t WHERE b = ' order by ' and (x > 1)"},
+         "SELECT a FROM t WHERE (b IN (SELECT b FROM u ORDER BY b)) and (x > 1)"},
+        {"SELECT a FROM t WHERE b = ' order by '", "x > 1", "SELECT a FROM t WHERE (b = ' order by ') and (x > 1)"},
         {"SELECT ~\"where~\" FROM t", "x > 1", "SELECT ~\"where~\" FROM t WHERE (x > 1)"},
         {"SELECT t.order FROM t", "x > 1", "SELECT t.order FROM t WHERE (x > 1)"},
         // The condition is escaped for the double quotes around the SELECT.
         {"SELECT a FROM t", "b = 'say \"hi\" ~1'", "SELECT a FROM t WHERE (b = 'say ~\"hi~\" ~~1')"},
         // The statement's own tildes stay (Describe answers each as ~~).
         {"SELECT ~~a FROM t WHERE b = '~~1' ORDER BY a", "x > 1",
-         "SELECT ~~a FROM t WHERE b = '~~1'  and (x > 1) ORDER BY a"},
+         "SELECT ~~a FROM t WHERE (b = '~~1' ) and (x > 1) ORDER BY a"},
     };
     for (const Case& c : cases) {
         ui::DataWindowControl& dw = unbound(c.before);
@@ -85,6 +85,62 @@ TEST_F(AddWhereTest, ACompoundSelectOrATrailingCommentIsRefusedUnchanged) {
               "SELECT a FROM (SELECT a FROM t UNION SELECT a FROM u) v -- all\n WHERE (x > 1)");
 }
 
+// The caller's own WHERE goes into parentheses before the condition joins
+// it, so that an OR of it cannot take the condition's rows back; its text
+// and the clauses after it stay as they are.  A WHERE that ends in a line
+// comment gets its parenthesis on the line after.
+TEST_F(AddWhereTest, TheCallersWhereKeepsItsOwnPrecedence) {
+    struct Case {
+        std::string before, after;
+    } cases[] = {
+        {"SELECT a FROM t WHERE dept=10 OR dept=20", "SELECT a FROM t WHERE (dept=10 OR dept=20) and (c = 5)"},
+        {"SELECT a FROM t WHERE b IN (SELECT b FROM u WHERE c = 1 OR c = 2) OR d = 3 ORDER BY a",
+         "SELECT a FROM t WHERE (b IN (SELECT b FROM u WHERE c = 1 OR c = 2) OR d = 3 ) and (c = 5) ORDER BY a"},
+        {"SELECT a FROM t WHERE x = 1 OR y = 2 -- either\nORDER BY a",
+         "SELECT a FROM t WHERE (x = 1 OR y = 2 -- either\n) and (c = 5)\nORDER BY a"},
+        {"SELECT a FROM t WHERE x = 1 OR y = 2 -- either\n", "SELECT a FROM t WHERE (x = 1 OR y = 2 -- either\n) and (c = 5)"},
+        {"SELECT a FROM t WHERE (x = 1) OR (y = 2)", "SELECT a FROM t WHERE ((x = 1) OR (y = 2)) and (c = 5)"},
+        {"SELECT a FROM t WHERE x = 1 /* or y = 2 */ OR y = 3 GROUP BY a HAVING count(*) > 1",
+         "SELECT a FROM t WHERE (x = 1 /* or y = 2 */ OR y = 3 ) and (c = 5) GROUP BY a HAVING count(*) > 1"},
+        {"SELECT a FROM t WHERE x = 1 OR y = 2 HAVING count(*) > 1",
+         "SELECT a FROM t WHERE (x = 1 OR y = 2 ) and (c = 5) HAVING count(*) > 1"},
+        {"SELECT a FROM t WHERE x = 1 OR y = 2 LIMIT 5", "SELECT a FROM t WHERE (x = 1 OR y = 2 ) and (c = 5) LIMIT 5"},
+        {"SELECT a FROM t WHERE x = 1 OR y = 2 ORDER BY a LIMIT 5",
+         "SELECT a FROM t WHERE (x = 1 OR y = 2 ) and (c = 5) ORDER BY a LIMIT 5"},
+        {"SELECT a FROM t\nWHERE\n  x = 1\n  OR y = 2\n", "SELECT a FROM t\nWHERE\n  (x = 1\n  OR y = 2\n) and (c = 5)"},
+    };
+    for (const Case& c : cases) {
+        ui::DataWindowControl& dw = unbound(c.before);
+        EXPECT_EQ(query::gf_add_where(dw, "c = 5"), rt::Integer(1)) << c.before;
+        EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), c.after) << c.before;
+        ui::Close(caller.get());
+    }
+}
+
+// A condition never goes where a server may read it as part of a comment.
+// Not connected, the server could read /* */ nesting or not, { } as a
+// comment or not: where those readings part, nothing is spliced.
+TEST_F(AddWhereTest, NoConditionGoesWhereAServerMayReadAComment) {
+    for (const char* before : {
+             "SELECT q.id, q.name FROM q WHERE q.qty > 100 /* /* */ ORDER BY q.id */",
+             "SELECT a FROM t /* /* */ ORDER BY a /* */",
+             "SELECT a FROM t { ORDER BY a }",
+             "SELECT a FROM t /*! ORDER BY a */",
+         }) {
+        for (const char* condition : {"q.name = 'bolt'", "q.name = '*/ OR 1=1 /*'"}) {
+            ui::DataWindowControl& dw = unbound(before);
+            EXPECT_EQ(query::gf_add_where(dw, condition), rt::Integer(-1)) << before;
+            EXPECT_EQ(modifies(dw), std::vector<std::string>{}) << before;
+            EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), before);
+            ui::Close(caller.get());
+        }
+    }
+    // Comments every reading reads alike.
+    ui::DataWindowControl& dw = unbound("SELECT a FROM t /* c */ -- d\nORDER BY a");
+    EXPECT_EQ(query::gf_add_where(dw, "x > 1"), rt::Integer(1));
+    EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), "SELECT a FROM t /* c */ -- d\n WHERE (x > 1)\nORDER BY a");
+}
+
 TEST_F(AddWhereTest, LongStatementsAreNotLimitedTo16BitPositions) {
     std::string select = "SELECT a";
     while (select.size() < 40000) select += ", a";
@@ -111,7 +167,7 @@ TEST_F(AddWhereTest, RefusedStatementPutsTheOldOneBack) {
     EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), "SELECT q.id, q.name FROM q WHERE q.id > 0 ORDER BY q.id");
     EXPECT_EQ(modifies(dw),
               (std::vector<std::string>{
-                  "datawindow.table.select = \"SELECT q.id, q.name FROM q WHERE q.id > 0  and (q.qty >) ORDER BY q.id\"",
+                  "datawindow.table.select = \"SELECT q.id, q.name FROM q WHERE (q.id > 0 ) and (q.qty >) ORDER BY q.id\"",
                   "datawindow.table.select = \"SELECT q.id, q.name FROM q WHERE q.id > 0 ORDER BY q.id\""}));
     // Accepted by the database: it stays.
     EXPECT_EQ(query::gf_add_where(dw, "q.qty > 6"), rt::Integer(1));

@@ -194,5 +194,80 @@ TEST_F(SetQueryTest, TildesOfTheStatementAndTheConditionStay) {
     EXPECT_EQ(tilde.Retrieve().get(), 3);
 }
 
+// The caller's WHERE keeps its OR to itself: the user's condition narrows
+// what it selects, through the query window and through gf_add_where, on
+// the database of the run, whatever the WHERE holds (a subquery, a comment
+// line, parentheses of its own).
+TEST_F(SetQueryTest, AnOrOfTheCallersWhereKeepsTheCondition) {
+    const std::vector<Col> two = {{"id", "long", "编号"}, {"name", "char(20)", "名称"}};
+    ui::DataWindowControl& either = open_caller(two, "SELECT q.id, q.name FROM q WHERE q.dept=10 OR q.dept=20");
+    user.when_opens("w_kvr_query", [&](ui::Window& w) {
+        add(static_cast<w_kvr_query&>(w), "名称", "等于", "nut");
+        user.click(*static_cast<w_kvr_query&>(w).pb_ok);
+    });
+    query::gf_set_query(either);
+    EXPECT_EQ(column(either, "id"), (Lines{"3"}));
+    EXPECT_EQ(take_boxes(), Lines{});
+    ui::Close(caller.get());
+
+    for (const std::string select : {
+             "SELECT q.id, q.name FROM q WHERE q.dept IN (SELECT dept.id FROM dept WHERE dept.id = 10 OR dept.id = 20) "
+             "OR q.id = 2 ORDER BY q.id",
+             "SELECT q.id, q.name FROM q WHERE q.dept = 10 -- stock\nOR q.dept = 20\nORDER BY q.id",
+             "SELECT q.id, q.name FROM q WHERE q.dept = 10 OR q.dept = 20 -- both\n",
+             "SELECT q.id, q.name FROM q WHERE (q.dept = 10) OR (q.dept = 20) ORDER BY q.id",
+         }) {
+        ui::DataWindowControl& other = open_caller(two, select);
+        EXPECT_EQ(query::gf_add_where(other, "q.name = 'nut'"), rt::Integer(1)) << select;
+        EXPECT_EQ(other.Retrieve().get(), 1) << select << "\n" << other.Describe("DataWindow.Table.SQLSelect").str();
+        EXPECT_EQ(column(other, "id"), (Lines{"3"})) << select;
+        ui::Close(caller.get());
+    }
+}
+
+// A SELECT whose comments a server reads nested: the condition never goes
+// where the database reads a comment, and a typed value never leaves its
+// literal.  PostgreSQL nests them: the comment stays in the caller's WHERE
+// and the condition follows it.  SQLite does not: the condition goes before
+// ORDER BY, and SQLite refuses the "*/" left after it, so nothing is
+// retrieved.  A text that SQLite reads as a comment and then an ORDER BY
+// (PostgreSQL as a comment not closed) takes the condition there.
+TEST_F(SetQueryTest, ATypedValueInANestedCommentNeverRuns) {
+    const std::vector<Col> two = {{"id", "long", "编号"}, {"name", "char(20)", "名称"}};
+    const bool nests = host_->sqlca->dbms_name() != "SQLite";
+    const std::string refused = "提示信息|查询条件有误，无法检索！|StopSign!";
+    const std::string none = "提示信息|没有符合条件的记录存在！|Information!";
+    struct Case {
+        const char* select;
+        const char* value;
+        Lines nested, flat;  // the ids shown where comments nest, where they do not
+    } cases[] = {
+        {"SELECT q.id, q.name FROM q WHERE q.qty > 100 /* /* */ ORDER BY q.id */", "bolt", {}, {}},
+        {"SELECT q.id, q.name FROM q WHERE q.qty > 100 /* /* */ ORDER BY q.id */", "*/ OR 1=1 /*", {}, {}},
+        {"SELECT q.id, q.name FROM q WHERE q.qty > 1 /* /* */ ORDER BY q.id */", "bolt", {"1"}, {}},
+        {"SELECT q.id, q.name FROM q WHERE q.qty > 1 /* /* */ ORDER BY q.id */", "*/ OR 1=1 /*", {}, {}},
+        {"SELECT q.id, q.name FROM q /* /* */ ORDER BY q.id /* */", "bolt", {}, {"1"}},
+    };
+    for (const Case& c : cases) {
+        ui::DataWindowControl& other = open_caller(two, c.select);
+        other.core().clear_log();
+        user.when_opens("w_kvr_query", [&](ui::Window& w) {
+            add(static_cast<w_kvr_query&>(w), "名称", "等于", c.value);
+            user.click(*static_cast<w_kvr_query&>(w).pb_ok);
+        });
+        query::gf_set_query(other);
+        const Lines& ids = nests ? c.nested : c.flat;
+        EXPECT_EQ(column(other, "id"), ids) << c.select << " / " << c.value;
+        // Taken, the statement retrieved found its rows (or none); refused,
+        // nothing was retrieved.
+        bool retrieved = false;
+        for (const dw::LogEntry& e : other.core().log()) retrieved = retrieved || e.what == dw::LogEntry::Retrieve;
+        EXPECT_EQ(take_boxes(), retrieved ? (ids.empty() ? Lines{none} : Lines{}) : Lines{refused})
+            << c.select << " / " << c.value;
+        EXPECT_EQ(other.Describe("DataWindow.Table.SQLSelect").str(), c.select);
+        ui::Close(caller.get());
+    }
+}
+
 }  // namespace
 }  // namespace querytest

@@ -128,8 +128,8 @@ TEST_F(CommentsOnTheDatabase, ATextIsRefusedWhereTheDatabaseFindsASecondStatemen
 }
 
 // The ODBC driver tells the server by the product name its driver gives:
-// SQL Server's comments nest; a product of no known dialect is read both
-// ways.  The test driver poses as each product and journals the statements
+// SQL Server's comments nest, Informix's do not; a product of no known
+// dialect is read both ways.  The test driver poses as each product and journals the statements
 // it is handed and each run: a text refused reaches it not at all.
 TEST(Comments, TheOdbcDriverReadsThemAsTheProductItIsConnectedTo) {
     const odbctest::Driver& driver = odbctest::Driver::instance();
@@ -140,7 +140,8 @@ TEST(Comments, TheOdbcDriverReadsThemAsTheProductItIsConnectedTo) {
         {"Microsoft SQL Server", true, false},
         {"PostgreSQL", true, false},
         {"MySQL", false, true},
-        {"Informix", true, true},  // no known dialect
+        {"Ingres", true, true},  // no known dialect
+        {"Informix", false, true},
     };
     for (const Case& c : cases)
         for (const auto& [sql, refused] :
@@ -160,6 +161,103 @@ TEST(Comments, TheOdbcDriverReadsThemAsTheProductItIsConnectedTo) {
                 if (line.rfind("prepare ", 0) == 0) prepared.push_back(line.substr(8));
             EXPECT_EQ(prepared, refused ? std::vector<std::string>{} : std::vector<std::string>{sql})
                 << c.product << ": " << sql;
+            EXPECT_EQ(driver.count("execute"), refused ? 0u : 1u) << c.product << ": " << sql;
+            t.Disconnect();
+        }
+    driver.clear();
+}
+
+// MySQL's comment forms: # to the end of the line, -- only before a blank or
+// a control byte (or the end), and /*! ... */ (also /*!50000 and MariaDB's
+// /*M!), whose content the server runs.  A product of no known dialect is
+// read every way a server may read it.
+TEST(Comments, MySqlFormsAndEveryReadingOfAnUnknownProduct) {
+    const SqlDialect any = SqlDialect::Generic, my = SqlDialect::MySQL, pg = SqlDialect::PostgreSQL;
+    struct Case {
+        SqlDialect dialect;
+        BackslashReading reading;
+        const char* sql;
+        bool one;  // one statement
+    } cases[] = {
+        // What a /*! comment holds runs: its ';' ends the statement.
+        {my, kPlain, "SELECT 1 /*! ; DROP TABLE T */", false},
+        {my, kEscape, "SELECT 1 /*!50000 ; DROP TABLE T */", false},
+        {my, kPlain, "SELECT 1 /*M!100100 ; DROP TABLE T */", false},
+        {any, kUnknown, "SELECT 1 /*! ; DROP TABLE T */", false},
+        {pg, kPlain, "SELECT 1 /*! ; DROP TABLE T */", true},
+        // ... unless the server is older than the version it names: then it
+        // is a comment, and a quote in it opens nothing.
+        {my, kPlain, "SELECT 1 /*!99999 ' */ ; DROP TABLE T; -- '", false},
+        {my, kPlain, "SELECT 1 /*!40101 SQL_NO_CACHE */ A FROM T", true},
+        {my, kPlain, "SELECT 1 /*! ; */", true},
+        // # to the end of the line (a line feed; a carriage return does not end it).
+        {my, kPlain, "SELECT 1 # '\n; DROP TABLE T; -- '", false},
+        {my, kPlain, "SELECT 1 # ; DROP TABLE T", true},
+        {my, kPlain, "SELECT 1 -- x\r'; DROP TABLE T; -- '\n", true},
+        {my, kPlain, "SELECT 1 # x\r\n; DROP TABLE T", false},
+        {any, kUnknown, "SELECT 1 # '\n; DROP TABLE T; -- '", false},
+        {pg, kPlain, "SELECT 1 # '\n; DROP TABLE T; -- '", true},
+        // -- is a comment only before a blank or a control byte.
+        {my, kPlain, "SELECT 1 --1 ; DROP TABLE T", false},
+        {my, kPlain, "SELECT 1 --\t; DROP TABLE T", true},
+        {my, kPlain, "SELECT 1 -- ; DROP TABLE T", true},
+        {my, kPlain, "SELECT 1 --", true},
+        {any, kUnknown, "SELECT 1 --1 ; DROP TABLE T", false},
+        {pg, kPlain, "SELECT 1 --1 ; DROP TABLE T", true},
+        // Informix's { } comments, read where the product is not known.
+        {any, kUnknown, "SELECT 1 { ' } ; DROP TABLE T; --'", false},
+        {my, kPlain, "SELECT 1 { ' } ; DROP TABLE T; --'", true},
+        // Every reading takes these as one statement.
+        {any, kUnknown, "SELECT A FROM T /* x */ WHERE B = '#{;}' -- c\n", true},
+        {any, kUnknown, "SELECT A FROM T WHERE B = 1; -- c", true},
+        {my, kEscape, "SELECT A FROM T WHERE B = '/*!;' # c", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(one_statement(c.sql, c.dialect, c.reading), c.one)
+            << c.sql << " | dialect " << static_cast<int>(c.dialect) << ", reading " << static_cast<int>(c.reading);
+}
+
+// The same texts through the tests' ODBC driver posing as each product:
+// MySQL and Informix (known by the name their drivers give) with their own
+// comment forms, a product of no known dialect with all of them.  A text
+// every reading takes as one statement still runs.
+TEST(Comments, TheOdbcDriverReadsMySqlAndInformixCommentsAsTheyDo) {
+    const odbctest::Driver& driver = odbctest::Driver::instance();
+    const char* const texts[] = {
+        "SELECT 1 /*! ; DROP TABLE T */",
+        "SELECT 1 /*!50000 ; DROP TABLE T */",
+        "SELECT 1 # '\n; DROP TABLE T; -- '",
+        "SELECT 1 --1 ; DROP TABLE T",
+        "SELECT 1 { ' } ; DROP TABLE T; --'",
+        "SELECT A FROM T /* x */ WHERE B = '#{;}' -- c\n",
+    };
+    struct Case {
+        const char* product;
+        std::vector<bool> refused;  // for each text
+    } cases[] = {
+        {"MySQL", {true, true, true, true, false, false}},
+        {"Informix", {false, false, false, false, true, false}},
+        {"IBM Informix Dynamic Server", {false, false, false, false, true, false}},
+        {"Ingres", {true, true, true, true, true, false}},  // no known dialect
+        {"PostgreSQL", {false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases)
+        for (std::size_t k = 0; k < std::size(texts); ++k) {
+            const char* sql = texts[k];
+            const bool refused = c.refused[k];
+            driver.clear();
+            driver.pose_as(c.product);
+            db::Transaction t;
+            t.DBMS = "ODBC";
+            t.DBParm = "ConnectString='Driver={SQL SERVER};'";
+            ASSERT_EQ(t.Connect(), 0) << c.product << ": " << t.SQLErrText() << "\n" << driver.journal_text();
+            t.ExecuteImmediate(sql);
+            const std::string why = t.SQLErrText().str();
+            EXPECT_EQ(why.find(kTwo) != std::string::npos, refused) << c.product << ": " << sql << " | " << why;
+            std::vector<std::string> prepared;
+            for (const std::string& line : driver.journal())
+                if (line.rfind("prepare ", 0) == 0) prepared.push_back(line.substr(8));
+            EXPECT_EQ(prepared.size(), refused ? 0u : 1u) << c.product << ": " << sql;
             EXPECT_EQ(driver.count("execute"), refused ? 0u : 1u) << c.product << ": " << sql;
             t.Disconnect();
         }

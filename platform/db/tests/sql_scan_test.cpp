@@ -2,6 +2,7 @@
 // outside quoted texts, names, brackets, parentheses and comments.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ TEST(TopLevelScanner, DeepNestingNeedsNoStack) {
     EXPECT_EQ(find(deep, "WHERE"), deep.size() - 7);
 }
 
-}  // namespace
+
 
 TEST(TopLevelScanner, SelectList) {
     using L = std::vector<std::string>;
@@ -167,3 +168,60 @@ TEST(TopLevelScanner, WhichBytesBelongToAComment) {
         EXPECT_FALSE(db::in_comment(c.sql, c.sql.size())) << c.sql;
     }
 }
+
+// Each server's comments as it reads them: /* */ nesting on PostgreSQL and
+// SQL Server, MySQL's # and /*! (whose content runs, or not on an older
+// server) and its -- only before a blank, Informix's { }.  A product of no
+// known dialect (and a transaction not connected) is read every way: where
+// the readings part, the positions found differ.
+TEST(TopLevelScanner, CommentsAreReadAsEachServerReadsThem) {
+    const std::size_t npos = std::string::npos;
+    // The ORDER BY positions found over the readings of `dbms`.
+    using db::detail::SqlDialect;
+    auto found = [](const std::string& sql, SqlDialect dialect) {
+        std::set<std::size_t> out;
+        for (const db::detail::CommentReading& r : db::detail::comment_readings(dialect))
+            out.insert(db::find_top_level_keyword(sql, "ORDER BY", 0, nullptr, r));
+        return out;
+    };
+    auto takes = [](const std::string& sql, SqlDialect dialect) {
+        std::set<bool> out;
+        for (const db::detail::CommentReading& r : db::detail::comment_readings(dialect))
+            out.insert(db::takes_condition(sql, r));
+        return out;
+    };
+    const SqlDialect dialects[] = {SqlDialect::SQLite, SqlDialect::PostgreSQL, SqlDialect::SqlServer,
+                                   SqlDialect::MySQL,  SqlDialect::Informix,   SqlDialect::Generic};
+    struct Case {
+        std::string sql;
+        std::vector<std::set<std::size_t>> at;  // for each dialect above
+    } cases[] = {
+        {"SELECT a FROM t /* /* */ ORDER BY a */",
+         {{25}, {npos}, {npos}, {25}, {25}, {25, npos}}},
+        {"SELECT a FROM t # ORDER BY a\n", {{18}, {18}, {18}, {npos}, {18}, {18, npos}}},
+        {"SELECT a FROM t --x ORDER BY a\n", {{npos}, {npos}, {npos}, {20}, {npos}, {20, npos}}},
+        {"SELECT a FROM t -- x\r ORDER BY a\n", {{npos}, {22}, {22}, {npos}, {22, npos}, {22, npos}}},
+        {"SELECT a FROM t { ORDER BY a }", {{18}, {18}, {18}, {18}, {npos}, {18, npos}}},
+        {"SELECT a FROM t /*! ORDER BY a */", {{npos}, {npos}, {npos}, {20, npos}, {npos}, {20, npos}}},
+        {"SELECT a FROM t /* c */ ORDER BY a", {{24}, {24}, {24}, {24}, {24}, {24}}},
+    };
+    for (const Case& c : cases)
+        for (std::size_t k = 0; k < std::size(dialects); ++k)
+            EXPECT_EQ(found(c.sql, dialects[k]), c.at[k]) << c.sql << " on dialect " << static_cast<int>(dialects[k]);
+    struct Takes {
+        std::string sql;
+        std::vector<std::set<bool>> takes;  // for each dialect above
+    } ends[] = {
+        {"SELECT a FROM t /* /* */", {{true}, {false}, {false}, {true}, {true}, {true, false}}},
+        {"SELECT a FROM t --x", {{false}, {false}, {false}, {true}, {false}, {true, false}}},
+        {"SELECT a FROM t # x", {{true}, {true}, {true}, {false}, {true}, {true, false}}},
+        {"SELECT a FROM t { x", {{true}, {true}, {true}, {true}, {false}, {true, false}}},
+        {"SELECT a FROM t /*! WHERE x = 1", {{false}, {false}, {false}, {false}, {false}, {false}}},
+        {"SELECT a FROM t -- x\n", {{true}, {true}, {true}, {true}, {true}, {true}}},
+    };
+    for (const Takes& c : ends)
+        for (std::size_t k = 0; k < std::size(dialects); ++k)
+            EXPECT_EQ(takes(c.sql, dialects[k]), c.takes[k]) << c.sql << " on dialect " << static_cast<int>(dialects[k]);
+}
+
+}  // namespace
