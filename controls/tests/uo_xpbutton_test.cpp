@@ -364,6 +364,20 @@ TEST_F(Button, TheTooltipObjectIsAskedOnEveryMoveByTooltipType) {
     EXPECT_EQ(calls.size(), 6u);
 }
 
+// A screen open all day: the tooltip object's records of the button's calls
+// stay bounded however long the pointer moves over it, and the latest are
+// kept.
+TEST_F(Button, TheTooltipRecordsStayBoundedOverAHundredThousandMoves) {
+    auto* b = w->cb_ok;
+    const auto& calls = b->tip_object().calls;
+    for (int i = 0; i < 100000; ++i) hover(*b, 2 + i % 60, 2 + i % 20);
+    EXPECT_LE(calls.size(), 1000u);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].str(), "controlregister cb_ok 保存并关闭 0");
+    EXPECT_EQ(calls.back().str(), "showtip cb_ok");
+    EXPECT_EQ(b->tip_object().tip_of(b), "保存并关闭");
+}
+
 // ---- the frame --------------------------------------------------------------------------
 
 struct FrameCase {
