@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "host/host.h"
 #include "platform/datawindow/scan.h"
@@ -51,6 +52,40 @@ bool has_row(dw::DataStore& ds, const rt::String& expression) {
     const rt::Long n = ds.RowCount();
     return ds.Find(expression, 1, n).get() > 0;
 }
+
+// Whether some row of a DataStore names an id as its parent: what a Find of
+// `parent_col='id'` over all its rows answers.  When the parent column is a
+// text column of the DataStore, its values are read once into a set, so a
+// level of k items costs k lookups and one pass over the rows instead of k
+// passes; any other name or expression is left to Find.
+class ParentIds {
+public:
+    ParentIds(dw::DataStore& ds, const rt::String& parent_col) : ds_(ds), col_(parent_col) {
+        const std::string name = parent_col.is_null() ? std::string() : parent_col.str();
+        if (name.empty()) return;
+        const std::string type = ds.Describe(rt::String(name + ".coltype")).str();
+        int number = 0;
+        if (type.rfind("char", 0) != 0 || std::sscanf(ds.Describe(rt::String(name + ".id")).str().c_str(), "%d", &number) != 1 ||
+            number < 1)
+            return;
+        indexed_ = true;
+        const long n = ds.RowCount().get();
+        for (long r = 1; r <= n; ++r) {
+            const rt::String parent = ds.GetItemString(r, number);
+            if (!parent.is_null()) parents_.insert(parent.str());  // a null parent equals no id
+        }
+    }
+    bool named(const rt::String& id) const {
+        if (indexed_) return parents_.count(id.str()) > 0;
+        return has_row(ds_, rt::String(col_.str() + "=" + dw::quote(id.str(), '\'')));
+    }
+
+private:
+    dw::DataStore& ds_;
+    rt::String col_;
+    bool indexed_ = false;
+    std::unordered_set<std::string> parents_;
+};
 
 // The text an any value shows, as the runtime's String writes it.
 rt::String text_of(const rt::Any& v) {
@@ -116,12 +151,13 @@ uo_treeview::uo_treeview() {
 
 void uo_treeview::insert_rows(dw::DataStore& rows, dw::DataStore& searched, std::int32_t parent,
                               const rt::String& id_col, const rt::String& label_col, const rt::String& parent_col) {
+    const ParentIds parents(searched, parent_col);
     const long n = rows.RowCount().get();
     for (long r = 1; r <= n; ++r) {
         const rt::String label = rows.GetItemString(r, label_col);
         const rt::String id = rows.GetItemString(r, id_col);
         ui::TreeViewItem item = category_item(label, id);
-        item.Children = has_row(searched, rt::String(parent_col.str() + "=" + dw::quote(id.str(), '\'')));
+        item.Children = parents.named(id);
         InsertItemLast(parent, item);
     }
 }

@@ -6,7 +6,9 @@
 //                     the owner's `ids_child` under the column names the
 //                     owner sets in `lvid`, `lvname` and `lvprt`.  Both events
 //                     work on a temporary copy, so the owner's DataStores keep
-//                     their rows, order and filter.
+//                     their rows, order and filter, and read the parent ids
+//                     of the DataStore they search once, so an item's
+//                     expand button costs a lookup, not a pass over the rows.
 //   uo_treeview_type  the whole tree in one call: the top level retrieved
 //                     through a DataWindow object the owner names (on the
 //                     host's sqlca), every lower level from the owner's
