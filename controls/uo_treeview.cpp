@@ -70,10 +70,18 @@ public:
             return;
         indexed_ = true;
         const long n = ds.RowCount().get();
+        rows_.reserve(static_cast<std::size_t>(std::max(0L, n)));
         for (long r = 1; r <= n; ++r) {
-            const rt::String parent = ds.GetItemString(r, number);
-            if (!parent.is_null()) parents_.insert(parent.str());  // a null parent equals no id
+            rows_.push_back(ds.GetItemString(r, number));
+            if (!rows_.back().is_null()) parents_.insert(rows_.back().str());  // a null parent equals no id
         }
+    }
+    bool indexed() const noexcept { return indexed_; }
+    // The parent column of row r ("" for a null), once indexed.
+    const std::string& parent_of(long r) const {
+        static const std::string none;
+        const rt::String& v = rows_[static_cast<std::size_t>(r - 1)];
+        return v.is_null() ? none : v.str();
     }
     bool named(const rt::String& id) const {
         if (indexed_) return parents_.count(id.str()) > 0;
@@ -84,6 +92,7 @@ private:
     dw::DataStore& ds_;
     rt::String col_;
     bool indexed_ = false;
+    std::vector<rt::String> rows_;
     std::unordered_set<std::string> parents_;
 };
 
@@ -166,6 +175,25 @@ void uo_treeview::ue_gettree(dw::DataStore* ids_tree, const rt::String& lvid1, c
                              const rt::String& lvprt1) {
     if (!ids_tree || !ids_tree->is_valid() || ids_tree->RowCount().get() < 1) return;
     DeleteItem(0);
+    if (const ParentIds parents(*ids_tree, lvprt1); parents.indexed()) {
+        // A text parent column: the top rows are read where they stand, in
+        // row order, with what the filter on a copy would keep.
+        std::vector<long> top;
+        const long n = ids_tree->RowCount().get();
+        for (long r = 1; r <= n; ++r)
+            if (parents.parent_of(r) == "A") top.push_back(r);
+        if (top.empty()) {
+            rt::MessageBox("错误", "该分类错误，请确定分类是否有上级编号，如果一级请用A!");
+            return;
+        }
+        for (long r : top) {
+            const rt::String id = ids_tree->GetItemString(r, lvid1);
+            ui::TreeViewItem item = category_item(ids_tree->GetItemString(r, lvname1), id);
+            item.Children = parents.named(id);
+            InsertItemLast(0, item);
+        }
+        return;
+    }
     rt::Ref<dw::DataStore> copy = copy_of(*ids_tree);
     filter(*copy, rt::String(lvprt1.str() + "='A'"));
     if (copy->RowCount().get() < 1) {
