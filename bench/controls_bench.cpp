@@ -6,7 +6,13 @@
 //   - uo_treeview_type::wf_tv_init over 5,000 categories on 4 levels against
 //     making the same items from their labels and ids in hand and inserting
 //     them in the same order into the tree view directly (target: <= 3); the
-//     two trees are compared once.
+//     two trees are compared once;
+//   - 2,000 o_ddlb::uf_delitem calls on a list of 10,000 items with their
+//     data values against the same deletes of the list's own items alone,
+//     with no value array (target: <= 3);
+//   - uo_treeview's ue_gettree of 10,000 top categories against the same of
+//     1,000 (target: <= 12, the cost growing with the categories, not with
+//     their square).
 // Prints each median ratio with the lowest and highest pair; exits 1 when a
 // target is missed.
 #include <benchmark/benchmark.h>
@@ -43,12 +49,22 @@ Pairs& tree_pairs() {
     static Pairs p;
     return p;
 }
+Pairs& delete_pairs() {
+    static Pairs p;
+    return p;
+}
+Pairs& top_pairs() {
+    static Pairs p;
+    return p;
+}
 
 class w_bench : public ui::Window {
 public:
     controls::o_ddlb* dd = add<controls::o_ddlb>("dd");
     controls::uo_treeview_type* tv = add<controls::uo_treeview_type>("tv");
     ui::TreeView* plain = add<ui::TreeView>("plain");
+    ui::DropDownListBox* bare_list = add<ui::DropDownListBox>("bare_list");
+    controls::uo_treeview* cat = add<controls::uo_treeview>("cat");
 };
 
 std::string db_file(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
@@ -220,6 +236,99 @@ void BM_CategoryTree5000(benchmark::State& state) {
 }
 BENCHMARK(BM_CategoryTree5000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+void BM_DropDownDelete2000Of10000(benchmark::State& state) {
+    rt::Application app;
+    auto w = ui::OpenNew<w_bench>();
+    controls::o_ddlb& dd = *w->dd;
+    ui::DropDownListBox& bare = *w->bare_list;
+    constexpr int kItems = 10000, kDeletes = 2000;
+    std::vector<rt::String> keys, texts;
+    for (int i = 1; i <= kItems; ++i) {
+        keys.emplace_back("HD-" + std::to_string(100000 + i));
+        texts.emplace_back("经办人名称" + std::to_string(i));
+    }
+    // Positions spread over the whole list as it shrinks.
+    std::vector<int> positions;
+    for (int i = 0; i < kDeletes; ++i) positions.push_back(1 + static_cast<int>((i * 7919L) % (kItems - i)));
+    auto ours = [&] {
+        dd.uf_reset();
+        for (int i = 0; i < kItems; ++i) dd.uf_additem(keys[i], texts[i]);
+        double a = now();
+        for (int pos : positions) dd.uf_delitem(pos);
+        return now() - a;
+    };
+    auto base = [&] {
+        bare.Reset();
+        for (int i = 0; i < kItems; ++i) bare.AddItem(texts[i]);
+        double a = now();
+        for (int pos : positions) bare.DeleteItem(pos);
+        return now() - a;
+    };
+    ours();
+    base();
+    // Each value still stands beside its own item.
+    bool same = dd.TotalItems().get() == kItems - kDeletes && rt::UpperBound(dd.items) == kItems - kDeletes;
+    for (int k = 1; same && k <= kItems - kDeletes; ++k) {
+        const std::string t = dd.text_of(k).str();
+        same = t == bare.text_of(k).str() && dd.uf_getitem(k).str() == "HD-" + std::to_string(100000 + std::stoi(t.substr(10)));
+    }
+    if (!same) return state.SkipWithError("the values no longer stand beside their items");
+    alternate(state, delete_pairs(), ours, base);
+    ui::Close(w.get());
+}
+BENCHMARK(BM_DropDownDelete2000Of10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+const char* const kCategories = R"SYN(release 9;
+datawindow(units=0 color=16777215 )
+header(height=0 )
+detail(height=80 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(50) name=cid dbname="cid" )
+ column=(type=char(50) name=cname dbname="cname" )
+ column=(type=char(50) name=cprt dbname="cprt" )
+ )
+)SYN";
+
+void BM_CategoryTopLevel10000Vs1000(benchmark::State& state) {
+    rt::Application app;
+    dw::registry().add("d_bench_cat", kCategories);
+    auto w = ui::OpenNew<w_bench>();
+    controls::uo_treeview& tv = *w->cat;
+    // n top categories, every second one with a category below it.
+    auto rows = [](int n) {
+        rt::Ref<dw::DataStore> ds = rt::create<dw::DataStore>();
+        ds->set_DataObject("d_bench_cat");
+        auto put = [&](const std::string& id, const std::string& parent) {
+            const long r = ds->InsertRow(0).get();
+            ds->SetItem(r, "cid", rt::String(id));
+            ds->SetItem(r, "cname", rt::String("类别" + id));
+            ds->SetItem(r, "cprt", rt::String(parent));
+        };
+        for (int i = 0; i < n; ++i) put(std::to_string(100000 + i), "A");
+        for (int i = 0; i < n; i += 2) put(std::to_string(100000 + i) + "01", std::to_string(100000 + i));
+        return ds;
+    };
+    rt::Ref<dw::DataStore> large = rows(10000), small = rows(1000);
+    auto build = [&](dw::DataStore& ds) {
+        double a = now();
+        tv.TriggerEvent("ue_gettree", {rt::Arg(ds), rt::Arg("cid"), rt::Arg("cname"), rt::Arg("cprt")});
+        return now() - a;
+    };
+    auto ours = [&] { return build(*large); };
+    auto base = [&] { return build(*small); };
+    ours();
+    const std::vector<std::string> outline = controls::tree_outline(tv);
+    if (tv.item_count() != 10000 || outline[0] != "1 类别100000 100000+" || outline[1] != "1 类别100001 100001")
+        return state.SkipWithError("the tree is not the categories");
+    base();
+    alternate(state, top_pairs(), ours, base);
+    rt::destroy(large);
+    rt::destroy(small);
+    ui::Close(w.get());
+}
+BENCHMARK(BM_CategoryTopLevel10000Vs1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 bool report(const char* what, const Pairs& p, double target) {
     if (p.ours.empty()) return true;
     const std::vector<double> ratios = p.ratios();
@@ -242,5 +351,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     const bool a = report("uf_getlist of 10,000 rows vs a bare sqlite3 loop into GBK texts", list_pairs(), 1.5);
     const bool b = report("wf_tv_init of 5,000 categories vs inserting the same items directly", tree_pairs(), 3.0);
-    return a && b ? 0 : 1;
+    const bool c = report("2,000 uf_delitem on 10,000 items vs deleting the list's items alone", delete_pairs(), 3.0);
+    const bool d = report("ue_gettree of 10,000 top categories vs 1,000", top_pairs(), 12.0);
+    return a && b && c && d ? 0 : 1;
 }

@@ -97,13 +97,7 @@ rt::Integer o_ddlb::uf_delitem(int ai_index) {
         // The values behind the deleted item move down one place and the
         // array loses its last place (only when the item had one).
         const std::int64_t upper = rt::UpperBound(items);
-        if (ai_index >= 1 && ai_index <= upper) {
-            std::vector<rt::String> kept(items.items());
-            kept.erase(kept.begin() + (ai_index - 1));
-            rt::Array<rt::String> shorter;
-            for (auto& v : kept) shorter.push_back(v);
-            items = std::move(shorter);
-        }
+        if (ai_index >= 1 && ai_index <= upper) items.erase(ai_index);
         // The recorded position follows its item; when the current item
         // itself went, no item is current (a second uf_delcuritem must not
         // take the item that moved into its place).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "host/host.h"
 #include "platform/datawindow/scan.h"
@@ -51,6 +52,49 @@ bool has_row(dw::DataStore& ds, const rt::String& expression) {
     const rt::Long n = ds.RowCount();
     return ds.Find(expression, 1, n).get() > 0;
 }
+
+// Whether some row of a DataStore names an id as its parent: what a Find of
+// `parent_col='id'` over all its rows answers.  When the parent column is a
+// text column of the DataStore, its values are read once into a set, so a
+// level of k items costs k lookups and one pass over the rows instead of k
+// passes; any other name or expression is left to Find.
+class ParentIds {
+public:
+    ParentIds(dw::DataStore& ds, const rt::String& parent_col) : ds_(ds), col_(parent_col) {
+        const std::string name = parent_col.is_null() ? std::string() : parent_col.str();
+        if (name.empty()) return;
+        const std::string type = ds.Describe(rt::String(name + ".coltype")).str();
+        int number = 0;
+        if (type.rfind("char", 0) != 0 || std::sscanf(ds.Describe(rt::String(name + ".id")).str().c_str(), "%d", &number) != 1 ||
+            number < 1)
+            return;
+        indexed_ = true;
+        const long n = ds.RowCount().get();
+        rows_.reserve(static_cast<std::size_t>(std::max(0L, n)));
+        for (long r = 1; r <= n; ++r) {
+            rows_.push_back(ds.GetItemString(r, number));
+            if (!rows_.back().is_null()) parents_.insert(rows_.back().str());  // a null parent equals no id
+        }
+    }
+    bool indexed() const noexcept { return indexed_; }
+    // The parent column of row r ("" for a null), once indexed.
+    const std::string& parent_of(long r) const {
+        static const std::string none;
+        const rt::String& v = rows_[static_cast<std::size_t>(r - 1)];
+        return v.is_null() ? none : v.str();
+    }
+    bool named(const rt::String& id) const {
+        if (indexed_) return parents_.count(id.str()) > 0;
+        return has_row(ds_, rt::String(col_.str() + "=" + dw::quote(id.str(), '\'')));
+    }
+
+private:
+    dw::DataStore& ds_;
+    rt::String col_;
+    bool indexed_ = false;
+    std::vector<rt::String> rows_;
+    std::unordered_set<std::string> parents_;
+};
 
 // The text an any value shows, as the runtime's String writes it.
 rt::String text_of(const rt::Any& v) {
@@ -116,12 +160,13 @@ uo_treeview::uo_treeview() {
 
 void uo_treeview::insert_rows(dw::DataStore& rows, dw::DataStore& searched, std::int32_t parent,
                               const rt::String& id_col, const rt::String& label_col, const rt::String& parent_col) {
+    const ParentIds parents(searched, parent_col);
     const long n = rows.RowCount().get();
     for (long r = 1; r <= n; ++r) {
         const rt::String label = rows.GetItemString(r, label_col);
         const rt::String id = rows.GetItemString(r, id_col);
         ui::TreeViewItem item = category_item(label, id);
-        item.Children = has_row(searched, rt::String(parent_col.str() + "=" + dw::quote(id.str(), '\'')));
+        item.Children = parents.named(id);
         InsertItemLast(parent, item);
     }
 }
@@ -130,6 +175,25 @@ void uo_treeview::ue_gettree(dw::DataStore* ids_tree, const rt::String& lvid1, c
                              const rt::String& lvprt1) {
     if (!ids_tree || !ids_tree->is_valid() || ids_tree->RowCount().get() < 1) return;
     DeleteItem(0);
+    if (const ParentIds parents(*ids_tree, lvprt1); parents.indexed()) {
+        // A text parent column: the top rows are read where they stand, in
+        // row order, with what the filter on a copy would keep.
+        std::vector<long> top;
+        const long n = ids_tree->RowCount().get();
+        for (long r = 1; r <= n; ++r)
+            if (parents.parent_of(r) == "A") top.push_back(r);
+        if (top.empty()) {
+            rt::MessageBox("错误", "该分类错误，请确定分类是否有上级编号，如果一级请用A!");
+            return;
+        }
+        for (long r : top) {
+            const rt::String id = ids_tree->GetItemString(r, lvid1);
+            ui::TreeViewItem item = category_item(ids_tree->GetItemString(r, lvname1), id);
+            item.Children = parents.named(id);
+            InsertItemLast(0, item);
+        }
+        return;
+    }
     rt::Ref<dw::DataStore> copy = copy_of(*ids_tree);
     filter(*copy, rt::String(lvprt1.str() + "='A'"));
     if (copy->RowCount().get() < 1) {

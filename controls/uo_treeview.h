@@ -4,9 +4,14 @@
 //                     parent is "A"), each lower level inserted when its
 //                     parent is first expanded (itempopulate), searched in
 //                     the owner's `ids_child` under the column names the
-//                     owner sets in `lvid`, `lvname` and `lvprt`.  Both events
-//                     work on a temporary copy, so the owner's DataStores keep
-//                     their rows, order and filter.
+//                     owner sets in `lvid`, `lvname` and `lvprt`.  The owner's
+//                     DataStores keep their rows, order and filter: an
+//                     expansion filters a temporary copy, and so does
+//                     ue_gettree unless the parent column is a text column,
+//                     whose rows it reads where they stand.  Each event reads
+//                     the parent ids of the DataStore it searches once, so an
+//                     item's expand button costs a lookup, not a pass over the
+//                     rows.
 //   uo_treeview_type  the whole tree in one call: the top level retrieved
 //                     through a DataWindow object the owner names (on the
 //                     host's sqlca), every lower level from the owner's

@@ -221,6 +221,14 @@ rt::EventResult uo_xpbutton::losefocus() {
 }
 
 rt::EventResult uo_xpbutton::ue_enable(bool) {
+    // Disabled, the button takes no input, so the release of a press in
+    // progress would never reach it: the press ends here, without a click,
+    // and the capture goes.
+    if (!Enabled()) {
+        ib_pushdown = false;
+        ib_captured = false;
+        if (getcapture() == static_cast<std::uint32_t>(rt::Handle(this).get())) releasecapture();
+    }
     Post([this] { of_paint(); });
     return rt::no_value;
 }

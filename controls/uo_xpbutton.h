@@ -23,7 +23,10 @@
 //     deleted after RestoreDC, so handle counts stay flat over any number of
 //     resizes;
 //   - without a skin bundle no frame is drawn (no copies from the empty
-//     memory DC), and nothing is reported.
+//     memory DC), and nothing is reported;
+//   - disabling the button ends a press in progress without a click and
+//     gives back its capture (a disabled control gets no pointer or key
+//     input from the toolkit, so the release would never reach it).
 #pragma once
 
 #include <cstdint>

@@ -87,9 +87,14 @@ namespace {
 rt::String name_of(rt::PowerObject* o) { return o ? o->name() : rt::String("(null)"); }
 }  // namespace
 
+void uo_tooltip::record(rt::String line) {
+    calls.push_back(std::move(line));
+    while (calls.size() > kKeptCalls) calls.pop_front();
+}
+
 void uo_tooltip::controlregister(rt::PowerObject* control, const rt::String& tag, int flags) {
-    calls.push_back("controlregister " + name_of(control) + " " + (tag.is_null() ? rt::String("") : tag) + " " +
-                    rt::String(std::to_string(flags)));
+    record("controlregister " + name_of(control) + " " + (tag.is_null() ? rt::String("") : tag) + " " +
+           rt::String(std::to_string(flags)));
     auto* c = dynamic_cast<ui::Control*>(control);
     if (!c || !c->is_valid() || c->handle() == 0) return;
     std::string text = tag.is_null() ? std::string() : tag.str();
@@ -145,7 +150,7 @@ void uo_tooltip::controlregister(rt::PowerObject* control, const rt::String& tag
 }
 
 void uo_tooltip::showtip(rt::PowerObject* control) {
-    calls.push_back("showtip " + name_of(control));
+    record("showtip " + name_of(control));
     auto* c = dynamic_cast<ui::Control*>(control);
     if (!c || hwndtt == 0) return;
     auto& m = rt::message();

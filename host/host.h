@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,8 +150,11 @@ public:
     int tipstyle = 0;
     void controlregister(rt::PowerObject* control, const rt::String& tag, int flags);
     void showtip(rt::PowerObject* control);
-    // "controlregister <name> <tag> <flags>", "showtip <name>" (GBK).
-    std::vector<rt::String> calls;
+    // The most recent calls, "controlregister <name> <tag> <flags>" and
+    // "showtip <name>" (GBK): at most kKeptCalls, the oldest dropped, since
+    // a button calls on every mouse move for as long as it lives.
+    static constexpr std::size_t kKeptCalls = 256;
+    std::deque<rt::String> calls;
     // The tooltip window (0 until the first tip).
     std::int32_t hwndtt = 0;
     // The tip text registered for a control ("" when none).
@@ -160,6 +164,7 @@ protected:
     rt::EventResult destructor() override;
 
 private:
+    void record(rt::String line);
     struct Tool {
         std::int32_t hwnd;
         std::int32_t id;

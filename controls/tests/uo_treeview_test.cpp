@@ -2,6 +2,7 @@
 // the whole tree by DataWindow object, with the search by Data and Label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -212,6 +213,73 @@ TEST_F(Trees, IdsMatchLiterallyAndEachFlagFollowsItsOwnDataStore) {
     EXPECT_EQ(dump(*t), (Lines{"1 原料 01+", "2 钢材 0101+", "1 成品 02+"}));
     t->ExpandItem(top(2));
     EXPECT_EQ(dump(*t).size(), 3u);  // ids_child has no row under 02
+}
+
+// Every level opened, depth first, as far as items offer an expand button:
+// the items of each level in row order with their flags, pictures and
+// levels; with ids_child the very DataStore of the top level, and with one
+// of other rows (each flag follows its own DataStore); then a chain 300
+// deep opened to its end.  No message on the way.
+TEST_F(Trees, EveryLevelOpenedShowsItsRowsInOrderWithTheirFlags) {
+    auto* t = w->tv_1;
+    // Expands every item that offers children and was not expanded yet,
+    // until none is left; how many expansions that took.
+    auto open_all = [&] {
+        std::vector<std::int32_t> done;
+        for (bool more = true; more;) {
+            more = false;
+            std::vector<std::int32_t> stack{t->FindItem(ui::TreeNavigation::RootTreeItem, 0)};
+            while (!stack.empty()) {
+                const std::int32_t h = stack.back();
+                stack.pop_back();
+                if (h <= 0) continue;
+                stack.push_back(t->FindItem(ui::TreeNavigation::NextTreeItem, h));
+                ui::TreeViewItem item;
+                if (t->GetItem(h, item).get() != 1) continue;
+                EXPECT_EQ(item.PictureIndex, 1);
+                EXPECT_EQ(item.SelectedPictureIndex, 2);
+                if (item.Children && std::find(done.begin(), done.end(), h) == done.end()) {
+                    done.push_back(h);
+                    t->ExpandItem(h);
+                    more = true;
+                }
+                stack.push_back(t->FindItem(ui::TreeNavigation::ChildTreeItem, h));
+            }
+        }
+        return done.size();
+    };
+    std::vector<Row> rows = kShop;
+    for (Row r : {Row{"04", "包装", "A"}, Row{"0402", "纸箱", "04"}, Row{"0401", "木箱", "04"}, Row{"040101", "小木箱", "0401"}})
+        rows.push_back(r);
+    dw::DataStore& ds = cats(rows);
+    attach(ds);
+    gettree(ds);
+    EXPECT_EQ(dump(*t), (Lines{"1 原料 01+", "1 成品 02", "1 辅料 03", "1 包装 04+"}));
+    EXPECT_EQ(open_all(), 4u);
+    EXPECT_EQ(dump(*t), (Lines{"1 原料 01+", "2 钢材 0101", "2 木材 0102+", "3 松木 010201", "2 塑料 0103", "1 成品 02",
+                               "1 辅料 03", "1 包装 04+", "2 纸箱 0402", "2 木箱 0401+", "3 小木箱 040101"}));
+    // The top level from other rows than those below it.
+    dw::DataStore& tops = cats({{"01", "原料", "A"}, {"02", "成品", "A"}, {"0201", "半成品", "02"}, {"03", "辅料", "A"}});
+    t->ids_child = &cats({{"0301", "胶水", "03"}, {"0101", "钢材", "01"}, {"0102", "木材", "01"}, {"010201", "松木", "0102"},
+                          {"0201", "半成品", "03"}});
+    gettree(tops);
+    EXPECT_EQ(dump(*t), (Lines{"1 原料 01", "1 成品 02+", "1 辅料 03"}));
+    EXPECT_EQ(open_all(), 1u);
+    EXPECT_EQ(dump(*t), (Lines{"1 原料 01", "1 成品 02+", "1 辅料 03"}));
+    // A chain 300 deep, one level per expansion.
+    std::vector<std::string> ids, names;
+    for (int i = 0; i < 300; ++i) ids.push_back("c" + std::to_string(i)), names.push_back("链" + std::to_string(i));
+    std::vector<Row> chain;
+    for (int i = 0; i < 300; ++i) chain.push_back({ids[i].c_str(), names[i].c_str(), i == 0 ? "A" : ids[i - 1].c_str()});
+    dw::DataStore& deep = cats(chain);
+    attach(deep);
+    gettree(deep);
+    EXPECT_EQ(open_all(), 299u);
+    Lines expect;
+    for (int i = 0; i < 300; ++i)
+        expect.push_back(std::to_string(i + 1) + " " + names[i] + " " + ids[i] + (i < 299 ? "+" : ""));
+    EXPECT_EQ(dump(*t), expect);
+    EXPECT_TRUE(user.journal().empty());
 }
 
 class TypeTrees : public Trees {

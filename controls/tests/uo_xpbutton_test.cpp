@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -183,6 +184,73 @@ TEST_F(Button, EnterAndSpacePressAndTheirReleaseClicksOnce) {
     EXPECT_EQ(w->GetFocus(), w->cb_2);
 }
 
+// A disabled button takes no press by mouse or key; one disabled while
+// pressed is no longer pressed and its release clicks nothing; enabled
+// again it clicks as before.
+TEST_F(Button, ADisabledButtonNeitherPressesNorClicks) {
+    auto* b = w->cb_ok;
+    struct Way {
+        const char* what;
+        std::function<void()> press, release;
+    } ways[] = {{"mouse", [&] { hover(*b), press_on(*b); }, [&] { release_at(*b); }},
+                {"Enter", [&] { b->SetFocus(), user.key_down(13); }, [&] { user.key_up(13); }},
+                {"Space", [&] { b->SetFocus(), user.key_down(32); }, [&] { user.key_up(32); }}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        // Disabled before the press.
+        w->clicks.clear();
+        b->SetFocus();
+        user.pump();
+        b->set_enabled(false);
+        user.pump();
+        way.press();
+        EXPECT_FALSE(b->pushed());
+        way.release();
+        user.pump();
+        EXPECT_TRUE(w->clicks.empty());
+        EXPECT_EQ(ui::GetCapture(), nullptr);
+        // Disabled in the middle of the press: the press is over.
+        b->set_enabled(true);
+        user.pump();
+        way.press();
+        ASSERT_TRUE(b->pushed());
+        b->set_enabled(false);
+        user.pump();
+        EXPECT_FALSE(b->pushed());
+        EXPECT_FALSE(b->captured());
+        EXPECT_EQ(ui::GetCapture(), nullptr);
+        EXPECT_EQ(look(*b), 0);  // the posted repaint shows it released
+        way.release();
+        b->set_enabled(true);
+        user.pump();
+        hover(*b, 12, 10);
+        release_at(*b, 12, 10);
+        user.pump();
+        EXPECT_TRUE(w->clicks.empty());
+        // Enabled, it clicks once.
+        way.press();
+        way.release();
+        user.pump();
+        EXPECT_EQ(w->clicks, (std::vector<std::string>{"cb_ok"}));
+        hover(*b, 200, 10);
+    }
+    // A save button that disables itself runs once, however often Enter is
+    // pressed on it.
+    w->clicks.clear();
+    int runs = 0;
+    b->on("clicked", [&] {
+        ++runs;
+        b->set_enabled(false);
+    });
+    b->SetFocus();
+    user.pump();
+    for (int i = 0; i < 3; ++i) {
+        user.press(13);
+        user.pump();
+    }
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(Button, LosingTheFocusEndsAKeyPressButNotAMousePress) {
     auto* b = w->cb_ok;
     // Space held on the focused button, a click on another control (Space
@@ -294,6 +362,20 @@ TEST_F(Button, TheTooltipObjectIsAskedOnEveryMoveByTooltipType) {
     hover(*b, 200, 12);
     EXPECT_EQ(b->tip_object().tipstyle, 0);
     EXPECT_EQ(calls.size(), 6u);
+}
+
+// A screen open all day: the tooltip object's records of the button's calls
+// stay bounded however long the pointer moves over it, and the latest are
+// kept.
+TEST_F(Button, TheTooltipRecordsStayBoundedOverAHundredThousandMoves) {
+    auto* b = w->cb_ok;
+    const auto& calls = b->tip_object().calls;
+    for (int i = 0; i < 100000; ++i) hover(*b, 2 + i % 60, 2 + i % 20);
+    EXPECT_LE(calls.size(), 1000u);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].str(), "controlregister cb_ok 保存并关闭 0");
+    EXPECT_EQ(calls.back().str(), "showtip cb_ok");
+    EXPECT_EQ(b->tip_object().tip_of(b), "保存并关闭");
 }
 
 // ---- the frame --------------------------------------------------------------------------
@@ -515,16 +597,17 @@ TEST_F(Button, DisabledFaceIsEngravedAndNeverBlack) {
             grey += c.r < 150 && c.r > 100 && c.g < 150 && c.b < 150;
         }
     EXPECT_GT(grey, 10);
-    // Disabled while pressed: the picture pressed, the caption not shifted.
-    b->set_enabled(true);
-    hover(*b);
-    press_on(*b);
-    b->set_enabled(false);
+    // Disabled and pressed (disabling ends the user's press, but a message a
+    // script sends still presses it): the picture pressed, the caption not
+    // shifted.
+    user.send(*b, ui::msg::LButtonDown, 0, 0);
+    ASSERT_TRUE(b->pushed());
     user.pump();
     user.send(*b, ui::msg::Paint, 0, 0);
     EXPECT_EQ(calls_of("DrawIconEx").back().numbers[1], 8);
     EXPECT_EQ(calls_of("DrawTextA").back().numbers[2], 21);
-    release_at(*b);
+    user.send(*b, ui::msg::LButtonUp, 0, 0);
+    user.pump();
 }
 
 TEST_F(Button, FocusRectangleOnlyWhenFocusedAndAsked) {

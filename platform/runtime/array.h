@@ -4,7 +4,7 @@
 // places hold the element type's initial value) and never shrinks.  A bounded
 // array (fixed lower and upper bound) raises 20503 for any index outside its
 // bounds.  Reading past the end of either kind raises 20503; a null index
-// raises 20508.
+// raises 20508.  Only the library's own code removes elements (erase).
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,15 @@ public:
     void push_back(const T& value) {
         if (bounded_) throw RuntimeError(ErrorCode::ArrayBounds);
         v_.push_back(value);
+    }
+
+    // Removes the element at `i`; the ones after it move down one place and
+    // UpperBound() drops by one (unbounded arrays only, 20503 outside the
+    // array).  For the library's own lists; a script's array never shrinks.
+    void erase(const Long& i) {
+        if (bounded_) throw RuntimeError(ErrorCode::ArrayBounds);
+        const std::size_t k = offset(i, false);
+        v_.erase(v_.begin() + static_cast<std::ptrdiff_t>(k));
     }
 
     auto begin() const noexcept { return v_.begin(); }

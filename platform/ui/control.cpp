@@ -260,6 +260,13 @@ void Control::set_visible(bool v) {
 
 void Control::set_enabled(bool v) {
     bool changed = v != enabled_;
+    if (changed && !v && is_valid())
+        if (Control* held = desktop().capture())
+            for (const rt::PowerObject* o = held; o; o = o->GetParent())
+                if (o == this) {
+                    desktop().set_capture(nullptr);
+                    break;
+                }
     WindowObject::set_enabled(v);
     if (changed) InvalidateRect();
 }
@@ -339,20 +346,28 @@ int Control::keyflags() {
     return (app.key_down(16) ? rt::kShiftFlag : 0) | (app.key_down(17) ? rt::kCtrlFlag : 0);
 }
 
+bool Control::takes_input() const {
+    for (const rt::PowerObject* o = this; o; o = o->GetParent())
+        if (auto* w = dynamic_cast<const WindowObject*>(o); w && !w->Enabled()) return false;
+    return true;
+}
+
 void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
     if (!is_valid()) return;
     std::int32_t l = make_lparam(lu_to_px_x(x), lu_to_px_y(y));
+    const bool takes = takes_input();
     // The key-state table follows the left button, and the desktop records
-    // where a press went.
+    // where a press went (nowhere, when the control takes no input).
     auto& app = rt::Application::current();
     if (m == msg::LButtonDown) {
         app.set_key(1, true);
-        desktop().set_lbutton_down_target(this);
+        desktop().set_lbutton_down_target(takes ? this : nullptr);
     } else if (m == msg::LButtonUp) {
         app.set_key(1, false);
     } else if (m == msg::MouseMove) {
         app.set_key(1, (flags & kLeftButtonFlag) != 0);
     }
+    if (!takes) return;
     rt::Ref<Control> ref(this);
     desktop().run_message_hooks(*this, m, flags, l);
     if (!ref.valid()) return;
@@ -370,7 +385,7 @@ void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
 }
 
 void Control::key_input(std::uint32_t m, int vk) {
-    if (!is_valid()) return;
+    if (!is_valid() || !takes_input()) return;
     std::int32_t l = m == msg::KeyUp ? static_cast<std::int32_t>(0xC0000001u) : 1;
     rt::Ref<Control> ref(this);
     desktop().run_message_hooks(*this, m, static_cast<std::uint32_t>(vk), l);

@@ -253,9 +253,15 @@ public:
     // --- pointer and keyboard input ----------------------------------------------
     // Input from the user (the test driver): the window message goes to the
     // bound events first and, when none consumed it, the standard action
-    // below runs.  x, y in layout units relative to the control.
+    // below runs.  x, y in layout units relative to the control.  A control
+    // that does not take input (takes_input) gets none of it: neither its
+    // bound events nor its standard actions run, and a press on it is no
+    // press of it.  Messages a script sends reach it all the same.
     void mouse_input(std::uint32_t msg_id, int x, int y, std::uint32_t flags);
     void key_input(std::uint32_t msg_id, int vk);
+    // Whether the user's pointer and keys reach the control: it and every
+    // object that holds it are enabled.
+    bool takes_input() const;
     // Current keyflags from the key-state table (1 Shift, 2 Ctrl).
     static int keyflags();
     // Sent messages: pointer and key messages reach the standard actions.
@@ -291,6 +297,9 @@ public:
 
     gfx::Rect surface_rect() const override;
     void set_visible(bool v) override;
+    // Disabling the control (or the user object that holds it) first takes
+    // the mouse capture from it or a control inside it, so that a press in
+    // progress ends without a click; then WM_ENABLE reaches it.
     void set_enabled(bool v) override;
     rt::Integer Move(int x, int y) override;
     rt::Integer Resize(int width, int height) override;

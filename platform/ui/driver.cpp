@@ -281,7 +281,7 @@ void TestDriver::type(const rt::String& text) {
         rt::String ch(s.substr(i, w));
         i += w;
         act([&] {
-            if (Control* c = desktop().focus()) c->on_text(ch);
+            if (Control* c = desktop().focus(); c && c->takes_input()) c->on_text(ch);
         });
     }
 }
@@ -295,7 +295,7 @@ void TestDriver::choose_item(Control& c, const rt::String& text) {
     const std::string who = c.ClassName().str() + " " + c.name().str();
     bool chosen = false;
     act([&] {
-        if (Control* t = ref.get()) chosen = t->choose_list_item(text);
+        if (Control* t = ref.get()) chosen = t->takes_input() && t->choose_list_item(text);
     });
     if (!chosen) g_failure_handler("choose_item: " + who + " shows no item \"" + text.str() + "\"");
 }

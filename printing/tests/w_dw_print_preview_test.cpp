@@ -748,6 +748,24 @@ TEST_F(PreviewWindow, ACopyWithoutRowsDisablesPagingAndPrinting) {
     EXPECT_EQ(copy("datawindow.print.preview"), "yes");
 }
 
+// On an empty copy 打印机 and 打印 are disabled: clicking them, or pressing
+// Enter on 打印机, opens no printer setup and prints nothing.
+TEST_F(PreviewWindow, TheDisabledPrinterButtonsOfAnEmptyCopyDoNothing) {
+    dw->Reset();
+    w_dw_print_preview& w = open();
+    ASSERT_FALSE(w.cb_printer->Enabled());
+    const std::size_t jobs = win32::spooler().journal().size();
+    click(w.cb_printer);
+    click(w.cb_print);
+    w.cb_printer->SetFocus();
+    user.press(13);
+    user.pump();
+    for (const auto& e : ui::desktop().journal())
+        EXPECT_EQ(e.line().str().rfind("PrintSetup", 0), std::string::npos) << e.line().str();
+    EXPECT_EQ(win32::spooler().journal().size(), jobs);
+    EXPECT_EQ(page(), "0/0");
+}
+
 // The preview, a printed page and the print dialog as pictures a person can
 // look at (build/pictures/), with their buttons' pictures found.
 TEST_F(PreviewWindow, PicturesOfThePreviewAPageAndTheDialog) {

@@ -3,6 +3,7 @@
 // view population, drag and drop, and the hit test.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,71 @@ TEST_F(Controls, EnablingRaisesTheEnableMessage) {
     w->cb_1->set_enabled(false);
     w->cb_1->set_enabled(true);
     EXPECT_EQ(seen, (std::vector<std::string>{"false", "true"}));
+}
+
+// A disabled control, or one inside a disabled user object, takes no pointer
+// or key input: neither its bound events nor its standard actions run.  A
+// message a script sends still reaches it, and disabling the control that
+// holds the capture ends its press.
+TEST_F(Controls, ADisabledControlGetsNoPointerOrKeyInput) {
+    std::vector<std::string> seen;
+    const std::uint32_t input[] = {ui::msg::MouseMove,     ui::msg::LButtonDown, ui::msg::LButtonUp,
+                                   ui::msg::LButtonDblClk, ui::msg::RButtonDown, ui::msg::RButtonUp,
+                                   ui::msg::KeyDown,       ui::msg::KeyUp};
+    for (ui::Control* c : std::initializer_list<ui::Control*>{w->cb_1, w->rb_inner}) {
+        for (std::uint32_t m : input) {
+            const std::string ev = "ue_" + std::to_string(m);
+            c->bind_message(m, ev);
+            c->on(ev, [&seen, c, m](const rt::Args&) {
+                seen.push_back(c->name().str() + " " + std::to_string(m));
+                return rt::no_value;
+            });
+        }
+        c->on("clicked", [&seen, c] {
+            seen.push_back(c->name().str() + " clicked");
+            return rt::no_value;
+        });
+    }
+    auto use = [&](ui::Control& c) {
+        user.move_to(c, 20, 20);
+        user.click(c, 20, 20);
+        user.double_click(c, 20, 20);
+        user.right_click(c, 20, 20);
+        user.press(32);
+        user.press(13);
+    };
+    struct Case {
+        const char* what;
+        ui::Control* target;
+        ui::WindowObject* disabled;
+    } cases[] = {{"the button", w->cb_1, w->cb_1}, {"inside a disabled user object", w->rb_inner, w->uo_1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        seen.clear();
+        k.target->SetFocus();
+        k.disabled->set_enabled(false);
+        use(*k.target);
+        EXPECT_EQ(seen, std::vector<std::string>{});
+        EXPECT_FALSE(w->rb_inner->Checked);
+        // Sent by a script, the message still runs the bound event.
+        rt::Send(rt::Handle(k.target), ui::msg::MouseMove, 0, 0);
+        EXPECT_EQ(seen, std::vector<std::string>{k.target->name().str() + " 512"});
+        k.disabled->set_enabled(true);
+    }
+    // Enabled again, the same input reaches the button and clicks it.
+    seen.clear();
+    user.click(*w->cb_1, 20, 20);
+    EXPECT_EQ(seen, (std::vector<std::string>{"cb_1 513", "cb_1 514", "cb_1 clicked"}));
+    // Disabled in the middle of a press: the capture goes, and the release
+    // clicks nothing, also after enabling it again.
+    seen.clear();
+    user.mouse_down(*w->cb_1, 20, 20);
+    ASSERT_EQ(ui::GetCapture(), w->cb_1);
+    w->cb_1->set_enabled(false);
+    EXPECT_EQ(ui::GetCapture(), nullptr);
+    w->cb_1->set_enabled(true);
+    user.mouse_up(w->cb_1->screen_x() + 20, w->cb_1->screen_y() + 20);
+    EXPECT_EQ(seen, (std::vector<std::string>{"cb_1 513", "cb_1 514"}));
 }
 
 TEST_F(Controls, DropDownListSearchesExactFirstThenPrefixAndSelectWraps) {
