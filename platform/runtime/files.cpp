@@ -190,8 +190,14 @@ Replacement::Replacement(const std::string& utf8_path) {
             return;
         }
         if (!S_ISREG(st.st_mode)) {
-            fd_ = open(at.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-            if (fd_ < 0) error_ = reason(errno);
+            // Not waiting for a reader: a pipe nobody reads fails at once
+            // (ENXIO) rather than holding the job; once open, writes wait
+            // as usual.
+            fd_ = open(at.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            if (fd_ < 0 || fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
+                error_ = reason(errno);
+                drop();
+            }
             return;
         }
         if ((st.st_mode & 0222) == 0) {

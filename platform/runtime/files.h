@@ -51,7 +51,8 @@ std::string resolve_for_write(const String& name);
 //   write permission at all) is refused whoever writes, the superuser too.
 //   The new file takes its permissions.
 // - Something that is not a regular file (a device, a pipe) is written to
-//   directly: there is no earlier file to keep.
+//   directly: there is no earlier file to keep.  A pipe that nobody reads
+//   is refused at once instead of waited for.
 // Reasons are the system's, without the name: the caller names the file as
 // its user gave it.
 class Replacement {

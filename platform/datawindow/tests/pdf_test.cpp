@@ -412,6 +412,10 @@ TEST_F(PrintToFile, AFileThatMayNotBeReplacedFailsTheJobAndStaysAsItWas) {
         {"a link to a device that takes nothing",
          [](const fs::path& at) { fs::create_symlink("/dev/full", at / "full.pdf"); }, "full.pdf", "No space left",
          {"full.pdf -> /dev/full"}, {}},
+        // Opening a pipe to write waits for a reader: the job must not.
+        {"a named pipe that nobody reads",
+         [](const fs::path& at) { ASSERT_EQ(::mkfifo((at / "pipe.pdf").c_str(), 0644), 0); }, "pipe.pdf",
+         "No such device", {"pipe.pdf"}, [](const fs::path& at) { EXPECT_TRUE(fs::is_fifo(at / "pipe.pdf")); }},
         {"a cancelled job over a file behind a link",
          [](const fs::path& at) {
              fs::create_directory(at / "other");
