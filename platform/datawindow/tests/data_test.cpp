@@ -561,6 +561,29 @@ TEST_F(Data, FilterSplitsRowsInOrderWithTheirStatus) {
     EXPECT_EQ(rows_of(f, Buffer::Primary), all);
 }
 
+// upper(...) like tests a text in place, upper-cased only when it holds a
+// letter a to z; the scan for one reads eight bytes at a time.  A single
+// lower-case letter at each place of texts of 1 to 40 bytes: every one is
+// found, whichever eight-byte block it sits in.
+TEST_F(Data, UpperLikeFindsALowerCaseLetterInEveryBlock) {
+    DataWindow w;
+    ASSERT_TRUE(w.set_dataobject("d_goods"));
+    long with_x = 0;
+    for (std::size_t n = 1; n <= 40; ++n) {
+        for (std::size_t at = 0; at < n; ++at, ++with_x) {
+            std::string name(n, 'Q');
+            name[at] = 'x';
+            w.SetItem(w.InsertRow(0), "name", Value::string(name));
+        }
+        w.SetItem(w.InsertRow(0), "name", Value::string(std::string(n, 'Q')));
+    }
+    ASSERT_EQ(w.SetFilter("upper(name) like '%X%'"), 1);
+    ASSERT_EQ(w.Filter(), 1);
+    EXPECT_EQ(w.RowCount(), with_x);
+    for (long r = 1; r <= w.FilteredCount(); ++r)
+        EXPECT_EQ(w.GetItem(r, "name", Buffer::Filter)->text().find('x'), std::string::npos) << r;
+}
+
 TEST_F(Data, ItemsAndTypes) {
     ASSERT_EQ(d.Retrieve(), 3);
     EXPECT_EQ(d.SetItem(1, "qty", Value::string("abc")), -1);
