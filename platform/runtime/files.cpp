@@ -131,6 +131,26 @@ std::string resolve_for_write(const String& name) {
 namespace {
 std::string reason(int error) { return std::generic_category().message(error); }
 
+// The folder (not the file) refuses: no new file in it, or no renaming
+// over another user's file in a sticky folder.
+bool folder_refuses(int error) { return error == EACCES || error == EPERM; }
+
+// A file with no name in the temporary folder, to read and write; -1 (and
+// errno) when none can be made.
+int unnamed_file() {
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) tmp = "/tmp";
+#ifdef O_TMPFILE
+    int fd = open(tmp.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+#endif
+    std::string name = (tmp / ".~partsbin-XXXXXX").string();
+    int made = mkostemp(name.data(), O_CLOEXEC);
+    if (made >= 0) unlink(name.c_str());
+    return made;
+}
+
 // As many links as the system itself follows in one name.
 constexpr int kMaxLinks = 40;
 
@@ -215,14 +235,25 @@ Replacement::Replacement(const std::string& utf8_path) {
     // Private until it has the earlier file's permissions.
     for (unsigned attempt = 0; fd_ < 0; ++attempt) {
         std::string part = (folder / part_name(attempt)).string();
-        fd_ = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, exists ? 0600 : 0666);
+        if (const int fault = settings().faults.create_part) {
+            errno = fault;
+        } else {
+            fd_ = open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, exists ? 0600 : 0666);
+        }
         if (fd_ >= 0) {
             part_ = std::move(part);
+        } else if (exists && folder_refuses(errno)) {
+            // The earlier file is written in place when whole.
+            fd_ = unnamed_file();
+            if (fd_ < 0) error_ = reason(errno);
+            exists_ = in_place_ = fd_ >= 0;
+            return;
         } else if (errno != EEXIST || attempt == 100) {
             error_ = reason(errno);
             return;
         }
     }
+    exists_ = exists;
     if (exists && fchmod(fd_, mode) != 0) {
         error_ = reason(errno);
         drop();
@@ -254,20 +285,56 @@ bool Replacement::write(const void* data, std::size_t size) {
     return true;
 }
 
+// Copies the bytes held in fd_ over the earlier file: "" when done, else why
+// not.
+std::string Replacement::copy_over() {
+    if (lseek(fd_, 0, SEEK_SET) != 0) return reason(errno);
+    const int out = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (out < 0) return reason(errno);
+    std::string why;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = reason(errno);
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && why.empty();) {
+            ssize_t m = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) why = reason(m < 0 ? errno : EIO);
+            else done += m;
+        }
+        if (!why.empty()) break;
+    }
+    if (close(out) != 0 && why.empty()) why = reason(errno);
+    return why;
+}
+
 std::string Replacement::commit() {
     if (error_.empty() && fd_ < 0) error_ = reason(EBADF);
-    if (error_.empty()) {
+    if (error_.empty() && !in_place_) {
         int fd = fd_;
         fd_ = -1;
         if (close(fd) != 0) error_ = reason(errno);
     }
-    if (error_.empty() && !part_.empty()) {
-        if (rename(part_.c_str(), target_.c_str()) != 0)
-            error_ = reason(errno);
-        else
+    if (error_.empty() && !in_place_ && !part_.empty()) {
+        const int fault = settings().faults.rename;
+        const int refused = fault ? fault : rename(part_.c_str(), target_.c_str()) != 0 ? errno : 0;
+        if (refused == 0) {
             part_.clear();
+        } else if (exists_ && folder_refuses(refused)) {
+            // Another user's file in a sticky folder: written in place.
+            fd_ = open(part_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd_ < 0 && errno == EACCES && chmod(part_.c_str(), 0600) == 0)  // it took a write-only mode
+                fd_ = open(part_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd_ < 0) error_ = reason(errno);
+            in_place_ = fd_ >= 0;
+        } else {
+            error_ = reason(refused);
+        }
     }
-    if (!error_.empty()) drop();
+    if (error_.empty() && in_place_) error_ = copy_over();
+    drop();  // the held bytes, once copied (or when they cannot be)
     return error_;
 }
 

@@ -24,6 +24,13 @@ struct FileSettings {
     // The application's resource directory (the skin bundle and the
     // runtime's own resources live here); empty = the working directory.
     std::string resource_dir;
+    // Errors (errno values) a Replacement meets instead of the system's
+    // answer, to try what a folder that refuses new files or renames
+    // makes of a print: 0 = none.
+    struct Faults {
+        int create_part = 0;  // creating the file of its own
+        int rename = 0;       // giving it the name
+    } faults;
 };
 
 namespace files {
@@ -53,6 +60,14 @@ std::string resolve_for_write(const String& name);
 // - Something that is not a regular file (a device, a pipe) is written to
 //   directly: there is no earlier file to keep.  A pipe that nobody reads
 //   is refused at once instead of waited for.
+// - An earlier file that may be written in a folder that refuses the file
+//   of its own (another user's folder) or its renaming (a sticky folder,
+//   the earlier file another user's) is written in place: the bytes are
+//   held in an unnamed temporary file (or the file of its own), and
+//   commit() copies them over the earlier file, which keeps its owner and
+//   permissions.  Dropped before commit(), the earlier file stays as it
+//   was; a copy that fails half-way (a full disk) leaves it holding the
+//   beginning of the new bytes, and commit() says why.
 // Reasons are the system's, without the name: the caller names the file as
 // its user gave it.
 class Replacement {
@@ -73,9 +88,12 @@ public:
 
 private:
     void drop();
+    std::string copy_over();
     std::string target_;  // the file replaced, links followed
     std::string part_;    // the file of its own while it is there
     int fd_ = -1;
+    bool exists_ = false;    // a regular file was there to replace
+    bool in_place_ = false;  // fd_ holds the bytes to copy over target_
     std::string error_;
 };
 

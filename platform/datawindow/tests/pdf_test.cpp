@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -448,6 +449,55 @@ TEST_F(PrintToFile, AFileThatMayNotBeReplacedFailsTheJobAndStaysAsItWas) {
         if (c.also) c.also(at);
     }
     sp.cancel_after(-1);
+}
+
+// The file's folder refuses a new file (another user's folder) or the
+// renaming over the earlier file (a sticky folder): the earlier file, which
+// may be written, is printed over in place and keeps its permissions.  A
+// job cancelled there leaves it as it was.  A renaming that fails for
+// another reason fails the job with the reason, and the earlier file stays.
+TEST_F(PrintToFile, AFolderThatRefusesANewFilePrintsOverTheEarlierFileInPlace) {
+    struct Case {
+        const char* label;
+        rt::FileSettings::Faults faults;
+        bool cancel;
+        const char* reason;  // nullptr: printed
+    } cases[] = {
+        {"no new file in the folder", {EACCES, 0}, false, nullptr},
+        {"no renaming over the file", {0, EPERM}, false, nullptr},
+        {"cancelled, no new file in the folder", {EACCES, 0}, true, nullptr},
+        {"the renaming fails", {0, EIO}, false, "Input/output error"},
+    };
+    auto& sp = win32::spooler();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path at = dir / ("refusing" + std::to_string(++n));
+        fs::create_directory(at);
+        put(at / "out.pdf", "earlier", fs::perms(0640));
+        const std::string gbk = rt::utf8_to_gbk((at / "out.pdf").string());
+        ASSERT_EQ(d.modify("datawindow.print.filename='" + gbk + "'"), "");
+        rt::files::settings().faults = c.faults;
+        sp.cancel_after(c.cancel ? 1 : -1);
+        const int printed = d.Print(true);
+        rt::files::settings().faults = {};
+        sp.cancel_after(-1);
+        EXPECT_EQ(listing(at), std::vector<std::string>{"out.pdf"});
+        EXPECT_EQ(fs::status(at / "out.pdf").permissions(), fs::perms(0640));
+        auto job = sp.last_job();
+        if (c.cancel || c.reason) {
+            EXPECT_EQ(printed, -1);
+            EXPECT_EQ(slurp(at / "out.pdf"), "earlier");
+            EXPECT_EQ(job.status, c.cancel ? JobStatus::Cancelled : JobStatus::Error);
+            if (c.reason) {
+                EXPECT_EQ(job.error, "cannot write " + gbk + ": " + c.reason);
+            }
+        } else {
+            EXPECT_EQ(printed, 1);
+            EXPECT_EQ(pdf_pages(slurp(at / "out.pdf")), 3);
+            EXPECT_NE(job.status, JobStatus::Error) << job.error;
+        }
+    }
 }
 
 TEST_F(PrintToFile, FooterShowsEachPrintedPageEvenFromThePreview) {

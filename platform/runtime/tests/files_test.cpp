@@ -2,9 +2,12 @@
 // names; and the kinded handle table.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,6 +118,130 @@ TEST_F(Files, AReplacementRefusesAFileItsWriterMayNotWrite) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     EXPECT_EQ(bytes.str(), "earlier");
+}
+
+// The files of a folder, as "name" or "name -> link".
+std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (e.is_symlink()) name += " -> " + fs::read_symlink(e.path()).string();
+        out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A folder that refuses the file of its own (creating it, or renaming it
+// over another user's file in a sticky folder): an earlier file that may
+// be written is written in place, keeping its permissions; a replacement
+// that ends before commit leaves it as it was and no other file; a new
+// name, or a refusal of another kind, fails as before.
+TEST_F(Files, AFolderThatRefusesTheFileOfItsOwnHasItsEarlierFileWrittenInPlace) {
+    struct Case {
+        const char* label;
+        int create_part, rename;   // the folder's answers
+        bool earlier;              // a file "out.pdf" was there
+        bool link;                 // named through a link to it in another folder
+        bool commit;               // false: the job ends early
+        const char* error;         // of commit(), or of the constructor
+        const char* after;         // out.pdf's bytes
+    } cases[] = {
+        {"no new file in the folder", EACCES, 0, true, false, true, "", "a new and longer print"},
+        {"no renaming over another's file", 0, EPERM, true, false, true, "", "a new and longer print"},
+        {"through a link", EACCES, 0, true, true, true, "", "a new and longer print"},
+        {"ended early, no new file", EACCES, 0, true, false, false, "", "earlier print"},
+        {"ended early, no renaming", 0, EPERM, true, false, false, "", "earlier print"},
+        {"no earlier file", EACCES, 0, false, false, true, "Permission denied", nullptr},
+        {"a rename that fails otherwise", 0, EIO, true, false, true, "Input/output error", "earlier print"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path at = root / ("case" + std::to_string(++n));
+        const fs::path real = c.link ? at / "other" : at;
+        fs::create_directories(real);
+        if (c.earlier) {
+            write(real / "out.pdf", "earlier print");
+            fs::permissions(real / "out.pdf", fs::perms(0640));
+        }
+        if (c.link) fs::create_symlink("other/out.pdf", at / "out.pdf");
+        const std::vector<std::string> before = listing(at);
+        rt::files::settings().faults = {c.create_part, c.rename};
+        std::string error;
+        {
+            rt::files::Replacement file((at / "out.pdf").string());
+            error = file.error();
+            if (error.empty()) {
+                EXPECT_TRUE(file.write("a new and ", 10));
+                EXPECT_EQ(slurp(real / "out.pdf"), c.earlier ? "earlier print" : "");
+                EXPECT_TRUE(file.write("longer print", 12));
+                if (c.commit) error = file.commit();
+            }
+        }
+        rt::files::settings().faults = {};
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(listing(at), before);
+        if (c.link) {
+            EXPECT_EQ(listing(real), std::vector<std::string>{"out.pdf"});
+        }
+        if (c.after) {
+            EXPECT_EQ(slurp(real / "out.pdf"), c.after);
+            EXPECT_EQ(fs::status(real / "out.pdf").permissions(), fs::perms(0640));
+        }
+    }
+}
+
+// The same with real folders: run as an ordinary user, a print over a
+// writable file of root's in root's 0755 folder, and in a sticky folder
+// open to all.
+TEST_F(Files, AnotherUsersFolderHasTheEarlierFileWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "becoming another user needs the superuser";
+    struct Case {
+        const char* label;
+        fs::perms folder;
+    } cases[] = {{"a folder of another user", fs::perms(0755)}, {"a sticky folder", fs::perms(01777)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path folder = root / (c.folder == fs::perms(0755) ? "theirs" : "sticky");
+        fs::create_directory(folder);
+        fs::permissions(folder, c.folder);
+        write(folder / "out.pdf", "earlier print");
+        fs::permissions(folder / "out.pdf", fs::perms(0666));
+        const std::string path = (folder / "out.pdf").string();
+        for (bool commit : {false, true}) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+                std::string error;
+                {
+                    rt::files::Replacement file(path);
+                    error = file.error();
+                    if (error.empty() && !file.write("a new and longer print", 22)) error = file.error();
+                    if (error.empty() && commit) error = file.commit();
+                }
+                _exit(error.empty() ? 0 : 3);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << commit;  // 3: the replacement failed
+            EXPECT_EQ(listing(folder), std::vector<std::string>{"out.pdf"}) << commit;
+            EXPECT_EQ(slurp(folder / "out.pdf"), commit ? "a new and longer print" : "earlier print");
+            struct stat st {};
+            ASSERT_EQ(stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 0u);
+            EXPECT_EQ(st.st_mode & 07777, 0666u);
+        }
+    }
 }
 
 TEST(Handles, KindsAreCountedAndNumbersNeverComeBack) {
