@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -208,8 +209,20 @@ void w_dw_set::load_list() {
         if (!name.is_null()) named.insert(rt::lower_ascii(name.str()));
     }
     std::vector<GridColumn> unnamed;
-    for (GridColumn& c : grid_columns(*grid))
+    const std::vector<GridColumn> columns = grid_columns(*grid);
+    for (const GridColumn& c : columns)
         if (!named.count(rt::lower_ascii(c.name.str()))) unnamed.push_back(c);
+    // A saved row without a label (the grid's own was too long to store)
+    // shows the label the grid shows.
+    for (std::int32_t r = 1; r <= dw_1->RowCount().get(); ++r) {
+        if (!dw_1->GetItemString(r, "coltext").is_null()) continue;
+        const rt::String name = dw_1->GetItemString(r, "colname");
+        for (const GridColumn& c : columns)
+            if (!name.is_null() && rt::lower_ascii(c.name.str()) == rt::lower_ascii(name.str())) {
+                dw_1->SetItem(r, "coltext", c.label);
+                break;
+            }
+    }
     auto place = [](const GridColumn& c) {
         rt::Long x = rt::LongOf(c.x);
         return x.is_null() ? 0 : x.get();
@@ -291,11 +304,51 @@ bool w_dw_set::widths_in_range() {
     return true;
 }
 
+bool w_dw_set::labels_fit(std::vector<std::pair<std::int32_t, rt::String>>& own_labels) {
+    // As many bytes as dwset.coltext holds.
+    const std::string type = dw_1->Describe("coltext.ColType").str();
+    std::size_t limit = 50;
+    if (type.size() > 6 && type.compare(0, 5, "char(") == 0) limit = static_cast<std::size_t>(std::max(1, std::atoi(type.c_str() + 5)));
+    std::vector<GridColumn> columns;
+    if (DataWindowControl* grid = is_setdw.get()) columns = grid_columns(*grid);
+    for (std::int32_t i = 1; i <= dw_1->RowCount().get(); ++i) {
+        const rt::String label = dw_1->GetItemString(i, "coltext");
+        if (label.is_null() || rt::LeftTrim(label).size() <= limit) continue;
+        const rt::String name = dw_1->GetItemString(i, "colname");
+        // The label the grid's column shows, as read: the operator never
+        // typed it, and the column keeps it when none is stored.
+        const bool own = !name.is_null() && std::any_of(columns.begin(), columns.end(), [&](const GridColumn& c) {
+            return rt::lower_ascii(c.name.str()) == rt::lower_ascii(name.str()) && c.label == rt::LeftTrim(label);
+        });
+        if (own) {
+            own_labels.emplace_back(i, label);
+            continue;
+        }
+        const std::string row =
+            "第" + std::to_string(i) + "行" + (name.is_null() || name.empty() ? std::string() : "(" + name.str() + ")");
+        ui::MessageBox("提示",
+                       rt::String(row + "的列显示名称不能超过" + std::to_string(limit) + "个字节(一个汉字占2个字节)，请缩短它!"),
+                       rt::Icon::Information, rt::Buttons::OK);
+        dw_1->ScrollToRow(rt::Long(i));
+        dw_1->SetRow(i);
+        dw_1->SetColumn(rt::String("coltext"));
+        dw_1->SetFocus();  // typing goes on in the label
+        own_labels.clear();
+        return false;
+    }
+    return true;
+}
+
 void w_dw_set::save() {
     dw_1->AcceptText();
     // A position or width the DataWindow would refuse is not stored; the
     // window stays with the operator's edits.
     if (!widths_in_range()) return;
+    // A label too long to store is refused, unless it is the grid's own:
+    // that is stored as none, and shown again while the window is open.
+    std::vector<std::pair<std::int32_t, rt::String>> own_labels;
+    if (!labels_fit(own_labels)) return;
+    for (const auto& [row, label] : own_labels) dw_1->SetItem(row, "coltext", rt::String::null());
     for (std::int32_t i = 1; i <= dw_1->RowCount().get(); ++i) {
         // The width as plain digits.
         const rt::String typed = dw_1->GetItemString(i, "colwidth");
@@ -323,6 +376,7 @@ void w_dw_set::save() {
     // A refused save keeps the window and the operator's edits; nothing of it
     // stays in the database.
     t.Rollback();
+    for (const auto& [row, label] : own_labels) dw_1->SetItem(row, "coltext", label);
     ui::MessageBox("提示", "保存失败！", rt::Icon::Information, rt::Buttons::OK);
 }
 

@@ -17,6 +17,10 @@
 // replaces the earlier one whole (never a mix of both, never both twice).
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "controls/uo_xpbutton.h"
 #include "grid/dw_control.h"
 #include "platform/db/transaction.h"
@@ -89,6 +93,9 @@ private:
     // Whether every width, and every x the save computes from them, is a
     // whole number the DataWindow takes; if not, tells the operator which row.
     bool widths_in_range();
+    // Labels over the stored length: the grid's own label of a column is
+    // stored as none (the column keeps it), any other is refused.
+    bool labels_fit(std::vector<std::pair<std::int32_t, rt::String>>& own_labels);
     bool write_layout(db::Transaction& t);
     void delete_layout(); // cb_2
     void copy_from_admin();  // cb_5

@@ -408,6 +408,111 @@ TEST_F(SettingsTest, AColumnTheSavedLayoutDoesNotNameIsListedAfterItsRows) {
     EXPECT_EQ(head.substr(0, head.find('\n')), "品名 | Memo | 单价 | code | Extra");
 }
 
+// A header label longer than dwset.coltext holds (50 bytes), which the
+// operator never typed: on a column the saved layout does not name, and on
+// a grid without a saved layout.  Saving stores the row without a label,
+// so the column keeps its own; the window lists that label again, and a
+// second save stores the same.  When the operator edits such a label and
+// it is still too long, the save is refused naming the row and the edits
+// stay; shortened, it is stored.
+TEST_F(SettingsTest, ALongLabelTheOperatorNeverTypedNeverStopsASave) {
+    // 29 characters, 58 bytes.
+    const std::string long_label = "这是一个由设计者写在数据窗口里的非常长的备注列标题文字";
+    ASSERT_EQ(long_label.size(), 54u);
+    const std::string label58 = long_label + "三个";
+    struct Case {
+        const char* dataobject;
+        const char* column;
+        int row;            // of the column in the list
+        bool saved_before;  // a layout without the column was saved
+        Lines stored;       // with <label> for the stored label
+    } cases[] = {
+        {"d_fix_new", "memo", 4, true,
+         {"1:name:品名:20:400:1", "2:qty:数量:420:200:0", "3:price:单价:620:300:1", "4:memo:<label>:920:250:1",
+          "5:extra:Extra:1170:200:0"}},
+        {"d_fix", "qty", 2, false, {"1:name:Name:20:400:1", "2:qty:<label>:420:200:1", "3:price:Price:620:300:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataobject);
+        sqlca.ExecuteSQL("DELETE FROM dwset WHERE userid = 'zhangsan'");
+        sqlca.Commit();
+        if (c.saved_before) {
+            layout_row("zhangsan", "1", "name", "品名", "20", "400", "1", c.dataobject);
+            layout_row("zhangsan", "2", "qty", "数量", "420", "200", "0", c.dataobject);
+            layout_row("zhangsan", "3", "price", "单价", "420", "300", "1", c.dataobject);
+        }
+        auto stored_with = [&](const std::string& label) {
+            Lines out = c.stored;
+            for (std::string& l : out)
+                if (auto at = l.find("<label>"); at != std::string::npos) l.replace(at, 7, label);
+            return out;
+        };
+        const std::string col = c.column;
+        rt::Ref<w_host> w;
+        auto* g = open_grid<grid::uo_dwtitlesort1>(c.dataobject, &w);
+        ASSERT_EQ(g->Modify(rt::String(col + "_t.text='" + label58 + "'")).str(), "");
+        user.journal().clear();
+        // Saved twice as listed, from the grid's menu.
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            bool ran = false;
+            user.when_opens("w_dw_set", [&](ui::Window& win) {
+                grid::w_dw_set& s = as_set(win);
+                ran = true;
+                ASSERT_GE(rows(s).size(), static_cast<std::size_t>(c.row));
+                EXPECT_EQ(rows(s)[c.row - 1].substr(0, col.size() + 1 + label58.size()), col + ":" + label58);
+                if (round == 1) {
+                    gfx::Surface pic = ui::render_window(s);
+                    std::string err;
+                    EXPECT_TRUE(pic.write_png(::testing::TempDir() + "w_dw_set_long_label_" + c.dataobject + ".png", &err));
+                }
+                press(*s.cb_6);
+                EXPECT_FALSE(s.is_open());
+            });
+            user.choose_menu_item("表格设置");
+            user.right_click(*g, 100, 200);
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(boxes(), Lines{});
+            EXPECT_EQ(stored("zhangsan", c.dataobject), stored_with("<null>"));
+            EXPECT_EQ(g->Describe(rt::String(col + "_t.text")).str(), label58);
+        }
+        // The operator takes one character off the end: still too long.
+        bool ran = false;
+        user.when_opens("w_dw_set", [&](ui::Window& win) {
+            grid::w_dw_set& s = as_set(win);
+            ran = true;
+            user.click(*s.dw_1, 900, 76 + (c.row - 1) * 76 + 30);  // the label
+            user.press(39);                                         // Right: off the selection, at the end
+            user.press(8);                                          // Backspace
+            press(*s.cb_6);
+            EXPECT_TRUE(s.is_open());
+            EXPECT_EQ(boxes(), Lines{"提示|第" + std::to_string(c.row) + "行(" + col +
+                                     ")的列显示名称不能超过50个字节(一个汉字占2个字节)，请缩短它!"});
+            EXPECT_EQ(rows(s)[c.row - 1].substr(0, col.size() + 1 + long_label.size() + 3),
+                      col + ":" + long_label + "三:");
+            EXPECT_EQ(s.dw_1->GetRow().get(), c.row);
+            EXPECT_EQ(s.dw_1->GetColumnName().str(), "coltext");
+            EXPECT_FALSE(sqlca.InTransaction());
+            gfx::Surface pic = ui::render_window(s);
+            std::string err;
+            EXPECT_TRUE(pic.write_png(::testing::TempDir() + "w_dw_set_long_label_refused.png", &err));
+            // On from there: the label is cut down to two characters, and
+            // saved.
+            for (int i = 0; i < 60; ++i) user.press(8);
+            user.type("备注");
+
+            press(*s.cb_6);
+            EXPECT_FALSE(s.is_open());
+        });
+        user.choose_menu_item("表格设置");
+        user.right_click(*g, 100, 200);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(stored("zhangsan", c.dataobject), stored_with("备注"));
+        EXPECT_EQ(g->Describe(rt::String(col + "_t.text")).str(), "备注");
+        ui::Close(w.get());
+    }
+}
+
 TEST_F(SettingsTest, OpenedWithoutADataWindow) {
     user.when_opens("w_dw_set", [&](ui::Window& win) {
         grid::w_dw_set& s = as_set(win);
