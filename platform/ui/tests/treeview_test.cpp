@@ -45,7 +45,7 @@ public:
         });
         for (const char* e : {"itemexpanding", "itemexpanded", "itemcollapsing", "itemcollapsed", "doubleclicked"})
             tv_1->on(e, [this, e](const rt::Args& a) {
-                log(e, static_cast<std::int32_t>(a[0].to_long().get()));
+                log(e, a.empty() ? 0 : static_cast<std::int32_t>(a[0].to_long().get()));
                 return rt::no_value;
             });
         tv_1->on("selectionchanging", [this](const rt::Args& a) -> rt::EventResult {
@@ -181,7 +181,10 @@ TEST_F(TreeViewInput, DoubleClicksAndButtonsExpandAndCollapse) {
     user.double_click_item(tv, "碳钢螺栓");
     EXPECT_EQ(w->selected(), "碳钢螺栓");
     EXPECT_EQ(take_events(), "selectionchanging 碳钢螺栓; selectionchanged 碳钢螺栓; doubleclicked 碳钢螺栓");
-    EXPECT_TRUE(w->tv_1->shown_rows()[3].button_rect.empty());
+    const auto rows = tv.shown_rows();
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[3].label.str(), "碳钢螺栓");
+    EXPECT_TRUE(rows[3].button_rect.empty());
 
     // Collapsing above the selection moves it to the collapsed item.
     user.click_item_button(tv, "五金");
