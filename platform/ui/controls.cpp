@@ -280,7 +280,53 @@ bool DropDownListBox::choose_list_item(const rt::String& text) {
     return false;
 }
 
+int DropDownListBox::page_items() const {
+    // The list drops below the field, down to the control's height.
+    const gfx::FontSpec f = text_font();
+    const int field = gfx::line_height(f) + 8, item = gfx::line_height(f) + 2;
+    return std::max(1, (client_px().height() - field) / std::max(1, item));
+}
+
+void DropDownListBox::on_key_down(int vk, int keyflags) {
+    const int n = static_cast<int>(items_.size());
+    int to = -1;
+    switch (vk) {
+        case 38: to = selected_ > 0 ? selected_ - 1 : 1; break;  // Up
+        case 40: to = selected_ + 1; break;                       // Down
+        case 37: if (!AllowEdit) to = selected_ > 0 ? selected_ - 1 : 1; break;  // Left
+        case 39: if (!AllowEdit) to = selected_ + 1; break;                     // Right
+        case 33: to = selected_ > 0 ? selected_ - page_items() : 1; break;       // PageUp
+        case 34: to = selected_ + page_items(); break;                           // PageDown
+        case 36: if (!AllowEdit) to = 1; break;                                  // Home
+        case 35: if (!AllowEdit) to = n; break;                                  // End
+        default: break;
+    }
+    if (to < 0) {
+        Control::on_key_down(vk, keyflags);
+        return;
+    }
+    typed_.clear();
+    if (n > 0) choose(std::clamp(to, 1, n));
+}
+
 void DropDownListBox::on_text(const rt::String& typed) {
+    if (!AllowEdit && !typed.is_null() && !typed.str().empty() && static_cast<unsigned char>(typed.str()[0]) >= 32) {
+        // The next item that starts with what was typed.
+        const std::int64_t now = rt::Application::current().now_ms();
+        const bool fresh = typed_.empty() || now - typed_at_ > 1000;
+        typed_ = fresh ? typed.str() : typed_ + typed.str();
+        typed_at_ = now;
+        const std::size_t n = items_.size();
+        const std::size_t from = selected_ == 0 ? 0 : fresh ? static_cast<std::size_t>(selected_) : static_cast<std::size_t>(selected_ - 1);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = (from + k) % n;
+            if (rt::istarts_with(items_[i].str(), typed_)) {
+                choose(static_cast<int>(i + 1));
+                return;
+            }
+        }
+        return;
+    }
     if (!AllowEdit || !Enabled() || typed.is_null()) return;
     Text += typed;
     selected_ = 0;
@@ -290,22 +336,25 @@ void DropDownListBox::on_text(const rt::String& typed) {
 
 CheckBox::CheckBox() = default;
 
-void CheckBox::on_lbutton_up(int x, int y, std::uint32_t flags) {
-    if (pressed_ && Enabled() && is_over(x, y)) {
-        if (ThreeState) {
-            if (Checked) Checked = false, ThirdState = true;
-            else if (ThirdState) ThirdState = false;
-            else Checked = true;
-        } else {
-            Checked = !Checked;
-        }
+void CheckBox::toggle() {
+    if (ThreeState) {
+        if (Checked) Checked = false, ThirdState = true;
+        else if (ThirdState) ThirdState = false;
+        else Checked = true;
+    } else {
+        Checked = !Checked;
     }
+    InvalidateRect();
+}
+
+void CheckBox::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    if (pressed_ && Enabled() && is_over(x, y)) toggle();
     Control::on_lbutton_up(x, y, flags);
 }
 
 void CheckBox::on_key_down(int vk, int keyflags) {
     if (vk == 32 && Enabled()) {
-        Checked = !Checked;
+        toggle();
         TriggerEvent("clicked");
         return;
     }
@@ -317,13 +366,45 @@ RadioButton::RadioButton() = default;
 void RadioButton::check() {
     if (auto* p = parent_object())
         for (Control* c : p->controls())
-            if (auto* r = dynamic_cast<RadioButton*>(c); r && r != this) r->Checked = false;
+            if (auto* r = dynamic_cast<RadioButton*>(c); r && r != this && r->Checked) {
+                r->Checked = false;
+                r->InvalidateRect();
+            }
+    if (!Checked) InvalidateRect();
     Checked = true;
 }
 
 void RadioButton::on_lbutton_up(int x, int y, std::uint32_t flags) {
     if (pressed_ && Enabled() && is_over(x, y)) check();
     Control::on_lbutton_up(x, y, flags);
+}
+
+void RadioButton::on_key_down(int vk, int keyflags) {
+    if (vk == 32 && Enabled()) {
+        check();
+        TriggerEvent("clicked");
+        return;
+    }
+    const int step = vk == 37 || vk == 38 ? -1 : vk == 39 || vk == 40 ? 1 : 0;
+    auto* p = parent_object();
+    if (step == 0 || !p) {
+        Control::on_key_down(vk, keyflags);
+        return;
+    }
+    // The group: the radio buttons of the parent that can take the focus.
+    std::vector<RadioButton*> group;
+    for (Control* c : p->controls())
+        if (auto* r = dynamic_cast<RadioButton*>(c); r && (r == this || (r->Visible() && r->Enabled())))
+            group.push_back(r);
+    auto it = std::find(group.begin(), group.end(), this);
+    if (group.size() < 2 || it == group.end()) return;
+    const auto n = static_cast<std::ptrdiff_t>(group.size());
+    RadioButton* next = group[static_cast<std::size_t>(((it - group.begin()) + step + n) % n)];
+    rt::Ref<RadioButton> ref(next);
+    next->SetFocus();
+    if (!ref.valid()) return;
+    next->check();
+    next->TriggerEvent("clicked");
 }
 
 // --- tree view ------------------------------------------------------------------------

@@ -251,6 +251,13 @@ public:
     void choose(int pos);
     bool choose_list_item(const rt::String& text) override;
     void on_text(const rt::String& text) override;
+    // Keys pick items as in the system's drop-down list: Up and Down (and,
+    // unless the text can be edited, Left and Right) the previous and the
+    // next item, PageUp and PageDown a page of the list further, Home and
+    // End (not in an editable text) the first and the last.  A list whose
+    // text cannot be edited takes typed characters: the next item whose text
+    // starts with what was typed within a second (letter case aside).
+    void on_key_down(int vk, int keyflags) override;
     void paint(gfx::Canvas& c) override;
 
 protected:
@@ -258,8 +265,12 @@ protected:
     virtual rt::EventResult modified() { return rt::no_value; }
 
 private:
+    // Items a page of the dropped list shows.
+    int page_items() const;
     std::vector<rt::String> items_;
     int selected_ = 0;
+    std::string typed_;  // what the search by typing has collected
+    std::int64_t typed_at_ = 0;
 };
 
 class CheckBox : public TextControl {
@@ -268,6 +279,8 @@ public:
     bool Checked = false;
     bool ThreeState = false;
     bool ThirdState = false;
+    // The next state (a three-state box: checked, third state, unchecked).
+    void toggle();
     void on_lbutton_up(int x, int y, std::uint32_t flags) override;
     void on_key_down(int vk, int keyflags) override;
     void paint(gfx::Canvas& c) override;
@@ -280,6 +293,10 @@ public:
     // Checks this one and unchecks the others of its parent.
     void check();
     void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    // Space checks it; the arrow keys move the focus to the previous or the
+    // next radio button of its parent (Up and Left, Down and Right, round
+    // the group) and check that one, as clicks do.
+    void on_key_down(int vk, int keyflags) override;
     void paint(gfx::Canvas& c) override;
 };
 
