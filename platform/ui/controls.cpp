@@ -828,6 +828,7 @@ void TreeView::move_selection(int vk) {
 }
 
 void TreeView::on_lbutton_down(int x, int y, std::uint32_t flags) {
+    if (!Enabled()) return;
     const Hit hit = hit_test(x, y);
     switch (hit.part) {
         case Part::LineUp: scroll_to(top_row() - 1); return;
@@ -856,8 +857,10 @@ void TreeView::on_double_click(int x, int y, std::uint32_t flags) {
         on_lbutton_down(x, y, flags);  // a second click on the scroll bar
         return;
     }
+    if (!Enabled()) return;
     rt::Ref<TreeView> self(this);
-    if (refused(raise("doubleclicked", {rt::Arg(static_cast<long>(hit.handle))})) || !self.valid()) return;
+    raise("doubleclicked", {rt::Arg(static_cast<long>(hit.handle))});
+    if (!self.valid()) return;
     if (hit.part == Part::Button || hit.part == Part::Picture || hit.part == Part::Label) toggle(hit.handle);
 }
 
@@ -865,7 +868,7 @@ void TreeView::on_rbutton_down(int x, int y, std::uint32_t flags) {
     const Hit hit = hit_test(x, y);
     rt::Ref<TreeView> self(this);
     Control::on_rbutton_down(x, y, flags);
-    if (self.valid() && (hit.part == Part::Picture || hit.part == Part::Label))
+    if (self.valid() && Enabled() && (hit.part == Part::Picture || hit.part == Part::Label))
         raise("rightclicked", {rt::Arg(static_cast<long>(hit.handle))});
 }
 

@@ -333,7 +333,9 @@ enum class TreeNavigation {
 //     which may refuse with 1, then selectionchanged) and gives the tree
 //     the focus; a press on its expand button, or a double click on the
 //     item, expands or collapses it; a press on empty space (beside a
-//     label, below the last row) changes no selection;
+//     label, below the last row) changes no selection; doubleclicked and
+//     rightclicked (on a picture or label) name the item under the pointer
+//     (0 for none);
 //   - Up, Down, Home, End, PageUp and PageDown move the selection among the
 //     items shown; Right expands the selected item (or goes to its first
 //     child when it is expanded), Left collapses it (or goes to its
