@@ -151,6 +151,40 @@ TEST_F(Trees, TopLevelFirstAndEachLevelOnItsFirstExpansion) {
     EXPECT_TRUE(user.journal().empty());
 }
 
+TEST_F(Trees, TheUserOpensEachLevelWhichIsFilledOnce) {
+    dw::DataStore& ds = cats(kShop);
+    auto* t = w->tv_1;
+    attach(ds);
+    gettree(ds);
+    std::vector<std::string> picked;
+    t->on("selectionchanged", [&](const rt::Args& a) {
+        ui::TreeViewItem item;
+        t->GetItem(static_cast<std::int32_t>(a[1].to_long().get()), item);
+        picked.push_back(item.Label.str());
+        return rt::no_value;
+    });
+    user.double_click_item(*t, "原料");
+    EXPECT_EQ(dump(*t), (Lines{"1 原料 01+", "2 钢材 0101", "2 木材 0102+", "2 塑料 0103", "1 成品 02", "1 辅料 03"}));
+    user.press(40);  // Down to 钢材, Down to 木材, Right opens it
+    user.press(40);
+    user.press(39);
+    EXPECT_EQ(dump(*t), (Lines{"1 原料 01+", "2 钢材 0101", "2 木材 0102+", "3 松木 010201", "2 塑料 0103",
+                               "1 成品 02", "1 辅料 03"}));
+    user.press(39);
+    EXPECT_EQ(picked, (Lines{"原料", "钢材", "木材", "松木"}));
+    // Closed and opened again, by the button (the selection inside goes to
+    // the closed item) and by keys: each level filled once.
+    user.click_item_button(*t, "原料");
+    user.click_item_button(*t, "原料");
+    user.press(40);
+    user.press(40);
+    user.press(37);  // closes 木材
+    EXPECT_EQ(dump(*t).size(), 7u);
+    user.press(107);  // and the keypad's + opens it
+    EXPECT_EQ(dump(*t).size(), 7u);
+    EXPECT_EQ(picked, (Lines{"原料", "钢材", "木材", "松木", "原料", "钢材", "木材"}));
+}
+
 TEST_F(Trees, EmptyDataStoresChangeNothingAndNoTopLevelIsAMessage) {
     dw::DataStore& ds = cats(kShop);
     auto* t = w->tv_1;

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <cctype>
+#include <map>
+#include <optional>
 
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
+#include "platform/ui/pictures.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -277,7 +280,53 @@ bool DropDownListBox::choose_list_item(const rt::String& text) {
     return false;
 }
 
+int DropDownListBox::page_items() const {
+    // The list drops below the field, down to the control's height.
+    const gfx::FontSpec f = text_font();
+    const int field = gfx::line_height(f) + 8, item = gfx::line_height(f) + 2;
+    return std::max(1, (client_px().height() - field) / std::max(1, item));
+}
+
+void DropDownListBox::on_key_down(int vk, int keyflags) {
+    const int n = static_cast<int>(items_.size());
+    int to = -1;
+    switch (vk) {
+        case 38: to = selected_ > 0 ? selected_ - 1 : 1; break;  // Up
+        case 40: to = selected_ + 1; break;                       // Down
+        case 37: if (!AllowEdit) to = selected_ > 0 ? selected_ - 1 : 1; break;  // Left
+        case 39: if (!AllowEdit) to = selected_ + 1; break;                     // Right
+        case 33: to = selected_ > 0 ? selected_ - page_items() : 1; break;       // PageUp
+        case 34: to = selected_ + page_items(); break;                           // PageDown
+        case 36: if (!AllowEdit) to = 1; break;                                  // Home
+        case 35: if (!AllowEdit) to = n; break;                                  // End
+        default: break;
+    }
+    if (to < 0) {
+        Control::on_key_down(vk, keyflags);
+        return;
+    }
+    typed_.clear();
+    if (n > 0) choose(std::clamp(to, 1, n));
+}
+
 void DropDownListBox::on_text(const rt::String& typed) {
+    if (!AllowEdit && !typed.is_null() && !typed.str().empty() && static_cast<unsigned char>(typed.str()[0]) >= 32) {
+        // The next item that starts with what was typed.
+        const std::int64_t now = rt::Application::current().now_ms();
+        const bool fresh = typed_.empty() || now - typed_at_ > 1000;
+        typed_ = fresh ? typed.str() : typed_ + typed.str();
+        typed_at_ = now;
+        const std::size_t n = items_.size();
+        const std::size_t from = selected_ == 0 ? 0 : fresh ? static_cast<std::size_t>(selected_) : static_cast<std::size_t>(selected_ - 1);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = (from + k) % n;
+            if (rt::istarts_with(items_[i].str(), typed_)) {
+                choose(static_cast<int>(i + 1));
+                return;
+            }
+        }
+        return;
+    }
     if (!AllowEdit || !Enabled() || typed.is_null()) return;
     Text += typed;
     selected_ = 0;
@@ -287,22 +336,25 @@ void DropDownListBox::on_text(const rt::String& typed) {
 
 CheckBox::CheckBox() = default;
 
-void CheckBox::on_lbutton_up(int x, int y, std::uint32_t flags) {
-    if (pressed_ && Enabled() && is_over(x, y)) {
-        if (ThreeState) {
-            if (Checked) Checked = false, ThirdState = true;
-            else if (ThirdState) ThirdState = false;
-            else Checked = true;
-        } else {
-            Checked = !Checked;
-        }
+void CheckBox::toggle() {
+    if (ThreeState) {
+        if (Checked) Checked = false, ThirdState = true;
+        else if (ThirdState) ThirdState = false;
+        else Checked = true;
+    } else {
+        Checked = !Checked;
     }
+    InvalidateRect();
+}
+
+void CheckBox::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    if (pressed_ && Enabled() && is_over(x, y)) toggle();
     Control::on_lbutton_up(x, y, flags);
 }
 
 void CheckBox::on_key_down(int vk, int keyflags) {
     if (vk == 32 && Enabled()) {
-        Checked = !Checked;
+        toggle();
         TriggerEvent("clicked");
         return;
     }
@@ -314,7 +366,11 @@ RadioButton::RadioButton() = default;
 void RadioButton::check() {
     if (auto* p = parent_object())
         for (Control* c : p->controls())
-            if (auto* r = dynamic_cast<RadioButton*>(c); r && r != this) r->Checked = false;
+            if (auto* r = dynamic_cast<RadioButton*>(c); r && r != this && r->Checked) {
+                r->Checked = false;
+                r->InvalidateRect();
+            }
+    if (!Checked) InvalidateRect();
     Checked = true;
 }
 
@@ -323,16 +379,57 @@ void RadioButton::on_lbutton_up(int x, int y, std::uint32_t flags) {
     Control::on_lbutton_up(x, y, flags);
 }
 
+void RadioButton::on_key_down(int vk, int keyflags) {
+    if (vk == 32 && Enabled()) {
+        check();
+        TriggerEvent("clicked");
+        return;
+    }
+    const int step = vk == 37 || vk == 38 ? -1 : vk == 39 || vk == 40 ? 1 : 0;
+    auto* p = parent_object();
+    if (step == 0 || !p) {
+        Control::on_key_down(vk, keyflags);
+        return;
+    }
+    // The group: the radio buttons of the parent that can take the focus.
+    std::vector<RadioButton*> group;
+    for (Control* c : p->controls())
+        if (auto* r = dynamic_cast<RadioButton*>(c); r && (r == this || (r->Visible() && r->Enabled())))
+            group.push_back(r);
+    auto it = std::find(group.begin(), group.end(), this);
+    if (group.size() < 2 || it == group.end()) return;
+    const auto n = static_cast<std::ptrdiff_t>(group.size());
+    RadioButton* next = group[static_cast<std::size_t>(((it - group.begin()) + step + n) % n)];
+    rt::Ref<RadioButton> ref(next);
+    next->SetFocus();
+    if (!ref.valid()) return;
+    next->check();
+    next->TriggerEvent("clicked");
+}
+
 // --- tree view ------------------------------------------------------------------------
 
+namespace {
+constexpr int kIndent = 19;       // pixels per level
+constexpr int kBarWidth = 16;     // the scroll bar, and its arrows' height
+constexpr std::int64_t kTypingPause = 1000;  // ms after which typing starts a new search
+
+long handle_arg(const rt::Args& a, std::size_t i) {
+    return a.size() > i && !a[i].to_long().is_null() ? a[i].to_long().get() : 0;
+}
+
+// The tree views' pictures of an application, decoded once per file name
+// (16 x 16 from an icon file).
+struct TreePictures {
+    std::map<std::string, std::optional<gfx::Surface>> by_name;
+};
+
+bool refused(const rt::EventResult& r) { return r.has_value() && *r == 1; }
+}  // namespace
+
 TreeView::TreeView() {
-    on("itempopulate", [this](const rt::Args& a) {
-        return itempopulate(a.empty() || a[0].to_long().is_null() ? 0 : a[0].to_long().get());
-    });
-    on("selectionchanged", [this](const rt::Args& a) {
-        auto n = [&](std::size_t i) { return a.size() > i && !a[i].to_long().is_null() ? a[i].to_long().get() : 0; };
-        return selectionchanged(n(0), n(1));
-    });
+    on("itempopulate", [this](const rt::Args& a) { return itempopulate(handle_arg(a, 0)); });
+    on("selectionchanged", [this](const rt::Args& a) { return selectionchanged(handle_arg(a, 0), handle_arg(a, 1)); });
 }
 
 TreeView::Node* TreeView::node(std::int32_t h) {
@@ -361,19 +458,23 @@ std::int32_t TreeView::InsertItemLast(std::int32_t parent, const TreeViewItem& i
     nodes_.emplace(h, std::move(n));
     if (parent != 0) node(parent)->children.push_back(h);
     else roots_.push_back(h);
+    InvalidateRect();
     return h;
 }
 
 void TreeView::erase(std::int32_t h) {
-    Node* n = node(h);
-    if (!n) return;
-    auto kids = n->children;
-    for (auto k : kids) erase(k);
-    std::int32_t parent = node(h)->parent;
-    auto& siblings = parent != 0 && node(parent) ? node(parent)->children : roots_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), h), siblings.end());
-    nodes_.erase(h);
-    if (current_ == h) current_ = 0;
+    // Without recursion: the subtree's handles first, then each removed.
+    std::vector<std::int32_t> doomed{h};
+    for (std::size_t i = 0; i < doomed.size(); ++i)
+        if (const Node* n = node(doomed[i])) doomed.insert(doomed.end(), n->children.begin(), n->children.end());
+    if (Node* n = node(h)) {
+        auto& siblings = n->parent != 0 && node(n->parent) ? node(n->parent)->children : roots_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), h), siblings.end());
+    }
+    for (std::int32_t d : doomed) {
+        nodes_.erase(d);
+        if (current_ == d) current_ = 0;
+    }
 }
 
 rt::Integer TreeView::DeleteItem(std::int32_t h) {
@@ -381,10 +482,13 @@ rt::Integer TreeView::DeleteItem(std::int32_t h) {
         nodes_.clear();
         roots_.clear();
         current_ = 0;
+        top_ = 0;
+        InvalidateRect();
         return 1;
     }
     if (!node(h)) return -1;
     erase(h);
+    InvalidateRect();
     return 1;
 }
 
@@ -405,6 +509,7 @@ rt::Integer TreeView::SetItem(std::int32_t h, const TreeViewItem& item) {
     n->item = item;
     n->item.ItemHandle = handle;
     n->item.Level = level;
+    InvalidateRect();
     return 1;
 }
 
@@ -435,28 +540,417 @@ std::int32_t TreeView::FindItem(TreeNavigation nav, std::int32_t h) const {
     return -1;
 }
 
-rt::Integer TreeView::ExpandItem(std::int32_t h) {
+bool TreeView::expand(std::int32_t h) {
     Node* n = node(h);
-    if (!n) return -1;
+    if (!n) return false;
+    if (n->item.Expanded) return true;
+    const rt::Long arg = static_cast<long>(h);
+    if (refused(raise("itemexpanding", {rt::Arg(arg)}))) return false;
+    n = node(h);
+    if (!n) return false;
     if (!n->populated && n->item.Children && n->children.empty()) {
         n->populated = true;
-        TriggerEvent("itempopulate", {rt::Arg(static_cast<long>(h))});
+        TriggerEvent("itempopulate", {rt::Arg(arg)});
         n = node(h);
-        if (!n) return 1;
+        if (!n) return true;
     }
     n->populated = true;
     n->item.Expanded = true;
-    return 1;
+    InvalidateRect();
+    raise("itemexpanded", {rt::Arg(arg)});
+    return true;
+}
+
+bool TreeView::collapse(std::int32_t h) {
+    Node* n = node(h);
+    if (!n) return false;
+    if (!n->item.Expanded) return true;
+    const rt::Long arg = static_cast<long>(h);
+    if (refused(raise("itemcollapsing", {rt::Arg(arg)}))) return false;
+    n = node(h);
+    if (!n) return false;
+    n->item.Expanded = false;
+    InvalidateRect();
+    // A selected item inside gives the selection to the collapsed one.
+    for (std::int32_t p = current_ != 0 && node(current_) ? node(current_)->parent : 0; p != 0;
+         p = node(p) ? node(p)->parent : 0)
+        if (p == h) {
+            select(h);
+            break;
+        }
+    raise("itemcollapsed", {rt::Arg(arg)});
+    return true;
+}
+
+bool TreeView::toggle(std::int32_t h) {
+    const Node* n = node(h);
+    if (!n || !has_button(*n)) return false;
+    return n->item.Expanded ? collapse(h) : expand(h);
+}
+
+void TreeView::expand_all(std::int32_t h) {
+    // Depth first with a stack of its own; items an expansion fills in are
+    // expanded in turn.
+    std::vector<std::int32_t> todo{h};
+    rt::Ref<TreeView> self(this);
+    while (!todo.empty() && self.valid()) {
+        std::int32_t at = todo.back();
+        todo.pop_back();
+        const Node* n = node(at);
+        if (!n || !(n->item.Children || !n->children.empty())) continue;
+        if (!expand(at)) continue;
+        if (const Node* e = node(at))
+            for (auto it = e->children.rbegin(); it != e->children.rend(); ++it) todo.push_back(*it);
+    }
+}
+
+rt::Integer TreeView::ExpandItem(std::int32_t h) {
+    Node* n = node(h);
+    if (!n) return -1;
+    if (n->item.Expanded) {
+        n->populated = true;
+        return 1;
+    }
+    if (!n->item.Children && n->children.empty()) {  // nothing to show: marked expanded all the same
+        n->populated = true;
+        n->item.Expanded = true;
+        return 1;
+    }
+    return expand(h) ? 1 : -1;
+}
+
+rt::Integer TreeView::CollapseItem(std::int32_t h) {
+    if (!node(h)) return -1;
+    return collapse(h) ? 1 : -1;
+}
+
+bool TreeView::select(std::int32_t h) {
+    if (!node(h)) return false;
+    std::int32_t old = current_;
+    if (old == h) {
+        ensure_visible(h);
+        return true;
+    }
+    const rt::Long o = static_cast<long>(old), n = static_cast<long>(h);
+    if (refused(raise("selectionchanging", {rt::Arg(o), rt::Arg(n)}))) return false;
+    if (!node(h)) return false;
+    if (Node* on = node(old)) on->item.Selected = false;
+    current_ = h;
+    node(h)->item.Selected = true;
+    ensure_visible(h);
+    InvalidateRect();
+    TriggerEvent("selectionchanged", {rt::Arg(o), rt::Arg(n)});
+    return true;
 }
 
 rt::Integer TreeView::SelectItem(std::int32_t h) {
     if (!node(h)) return -1;
-    std::int32_t old = current_;
-    if (Node* o = node(old)) o->item.Selected = false;
-    current_ = h;
-    node(h)->item.Selected = true;
-    if (old != h) TriggerEvent("selectionchanged", {rt::Arg(static_cast<long>(old)), rt::Arg(static_cast<long>(h))});
-    return 1;
+    return select(h) ? 1 : -1;
+}
+
+std::vector<TreeView::Row> TreeView::rows() const {
+    std::vector<Row> out;
+    std::vector<Row> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back({*it, 0});
+    while (!stack.empty()) {
+        Row r = stack.back();
+        stack.pop_back();
+        const Node* n = node(r.handle);
+        if (!n) continue;
+        out.push_back(r);
+        if (n->item.Expanded)
+            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back({*it, r.depth + 1});
+    }
+    return out;
+}
+
+TreeView::Geometry TreeView::geometry(std::size_t row_count) const {
+    Geometry g;
+    g.row_height = std::max(gfx::line_height(text_font()) + 4, 18);
+    const gfx::Rect r = client_px();
+    const int bw = Border == BorderStyle::Lowered || Border == BorderStyle::Raised ? 2
+                   : Border == BorderStyle::None                                  ? 0
+                                                                                  : 1;
+    g.body = r.inset(bw);
+    g.top = r.top + 3;
+    g.page = std::max(1, (g.body.bottom - g.top) / g.row_height);
+    if (row_count > static_cast<std::size_t>(g.page) && g.body.width() > 2 * kBarWidth) {
+        g.scroll_bar = true;
+        g.bar = {g.body.right - kBarWidth, g.body.top, g.body.right, g.body.bottom};
+        g.body.right = g.bar.left;
+    }
+    return g;
+}
+
+int TreeView::first_row(std::size_t row_count, const Geometry& g) const {
+    const int last = std::max(0, static_cast<int>(row_count) - g.page);
+    return std::clamp(top_, 0, last);
+}
+
+int TreeView::top_row() const {
+    auto r = rows();
+    return first_row(r.size(), geometry(r.size()));
+}
+
+const gfx::Surface* TreeView::picture(int index) const {
+    if (index < 1 || index > static_cast<int>(PictureName.size()) || PictureName[index - 1].is_null()) return nullptr;
+    auto& cache = rt::Application::current().service<TreePictures>().by_name;
+    const std::string& name = PictureName[index - 1].str();
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, load_picture(PictureName[index - 1], 16)).first;
+    return it->second ? &*it->second : nullptr;
+}
+
+TreeView::RowPlaces TreeView::places(const Row& row, int y, const Geometry& g) const {
+    RowPlaces p;
+    const Node* n = node(row.handle);
+    const int x0 = g.body.left + 2 + row.depth * kIndent;
+    if (n && has_button(*n)) p.button = gfx::Rect::xywh(x0, y + (g.row_height - 9) / 2, 9, 9);
+    p.button_hit_left = x0 - 3;
+    p.picture_left = x0 + 12;
+    int x = p.picture_left;
+    if (n) {
+        const int index = row.handle == current_ && n->item.SelectedPictureIndex > 0 ? n->item.SelectedPictureIndex
+                                                                                     : n->item.PictureIndex;
+        if (picture(index)) {
+            p.picture = true;
+            x += 19;
+        }
+    }
+    p.label_left = x;
+    const std::string label = n && !n->item.Label.is_null() ? rt::gbk_to_utf8(n->item.Label.str()) : std::string();
+    p.label_right = x + (label.empty() ? 0 : gfx::measure_text(label, text_font()).width) + 1;
+    return p;
+}
+
+TreeView::Hit TreeView::hit_test(int x, int y) const {
+    const int px = lu_to_px_x(x), py = lu_to_px_y(y);
+    const auto rs = rows();
+    const Geometry g = geometry(rs.size());
+    const int first = first_row(rs.size(), g);
+    Hit hit;
+    if (g.scroll_bar && g.bar.contains(px, py)) {
+        const int track_top = g.bar.top + kBarWidth, track_bottom = g.bar.bottom - kBarWidth;
+        if (track_bottom <= track_top) {
+            hit.part = py < (g.bar.top + g.bar.bottom) / 2 ? Part::LineUp : Part::LineDown;
+            return hit;
+        }
+        if (py < track_top) hit.part = Part::LineUp;
+        else if (py >= track_bottom) hit.part = Part::LineDown;
+        else {
+            const int n = static_cast<int>(rs.size()), span = track_bottom - track_top;
+            const int thumb = std::clamp(span * g.page / std::max(1, n), 8, span);
+            const int at = track_top + (span - thumb) * first / std::max(1, n - g.page);
+            hit.part = py < at ? Part::PageUp : py < at + thumb ? Part::Thumb : Part::PageDown;
+        }
+        return hit;
+    }
+    if (!g.body.contains(px, py) || py < g.top) return hit;
+    const std::size_t i = static_cast<std::size_t>(first + (py - g.top) / g.row_height);
+    if (i >= rs.size()) return hit;
+    const RowPlaces p = places(rs[i], g.top + static_cast<int>(i - static_cast<std::size_t>(first)) * g.row_height, g);
+    hit.handle = rs[i].handle;
+    if (px < p.button_hit_left) hit.part = Part::Indent;
+    else if (px < p.picture_left) hit.part = p.button.empty() ? Part::Indent : Part::Button;
+    else if (px < p.label_left - 1) hit.part = p.picture ? Part::Picture : Part::Label;
+    else if (px < p.label_right + 1) hit.part = Part::Label;
+    else hit.part = Part::Right;
+    return hit;
+}
+
+std::vector<TreeView::ShownRow> TreeView::shown_rows() const {
+    const auto rs = rows();
+    const Geometry g = geometry(rs.size());
+    const int first = first_row(rs.size(), g);
+    std::vector<ShownRow> out;
+    auto to_lu = [](gfx::Rect r) {
+        return r.empty() ? gfx::Rect{} : gfx::Rect{px_to_lu_x(r.left), px_to_lu_y(r.top), px_to_lu_x(r.right), px_to_lu_y(r.bottom)};
+    };
+    for (std::size_t i = static_cast<std::size_t>(first); i < rs.size(); ++i) {
+        const int y = g.top + static_cast<int>(i - static_cast<std::size_t>(first)) * g.row_height;
+        if (y >= g.body.bottom) break;
+        const RowPlaces p = places(rs[i], y, g);
+        const Node* n = node(rs[i].handle);
+        gfx::Rect label{p.label_left, y, std::min(p.label_right, g.body.right), std::min(y + g.row_height, g.body.bottom)};
+        gfx::Rect button = p.button.intersect(g.body);
+        out.push_back({rs[i].handle, n ? n->item.Label : rt::String(""), to_lu(label), to_lu(button)});
+    }
+    return out;
+}
+
+void TreeView::scroll_to(int top) {
+    const auto rs = rows();
+    const Geometry g = geometry(rs.size());
+    const int before = first_row(rs.size(), g);
+    top_ = top;
+    top_ = first_row(rs.size(), g);
+    if (top_ != before) InvalidateRect();
+}
+
+void TreeView::ensure_visible(std::int32_t h) {
+    // The items above it are expanded, so it is shown.
+    std::vector<std::int32_t> above;
+    for (const Node* n = node(h); n && n->parent != 0; n = node(n->parent)) above.push_back(n->parent);
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        if (const Node* p = node(*it); p && !p->item.Expanded) expand(*it);
+    const auto rs = rows();
+    const Geometry g = geometry(rs.size());
+    const int first = first_row(rs.size(), g);
+    for (std::size_t i = 0; i < rs.size(); ++i) {
+        if (rs[i].handle != h) continue;
+        const int at = static_cast<int>(i);
+        if (at < first) scroll_to(at);
+        else if (at >= first + g.page) scroll_to(at - g.page + 1);
+        return;
+    }
+}
+
+void TreeView::move_selection(int vk) {
+    const auto rs = rows();
+    if (rs.empty()) return;
+    const Geometry g = geometry(rs.size());
+    const int n = static_cast<int>(rs.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (rs[static_cast<std::size_t>(i)].handle == current_) at = i;
+    const int step = std::max(1, g.page - 1);
+    int to = 0;
+    switch (vk) {
+        case 38: to = at < 0 ? 0 : at - 1; break;     // Up
+        case 40: to = at < 0 ? 0 : at + 1; break;     // Down
+        case 36: to = 0; break;                       // Home
+        case 35: to = n - 1; break;                   // End
+        case 33: to = at < 0 ? 0 : at - step; break;  // PageUp
+        case 34: to = at < 0 ? 0 : at + step; break;  // PageDown
+        default: return;
+    }
+    select(rs[static_cast<std::size_t>(std::clamp(to, 0, n - 1))].handle);
+}
+
+void TreeView::on_lbutton_down(int x, int y, std::uint32_t flags) {
+    if (!Enabled()) return;
+    const Hit hit = hit_test(x, y);
+    switch (hit.part) {
+        case Part::LineUp: scroll_to(top_row() - 1); return;
+        case Part::LineDown: scroll_to(top_row() + 1); return;
+        case Part::PageUp:
+        case Part::PageDown: {
+            const auto rs = rows();
+            const int page = geometry(rs.size()).page;
+            scroll_to(top_row() + (hit.part == Part::PageUp ? -page : page));
+            return;
+        }
+        case Part::Thumb: return;
+        default: break;
+    }
+    rt::Ref<TreeView> self(this);
+    Control::on_lbutton_down(x, y, flags);  // the focus, and the capture until the release
+    if (!self.valid()) return;
+    if (hit.part == Part::Button) toggle(hit.handle);
+    else if (hit.part == Part::Picture || hit.part == Part::Label) select(hit.handle);
+}
+
+void TreeView::on_double_click(int x, int y, std::uint32_t flags) {
+    const Hit hit = hit_test(x, y);
+    if (hit.part == Part::LineUp || hit.part == Part::LineDown || hit.part == Part::PageUp ||
+        hit.part == Part::PageDown || hit.part == Part::Thumb) {
+        on_lbutton_down(x, y, flags);  // a second click on the scroll bar
+        return;
+    }
+    if (!Enabled()) return;
+    rt::Ref<TreeView> self(this);
+    raise("doubleclicked", {rt::Arg(static_cast<long>(hit.handle))});
+    if (!self.valid()) return;
+    if (hit.part == Part::Button || hit.part == Part::Picture || hit.part == Part::Label) toggle(hit.handle);
+}
+
+void TreeView::on_rbutton_down(int x, int y, std::uint32_t flags) {
+    const Hit hit = hit_test(x, y);
+    rt::Ref<TreeView> self(this);
+    Control::on_rbutton_down(x, y, flags);
+    if (self.valid() && Enabled() && (hit.part == Part::Picture || hit.part == Part::Label))
+        raise("rightclicked", {rt::Arg(static_cast<long>(hit.handle))});
+}
+
+void TreeView::on_key_down(int vk, int keyflags) {
+    const bool ctrl = (keyflags & rt::kCtrlFlag) != 0;
+    const Node* sel = node(current_);
+    switch (vk) {
+        case 33: case 34: case 35: case 36: case 38: case 40:
+            if (ctrl) {  // scrolls only
+                const auto rs = rows();
+                const int page = geometry(rs.size()).page, top = top_row();
+                scroll_to(vk == 38 ? top - 1 : vk == 40 ? top + 1 : vk == 33 ? top - page : vk == 34 ? top + page
+                          : vk == 36 ? 0 : static_cast<int>(rs.size()));
+            } else {
+                move_selection(vk);
+            }
+            typed_.clear();
+            return;
+        case 39:  // Right: expand, else go to the first child
+            if (!sel) return move_selection(36);
+            if (has_button(*sel) && !sel->item.Expanded) expand(current_);
+            else if (sel->item.Expanded && !sel->children.empty()) select(sel->children.front());
+            return;
+        case 37:  // Left: collapse, else go to the parent
+            if (!sel) return move_selection(36);
+            if (sel->item.Expanded && has_button(*sel)) collapse(current_);
+            else if (sel->parent != 0) select(sel->parent);
+            return;
+        case 8:  // Backspace: the parent
+            if (sel && sel->parent != 0) select(sel->parent);
+            return;
+        case 107:  // keypad +
+            if (sel && has_button(*sel)) expand(current_);
+            return;
+        case 109:  // keypad -
+            if (sel) collapse(current_);
+            return;
+        case 106:  // keypad *: everything below
+            if (sel) {
+                const std::int32_t h = current_;
+                expand_all(h);
+                if (node(h)) ensure_visible(h);
+            }
+            return;
+        default: Control::on_key_down(vk, keyflags);
+    }
+}
+
+void TreeView::focus_gained() {
+    InvalidateRect();
+    Control::focus_gained();
+}
+
+void TreeView::focus_lost() {
+    InvalidateRect();
+    Control::focus_lost();
+}
+
+void TreeView::on_text(const rt::String& text) {
+    if (text.is_null() || text.str().empty()) return;
+    const std::string& t = text.str();
+    if (static_cast<unsigned char>(t[0]) < 32) return;
+    const std::int64_t now = rt::Application::current().now_ms();
+    const bool fresh = typed_.empty() || now - typed_at_ > kTypingPause;
+    typed_ = fresh ? t : typed_ + t;
+    typed_at_ = now;
+    const auto rs = rows();
+    if (rs.empty()) return;
+    const std::size_t n = rs.size();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (rs[i].handle == current_) at = i;
+    // A new search starts after the selection, a longer text at it.
+    const std::size_t from = current_ == 0 ? 0 : fresh ? at + 1 : at;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Row& r = rs[(from + k) % n];
+        const Node* nd = node(r.handle);
+        if (nd && !nd->item.Label.is_null() && rt::istarts_with(nd->item.Label.str(), typed_)) {
+            select(r.handle);
+            return;
+        }
+    }
 }
 
 UserObject::UserObject() = default;

@@ -251,6 +251,13 @@ public:
     void choose(int pos);
     bool choose_list_item(const rt::String& text) override;
     void on_text(const rt::String& text) override;
+    // Keys pick items as in the system's drop-down list: Up and Down (and,
+    // unless the text can be edited, Left and Right) the previous and the
+    // next item, PageUp and PageDown a page of the list further, Home and
+    // End (not in an editable text) the first and the last.  A list whose
+    // text cannot be edited takes typed characters: the next item whose text
+    // starts with what was typed within a second (letter case aside).
+    void on_key_down(int vk, int keyflags) override;
     void paint(gfx::Canvas& c) override;
 
 protected:
@@ -258,8 +265,12 @@ protected:
     virtual rt::EventResult modified() { return rt::no_value; }
 
 private:
+    // Items a page of the dropped list shows.
+    int page_items() const;
     std::vector<rt::String> items_;
     int selected_ = 0;
+    std::string typed_;  // what the search by typing has collected
+    std::int64_t typed_at_ = 0;
 };
 
 class CheckBox : public TextControl {
@@ -268,6 +279,8 @@ public:
     bool Checked = false;
     bool ThreeState = false;
     bool ThirdState = false;
+    // The next state (a three-state box: checked, third state, unchecked).
+    void toggle();
     void on_lbutton_up(int x, int y, std::uint32_t flags) override;
     void on_key_down(int vk, int keyflags) override;
     void paint(gfx::Canvas& c) override;
@@ -280,6 +293,10 @@ public:
     // Checks this one and unchecks the others of its parent.
     void check();
     void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    // Space checks it; the arrow keys move the focus to the previous or the
+    // next radio button of its parent (Up and Left, Down and Right, round
+    // the group) and check that one, as clicks do.
+    void on_key_down(int vk, int keyflags) override;
     void paint(gfx::Canvas& c) override;
 };
 
@@ -311,6 +328,29 @@ enum class TreeNavigation {
     CurrentTreeItem
 };
 
+// A tree view.  It takes the user's input as the system's tree view does:
+//   - a press on an item's picture or label selects it (selectionchanging,
+//     which may refuse with 1, then selectionchanged) and gives the tree
+//     the focus; a press on its expand button, or a double click on the
+//     item, expands or collapses it; a press on empty space (beside a
+//     label, below the last row) changes no selection; doubleclicked and
+//     rightclicked (on a picture or label) name the item under the pointer
+//     (0 for none);
+//   - Up, Down, Home, End, PageUp and PageDown move the selection among the
+//     items shown; Right expands the selected item (or goes to its first
+//     child when it is expanded), Left collapses it (or goes to its
+//     parent), Backspace goes to the parent, the keypad's + and - expand
+//     and collapse, * expands the item and everything below it; Ctrl with
+//     Up, Down, PageUp, PageDown, Home or End scrolls without selecting;
+//   - typed characters select the next item shown whose label starts with
+//     what was typed within a second (letter case aside).
+// Expanding raises itemexpanding (1 refuses), the first expansion of an item
+// whose Children is true and that has none yet itempopulate(handle), then
+// itemexpanded; collapsing itemcollapsing and itemcollapsed, and a selected
+// item below the collapsed one gives the selection to it.  The selection is
+// kept in view: selecting an item (SelectItem too) expands the items above
+// it and scrolls to it.  Rows that do not fit scroll, with a vertical
+// scroll bar whose arrows and track take clicks.
 class TreeView : public TextControl {
 public:
     TreeView();
@@ -331,11 +371,48 @@ public:
     rt::Integer SetItem(std::int32_t handle, const TreeViewItem& item);
     std::int32_t FindItem(TreeNavigation nav, std::int32_t handle) const;
     // Expands an item; the first expansion of an item whose Children is true
-    // and that has none yet raises itempopulate(handle).
+    // and that has none yet raises itempopulate(handle).  -1 for no such
+    // item or an expansion itemexpanding refused.
     rt::Integer ExpandItem(std::int32_t handle);
+    // Collapses an item (its children stay); -1 as ExpandItem.
+    rt::Integer CollapseItem(std::int32_t handle);
+    // Selects an item (scrolled into view); -1 for no such item or a change
+    // selectionchanging refused.
     rt::Integer SelectItem(std::int32_t handle);
     std::size_t item_count() const noexcept { return nodes_.size(); }
     void paint(gfx::Canvas& c) override;
+
+    // What the user's input does (x, y in layout units).
+    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
+    void on_double_click(int x, int y, std::uint32_t flags) override;
+    void on_rbutton_down(int x, int y, std::uint32_t flags) override;
+    void on_key_down(int vk, int keyflags) override;
+    void on_text(const rt::String& text) override;
+    // The selection shows highlighted while the tree has the focus.
+    void focus_gained() override;
+    void focus_lost() override;
+
+    // Where a point lies (layout units relative to the control).
+    enum class Part { Nowhere, Indent, Button, Picture, Label, Right, LineUp, LineDown, PageUp, PageDown, Thumb };
+    struct Hit {
+        std::int32_t handle = 0;  // the item of the row, 0 below the rows and on the scroll bar
+        Part part = Part::Nowhere;
+    };
+    Hit hit_test(int x, int y) const;
+    // A row as drawn now: its item and where its label and expand button
+    // lie (layout units relative to the control; the button's rectangle is
+    // empty for an item without one).
+    struct ShownRow {
+        std::int32_t handle = 0;
+        rt::String label;
+        gfx::Rect label_rect;
+        gfx::Rect button_rect;
+    };
+    // The rows in view, top to bottom (rows cut by the bottom edge too).
+    std::vector<ShownRow> shown_rows() const;
+    // The first row in view, counted from 0 among the rows of the items
+    // shown (the top-level items and the children of expanded items).
+    int top_row() const;
 
 protected:
     virtual rt::EventResult itempopulate(std::int32_t handle) { return rt::no_value; }
@@ -348,13 +425,51 @@ private:
         std::vector<std::int32_t> children;
         bool populated = false;
     };
+    // A row: an item shown and its depth (0 for the top level).
+    struct Row {
+        std::int32_t handle;
+        int depth;
+    };
+    // Pixel geometry of the rows (client coordinates).
+    struct Geometry {
+        int row_height = 18;
+        int top = 3;          // y of the first row in view
+        gfx::Rect body;       // where rows are drawn
+        int page = 1;         // rows that fit whole
+        bool scroll_bar = false;
+        gfx::Rect bar;        // the scroll bar, when there is one
+    };
     Node* node(std::int32_t h);
     const Node* node(std::int32_t h) const;
     void erase(std::int32_t h);
+    std::vector<Row> rows() const;
+    Geometry geometry(std::size_t row_count) const;
+    int first_row(std::size_t row_count, const Geometry& g) const;
+    // Button, picture and label places of a row (pixels).
+    struct RowPlaces {
+        gfx::Rect button;  // empty without a button
+        int button_hit_left = 0, picture_left = 0, label_left = 0, label_right = 0;
+        bool picture = false;
+    };
+    RowPlaces places(const Row& row, int y, const Geometry& g) const;
+    bool has_button(const Node& n) const { return HasButtons && (n.item.Children || !n.children.empty()); }
+    const gfx::Surface* picture(int index) const;
+    bool expand(std::int32_t h);
+    bool collapse(std::int32_t h);
+    bool toggle(std::int32_t h);
+    void expand_all(std::int32_t h);
+    // Selects and scrolls to an item; false when selectionchanging refused.
+    bool select(std::int32_t h);
+    void ensure_visible(std::int32_t h);
+    void scroll_to(int top);
+    void move_selection(int vk);
     std::unordered_map<std::int32_t, Node> nodes_;
     std::vector<std::int32_t> roots_;
     std::int32_t next_ = 0;
     std::int32_t current_ = 0;
+    int top_ = 0;  // first row in view
+    std::string typed_;  // what incremental search has collected
+    std::int64_t typed_at_ = 0;
 };
 
 // A custom visual user object composing controls.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/runtime/encoding.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/menu.h"
 
 namespace ui {
@@ -298,6 +299,42 @@ void TestDriver::choose_item(Control& c, const rt::String& text) {
         if (Control* t = ref.get()) chosen = t->takes_input() && t->choose_list_item(text);
     });
     if (!chosen) g_failure_handler("choose_item: " + who + " shows no item \"" + text.str() + "\"");
+}
+
+// --- tree views ------------------------------------------------------------------------
+
+namespace {
+// The centre of the drawn row's label (or button), false after reporting
+// that the tree shows no such row.
+bool tree_point(TreeView& t, const rt::String& label, bool button, int& x, int& y) {
+    for (const TreeView::ShownRow& r : t.shown_rows()) {
+        if (r.label.str() != label.str()) continue;
+        const gfx::Rect& at = button ? r.button_rect : r.label_rect;
+        if (at.empty()) break;
+        x = (at.left + at.right) / 2;
+        y = (at.top + at.bottom) / 2;
+        return true;
+    }
+    g_failure_handler(std::string(button ? "click_item_button: " : "click_item: ") + t.ClassName().str() + " " +
+                      t.name().str() + " shows no " + (button ? "expand button of an item \"" : "item \"") +
+                      label.str() + "\"");
+    return false;
+}
+}  // namespace
+
+void TestDriver::click_item(TreeView& t, const rt::String& label) {
+    int x = 0, y = 0;
+    if (tree_point(t, label, false, x, y)) click(t, x, y);
+}
+
+void TestDriver::double_click_item(TreeView& t, const rt::String& label) {
+    int x = 0, y = 0;
+    if (tree_point(t, label, false, x, y)) double_click(t, x, y);
+}
+
+void TestDriver::click_item_button(TreeView& t, const rt::String& label) {
+    int x = 0, y = 0;
+    if (tree_point(t, label, true, x, y)) click(t, x, y);
 }
 
 // --- dialogs ------------------------------------------------------------------------

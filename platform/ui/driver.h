@@ -40,6 +40,8 @@
 
 namespace ui {
 
+class TreeView;
+
 class TestDriver {
 public:
     TestDriver();
@@ -88,6 +90,17 @@ public:
     // click on it does.  A list without such an item is a fault of the
     // test, reported to the failure handler.
     void choose_item(Control& c, const rt::String& text);
+
+    // --- tree views ----------------------------------------------------------------
+    // The row of a tree view whose label reads `label` (the first such row
+    // drawn now; rows scrolled out of view or under a collapsed item are not
+    // drawn): click_item clicks its label, double_click_item double-clicks
+    // it, click_item_button clicks its expand button.  A label the tree does
+    // not show, or an item without a button, is a fault of the test,
+    // reported to the failure handler.
+    void click_item(TreeView& t, const rt::String& label);
+    void double_click_item(TreeView& t, const rt::String& label);
+    void click_item_button(TreeView& t, const rt::String& label);
 
     // --- dialogs ---------------------------------------------------------------
     void answer_message_box(int button);

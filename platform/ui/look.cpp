@@ -295,74 +295,76 @@ void GroupBox::paint(gfx::Canvas& c) {
     caption(c, *this, t, gfx::text::SingleLine, Enabled());
 }
 
-namespace {
-
-// The tree views' pictures of an application, decoded once per file name
-// (16 x 16 from an icon file).
-struct TreePictures {
-    std::map<std::string, std::optional<gfx::Surface>> by_name;
-};
-
-const gfx::Surface* tree_picture(const std::vector<rt::String>& names, int index) {
-    if (index < 1 || index > static_cast<int>(names.size()) || names[index - 1].is_null()) return nullptr;
-    auto& cache = rt::Application::current().service<TreePictures>().by_name;
-    const std::string& name = names[index - 1].str();
-    auto it = cache.find(name);
-    if (it == cache.end()) {
-        it = cache.emplace(name, load_picture(names[index - 1], 16)).first;
-    }
-    return it->second ? &*it->second : nullptr;
-}
-
-}  // namespace
-
 void TreeView::paint(gfx::Canvas& c) {
-    gfx::Rect r = client_px();
+    const gfx::Rect r = client_px();
     c.fill(r, sys(5));
-    border(c, r, Border);
-    gfx::FontSpec f = text_font();
-    int lh = std::max(gfx::line_height(f) + 4, 18);
-    int y = r.top + 3;
-    // Visible items in tree order (children of expanded items).
-    std::vector<std::pair<std::int32_t, int>> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.emplace_back(*it, 0);
-    while (!stack.empty() && y < r.bottom) {
-        auto [h, depth] = stack.back();
-        stack.pop_back();
+    const gfx::FontSpec f = text_font();
+    const auto rs = rows();
+    const Geometry g = geometry(rs.size());
+    const int lh = g.row_height;
+    const int first = first_row(rs.size(), g);
+    top_ = first;
+    for (std::size_t i = static_cast<std::size_t>(first); i < rs.size(); ++i) {
+        const int y = g.top + static_cast<int>(i - static_cast<std::size_t>(first)) * lh;
+        if (y >= g.body.bottom) break;
+        const std::int32_t h = rs[i].handle;
         const Node* n = node(h);
         if (!n) continue;
-        int x = r.left + 4 + depth * 19;
+        const RowPlaces p = places(rs[i], y, g);
         // The expand button of an item with children, then its picture.
-        if (HasButtons && (n->item.Children || !n->children.empty())) {
-            gfx::Rect box = gfx::Rect::xywh(x, y + (lh - 9) / 2, 9, 9);
+        if (!p.button.empty()) {
             gfx::Pen grey{sys(16), 1};
             gfx::Rgb white = sys(5);
-            c.rectangle(box, &grey, &white);
+            c.rectangle(p.button, &grey, &white);
             gfx::Pen ink{sys(8), 1};
+            const gfx::Rect& box = p.button;
             c.line({box.left + 2, box.top + 4}, {box.right - 2, box.top + 4}, ink);
             if (!n->item.Expanded) c.line({box.left + 4, box.top + 2}, {box.left + 4, box.bottom - 2}, ink);
         }
-        x += 12;
-        const int picture = h == current_ && n->item.SelectedPictureIndex > 0 ? n->item.SelectedPictureIndex
-                                                                               : n->item.PictureIndex;
-        if (const gfx::Surface* img = tree_picture(PictureName, picture)) {
-            c.draw_image(*img, gfx::Rect::xywh(x, y + (lh - 16) / 2, 16, 16));
-            x += 19;
-        }
-        gfx::Rect t{x, y, r.right - 2, y + lh};
+        const int index = h == current_ && n->item.SelectedPictureIndex > 0 ? n->item.SelectedPictureIndex
+                                                                             : n->item.PictureIndex;
+        if (const gfx::Surface* img = p.picture ? picture(index) : nullptr)
+            c.draw_image(*img, gfx::Rect::xywh(p.picture_left, y + (lh - 16) / 2, 16, 16));
+        gfx::Rect t{p.label_left, y, g.body.right, y + lh};
         if (h == current_) {
-            gfx::Rect need = t;
-            c.text(utf8(n->item.Label), need, f, gfx::Rgb{}, gfx::text::SingleLine | gfx::text::CalcRect);
-            c.fill({t.left - 1, t.top, need.right + 1, t.bottom}, sys(13));
-            c.text(utf8(n->item.Label), t, f, sys(14), gfx::text::SingleLine | gfx::text::VCenter | gfx::text::NoPrefix);
+            // The selection: highlighted while the tree has the focus, grey
+            // otherwise, as the system shows it.
+            const bool focused = has_focus();
+            c.fill({t.left - 1, t.top, std::min(p.label_right + 1, g.body.right), t.bottom}, focused ? sys(13) : sys(15));
+            c.text(utf8(n->item.Label), t, f, focused ? sys(14) : pixel_colour(TextColor),
+                   gfx::text::SingleLine | gfx::text::VCenter | gfx::text::NoPrefix);
         } else {
             c.text(utf8(n->item.Label), t, f, pixel_colour(TextColor),
                    gfx::text::SingleLine | gfx::text::VCenter | gfx::text::NoPrefix);
         }
-        y += lh;
-        if (n->item.Expanded)
-            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.emplace_back(*it, depth + 1);
     }
+    if (g.scroll_bar) {
+        // The scroll bar: arrows at both ends, the thumb on the track.
+        const gfx::Rect& b = g.bar;
+        c.fill(b, sys(0));
+        auto arrow = [&](gfx::Rect box, bool up) {
+            c.fill(box, sys(15));
+            raised(c, box);
+            const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+            for (int k = 0; k < 4; ++k) {
+                const int row = up ? cy - 2 + k : cy + 1 - k;
+                c.fill({cx - k, row, cx + k + 1, row + 1}, gfx::Rgb{});
+            }
+        };
+        const int ab = std::min(b.width(), b.height() / 2);
+        arrow({b.left, b.top, b.right, b.top + ab}, true);
+        arrow({b.left, b.bottom - ab, b.right, b.bottom}, false);
+        const int track_top = b.top + ab, span = b.bottom - ab - track_top;
+        const int n = static_cast<int>(rs.size());
+        if (span > 0) {
+            const int thumb = std::clamp(span * g.page / std::max(1, n), std::min(8, span), span);
+            const int at = track_top + (span - thumb) * first / std::max(1, n - g.page);
+            gfx::Rect tb{b.left, at, b.right, at + thumb};
+            c.fill(tb, sys(15));
+            raised(c, tb);
+        }
+    }
+    border(c, r, Border);
 }
 
 }  // namespace ui
