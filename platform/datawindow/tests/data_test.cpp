@@ -644,6 +644,16 @@ TEST_F(Data, RetrievalArgumentsAreBound) {
     EXPECT_EQ(lay.Update(), -1);
     ASSERT_FALSE(dberrors.empty());
     EXPECT_NE(dberrors.back().find("colvisible"), std::string::npos);
+
+    // Comments between the clauses: a quote or a colon inside one is no
+    // part of the statement, the arguments after it are bound.
+    ASSERT_EQ(lay.modify("datawindow.table.select = \"SELECT\r\n  dwset.id, xh, dwname, colname, colvisible\r\n"
+                         "FROM dwset -- the user's own layout: :dw and :userid\r\n"
+                         "WHERE /* the 'd_x' list, :dw */ dwset.dwname = :dw AND dwset.userid = :userid\""),
+              "");
+    dberrors.clear();
+    EXPECT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u'1")}), 2)
+        << (dberrors.empty() ? std::string() : dberrors.front());
 }
 
 TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {
