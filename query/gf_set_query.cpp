@@ -19,13 +19,14 @@ namespace {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 // The first top-level `keyword` of `sql` at or after `from` that has white
-// space before it (0-based position of the keyword), or npos; comments as
-// `comments` reads them.
+// space or a comment before it (0-based position of the keyword), or npos;
+// comments as `comments` reads them.
 std::size_t find_after_space(std::string_view sql, std::string_view keyword, const db::detail::CommentReading& comments,
                              std::size_t from = 0) {
     for (;;) {
         std::size_t p = db::find_top_level_keyword(sql, keyword, from, nullptr, comments);
-        if (p == std::string_view::npos || (p > 0 && is_space(sql[p - 1]))) return p;
+        if (p == std::string_view::npos || (p > 0 && (is_space(sql[p - 1]) || db::in_comment(sql, p - 1, comments))))
+            return p;
         from = p + 1;
     }
 }
@@ -41,12 +42,13 @@ rt::String select_request(const rt::String& statement) {
 std::optional<std::string> merged(const std::string& old, const std::string& condition,
                                   const db::detail::CommentReading& comments) {
     if (!db::takes_condition(old, comments)) return std::nullopt;
-    // The split lies on the white-space byte before the first clause that
-    // follows the WHERE clause; head and tail both hold it.
+    // The split lies before the first clause that follows the WHERE clause:
+    // on the white-space byte there, which head and tail both hold, else
+    // (a comment ends right before the clause) between them.
     std::size_t split = std::string::npos;
     auto split_at = [&](const char* keyword, std::size_t from) {
         std::size_t p = find_after_space(old, keyword, comments, from);
-        if (p != std::string::npos && (split == std::string::npos || p - 1 < split)) split = p - 1;
+        if (p != std::string::npos && (split == std::string::npos || p < split)) split = p;
     };
     split_at("ORDER BY", 0);
     split_at("GROUP BY", 0);
@@ -56,8 +58,10 @@ std::optional<std::string> merged(const std::string& old, const std::string& con
         split_at("HAVING", from);
         split_at("LIMIT", from);
     }
-    std::string head = split == std::string::npos ? old : old.substr(0, split + 1);
-    const std::string tail = split == std::string::npos ? std::string() : old.substr(split);
+    std::string head = split == std::string::npos ? old : old.substr(0, split);
+    const std::string tail = split == std::string::npos ? std::string()
+                             : is_space(old[split - 1])   ? old.substr(split - 1)
+                                                          : old.substr(split);
 
     std::string connect = " WHERE ";
     if (std::size_t w = find_after_space(head, "WHERE", comments); w != std::string::npos) {

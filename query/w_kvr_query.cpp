@@ -1,5 +1,6 @@
 #include "query/w_kvr_query.h"
 
+#include <algorithm>
 #include <string>
 
 #include "host/host.h"
@@ -278,7 +279,14 @@ void w_kvr_query::ue_sql() {
     const rt::String kind = rt::Left(is_type, 4);
     if (kind == "char") {
         if (o == "llike") is_sql = n + " like " + literal(v + "%") + " ";
-        else if (o == "rlike") is_sql = n + " like " + literal(rt::String("%") + v) + " ";
+        // Ends with: the item's trailing blanks are no part of the text
+        // it shows (a char(n) column of a server comes blank-padded, and
+        // PostgreSQL's like reads the padding, as other servers' may), so
+        // they are cut before the pattern is matched.  rtrim is known to
+        // every server the library reads (SQLite, PostgreSQL, SQL Server,
+        // MySQL, Informix); a column that holds no blanks at its end finds
+        // what it found.
+        else if (o == "rlike") is_sql = "rtrim(" + n + ") like " + literal(rt::String("%") + v) + " ";
         else if (o == "like") is_sql = n + " like " + literal(rt::String("%") + v + "%") + " ";
         else is_sql = n + " " + o + " " + literal(v) + " ";
     } else if (kind == "date" || kind.is_null() || kind.empty() || !rt::IsNumber(is_result)) {
@@ -316,9 +324,14 @@ void w_kvr_query::add_line() {
     if (wf_get_name(is_name).is_null()) return refuse("数据类型错误！", 3);
     const rt::String kind = rt::Left(is_type, 4);
     if (kind == "date") {
-        // The mask's eight digits yyyymmdd become yyyy/mm/dd.
-        is_result = rt::Left(is_result, 4) + "/" + rt::Mid(is_result, 5, 2) + "/" + rt::Right(is_result, 2);
-        if (!rt::IsDate(is_result) || rt::Len(is_result) != 10)
+        // The mask's eight digits yyyymmdd become yyyy/mm/dd; a date typed
+        // only in part is no date (its missing digits are never made up).
+        const std::string& typed = is_result.str();
+        const bool eight_digits =
+            typed.size() == 8 && std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (eight_digits)
+            is_result = rt::Left(is_result, 4) + "/" + rt::Mid(is_result, 5, 2) + "/" + rt::Right(is_result, 2);
+        if (!eight_digits || !rt::IsDate(is_result) || rt::Len(is_result) != 10)
             return refuse("时间输入错误！\r\n\r\n输入时间格式为 yyyy/mm/dd ", 3);
     } else if (kind != "char") {
         // Only a plain decimal number stands bare in the SQL text.

@@ -304,6 +304,32 @@ TEST_F(WholeSetTest, RetrieveWithAConditionAfterALineComment) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// A SELECT written over several lines (CR LF or LF), with tabs, or with
+// comments after SELECT and between its clauses: each condition is set and
+// finds its rows, the next replaces it, and none leaves the whole set.
+TEST_F(WholeSetTest, RetrieveWithAConditionOfASelectOverSeveralLinesOrWithComments) {
+    const std::string list = "goods.p_id, goods.p_name, goods.p_qty, goods.p_price, goods.indate, goods.updated";
+    for (const std::string& select : {
+             "SELECT\r\n  " + list + "\r\nFROM goods\r\nORDER BY goods.p_id",
+             "SELECT\n  " + list + "\nFROM goods\nWHERE goods.p_qty >= 0\nORDER BY goods.p_id",
+             "SELECT\t" + list + "\tFROM goods\tORDER\tBY goods.p_id",
+             "SELECT -- the list\r\n  " + list + " /* all */ FROM goods -- every item\r\nORDER BY goods.p_id",
+             "SELECT/* the list */" + list + "/**/FROM/**/goods/**/WHERE/**/goods.p_qty >= 0/**/ORDER/**/BY/**/goods.p_id",
+         }) {
+        SCOPED_TRACE(select);
+        uo_common_dw* dw = goods();
+        ASSERT_EQ(dw->Modify(rt::String("DataWindow.Table.Select=\"" + select + "\"")).str(), "");
+        EXPECT_EQ(dw->uf_retrieve("goods.p_id = 'G000003'").get(), 1);
+        ASSERT_EQ(dw->RowCount().get(), 1);
+        EXPECT_EQ(dw->GetItemString(1, "p_id").str(), "G000003");
+        EXPECT_EQ(dw->uf_retrieve("goods.p_id > 'G000017'").get(), 3);
+        EXPECT_EQ(dw->GetItemString(1, "p_id").str(), "G000018");
+        EXPECT_EQ(dw->uf_retrieve("").get(), 20);
+        EXPECT_TRUE(boxes().empty());
+        ui::Close(window.get());
+    }
+}
+
 TEST_F(WholeSetTest, ARefusedSelectIsShownAndNothingIsRetrieved) {
     uo_common_dw* dw = goods();
     const std::string before = dw->Describe("DataWindow.Table.Select").str();

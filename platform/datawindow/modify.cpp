@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/db/sql_scan.h"
 #include "platform/runtime/nullable.h"
 
 namespace dw {
@@ -71,9 +72,13 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
     }
     if (p == "table.select" || p == "table.sqlselect") {
         std::string s = value;
-        std::size_t b = s.find_first_not_of(" \t\r\n");
-        if (b == std::string::npos || lower_ascii(s.substr(b, 7)) != "select ")
-            return "SELECT statement expected";
+        // SELECT first, after any white space and comments, and parted from
+        // what follows by white space, a comment or a sign: as the server of
+        // the connection reads comments, else as every server may.
+        const std::vector<db::detail::CommentReading> readings =
+            trans_ ? trans_->comment_readings() : db::detail::comment_readings(db::detail::SqlDialect::Generic);
+        for (const db::detail::CommentReading& comments : readings)
+            if (!db::begins_with_keyword(s, "SELECT", comments)) return "SELECT statement expected";
         if (trans_ && trans_->connected()) {
             std::string probe;
             // Retrieval arguments are placeholders for the check.

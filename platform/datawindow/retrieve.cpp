@@ -6,6 +6,7 @@
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/scan.h"
+#include "platform/db/sql_text.h"
 
 namespace dw {
 
@@ -32,24 +33,41 @@ std::optional<Value> stored(const Value& v, const ColType& t) {
     return v;
 }
 
-// Replaces :name placeholders outside literals with ?, listing the names.
-std::string bind_names(const std::string& sql, std::vector<std::string>& names) {
+// Replaces :name placeholders outside literals and comments (read as
+// `comments` reads them) with ?, listing the names.  A comment between the
+// clauses is copied as it stands: a quote or a colon inside it is no part
+// of the statement.
+std::string bind_names(const std::string& sql, std::vector<std::string>& names,
+                       const db::detail::CommentReading& comments) {
     std::string out;
     auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    TextScanner sc(sql, TextScanner::Literals::Sql);
-    while (!sc.at_end()) {
-        std::size_t i = sc.pos();
-        if (sc.in_code() && sc.byte() == ':' && i + 1 < sql.size() && name_char(sql[i + 1]) &&
-            !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
-            std::size_t j = i + 1;
-            while (j < sql.size() && name_char(sql[j])) ++j;
-            names.push_back(lower_ascii(sql.substr(i + 1, j - i - 1)));
-            out += '?';
-            while (sc.pos() < j) sc.next();
-            continue;
+    db::detail::CommentScanner scanner(comments, true);
+    char quote = 0;  // the quote of the literal the walk is inside
+    for (std::size_t i = 0; i < sql.size();) {
+        const std::size_t len = char_size(sql, i);
+        const char c = sql[i];
+        if (quote) {
+            if (len == 1 && c == quote) quote = 0;  // a doubled quote closes and opens again
+        } else if (len == 1) {
+            if (const std::size_t e = scanner.skip(sql, i); e > i) {
+                out.append(sql, i, e - i);
+                i = e;
+                continue;
+            }
+            if (c == '\'' || c == '"') {
+                quote = c;
+            } else if (c == ':' && i + 1 < sql.size() && name_char(sql[i + 1]) &&
+                       !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+                std::size_t j = i + 1;
+                while (j < sql.size() && name_char(sql[j])) ++j;
+                names.push_back(lower_ascii(sql.substr(i + 1, j - i - 1)));
+                out += '?';
+                i = j;
+                continue;
+            }
         }
-        out += sc.unit();
-        sc.next();
+        out.append(sql, i, len);
+        i += len;
     }
     return out;
 }
@@ -71,7 +89,10 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     if (start == 1) return 0;  // 1: do not retrieve; 2: keep the rows and add to them
     AcceptText();
     std::vector<std::string> names;
-    std::string sql = bind_names(select, names);
+    // Comments as the connection's server reads them (the first reading of
+    // one that is not known: comments that do not nest).
+    const std::vector<db::detail::CommentReading> readings = trans_->comment_readings();
+    std::string sql = bind_names(select, names, readings.empty() ? db::detail::CommentReading{} : readings.front());
     std::vector<Value> params;
     for (auto& n : names) {
         std::size_t k = 0;

@@ -101,13 +101,24 @@ private:
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 // The end of `keyword` matched at s[at] (a blank in it matching a run of
-// white space), or npos.
-std::size_t match_at(std::string_view s, std::size_t at, std::string_view keyword) {
+// white space and comments, read as `comments` reads them), or npos.
+std::size_t match_at(std::string_view s, std::size_t at, std::string_view keyword,
+                     const detail::CommentReading& comments) {
     std::size_t j = at;
     for (std::size_t k = 0; k < keyword.size(); ++k) {
         if (keyword[k] == ' ') {
-            if (j >= s.size() || !is_blank(s[j])) return std::string_view::npos;
-            while (j < s.size() && is_blank(s[j])) ++j;
+            const std::size_t gap = j;
+            for (;;) {
+                if (j < s.size() && is_blank(s[j])) {
+                    ++j;
+                    continue;
+                }
+                detail::CommentScanner scanner(comments, true);
+                const std::size_t e = j < s.size() ? scanner.skip(s, j) : j;
+                if (e == j) break;
+                j = e;
+            }
+            if (j == gap) return std::string_view::npos;
             continue;
         }
         if (j >= s.size() || std::toupper(static_cast<unsigned char>(s[j])) !=
@@ -128,8 +139,10 @@ std::size_t find_top_level_keyword(std::string_view sql, std::string_view keywor
     Unit u;
     bool after_word = false;
     while (w.next(u)) {
+        // A comment parts two words as white space does.
+        if (w.gap_comment()) after_word = false;
         if (u.top && !after_word && u.pos >= from) {
-            std::size_t e = match_at(sql, u.pos, keyword);
+            std::size_t e = match_at(sql, u.pos, keyword, comments);
             if (e != std::string_view::npos) {
                 if (end) *end = e;
                 return u.pos;
@@ -138,6 +151,17 @@ std::size_t find_top_level_keyword(std::string_view sql, std::string_view keywor
         after_word = u.word;
     }
     return std::string_view::npos;
+}
+
+bool begins_with_keyword(std::string_view sql, std::string_view keyword, const detail::CommentReading& comments) {
+    if (keyword.empty()) return false;
+    Walk w(sql, comments);
+    Unit u;
+    while (w.next(u)) {
+        if (u.top && u.len == 1 && is_blank(u.ch)) continue;
+        return u.top && match_at(sql, u.pos, keyword, comments) != std::string_view::npos;
+    }
+    return false;
 }
 
 std::vector<std::string_view> split_top_level(std::string_view sql) {
@@ -208,11 +232,19 @@ bool alias_name(std::string_view s, const Token& t) {
     return t.kind == Token::Group && (s[t.pos] == '"' || s[t.pos] == '[' || s[t.pos] == '`');
 }
 
+// `s` without the white space and comments around its code: a comment
+// beside an item of a select list is no part of the item (a -- comment
+// left at its end would take in whatever is written after the item).
 std::string_view trimmed(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && is_blank(s[b])) ++b;
-    while (e > b && is_blank(s[e - 1])) --e;
-    return s.substr(b, e - b);
+    Walk w(s);
+    Unit u;
+    std::size_t b = s.size(), e = 0;
+    while (w.next(u)) {
+        if (u.top && u.len == 1 && is_blank(u.ch)) continue;
+        if (b == s.size()) b = u.pos;
+        e = u.pos + u.len;
+    }
+    return b < e ? s.substr(b, e - b) : std::string_view();
 }
 
 // An item of a select list without its alias.

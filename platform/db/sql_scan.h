@@ -25,11 +25,19 @@ namespace db {
 // partner closes nothing.  Nothing recurses: any depth of parentheses is fine.
 
 // Byte position (0-based) of the first top-level occurrence of `keyword` at or
-// after `from`, as whole words in any letter case, or npos.  A blank in
-// `keyword` stands for one or more white-space bytes ("ORDER BY" finds
-// "order\tby").  `end`, when given, gets the position just past the match.
+// after `from`, as whole words in any letter case, or npos; a comment parts
+// two words as white space does.  A blank in `keyword` stands for a run of
+// white space and comments ("ORDER BY" finds "order\tby" and
+// "ORDER/* x */BY").  `end`, when given, gets the position just past the match.
 std::size_t find_top_level_keyword(std::string_view sql, std::string_view keyword, std::size_t from = 0,
                                    std::size_t* end = nullptr, const detail::CommentReading& comments = {});
+
+// Whether the first code of `sql`, after white space and comments (read as
+// `comments` reads them), is the word `keyword` ("SELECT" begins
+// "SELECT\r\n  id", "/* list */ select\tid" and "SELECT/**/id", not
+// "SELECTED" or "(SELECT"); a blank in `keyword` as for
+// find_top_level_keyword.
+bool begins_with_keyword(std::string_view sql, std::string_view keyword, const detail::CommentReading& comments = {});
 
 // The pieces of `sql` between its top-level commas (n commas give n + 1
 // pieces; an empty text gives one empty piece).
@@ -39,7 +47,7 @@ std::vector<std::string_view> split_top_level(std::string_view sql);
 // statement begins (after white space) with the word SELECT, and a leading
 // DISTINCT or ALL is no part of the first item; the list ends at the first
 // top-level FROM (the end of the text without one) and its items are split at
-// top-level commas.  Each item loses its white space around and its alias: a
+// top-level commas.  Each item loses the white space and comments around it and its alias: a
 // trailing "AS name", or a bare name after a complete expression
 // ("a.name nm", "count(*) n", "(SELECT ...) s"; not the END of a CASE, nor a
 // name after an operator word such as AND or NOT).  Nothing without SELECT.

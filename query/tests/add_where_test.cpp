@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "query/gf_set_query.h"
 #include "query/tests/kvr_fixture.h"
 
 namespace querytest {
 namespace {
+
+using Lines = std::vector<std::string>;
 
 class AddWhereTest : public KvrTest {
 protected:
@@ -139,6 +142,55 @@ TEST_F(AddWhereTest, NoConditionGoesWhereAServerMayReadAComment) {
     ui::DataWindowControl& dw = unbound("SELECT a FROM t /* c */ -- d\nORDER BY a");
     EXPECT_EQ(query::gf_add_where(dw, "x > 1"), rt::Integer(1));
     EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), "SELECT a FROM t /* c */ -- d\n WHERE (x > 1)\nORDER BY a");
+}
+
+// A SELECT written over several lines, with tabs, or with comments after
+// SELECT and between its clauses takes the condition where it belongs, on
+// the database of the run, and finds the rows the condition leaves; the
+// SELECT before comes back whole when the merged one is written back.
+TEST_F(AddWhereTest, ASelectOverSeveralLinesOrWithCommentsTakesTheCondition) {
+    const std::vector<Col> two = {{"id", "long", "编号"}, {"name", "char(20)", "名称"}};
+    struct Case {
+        std::string select;
+        Lines ids;  // of q.id > 1 and what the SELECT selects
+    } cases[] = {
+        {"SELECT\r\n  q.id,\r\n  q.name\r\nFROM q\r\nWHERE q.dept = 10\r\nORDER BY q.id DESC", {"3"}},
+        {"SELECT\r\n  q.id, q.name\r\nFROM q\r\nORDER BY q.id DESC", {"3", "2"}},
+        {"SELECT\nq.id, q.name\nFROM q\nWHERE q.dept = 10\nORDER BY q.id DESC", {"3"}},
+        {"SELECT\tq.id,\tq.name\tFROM\tq\tWHERE\tq.dept = 10\tORDER\tBY\tq.id DESC", {"3"}},
+        {"SELECT\tq.id, q.name FROM q\tGROUP\tBY q.id, q.name\tORDER BY q.id DESC", {"3", "2"}},
+        {"SELECT /* goods */ q.id, q.name /* names */ FROM q /* all */ WHERE q.dept = 10 /* stock */ ORDER BY q.id DESC",
+         {"3"}},
+        {"SELECT -- goods\r\n q.id, q.name -- names\r\nFROM q -- all\r\nWHERE q.dept = 10 -- stock\r\nORDER BY q.id DESC",
+         {"3"}},
+        {"SELECT/**/q.id,q.name/**/FROM/**/q/**/WHERE/**/q.dept = 10/**/ORDER/**/BY/**/q.id DESC", {"3"}},
+        {"SELECT/**/q.id,q.name/**/FROM/**/q/**/ORDER/**/BY/**/q.id DESC", {"3", "2"}},
+        {"-- stock list\r\nSELECT q.id, q.name FROM q WHERE q.dept = 10 ORDER BY q.id DESC", {"3"}},
+        {"/* stock list */\nSELECT q.id, q.name FROM q\n-- by number\nORDER BY q.id DESC", {"3", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        ui::DataWindowControl& dw = open_caller(two, c.select);
+        const rt::String before = dw.Describe("DataWindow.Table.SQLSelect");
+        ASSERT_EQ(before.str(), c.select);
+        EXPECT_EQ(query::gf_add_where(dw, "q.id > 1"), rt::Integer(1));
+        EXPECT_EQ(dw.Retrieve().get(), static_cast<long>(c.ids.size()))
+            << dw.Describe("DataWindow.Table.SQLSelect").str();
+        EXPECT_EQ(column(dw, "id"), c.ids);
+        EXPECT_EQ(dw.Modify("datawindow.table.select = \"" + before + "\"").str(), "");
+        EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect"), before);
+        ui::Close(caller.get());
+    }
+    // A comment right before a clause: the condition follows it, and the
+    // clause after the condition stays as it was.
+    ui::DataWindowControl& dw = unbound("SELECT a FROM t/* all */ORDER BY a");
+    EXPECT_EQ(query::gf_add_where(dw, "x > 1"), rt::Integer(1));
+    EXPECT_EQ(dw.Describe("DataWindow.Table.SQLSelect").str(), "SELECT a FROM t/* all */ WHERE (x > 1)ORDER BY a");
+    ui::Close(caller.get());
+    ui::DataWindowControl& where = unbound("SELECT\ta FROM t/* all */WHERE/* mine */b = 1/* done */GROUP BY a");
+    EXPECT_EQ(query::gf_add_where(where, "x > 1"), rt::Integer(1));
+    EXPECT_EQ(where.Describe("DataWindow.Table.SQLSelect").str(),
+              "SELECT\ta FROM t/* all */WHERE(/* mine */b = 1/* done */) and (x > 1)GROUP BY a");
 }
 
 TEST_F(AddWhereTest, LongStatementsAreNotLimitedTo16BitPositions) {

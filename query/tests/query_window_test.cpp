@@ -222,7 +222,11 @@ TEST_F(QueryWindowTest, AddWritesLiteralsOrRefuses) {
     const std::string type_box = "错误|数据类型错误！|Exclamation!";
     const AddCase cases[] = {
         {"日期", "等于", "20240229", "q.rq = '2024/02/29' ", ""},
-        {"日期", "大于等于", "202301", "q.rq >= '2023/01/01' ", ""},
+        // A date typed in part is no date: nothing is made up of its digits.
+        {"日期", "大于等于", "202301", "", date_box},
+        {"日期", "等于", "202405", "", date_box},   // 2024/05/__
+        {"日期", "等于", "2024011", "", date_box},  // 2024/01/1_
+        {"日期", "等于", "20240501", "q.rq = '2024/05/01' ", ""},
         {"日期", "等于", "20230229", "", date_box},
         {"日期", "等于", "2024", "", date_box},
         {"数量", "等于", "12.5", "q.qty = 12.5 ", ""},
@@ -235,7 +239,7 @@ TEST_F(QueryWindowTest, AddWritesLiteralsOrRefuses) {
         {"名称", "等于", "O'Neil", "q.name = 'O''Neil' ", ""},
         {"名称", "不等于", "x' or '1'='1", "q.name <> 'x'' or ''1''=''1' ", ""},
         {"名称", "左包含", "ab", "q.name like 'ab%' ", ""},
-        {"名称", "右包含", "ab", "q.name like '%ab' ", ""},
+        {"名称", "右包含", "ab", "rtrim(q.name) like '%ab' ", ""},
         {"名称", "全包含", "a_b%", "q.name like '%a_b%%' ", ""},
         {"名称", "等于", "  ", "q.name = '  ' ", ""},  // blanks are a value
         {"状态", "等于", "停用", "q.status = '0' ", ""},  // a display text stores its code
@@ -374,6 +378,39 @@ TEST_F(QueryWindowTest, LineShowsWhatTheEditorShows) {
         // A second click right away: the value has been cleared.
         user.click(*w.pb_add);
         EXPECT_EQ(take_boxes(), (Lines{"错误|结果不能为空！|Exclamation!"}));
+    });
+}
+
+// The user types a date into the mask in part and presses 添加: refused
+// with the window's message, no line, the value kept for him to finish; he
+// types all eight digits and the line is added.  The editor is pictured as
+// he types.
+TEST_F(QueryWindowTest, APartDateIsRefusedAndEightDigitsAreTaken) {
+    const std::string date_box = "错误|时间输入错误！\r\n\r\n输入时间格式为 yyyy/mm/dd |Exclamation!";
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        choose_item(w, "日期");
+        choose_operator(w, "等于");
+        for (const char* part : {"202405", "2024011", "2", "2024"}) {
+            SCOPED_TRACE(part);
+            type_value(w, part);
+            user.click(*w.pb_add);
+            EXPECT_EQ(take_boxes(), Lines{date_box});
+            if (std::string(part) == "202405") {
+                const gfx::Surface pic = ui::render_window(w, false);
+                ASSERT_TRUE(ui::write_png(pic, rt::String::from_utf8(::testing::TempDir() + "w_kvr_query_part_date.png")));
+            }
+            EXPECT_EQ(w.dw_3->RowCount().get(), 0);
+            EXPECT_EQ(w.dw_2->GetColumn(), rt::Integer(3));
+            EXPECT_EQ(w.dw_2->GetItemString(1, "column_result").str(), part);
+        }
+        // He finishes the date where it stands and adds it.
+        user.type("0501");
+        user.click(*w.pb_add);
+        EXPECT_EQ(take_boxes(), Lines{});
+        ASSERT_EQ(w.dw_3->RowCount().get(), 1);
+        EXPECT_EQ(w.dw_3->GetItemString(1, "sql").str(), "q.rq = '2024/05/01' ");
+        user.click(*w.pb_ok);
     });
 }
 

@@ -103,6 +103,39 @@ TEST_F(SetQueryTest, ATypedValueOfAnExpressionItemNeverBecomesSql) {
     EXPECT_EQ(take_boxes(), Lines{});
 }
 
+// A caller whose SELECT is written over several lines (CR LF or LF), with
+// tabs, or with comments after SELECT and between its clauses: the user's
+// item list is its select list, his condition is taken, the rows it leaves
+// are shown, and the SELECT is as before.
+TEST_F(SetQueryTest, ASelectOverSeveralLinesOrWithCommentsTakesTheCondition) {
+    const std::vector<Col> two = {{"id", "long", "编号"}, {"name", "char(20)", "名称"}};
+    for (const std::string select : {
+             "SELECT\r\n  q.id,\r\n  q.name\r\nFROM q\r\nWHERE q.dept = 10\r\nORDER BY q.id",
+             "SELECT\n  q.id,\n  q.name\nFROM q\nWHERE q.dept = 10\nORDER BY q.id",
+             "SELECT\tq.id,\tq.name\tFROM q\tWHERE q.dept = 10\tORDER BY q.id",
+             "SELECT -- stock\r\n  q.id, -- number\r\n  q.name /* name */\r\nFROM q /* all */ WHERE q.dept = 10 -- kept\r\n"
+             "ORDER BY q.id",
+             "SELECT/* stock */q.id,q.name/**/FROM/**/q/**/WHERE/**/q.dept = 10/**/ORDER/**/BY/**/q.id",
+         }) {
+        SCOPED_TRACE(select);
+        ui::DataWindowControl& other = open_caller(two, select);
+        const rt::String before = other.Describe("DataWindow.Table.SQLSelect");
+        user.when_opens("w_kvr_query", [&](ui::Window& win) {
+            auto& w = static_cast<w_kvr_query&>(win);
+            EXPECT_EQ(w.dw_2->Describe("column_name.values").str(), "编号\tq.id/名称\tq.name/");
+            add(w, "名称", "不等于", "bolt", "并且");
+            add(w, "编号", "大于", "0");
+            user.click(*w.pb_ok);
+        });
+        query::gf_set_query(other);
+        EXPECT_EQ(take_boxes(), Lines{});
+        EXPECT_EQ(column(other, "id"), (Lines{"3"}));
+        EXPECT_EQ(other.Describe("DataWindow.Table.SQLSelect"), before);
+        EXPECT_EQ(other.Retrieve().get(), 2);
+        ui::Close(caller.get());
+    }
+}
+
 // A condition that would bind one branch of a union, or vanish in the
 // comment that ends the SELECT, is refused: nothing is retrieved.
 TEST_F(SetQueryTest, ACompoundSelectOrATrailingCommentRetrievesNothing) {

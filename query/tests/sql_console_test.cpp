@@ -442,6 +442,21 @@ TEST_F(SqlConsoleTest, SelectShowsAReadOnlyGrid) {
     EXPECT_EQ(sqlca.ExecuteImmediate("SELECT * FROM T"), 0);
 }
 
+// SELECT followed by a line break or a comment, comments between the
+// clauses: the grid shows the rows.
+TEST_F(SqlConsoleTest, ASelectOverLinesWithCommentsShowsItsRows) {
+    for (const char* v : {"INSERT INTO T VALUES (1)", "INSERT INTO T VALUES (2)", "INSERT INTO T VALUES (3)"})
+        ASSERT_EQ(sqlca.ExecuteImmediate(v), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    for (const char* select : {"SELECT\r\n  A -- THE COUNT\r\nFROM T /* ALL */ WHERE A > 1\r\nORDER BY A",
+                               "SELECT/* THE COUNT */A/**/FROM/**/T/**/WHERE/**/A > 1/**/ORDER/**/BY/**/A"}) {
+        SCOPED_TRACE(select);
+        run(select);
+        EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 2 行"}));
+        EXPECT_EQ(w->dw_1->RowCount(), rt::Long(2));
+    }
+}
+
 TEST_F(SqlConsoleTest, AFailedRetrievalShowsNoRowCount) {
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (1)"), 0);
     ASSERT_EQ(sqlca.Commit(), 0);

@@ -667,6 +667,16 @@ TEST_F(Data, RetrievalArgumentsAreBound) {
     EXPECT_EQ(lay.Update(), -1);
     ASSERT_FALSE(dberrors.empty());
     EXPECT_NE(dberrors.back().find("colvisible"), std::string::npos);
+
+    // Comments between the clauses: a quote or a colon inside one is no
+    // part of the statement, the arguments after it are bound.
+    ASSERT_EQ(lay.modify("datawindow.table.select = \"SELECT\r\n  dwset.id, xh, dwname, colname, colvisible\r\n"
+                         "FROM dwset -- the user's own layout: :dw and :userid\r\n"
+                         "WHERE /* the 'd_x' list, :dw */ dwset.dwname = :dw AND dwset.userid = :userid\""),
+              "");
+    dberrors.clear();
+    EXPECT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u'1")}), 2)
+        << (dberrors.empty() ? std::string() : dberrors.front());
 }
 
 TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {
@@ -694,6 +704,39 @@ TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {
     DataWindow unbound;
     unbound.set_dataobject("d_goods");
     EXPECT_EQ(unbound.Retrieve(), -1);
+}
+
+// Any white space and any comment may follow SELECT and stand between the
+// clauses; the statement must begin with the word SELECT.
+TEST_F(Data, ASelectMayBeWrittenOverLinesWithTabsAndComments) {
+    const std::string list = "goods.id, goods.name, goods.qty, goods.rq";
+    for (const std::string& select : {
+             "SELECT\r\n  " + list + "\r\nFROM goods\r\nWHERE qty > 6",
+             "SELECT\n" + list + "\nFROM goods\nWHERE qty > 6",
+             "SELECT\t" + list + "\tFROM\tgoods\tWHERE\tqty > 6",
+             "select /* two */ " + list + " FROM goods WHERE qty > 6",
+             "SELECT -- two\r\n" + list + " FROM goods WHERE qty > 6",
+             "SELECT/**/" + list + "/**/FROM/**/goods/**/WHERE/**/qty > 6",
+             "-- two of them\r\nSELECT " + list + " FROM goods WHERE qty > 6",
+         }) {
+        SCOPED_TRACE(select);
+        EXPECT_EQ(d.modify("datawindow.table.select = \"" + select + "\""), "");
+        EXPECT_EQ(d.describe("DataWindow.Table.SQLSelect"), select);
+        EXPECT_EQ(d.Retrieve(), 2);
+    }
+    for (const std::string select : {"SELECTgoods.id FROM goods", "(SELECT goods.id FROM goods)",
+                                     "-- SELECT goods.id FROM goods", "/* SELECT */ UPDATE goods SET qty = 0", ""}) {
+        SCOPED_TRACE(select);
+        EXPECT_NE(d.modify("datawindow.table.select = \"" + select + "\"").find("SELECT statement expected"),
+                  std::string::npos);
+    }
+    // Not connected: every server's reading must find the SELECT first.
+    DataWindow unbound;
+    ASSERT_TRUE(unbound.set_dataobject("d_goods"));
+    EXPECT_EQ(unbound.modify("datawindow.table.select = \"SELECT\r\n\tid FROM goods\""), "");
+    // PostgreSQL and SQL Server read the SELECT as part of a comment.
+    EXPECT_NE(unbound.modify("datawindow.table.select = \"/* /* */ SELECT id FROM goods\"").find("SELECT statement expected"),
+              std::string::npos);
 }
 
 TEST_F(Data, SyntaxFromSqlCreateRetrieve) {

@@ -50,6 +50,67 @@ TEST(TopLevelScanner, KeywordsAreWholeWordsOfTheStatementItself) {
     for (const Case& c : cases) EXPECT_EQ(find(c.sql, c.word), c.at) << c.sql << " / " << c.word;
 }
 
+// White space of any kind and comments part the words of a statement: a
+// keyword right after a comment is one, and the words of ORDER BY may have
+// comments between them, as every server reads them.
+TEST(TopLevelScanner, CommentsPartWordsAsWhiteSpaceDoes) {
+    const std::size_t npos = std::string::npos;
+    struct Case {
+        std::string sql;
+        const char* word;
+        std::size_t at;
+    } cases[] = {
+        {"SELECT a FROM t/* x */WHERE x", "WHERE", 22},
+        {"SELECT a FROM t/**/ORDER BY a", "ORDER BY", 19},
+        {"SELECT a FROM t ORDER/* x */BY a", "ORDER BY", 16},
+        {"SELECT a FROM t ORDER -- x\r\n  BY a", "ORDER BY", 16},
+        {"SELECT a FROM t ORDER\r\n/* x */\tBY a", "ORDER BY", 16},
+        {"SELECT a FROM t\r\nWHERE\tx = 1", "WHERE", 17},
+        {"SELECT a FROM t/* x */WHEREabouts", "WHERE", npos},
+        {"SELECT a FROM t ORDER/* x */BYE", "ORDER BY", npos},
+        {"SELECT a FROM t ORDER/* BY */", "ORDER BY", npos},
+        {"SELECT a FROM t x/* WHERE */", "WHERE", npos},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find(c.sql, c.word), c.at) << c.sql << " / " << c.word;
+    // Nested comments as PostgreSQL reads them: ORDER /* /* */ */ BY.
+    db::detail::CommentReading nested;
+    nested.nested = true;
+    EXPECT_EQ(db::find_top_level_keyword("SELECT a FROM t ORDER /* /* */ */ BY a", "ORDER BY", 0, nullptr, nested), 16u);
+    EXPECT_EQ(find("SELECT a FROM t ORDER /* /* */ */ BY a", "ORDER BY"), npos);
+}
+
+TEST(TopLevelScanner, WhatBeginsWithSelect) {
+    struct Case {
+        std::string sql;
+        bool select;
+    } cases[] = {
+        {"SELECT a FROM t", true},
+        {"select\r\n  a FROM t", true},
+        {"SELECT\n\ta FROM t", true},
+        {"SELECT\ta FROM t", true},
+        {"\r\n SELECT a FROM t", true},
+        {"SELECT/* list */a FROM t", true},
+        {"SELECT-- list\na FROM t", true},
+        {"/* goods */ SELECT a FROM t", true},
+        {"-- goods\r\nSeLeCt a FROM t", true},
+        {"SELECT*FROM t", true},
+        {"SELECTa FROM t", false},
+        {"SELECTED", false},
+        {"(SELECT a FROM t)", false},
+        {"UPDATE t SET a = 1", false},
+        {"'SELECT a'", false},
+        {"-- SELECT a FROM t", false},
+        {"/* SELECT a FROM t */", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::begins_with_keyword(c.sql, "SELECT"), c.select) << c.sql;
+    // A comment that PostgreSQL nests hides the SELECT from it.
+    db::detail::CommentReading nested;
+    nested.nested = true;
+    EXPECT_TRUE(db::begins_with_keyword("/* /* */ SELECT a FROM t", "SELECT"));
+    EXPECT_FALSE(db::begins_with_keyword("/* /* */ SELECT a FROM t", "SELECT", nested));
+}
+
 TEST(TopLevelScanner, FromAndEnd) {
     const std::string sql = "SELECT a FROM t ORDER BY a, (SELECT 1 ORDER BY 1) ORDER BY b";
     std::size_t end = 0;
@@ -100,6 +161,13 @@ TEST(TopLevelScanner, SelectList) {
         {"UPDATE t SET a = 1", {}},
         {"", {}},
         {"SELECT 名称 品名, 数量 FROM 订单", {"名称", "数量"}},
+        // White space and comments after SELECT and around the items are
+        // no part of them; a comment inside an item is.
+        {"SELECT\r\n  a.id,\r\n\ta.name\r\nFROM a", {"a.id", "a.name"}},
+        {"SELECT -- list\n a.id -- key\n, a.name /* name */ FROM a", {"a.id", "a.name"}},
+        {"SELECT/* list */a.id,a.name/**/nm FROM a", {"a.id", "a.name"}},
+        {"SELECT DISTINCT -- one each\n a.id FROM a", {"a.id"}},
+        {"SELECT a.qty /* kg */ * 2 AS q -- twice\n FROM a", {"a.qty /* kg */ * 2"}},
     };
     for (const Case& c : cases) EXPECT_EQ(db::select_list(c.sql), c.items) << c.sql;
 }
