@@ -180,6 +180,70 @@ TEST_F(PendingEditTest, FiveAndTabEditTheRecordNowAtTheCursor) {
     }
 }
 
+// Home and End in a field of the data-entry grid: the text goes into that
+// field; Ctrl+End and Ctrl+Home go to the last and the first row.
+TEST_F(PendingEditTest, HomeAndEndTypeIntoTheFieldBeingEdited) {
+    uo_common_dw* dw = goods();
+    user.click(*dw, x_of(*dw, "p_name"), y_of(2));
+    user.press(End);
+    user.type("X");
+    user.press(Home);
+    user.type("Y");
+    EXPECT_EQ(dw->GetRow().get(), 2);
+    EXPECT_EQ(dw->GetColumnName().str(), "p_name");
+    user.press(End, rt::kCtrlFlag);
+    EXPECT_EQ(dw->GetRow().get(), 20);
+    user.press(Home, rt::kCtrlFlag);
+    EXPECT_EQ(dw->GetRow().get(), 1);
+    ASSERT_TRUE(dw->uf_dwsave().get());
+    EXPECT_EQ(changes(), Lines{"G000002=Y" + name_of("G000002") + "X/" + std::to_string(qty_of("G000002"))});
+}
+
+// After a refused quantity, Home, End and a click on another row keep the
+// cursor and the text; mended, the value goes into its own record.
+TEST_F(PendingEditTest, ARefusedValueKeepsTheCursorAndTheText) {
+    uo_common_dw* dw = goods();
+    const std::string qty = std::to_string(qty_of("G000002"));
+    user.click(*dw, x_of(*dw, "p_qty"), y_of(2));
+    user.press(End);
+    user.type("x");
+    user.press(Tab);
+    // The engine's message, under the title the control gives it.
+    const std::string refused = "Item '" + qty + "x' does not pass validation test.";
+    auto texts = [&] {
+        Lines out = boxes();
+        for (std::string& b : out) b = b.substr(b.find('|') + 1);
+        return out;
+    };
+    EXPECT_EQ(texts(), Lines{refused});
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        bool message;
+    } cases[] = {
+        {"Home", [&] { user.press(Home); }, false},
+        {"End", [&] { user.press(End); }, false},
+        {"a click on another row", [&] { user.click(*dw, x_of(*dw, "p_name"), y_of(5)); }, true},
+        {"a click on another field of the row", [&] { user.click(*dw, x_of(*dw, "p_name"), y_of(2)); }, true},
+        {"Down", [&] { user.press(40); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.move();
+        EXPECT_EQ(texts(), c.message ? Lines{refused} : Lines{});
+        EXPECT_EQ(dw->GetRow().get(), 2);
+        EXPECT_EQ(dw->GetColumnName().str(), "p_qty");
+        EXPECT_EQ(dw->GetText().str(), qty + "x");
+    }
+    user.press(End);
+    user.press(8);  // Backspace
+    user.type("7");
+    user.press(Tab);
+    EXPECT_EQ(dw->GetColumnName().str(), "p_price");
+    ASSERT_TRUE(dw->uf_dwsave().get());
+    EXPECT_EQ(changes(), Lines{"G000002=" + name_of("G000002") + "/" + qty + "7"});
+}
+
 }  // namespace
 }  // namespace cdwtest
 

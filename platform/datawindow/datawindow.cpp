@@ -434,10 +434,13 @@ int DataWindow::settle(long& row, int col, const std::string& data) {
     if (data.empty() && !c.type.is_text()) v = Value();
     // The events' scripts may sort, delete or move rows: the row follows its
     // record (rows_moved), 0 once the record is gone.
-    settling_.push_back(row);
+    struct Follow {
+        std::vector<long>& rows;
+        Follow(std::vector<long>& r, long row) : rows(r) { rows.push_back(row); }
+        ~Follow() { rows.pop_back(); }
+    } follow(settling_, row);
     auto done = [&](int result) {
         row = settling_.back();
-        settling_.pop_back();
         return result;
     };
     if (!v) {
