@@ -97,6 +97,45 @@ TEST_F(SettingsTest, SavedLabelsStayAsTypedOverThreeSaveAndReopenCycles) {
     }
 }
 
+// Home and End move the caret within the label being edited: what the
+// operator types goes into the label he clicked, of a row read from the grid
+// or of a saved one, and no other row changes.
+TEST_F(SettingsTest, HomeAndEndStayInTheLabelBeingEdited) {
+    struct Case {
+        const char* what;
+        bool saved;
+        Lines stored;
+    } cases[] = {
+        {"rows read from the grid", false,
+         {"1:name:Name:20:400:1", "2:qty:YQtyX:420:200:1", "3:price:Price:620:300:1"}},
+        {"saved rows", true, {"1:name:品名:20:400:1", "2:qty:Y数量X:420:200:1", "3:price:Price:620:300:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlca.ExecuteImmediate(rt::String("DELETE FROM dwset WHERE userid = 'zhangsan'"));  // 100 when none was there
+        ASSERT_EQ(sqlca.Commit(), 0);
+        if (c.saved) {
+            layout_row("zhangsan", "1", "name", "品名", "20", "400", "1");
+            layout_row("zhangsan", "2", "qty", "数量", "420", "200", "1");
+        }
+        rt::Ref<w_host> w;
+        auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix", &w);
+        user.when_opens("w_dw_set", [&](ui::Window& win) {
+            grid::w_dw_set& s = as_set(win);
+            user.click(*s.dw_1, 900, 2 * 76 + 30);  // the label of row 2
+            user.press(35);                         // End
+            user.type("X");
+            user.press(36);  // Home
+            user.type("Y");
+            EXPECT_EQ(s.dw_1->GetRow().get(), 2);
+            press(*s.cb_6);
+        });
+        g->TriggerEvent("ue_dwset");
+        EXPECT_EQ(stored("zhangsan"), c.stored);
+        ui::Close(w.get());
+    }
+}
+
 TEST_F(SettingsTest, ColumnsWithAnEmptyHeaderTextAreNotListed) {
     // Empty, blanks only, and the XP look's blanks in front of an empty text.
     struct Case {

@@ -40,9 +40,24 @@ long DataWindow::InsertRow(long before) {
     long at = before == 0 ? n + 1 : before;
     Rows& rows = primary_.change();
     rows.insert(rows.begin() + (at - 1), new_row());
-    if (current_row_ >= at) ++current_row_;
+    rows_moved([at](long r) { return r >= at ? r + 1 : r; });
     if (current_row_ == 0) row_focus_moved(1);
     return at;
+}
+
+void DataWindow::rows_moved(const std::function<long(long)>& where) {
+    for (long& r : settling_)
+        if (r > 0) r = where(r);
+    if (drop_.row > 0 && where(drop_.row) != drop_.row) close_drop_down();
+    const long was = current_row_;
+    if (was < 1) return;
+    if (long now = where(was); now > 0) {
+        current_row_ = now;
+        return;
+    }
+    // The current record is gone, and the value typed into it with it.
+    current_row_ = std::min(was, RowCount());
+    load_edit();
 }
 
 int DataWindow::DeleteRow(long row) {
@@ -54,7 +69,7 @@ int DataWindow::DeleteRow(long row) {
     // A new row goes unless the pending transaction holds it already (then
     // the next Update deletes it there).
     if (!r.is_new || r.written()) delete_.change().push_back(std::move(r));
-    if (current_row_ > RowCount()) current_row_ = RowCount();
+    rows_moved([row](long at) { return at < row ? at : at == row ? 0 : at - 1; });
     ScrollSpot before = scroll_spot();
     if (first_row_ > std::max(1L, RowCount())) first_row_ = std::max(1L, RowCount());
     scrolled_from(before);
@@ -68,6 +83,7 @@ int DataWindow::Reset() {
     stop_waiting();
     insert_arena_.reset();
     current_row_ = 0;
+    for (long& r : settling_) r = 0;
     ScrollSpot before = scroll_spot();
     first_row_ = 1;
     edit_ = ui::EditText();
@@ -185,7 +201,8 @@ int DataWindow::RowsDiscard(long first, long last, Buffer buf) {
     if (first < 1 || last < first || last > static_cast<long>(buffer(buf).size())) return -1;
     Rows& b = buffer(buf).change();
     b.erase(b.begin() + (first - 1), b.begin() + last);
-    if (buf == Buffer::Primary && current_row_ > RowCount()) current_row_ = RowCount();
+    if (buf == Buffer::Primary)
+        rows_moved([first, last](long at) { return at < first ? at : at <= last ? 0 : at - (last - first + 1); });
     return 1;
 }
 
@@ -197,7 +214,8 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
     Rows& src = buffer(from).change();
     std::vector<Row> moved(std::make_move_iterator(src.begin() + (first - 1)), std::make_move_iterator(src.begin() + last));
     src.erase(src.begin() + (first - 1), src.begin() + last);
-    if (&target == this && from == to && before > last) before -= last - first + 1;
+    const long count = last - first + 1;
+    if (&target == this && from == to && before > last) before -= count;
     if (&target != this) {
         // Another DataWindow: values by column position, rows become new.
         std::size_t nc = target.def_.columns.size();
@@ -218,10 +236,25 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
     Rows& d2 = target.buffer(to).change();
     if (before > static_cast<long>(d2.size()) + 1) before = static_cast<long>(d2.size()) + 1;
     d2.insert(d2.begin() + (before - 1), std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
-    for (DataWindow* d : {this, &target}) {
-        if (d->current_row_ > d->RowCount()) d->current_row_ = d->RowCount();
-        if (d->current_row_ == 0 && d->RowCount() > 0) d->current_row_ = 1;
+    // The current rows follow their records: out of the primary buffer
+    // here, into it there (both may be this DataWindow's).
+    const long came = static_cast<long>(moved.size());
+    const bool out = from == Buffer::Primary, in = to == Buffer::Primary;
+    if (out && in && &target == this) {
+        rows_moved([&](long at) {
+            if (at >= first && at <= last) return before + (at - first);
+            if (at > last) at -= count;
+            return at >= before ? at + count : at;
+        });
+    } else {
+        if (out) rows_moved([&](long at) { return at < first ? at : at <= last ? 0 : at - count; });
+        if (in) target.rows_moved([&](long at) { return at >= before ? at + came : at; });
     }
+    for (DataWindow* d : {this, &target})
+        if (d->current_row_ == 0 && d->RowCount() > 0) {
+            d->current_row_ = 1;
+            d->load_edit();
+        }
     return 1;
 }
 
@@ -244,7 +277,14 @@ int DataWindow::RowsCopy(long first, long last, Buffer from, DataWindow& target,
     }
     Rows& dst = target.buffer(to).change();
     dst.insert(dst.begin() + (before - 1), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
-    if (target.current_row_ == 0 && target.RowCount() > 0) target.current_row_ = 1;
+    if (to == Buffer::Primary) {
+        const long came = static_cast<long>(copies.size());
+        target.rows_moved([&](long at) { return at >= before ? at + came : at; });
+    }
+    if (target.current_row_ == 0 && target.RowCount() > 0) {
+        target.current_row_ = 1;
+        target.load_edit();
+    }
     return 1;
 }
 

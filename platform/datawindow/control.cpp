@@ -181,10 +181,10 @@ void DataWindowControl::on_key_down(int vk, int keyflags) {
         case 40:  // Down
             if (row < core_.RowCount()) core_.ScrollToRow(row + 1);
             return;
-        case 36:  // Home
+        case 36:  // Ctrl+Home, or Home where no field takes typing: the first row
             core_.ScrollToRow(1);
             return;
-        case 35:  // End
+        case 35:  // Ctrl+End, or End where no field takes typing: the last row
             core_.ScrollToRow(core_.RowCount());
             return;
         case 9: {  // Tab: the next column in tab order, else the next control

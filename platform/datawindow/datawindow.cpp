@@ -69,6 +69,7 @@ void DataWindow::after_definition_change() {
     hscroll_ = 0;
     edit_ = ui::EditText();
     edit_dirty_ = false;
+    for (long& r : settling_) r = 0;
     close_drop_down();
     current_col_ = 0;
     // The first column with a tab order takes the focus.
@@ -248,11 +249,12 @@ int DataWindow::scroll_to(long row) {
     if (n == 0) return 1;
     if (row < 1) row = 1;
     if (row > n) row = n;
+    // A value the current item refuses keeps the focus where it is.
+    if (row != current_row_ && AcceptText() < 0) return -1;
     long per = rows_per_page();
     if (row < first_row_) first_row_ = row;
     else if (row >= first_row_ + per) first_row_ = row - per + 1;
     if (row != current_row_) {
-        AcceptText();
         // The preview shows the page of the current row.
         if (preview()) set_preview_page(print_page_of(row));
         row_focus_moved(row);
@@ -309,6 +311,7 @@ int DataWindow::ScrollNextPage() {
         if (n == 0) return 0;
         long first = first_row_ + per;
         if (first > n) return first_row_;
+        if (first != current_row_ && AcceptText() < 0) return -1;
         first_row_ = first;
         scroll_to(first);
         r = static_cast<int>(first_row_);
@@ -327,6 +330,7 @@ int DataWindow::ScrollPriorPage() {
         if (RowCount() == 0) return 0;
         long first = first_row_ - per;
         if (first < 1) first = 1;
+        if (first != current_row_ && AcceptText() < 0) return -1;
         first_row_ = first;
         scroll_to(first);
         r = static_cast<int>(first_row_);
@@ -413,39 +417,52 @@ void DataWindow::message(const std::string& text) {
 int DataWindow::AcceptText() {
     close_drop_down();
     if (!edit_dirty_ || current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return 1;
-    const long row = current_row_;
+    long row = current_row_;
     const int col = current_col_;
     // Not dirty while the events run: a script that moves the focus does
     // not accept the same text again.
     edit_dirty_ = false;
     int r = settle(row, col, edit_data(col));
-    if (r < 0 && current_row_ == row && current_col_ == col) edit_dirty_ = true;  // the text stays to be mended
+    if (r < 0 && row > 0 && current_row_ == row && current_col_ == col) edit_dirty_ = true;  // the text stays to be mended
     return r;
 }
 
-int DataWindow::settle(long row, int col, const std::string& data) {
+int DataWindow::settle(long& row, int col, const std::string& data) {
     const ColumnDef& c = def_.columns[static_cast<std::size_t>(col - 1)];
     const std::string name = c.name;
     auto v = coerce(Value::string(data), c.type);
     if (data.empty() && !c.type.is_text()) v = Value();
+    // The events' scripts may sort, delete or move rows: the row follows its
+    // record (rows_moved), 0 once the record is gone.
+    struct Follow {
+        std::vector<long>& rows;
+        Follow(std::vector<long>& r, long row) : rows(r) { rows.push_back(row); }
+        ~Follow() { rows.pop_back(); }
+    } follow(settling_, row);
+    auto done = [&](int result) {
+        row = settling_.back();
+        return result;
+    };
     if (!v) {
         long r = events_.itemerror ? events_.itemerror(row, name, data) : 0;
         if (r == 0) message("Item '" + data + "' does not pass validation test.");
         if (r == 2) {  // accept the bad value back: restore the item
-            if (current_row_ == row && current_col_ == col) load_edit();
-            return 1;
+            if (settling_.back() > 0 && current_row_ == settling_.back() && current_col_ == col) load_edit();
+            return done(1);
         }
-        return -1;
+        return done(-1);
     }
     long r = events_.itemchanged ? events_.itemchanged(row, name, data) : 0;
     if (r == 1) {
-        long e = events_.itemerror ? events_.itemerror(row, name, data) : 0;
+        long e = events_.itemerror ? events_.itemerror(settling_.back(), name, data) : 0;
         if (e == 0) message("Item '" + data + "' does not pass validation test.");
-        return -1;
+        return done(-1);
     }
-    // The script may have removed rows or columns meanwhile.
-    if (r == 0 && row <= RowCount() && col <= static_cast<int>(def_.columns.size())) set_item_checked(row, col, *v);
-    return 1;
+    // The script may have removed the record, rows or columns meanwhile.
+    const long at = settling_.back();
+    if (r == 0 && at >= 1 && at <= RowCount() && col <= static_cast<int>(def_.columns.size()))
+        set_item_checked(at, col, *v);
+    return done(1);
 }
 
 void DataWindow::SetRedraw(bool on) {

@@ -660,8 +660,16 @@ private:
     // The data value the edit's text stands for.
     std::string edit_data(int col);
     // Validates a new data value of an item, raises itemchanged (itemerror
-    // and the engine message when refused) and stores it: 1, or -1.
-    int settle(long row, int col, const std::string& data);
+    // and the engine message when refused) and stores it: 1, or -1.  `row`
+    // follows its record while the events run (0 when a script removed it:
+    // then nothing is stored).
+    int settle(long& row, int col, const std::string& data);
+    // Rows of the primary buffer moved, left or came: `where(old)` is the new
+    // number of the record that stood at row `old`, 0 when it left the
+    // buffer.  The current row follows its record, with its pending edit;
+    // when the current record left, its edit goes with it and the edit shows
+    // the record that now stands at the current row's number.
+    void rows_moved(const std::function<long(long)>& where);
     bool column_protected(int col, long row);
     // A property of a column's object as set ("" when not set).
     std::string column_prop(int col, std::string_view prop) const;
@@ -819,6 +827,7 @@ private:
     int hscroll_ = 0;
     ui::EditText edit_;
     bool edit_dirty_ = false;
+    std::vector<long> settling_;  // the rows whose items settle() is storing, innermost last
     DropDownList drop_;
     bool redraw_ = true;
     int width_ = 3000, height_ = 1200;

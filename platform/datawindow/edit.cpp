@@ -252,6 +252,11 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
         return true;
     }
     if (vk == 37 || vk == 39) return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
+    // Home and End (without Ctrl) move the caret in a field that takes
+    // typing; elsewhere they move between rows.
+    if ((vk == 35 || vk == 36) && (keyflags & 2) == 0 && editable && style != "checkbox" &&
+        style != "radiobuttons" && !(is_list(style) && !yes(column_prop(col, style + ".allowedit"))))
+        return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
     return false;
 }
 
@@ -280,7 +285,7 @@ void DataWindow::press_item(int x, int y) {
 }
 
 int DataWindow::toggle_check() {
-    const long row = current_row_;
+    long row = current_row_;
     const int col = current_col_;
     if (!item_editable(row, col) || edit_style(col) != "checkbox") return -1;
     const ColType& type = def_.columns[static_cast<std::size_t>(col - 1)].type;

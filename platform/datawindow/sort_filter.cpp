@@ -139,6 +139,9 @@ int DataWindow::Sort() {
     std::vector<SortKey> keys;
     if (!parse_sort(*this, def_.table.get("sort"), keys)) return -1;
     if (keys.empty()) return 1;
+    // What was typed is sorted with its record; a value the item refuses
+    // stays pending in it, which the current row follows.
+    AcceptText();
     std::size_t n = primary_.size();
     // Plain columns are compared in place; other keys are evaluated once.
     std::vector<int> slot(keys.size());
@@ -153,6 +156,16 @@ int DataWindow::Sort() {
     } catch (const EvalError&) {
         return -1;
     }
+    // The current row, and a row being settled, follow their records: found
+    // in the new order before it is carried out (order(i) is the old index
+    // of the row that goes to position i).
+    auto follow_order = [&](auto order) {
+        rows_moved([&](long old) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (order(i) == static_cast<std::size_t>(old - 1)) return static_cast<long>(i + 1);
+            return old;
+        });
+    };
     // Puts the rows in their new order in place, and in memory in that order:
     // order(i) is the old index of the row that goes to position i; done(i)
     // marks position i as placed.
@@ -210,6 +223,7 @@ int DataWindow::Sort() {
             };
             if (keys[0].descending) std::stable_sort(v.begin(), v.end(), [&](const K& a, const K& b) { return less(b, a); });
             else std::stable_sort(v.begin(), v.end(), less);
+            follow_order([&](std::size_t i) { return std::size_t(v[i].row); });
             arrange([&](std::size_t i) { return v[i].row == UINT32_MAX ? SIZE_MAX : std::size_t(v[i].row); },
                     [&](std::size_t i) { v[i].row = UINT32_MAX; });
             return 1;
@@ -226,6 +240,7 @@ int DataWindow::Sort() {
         }
         return false;
     });
+    follow_order([&](std::size_t i) { return std::size_t(idx[i]); });
     arrange([&](std::size_t i) { return idx[i] == UINT32_MAX ? SIZE_MAX : std::size_t(idx[i]); },
             [&](std::size_t i) { idx[i] = UINT32_MAX; });
     return 1;
@@ -359,8 +374,20 @@ int DataWindow::Filter() {
             filter_ = std::move(primary_);
             primary_ = std::move(out);
         }
+        // A row that passed is now numbered by the rows that passed before it.
+        rows_moved([&](long old) -> long {
+            const std::size_t i = static_cast<std::size_t>(old - 1);
+            if (i >= n || !pass_at(i)) return 0;
+            std::size_t before = 0;
+            for (std::size_t w = 0; w < i / 64; ++w) before += static_cast<std::size_t>(std::popcount(passed[w]));
+            before += static_cast<std::size_t>(std::popcount(passed[i / 64] & ((std::uint64_t{1} << (i % 64)) - 1)));
+            return static_cast<long>(before) + 1;
+        });
     }
-    current_row_ = RowCount() ? std::min(std::max(current_row_, 1L), RowCount()) : 0;
+    if (current_row_ == 0 && RowCount() > 0) {
+        current_row_ = 1;
+        load_edit();
+    }
     ScrollSpot before = scroll_spot();
     first_row_ = 1;
     scrolled_from(before);
