@@ -399,6 +399,9 @@ public:
     // transaction; a Commit whose ROLLBACK fails leaves the transaction
     // standing as it was.
     const rt::String& ended_text() const noexcept { return ended_; }
+    // Whether the ROLLBACK of abandoned work has not gone through yet (see
+    // above): then nothing runs until one does.
+    bool owes_rollback() const noexcept { return !owed_.empty(); }
     // Ends the pending transaction with a ROLLBACK for work that cannot take
     // back its own statements (its ROLLBACK TO SAVEPOINT failed), and keeps
     // `why` as ended_text ("the transaction was rolled back" when empty).
@@ -531,8 +534,9 @@ private:
     // first; true when none is owed any more.
     bool roll_back_owed();
     // Before a statement: sends an owed ROLLBACK; false (SQLCode -1,
-    // ended_text) while the transaction stands ended.
-    bool goes_on();
+    // ended_text) while it is owed, and for a statement that `writes`
+    // while the transaction stands ended.
+    bool goes_on(bool writes);
     // What ended_text says once the transaction is rolled back.
     const rt::String& after_rollback() const noexcept { return owed_.empty() ? ended_ : owed_; }
 
