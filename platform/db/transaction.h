@@ -33,9 +33,11 @@
 // statement back to a savepoint of its own), unless the database ends the
 // transaction itself: SQLite does after some failures (a trigger's
 // RAISE(ROLLBACK), a full disk, an I/O error), a server signals it with
-// SQLSTATE class 40 (deadlock, serialization failure; the transaction object
-// then rolls back what the server left).  The transaction object knows it:
-// see ended_text.
+// SQLSTATE class 40 (deadlock, serialization failure), and a driver may roll
+// back the whole transaction over any error; after every failure inside a
+// transaction PostgreSQL is asked whether its transaction is still the one
+// that was pending (the transaction object then rolls back what the server
+// left).  The transaction object knows it at once: see ended_text.
 //
 // Text.  SQL text and text values are GBK inside the library and Unicode in
 // the database; the driver converts in both directions.  Values always travel
@@ -385,16 +387,21 @@ public:
     // believes pending is never reported stored; a Rollback clears it.  ""
     // otherwise.
     //
-    // Meanwhile the transaction stands ended: every statement (a read, a
-    // write, SQL text of any kind, a savepoint, lock_table; a DataWindow's
-    // Update and uo_common_dw's save among them) is refused with SQLCode -1
-    // and this text, and runs nothing.  So nothing written after the end is
+    // Meanwhile the transaction stands ended: every statement that can
+    // write (a write, SQL text that is no plain read, BEGIN, COMMIT or
+    // SAVEPOINT text among them, a savepoint, lock_table; a DataWindow's
+    // Update and uo_common_dw's save too) is refused with SQLCode -1 and
+    // this text, and runs nothing.  So nothing written after the end is
     // stored by a text that commits, however the database spells it, and
     // the owner's Commit that fails never stands for work that was stored.
+    // A read (a statement that returns rows and cannot write: a Retrieve's
+    // SELECT, a cursor, SelectInto) runs: it begins no transaction and
+    // reads what is stored.
     //
     // While the ROLLBACK of abandon() has not gone through, the abandoned
-    // work is still written in the open transaction: before each statement
-    // the ROLLBACK is sent again (the statement is refused all the same).
+    // work is still written in the open transaction: no statement runs, a
+    // read neither, and before each the ROLLBACK is sent again (the
+    // statement is refused all the same; a read that gets it through runs).
     // Commit, Disconnect and Rollback roll it back as they do any ended
     // transaction; a Commit whose ROLLBACK fails leaves the transaction
     // standing as it was.
