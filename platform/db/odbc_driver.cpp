@@ -418,12 +418,13 @@ private:
     bool ask(const std::string& sql, std::int64_t& result);
     // After a failure inside the transaction: whether the server still
     // holds it and takes statements.  PostgreSQL answers with the number
-    // of its transaction (a failed one answers nothing); another server is
-    // believed unless it says SQLSTATE class 40.
+    // of its transaction (a failed one answers nothing); a server that gave
+    // no number when the transaction began, or another server, is believed
+    // unless it says SQLSTATE class 40.
     bool still_pending() {
-        if (dialect_ != SqlDialect::PostgreSQL || !connected_) return true;
+        if (dialect_ != SqlDialect::PostgreSQL || !connected_ || xact_ == 0) return true;
         std::int64_t now = 0;
-        return ask("SELECT txid_current()", now) && (xact_ == 0 || now == xact_);
+        return ask("SELECT txid_current()", now) && now == xact_;
     }
     // How the server reads a backslash inside '...', as it says now.
     BackslashReading ask_backslashes();
