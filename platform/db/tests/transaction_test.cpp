@@ -206,6 +206,20 @@ TEST_F(DbTest, ConstraintErrorKeepsTheTransactionUsable) {
     EXPECT_EQ(committed_count(), 1);
 }
 
+// A statement the database cannot prepare (a typo in SQL text) fails
+// alone: the transaction goes on and its work is stored by the Commit.
+TEST_F(DbTest, AStatementThatCannotBePreparedKeepsTheTransactionUsable) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), 0);
+    rt::Long n;
+    EXPECT_EQ(sqlca.SelectInto("SELEC count(*) FROM t", {}, {&n}), -1);
+    EXPECT_EQ(sqlca.SelectInto("SELECT count(*) FROM no_such_table", {}, {&n}), -1);
+    EXPECT_EQ(sqlca.ended_text().str(), "");
+    EXPECT_TRUE(sqlca.InTransaction());
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (2)"), 0) << sqlca.SQLErrText();
+    ASSERT_EQ(sqlca.Commit(), 0) << sqlca.SQLErrText();
+    EXPECT_EQ(committed_count(), 2);
+}
+
 TEST_F(DbTest, ASavepointTakesBackOnlyTheWorkAfterIt) {
     std::vector<rt::String> journal;
     sqlca.set_journal(&journal);
