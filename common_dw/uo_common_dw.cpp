@@ -151,7 +151,8 @@ rt::EventResult uo_common_dw::retrieveend(long) {
 
 // A retrieval that fails ends with this event instead of retrieveend, so
 // the guard ends here too: the next retrieval runs and the control paints.
-rt::EventResult uo_common_dw::dberror(long, const rt::String&, const rt::String&, Buffer, long) {
+rt::EventResult uo_common_dw::dberror(long, const rt::String& sqlerrtext, const rt::String&, Buffer, long) {
+    is_saveerror = sqlerrtext.is_null() ? rt::String("") : sqlerrtext;
     if (ib_isretrieving.get()) end_retrieval();
     return 1;
 }

@@ -126,18 +126,20 @@ public:
     // commits on success and rolls sqlca back on failure.  Without, the
     // caller owns the transaction: nothing is committed, and a failed save
     // takes back only its own statements (the work saved before it stays
-    // pending), so the caller can mend the rows and save again; should its
-    // statements not be taken back alone, the whole transaction is rolled
-    // back (sqlca's ended_text says why; should that ROLLBACK fail too, it
-    // says the work is held back, not stored, until one goes through, and
-    // sqlca runs no statement until then).  While sqlca stands ended (the
-    // database or such a save rolled it back, and the caller has not rolled
-    // back yet: ended_text is set) a save writes nothing, sets no
-    // savepoint, and fails with that reason; with ab_autocommit it then
-    // rolls back, so the next save stores.  A failure shows
-    // "对不起，<Tag or 数据>存储失败！" (with the reason, when the transaction
-    // gave one) and answers false.  The rows stay marked changed until
-    // their work is committed.
+    // pending), so the caller can mend the rows and save again.  Should the
+    // transaction end under the save (the database ended it, or the save's
+    // statements could not be taken back alone and it abandoned it), the
+    // save rolls it back: the work of every control saved into it is
+    // pending again, and the next save, read or statement runs without the
+    // caller's Rollback (should the abandoning ROLLBACK fail, sqlca says
+    // the work is held back, not stored, and runs no statement until one
+    // goes through).  While sqlca stands ended for another reason
+    // (ended_text is set) a save writes nothing, sets no savepoint, and
+    // fails with that reason; with ab_autocommit it then rolls back, so the
+    // next save stores.  A failure shows "对不起，<Tag or 数据>存储失败！"
+    // with the reason (the database's error, or why the transaction could
+    // not hold the save) and answers false.  The rows stay marked changed
+    // until their work is committed.
     rt::Boolean uf_dwsave();
     rt::Boolean uf_dwsave(const rt::Boolean& ab_autocommit);
     rt::Long uf_filter(const rt::String& as_express);
@@ -200,6 +202,9 @@ private:
     // A message box titled "错误:" with the stop sign.
     void error_box(const rt::String& text);
 
+    // The database's error text of the last dberror (what uf_dwsave shows
+    // of a failed Update).
+    rt::String is_saveerror = "";
     // Text-arrow sort state (uf_sortdw).
     rt::String is_oldcol = "";
     rt::String is_oldobj = "";

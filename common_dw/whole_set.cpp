@@ -43,14 +43,15 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
     // own after a save into its transaction) and never at a ROLLBACK, so
     // that every change is still there for the next save to send.
     const bool commit = rt::truth(ab_autocommit) && sqlca;
-    // What the message adds to the DataWindow's own error: why the
-    // transaction could not hold the save.
+    // What the message adds: why the database refused the save (the
+    // DataWindow's dberror text), or why the transaction could not hold it.
     rt::String reason = "";
     auto ended = [&] { return sqlca ? sqlca->ended_text() : rt::String(""); };
+    is_saveerror = "";
     bool saved = false;
     if (!ended().empty()) {
-        // The transaction stands ended (the database, or a save that could
-        // not keep its statements apart, rolled it back) and its COMMIT will
+        // The transaction stands ended (the database ended it under other
+        // work, or an abandoning ROLLBACK is still owed) and its COMMIT will
         // store nothing: nothing is written into it, no savepoint either,
         // until the caller rolls back.  A save that commits rolls back
         // below, so that the next save stores.
@@ -59,7 +60,7 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
         // With AutoCommit every statement stores itself: there is no
         // caller's transaction to keep apart from.
         saved = Update(true, false) != rt::Integer(-1);
-        if (!saved) reason = ended();
+        if (!saved) reason = ended().empty() ? is_saveerror : ended();
     } else {
         // Saving into the caller's transaction, the save runs inside a
         // savepoint, so that a failure takes back its own statements only:
@@ -70,31 +71,45 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
             reason = sqlca->SQLErrText();
         } else {
             saved = Update(true, false) != rt::Integer(-1);
-            bool kept_apart = saved || sqlca->RollbackToSavepoint(mark) == 0;
-            kept_apart = kept_apart && sqlca->ReleaseSavepoint(mark) == 0;
-            if (!kept_apart) {
-                // The transaction cannot tell this save's statements from
-                // the caller's work any more, or it ended while the save
-                // ran (its mark went with it, and the save's statements
-                // after the end began another transaction): nothing of it
-                // may be committed, and nothing the save wrote stays.  A
-                // transaction that ended keeps the reason it ended with.
-                // The text says whether the ROLLBACK went through.
-                saved = false;
-                const bool ended_before = !ended().empty();
-                const rt::String cause = ended_before ? ended()
-                                                      : rt::String("a save's statements could not be kept apart from "
-                                                                   "the rest of it (") +
-                                                            sqlca->SQLErrText() + rt::String(")");
-                sqlca->abandon(ended_before ? cause : rt::String("the transaction was rolled back: ") + cause,
-                               rt::String(db::kWorkHeldBack) + rt::String(": ") + cause);
-                reason = ended().empty() ? sqlca->SQLErrText() : ended();
+            if (!saved && !ended().empty()) {
+                // The database ended the transaction under the save; the
+                // mark went with it.
+                reason = ended();
+            } else {
+                if (!saved) reason = is_saveerror;
+                bool kept_apart = saved || sqlca->RollbackToSavepoint(mark) == 0;
+                kept_apart = kept_apart && sqlca->ReleaseSavepoint(mark) == 0;
+                if (!kept_apart) {
+                    // The transaction cannot tell this save's statements
+                    // from the caller's work any more, or it ended while
+                    // the save's mark was taken back or released: nothing
+                    // of it may be committed, and nothing the save wrote
+                    // stays.  A transaction that ended keeps the reason it
+                    // ended with.  The text says whether the ROLLBACK went
+                    // through.
+                    saved = false;
+                    const bool ended_before = !ended().empty();
+                    const rt::String cause = ended_before ? ended()
+                                                          : rt::String("a save's statements could not be kept apart "
+                                                                       "from the rest of it (") +
+                                                                sqlca->SQLErrText() + rt::String(")");
+                    sqlca->abandon(ended_before ? cause : rt::String("the transaction was rolled back: ") + cause,
+                                   rt::String(db::kWorkHeldBack) + rt::String(": ") + cause);
+                    reason = ended().empty() ? sqlca->SQLErrText() : ended();
+                }
             }
         }
+        // The transaction ended under this save: as a failed save does, it
+        // is rolled back, so that the next save, read or statement runs
+        // without a Rollback of the caller.  The work of every control
+        // saved into it is pending again (their rows show changed).  While
+        // an abandoning ROLLBACK is owed it stays as it stands.
+        if (!saved && !ended().empty() && !sqlca->owes_rollback()) sqlca->Rollback();
     }
     if (saved && commit) {
         reason = ended();  // a transaction ended under the caller fails the commit
         saved = sqlca->Commit() == 0;
+        if (!saved && reason.empty()) reason = sqlca->SQLErrText();
     }
     if (saved) return true;
     if (commit) sqlca->Rollback();

@@ -145,7 +145,9 @@ TEST_F(ExactNumbers, WhatIsTypedIsShownSavedAndRetrievedOrRefused) {
         // Refused, nothing written, every row still to be saved; without
         // the decimals SQLite cannot keep, the rest is saved.
         EXPECT_FALSE(dw->uf_dwsave().get());
-        EXPECT_EQ(boxes(), std::vector<std::string>{"错误:|对不起，数据存储失败！\n\n"});
+        const std::vector<std::string> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(failure_box(shown[0], "数据", "")) << shown[0];  // with the reason
         rt::Long count;
         ASSERT_EQ(sqlca().SelectInto("SELECT count(*) FROM t_exact", {}, {&count}), 0) << sqlca().SQLErrText();
         EXPECT_EQ(count.get(), 0);

@@ -11,6 +11,7 @@
 
 #include "common_dw/uo_common_dw.h"
 #include "host/test_host.h"
+#include "platform/db/test_database.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window.h"
@@ -73,6 +74,18 @@ protected:
     static std::vector<std::string> only(const std::vector<std::string>& log, const std::string& kind);
     // Message boxes shown since the last call, as "title|text".
     std::vector<std::string> boxes();
+    // What the database says of a row given the goods key `id` that another
+    // row holds (the part of its text that names the key).
+    static std::string duplicate_goods_key(const std::string& id) {
+        return db::testdb::on_server() ? "Key (p_id)=(" + id : "UNIQUE constraint failed: goods.p_id";
+    }
+    // Whether `box` is uf_dwsave's failure box for data label `label`,
+    // saying `reason` after the message (and, before it, `lasterror`).
+    static bool failure_box(const std::string& box, const std::string& label, const std::string& reason,
+                            const std::string& lasterror = "") {
+        const std::string head = "错误:|对不起，" + label + "存储失败！\n\n" + lasterror;
+        return box.rfind(head, 0) == 0 && box.size() > head.size() && box.find(reason, head.size()) != std::string::npos;
+    }
     // Appends `n` empty rows and settles them (not new, not modified).
     static void rows(uo_common_dw& dw, int n);
     // Column `col` of every row, joined by blanks.

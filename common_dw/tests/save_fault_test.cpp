@@ -111,11 +111,11 @@ void SaveFaultTest::check_save(const Injector& at) {
             EXPECT_EQ(boxes(), Lines{});
         } else {
             EXPECT_EQ(table(), before);
-            // Told, after the DataWindow's own error box when the fault hit
-            // one of its statements.
+            // Told why, after the DataWindow's own error box when the fault
+            // hit one of its statements.
             const Lines b = boxes();
             EXPECT_LE(b.size(), 2u);
-            EXPECT_EQ(b.empty() ? "" : b.back(), "错误:|对不起，数据存储失败！\n\n");
+            EXPECT_TRUE(failure_box(b.empty() ? "" : b.back(), "数据", "")) << (b.empty() ? "" : b.back());
             // Nothing lost: the grid still holds every edit, and the next
             // save stores them all.
             EXPECT_EQ(shown(*dw), edited);

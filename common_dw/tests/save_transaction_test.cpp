@@ -38,8 +38,6 @@ protected:
             return "(refused: " + sqlca().SQLErrText().str() + ")";
         return v.is_null() ? std::string() : rt::Trim(v).str();
     }
-    // What name_of reads while the transaction stands ended.
-    std::string refused_read() { return "(refused: " + sqlca().ended_text().str() + ")"; }
     long goods_count() {
         rt::Long n;
         sqlca().SelectInto("SELECT count(*) FROM goods", {}, {&n});
@@ -113,9 +111,12 @@ TEST_F(SaveTransactionTest, EveryEditIsPendingUntilItsCommit) {
         ASSERT_TRUE(a->uf_dwsave(false).get());
         EXPECT_TRUE(a->uf_ischanged().get());  // written, not yet stored
         EXPECT_TRUE(no_mark_left());
+        const std::string taken = b->GetItemString(4, "p_id").str();  // row 5 once edit_b has inserted a row
         edit_b(*b, new_id, true);
         EXPECT_FALSE(b->uf_dwsave(c.b_commits).get());
-        EXPECT_EQ(boxes(), Lines{kFailed});
+        const Lines shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(failure_box(shown[0], "数据", duplicate_goods_key(taken))) << shown[0];
         if (!c.b_commits) {
             EXPECT_TRUE(no_mark_left());
             EXPECT_EQ(name_of(a_id), "甲改" + std::to_string(n));  // A's statement is still pending
@@ -177,10 +178,14 @@ void end_transaction_on_bad(db::Transaction& sqlca) {
     ASSERT_EQ(sqlca.Commit(), 0);
 }
 
-// The database ends the transaction under a save: no save and no commit
-// says it stored anything, and both controls keep every change for the
-// next saves.
-TEST_F(SaveTransactionTest, WhenTheDatabaseEndsTheTransactionNothingIsReportedSaved) {
+// The database ends the transaction under a save (a trigger's RAISE(ROLLBACK)
+// on SQLite, SQLSTATE 40001 on a server): the save fails with the
+// database's reason and rolls the transaction back, so that nothing says it
+// stored anything and nothing waits for the window's Rollback.  Both
+// controls show every change again; another list retrieves its rows, a
+// console statement runs and stores, and the mended saves store at the
+// first try.
+TEST_F(SaveTransactionTest, WhenTheDatabaseEndsTheTransactionUnderASaveTheSaveRollsItBack) {
     end_transaction_on_bad(sqlca());
     const std::string ended_prefix = "the database rolled back the transaction";
     int n = 0;
@@ -203,19 +208,25 @@ TEST_F(SaveTransactionTest, WhenTheDatabaseEndsTheTransactionNothingIsReportedSa
         EXPECT_EQ(shown[0].rfind(kFailed + ended_prefix, 0), 0u) << shown[0];
         EXPECT_NE(shown[0].find("refused by the trigger"), std::string::npos) << shown[0];
         EXPECT_FALSE(sqlca().InTransaction());
-        EXPECT_EQ(name_of(a_id), b_commits ? before : refused_read());
-        EXPECT_TRUE(a->uf_ischanged().get());
-        EXPECT_TRUE(b->uf_ischanged().get());
-        if (!b_commits) {
-            // The window's commit fails with the same text.
-            EXPECT_EQ(sqlca().Commit(), -1);
-            EXPECT_EQ(kFailed + sqlca().SQLErrText().str(), shown[0]);
-        }
-        EXPECT_EQ(sqlca().Commit(), 0);
+        EXPECT_EQ(sqlca().ended_text().str(), "");
         EXPECT_EQ(name_of(a_id), before);
         EXPECT_TRUE(a->uf_ischanged().get());
+        EXPECT_TRUE(b->uf_ischanged().get());
+        EXPECT_EQ(a->GetItemStatus(3, 0), dw::RowStatus::DataModified);
+        EXPECT_EQ(b->GetItemStatus(1, 0), dw::RowStatus::NewModified);
 
-        // B mended: both save, one commit stores both.
+        // The goods list of another window shows its rows; a console
+        // statement runs and its COMMIT stores it.
+        uo_common_dw* list = open("d_entry");
+        EXPECT_EQ(list->Retrieve().get(), goods_count());
+        EXPECT_EQ(list->GetItemString(3, "p_name").str(), before);
+        const std::string last = list->GetItemString(list->RowCount().get(), "p_id").str();
+        ASSERT_EQ(sqlca().ExecuteImmediate(rt::String("UPDATE goods SET p_qty = 7 WHERE p_id = '" + last + "'")), 0)
+            << sqlca().SQLErrText();
+        ASSERT_EQ(sqlca().Commit(), 0) << sqlca().SQLErrText();
+        EXPECT_EQ(boxes(), Lines{});
+
+        // B mended: both save at the first try, one commit stores both.
         b->SetItem(1, "p_name", rt::String("新品"));
         ASSERT_TRUE(a->uf_dwsave(false).get());
         ASSERT_TRUE(b->uf_dwsave(b_commits).get());
@@ -282,11 +293,12 @@ TEST_F(SaveTransactionTest, ASaveWhoseSavepointTheDatabaseRefuses) {
             EXPECT_EQ(name_of(a_id), c.a_first ? a_name : before);
             EXPECT_TRUE(no_mark_left());
         } else {
+            // The save has rolled the transaction back: nothing of it is
+            // left, and nothing waits for the window's Rollback.
             EXPECT_EQ(shown[0].rfind(kFailed + rolled_back, 0), 0u) << shown[0];
             EXPECT_FALSE(sqlca().InTransaction());
-            EXPECT_EQ(name_of(a_id), refused_read());
-            EXPECT_EQ(sqlca().Commit(), -1);
-            EXPECT_EQ(sqlca().SQLErrText().str().rfind(rolled_back, 0), 0u) << sqlca().SQLErrText();
+            EXPECT_EQ(sqlca().ended_text().str(), "");
+            EXPECT_EQ(name_of(a_id), before);
         }
         EXPECT_EQ(name_of(new_id), "");
         EXPECT_TRUE(a->uf_ischanged().get());
@@ -306,13 +318,13 @@ TEST_F(SaveTransactionTest, ASaveWhoseSavepointTheDatabaseRefuses) {
 
 
 // Once the window's transaction has ended under a save (A's savepoint could
-// not be released, the database rolled it back, or it ended while B's save
-// wrote), no save writes into it until the window rolls back: B's save
-// writes nothing (no savepoint either) and fails with the reason, neither
-// control loses a change, the window's commit fails, and after its
-// rollback both save and store.  A save that commits rolls back instead,
-// and the saves after it store.
-TEST_F(SaveTransactionTest, NoSaveWritesIntoATransactionThatEndedUnderASave) {
+// not be released, the database rolled it back under A's save, or it ended
+// while B's statement went out), the save that met the end has rolled it
+// back: it says why, neither control loses a change (each shows its rows
+// changed), nothing is stored, nothing waits for the window's Rollback,
+// and the next saves store at the first try, committed by the window or
+// by a save that commits.
+TEST_F(SaveTransactionTest, AfterATransactionEndedUnderASaveTheNextSavesStore) {
     end_transaction_on_bad(sqlca());
     enum class End { ReleaseRefused, ByTheDatabase, WhileBWrites };
     struct Case {
@@ -347,8 +359,8 @@ TEST_F(SaveTransactionTest, NoSaveWritesIntoATransactionThatEndedUnderASave) {
             sqlca().set_fault_hook([](const rt::String& sql, int) {
                 return sql.str() == "RELEASE SAVEPOINT uf_dwsave" ? long(SQLITE_FULL) : 0L;
             });
-        EXPECT_EQ(a->uf_dwsave(false).get(), c.end == End::WhileBWrites);
         if (c.end == End::WhileBWrites) {
+            ASSERT_TRUE(a->uf_dwsave(false).get());
             // The transaction ends just before B's UPDATE runs, which
             // begins another.
             sqlca().set_fault_hook([this](const rt::String& sql, int) {
@@ -356,54 +368,35 @@ TEST_F(SaveTransactionTest, NoSaveWritesIntoATransactionThatEndedUnderASave) {
                     sqlca().abandon("the server ended the transaction");
                 return 0L;
             });
+            EXPECT_FALSE(b->uf_dwsave(c.b_commits).get());
+            EXPECT_EQ(boxes(), Lines{kFailed + "the server ended the transaction"});
         } else {
-            ASSERT_FALSE(sqlca().ended_text().empty());
+            EXPECT_FALSE(a->uf_dwsave(false).get());
+            const Lines shown = boxes();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].rfind(kFailed + (c.end == End::ReleaseRefused ? rolled_back : "the database rolled back"),
+                                     0),
+                      0u)
+                << shown[0];
         }
-        const std::string ended = sqlca().ended_text().str();
-        const Lines a_shown = boxes();
-        if (c.end != End::WhileBWrites) {
-            ASSERT_EQ(a_shown.size(), 1u);
-            EXPECT_EQ(a_shown[0], kFailed + ended);
-            EXPECT_EQ(ended.rfind(c.end == End::ReleaseRefused ? rolled_back : "the database rolled back", 0), 0u)
-                << ended;
-        }
-
-        std::vector<rt::String> journal;
-        sqlca().set_journal(&journal);
-        EXPECT_FALSE(b->uf_dwsave(c.b_commits).get());
-        sqlca().set_journal(nullptr);
         sqlca().set_fault_hook({});
-        const std::string reason = c.end == End::WhileBWrites ? "the server ended the transaction" : ended;
-        EXPECT_EQ(boxes(), Lines{kFailed + reason});
-        if (c.end != End::WhileBWrites) {
-            // Refused before any statement: no savepoint, no write.
-            Lines sent;
-            for (const rt::String& s : journal) sent.push_back(s.str());
-            EXPECT_EQ(sent, c.b_commits ? Lines{"ROLLBACK"} : Lines{}) << testing::PrintToString(sent);
-        }
-        // Read inside the connection: refused while the transaction stands
-        // ended; nothing of either save is there once it is over.
-        EXPECT_EQ(name_of(b_id), c.b_commits ? b_before : refused_read());
-        EXPECT_EQ(name_of(a_id), c.b_commits ? a_before : refused_read());
+        EXPECT_EQ(sqlca().ended_text().str(), "");
         EXPECT_FALSE(sqlca().InTransaction());
+        EXPECT_EQ(name_of(a_id), a_before);
+        EXPECT_EQ(name_of(b_id), b_before);
+        EXPECT_EQ(name_of(new_id), "");
         EXPECT_TRUE(a->uf_ischanged().get());
         EXPECT_TRUE(b->uf_ischanged().get());
         EXPECT_EQ(a->GetItemStatus(c.end == End::ByTheDatabase ? 8 : 7, 0), dw::RowStatus::DataModified);
         EXPECT_EQ(b->GetItemStatus(8, 0), dw::RowStatus::DataModified);
-        // The window's commit fails (unless B's save has rolled back
-        // already), and stores nothing.
-        EXPECT_EQ(sqlca().Commit(), c.b_commits ? 0 : -1);
-        if (!c.b_commits) {
-            EXPECT_EQ(sqlca().SQLErrText().str(), reason);
-        }
-        EXPECT_EQ(name_of(b_id), b_before);
-        EXPECT_EQ(name_of(a_id), a_before);
-        EXPECT_EQ(name_of(new_id), "");
 
-        ASSERT_EQ(sqlca().Rollback(), 0);
+        // The next saves store at the first try.
         if (c.end == End::ByTheDatabase) a->SetItem(1, "p_name", rt::String("新品"));
-        ASSERT_TRUE(a->uf_dwsave(true).get());
-        ASSERT_TRUE(b->uf_dwsave(true).get());
+        ASSERT_TRUE(a->uf_dwsave(false).get());
+        ASSERT_TRUE(b->uf_dwsave(c.b_commits).get());
+        if (!c.b_commits) {
+            ASSERT_EQ(sqlca().Commit(), 0) << sqlca().SQLErrText();
+        }
         EXPECT_EQ(name_of(a_id), a_name);
         EXPECT_EQ(name_of(b_id), b_name);
         EXPECT_EQ(name_of(new_id), c.end == End::ByTheDatabase ? "新品" : "");
@@ -459,15 +452,18 @@ TEST_F(SaveTransactionTest, AFailedSaveWhoseRollbackIsRefusedIsNeitherShownNorSt
         EXPECT_NE(shown[0].find("not stored"), std::string::npos) << shown[0];
         EXPECT_EQ(stored(id), before);
 
-        // Read again: refused until the window ends the transaction, also
-        // when the ROLLBACK goes through before the read.
-        EXPECT_EQ(third->Retrieve().get(), -1);
-        EXPECT_EQ(third->GetItemString(2, "p_name").str(), before);
-        EXPECT_EQ(a->Retrieve().get(), -1);
-        EXPECT_EQ(a->GetItemString(2, "p_name").str(), edit);
-        if (!c.refused_until_the_end) {
+        // Read again: refused while the ROLLBACK is owed; when it goes
+        // through before the read, the read shows what is stored.
+        if (c.refused_until_the_end) {
+            EXPECT_EQ(third->Retrieve().get(), -1);
+            EXPECT_EQ(third->GetItemString(2, "p_name").str(), before);
+            EXPECT_EQ(a->Retrieve().get(), -1);
+        } else {
+            EXPECT_GE(third->Retrieve().get(), 20);
+            EXPECT_EQ(third->GetItemString(2, "p_name").str(), before);
             EXPECT_EQ(own.ended_text().str().rfind("the transaction was rolled back: ", 0), 0u) << own.ended_text();
         }
+        EXPECT_EQ(a->GetItemString(2, "p_name").str(), edit);
         boxes();
 
         switch (c.out) {
@@ -507,89 +503,83 @@ TEST_F(SaveTransactionTest, AFailedSaveWhoseRollbackIsRefusedIsNeitherShownNorSt
 
 // A save into the window's transaction whose statements cannot be kept
 // apart (its savepoint cannot be released) rolls the transaction back.
-// Until the window ends it, SQL text the window runs stores nothing,
-// however it spells a commit: each statement fails with the save's reason,
-// the window's commit fails with it, and what a second connection reads is
-// what was stored before.  After the window's rollback the save stores.
-TEST_F(SaveTransactionTest, NoCommitInSqlTextStoresWhileASaveHasEndedTheTransaction) {
+// What the window runs next (a console's UPDATE, the window's commit) runs
+// without a Rollback first and stores only itself: nothing of the save.
+// What is stored is read through a second connection.  (While a
+// transaction stands ended for another reason, writes and commits are
+// refused: platform/db's tests.)
+TEST_F(SaveTransactionTest, AfterASaveRolledBackTheConsoleStoresOnlyWhatCameAfter) {
     use_a_second_connection();
-    const bool server = db::testdb::on_server();
-    bool prepared_transactions = false;
-    if (server) {
-        rt::String max = "";
-        ASSERT_EQ(other.SelectInto("SELECT current_setting('max_prepared_transactions')", {}, {&max}), 0)
-            << other.SQLErrText();
-        prepared_transactions = max.str() != "0";
-    }
-    // A prepared transaction's name is seen by the whole server.
-    const std::string gid = "partsbin_save_" + std::to_string(::getpid());
-    auto prepared = [&] {
-        rt::Long n = -1;
-        other.SelectInto(rt::String("SELECT count(*) FROM pg_prepared_xacts WHERE gid = '" + gid + "'"), {}, {&n});
-        return n.get();
-    };
-    struct Spelling {
-        const char* name;
-        bool runs;  // the database reads it as a commit
-        std::vector<std::string> statements;  // "?" stands for the row's key
-    };
-    const std::string update = "UPDATE goods SET p_name = 'later' WHERE p_id = '?'";
-    const std::vector<Spelling> spellings = {
-        {"COMMIT after a nested comment", server, {update, "/* /* */ */ COMMIT"}},
-        {"RELEASE of the savepoint that began the transaction", !server, {"SAVEPOINT s", update, "RELEASE s"}},
-        {"PREPARE TRANSACTION, then COMMIT PREPARED", server && prepared_transactions,
-         {update, "PREPARE TRANSACTION '" + gid + "'", "COMMIT PREPARED '" + gid + "'"}},
-    };
-    if (server && !prepared_transactions)
-        std::printf("[  NOTE    ] the server has no prepared transactions (max_prepared_transactions = 0): "
-                    "PREPARE TRANSACTION not tried\n");
-    int n = 0;
-    for (const Spelling& spelling : spellings) {
-        if (!spelling.runs) continue;
-        SCOPED_TRACE(spelling.name);
-        uo_common_dw* a = goods();
-        const std::string id = a->GetItemString(2, "p_id").str(), other_id = a->GetItemString(3, "p_id").str();
-        const std::string before = stored(id), other_before = stored(other_id);
-        const std::string edit = "甲改" + std::to_string(++n);
-        a->SetItem(2, "p_name", rt::String(edit));
-        bool refuse = true;
-        own.set_fault_hook([&refuse](const rt::String& sql, int) {
-            return sql.str() == "RELEASE SAVEPOINT uf_dwsave" && std::exchange(refuse, false) ? long(SQLITE_FULL)
-                                                                                                : 0L;
-        });
-        EXPECT_FALSE(a->uf_dwsave(false).get());
-        own.set_fault_hook({});
-        const std::string ended = own.ended_text().str();
-        EXPECT_EQ(ended.rfind("the transaction was rolled back: ", 0), 0u) << ended;
-        EXPECT_EQ(boxes(), Lines{kFailed + ended});
+    uo_common_dw* a = goods();
+    const std::string id = a->GetItemString(2, "p_id").str(), other_id = a->GetItemString(3, "p_id").str();
+    const std::string before = stored(id);
+    const std::string edit = "甲改";
+    a->SetItem(2, "p_name", rt::String(edit));
+    bool refuse = true;
+    own.set_fault_hook([&refuse](const rt::String& sql, int) {
+        return sql.str() == "RELEASE SAVEPOINT uf_dwsave" && std::exchange(refuse, false) ? long(SQLITE_FULL) : 0L;
+    });
+    EXPECT_FALSE(a->uf_dwsave(false).get());
+    own.set_fault_hook({});
+    const Lines shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(kFailed + "the transaction was rolled back: ", 0), 0u) << shown[0];
+    EXPECT_EQ(own.ended_text().str(), "");
 
-        for (std::string statement : spelling.statements) {
-            if (std::size_t at = statement.find('?'); at != std::string::npos) statement.replace(at, 1, other_id);
-            SCOPED_TRACE(statement);
-            EXPECT_EQ(own.ExecuteImmediate(rt::String(statement)), -1);
-            EXPECT_EQ(own.SQLErrText().str(), ended);
-            EXPECT_EQ(stored(other_id), other_before);
-        }
-        EXPECT_EQ(own.Commit(), -1);
-        EXPECT_EQ(own.SQLErrText().str(), ended);
-        EXPECT_EQ(stored(other_id), other_before);
-        EXPECT_EQ(stored(id), before);
-        if (prepared_transactions) {
-            EXPECT_EQ(prepared(), 0);
-            if (prepared() != 0) {
-                // Not left to hold its locks past the test.
-                other.AutoCommit = true;
-                other.ExecuteImmediate(rt::String("ROLLBACK PREPARED '" + gid + "'"));
-                other.AutoCommit = false;
-            }
-        }
+    ASSERT_EQ(own.ExecuteImmediate(rt::String("UPDATE goods SET p_name = 'later' WHERE p_id = '" + other_id + "'")), 0)
+        << own.SQLErrText();
+    ASSERT_EQ(own.Commit(), 0) << own.SQLErrText();
+    EXPECT_EQ(stored(other_id), "later");
+    EXPECT_EQ(stored(id), before);
+    EXPECT_TRUE(a->uf_ischanged().get());
+    EXPECT_TRUE(a->uf_dwsave(true).get());
+    EXPECT_EQ(stored(id), edit);
+    EXPECT_EQ(boxes(), Lines{});
+}
 
-        EXPECT_EQ(own.Rollback(), 0);
-        EXPECT_TRUE(a->uf_dwsave(true).get());
-        EXPECT_EQ(stored(id), edit);
-        EXPECT_EQ(stored(other_id), other_before);
-        EXPECT_EQ(boxes(), Lines{});
-    }
+// A window saves into its transaction and commits when the save answered
+// true.  The user types a key another row holds: that save fails, naming
+// the key, and takes back only its own statements; the window's earlier
+// save stays in the transaction, another list retrieves, and the mended
+// save stores at the first try.
+TEST_F(SaveTransactionTest, ADuplicateKeyFailsOnlyThatSaveAndTheBoxNamesIt) {
+    uo_common_dw* a = goods();
+    uo_common_dw* list = goods();  // another window's goods list
+    uo_common_dw* b = goods();     // the window the user types into
+    const std::string a_id = a->GetItemString(2, "p_id").str();
+    const std::string b_id = b->GetItemString(4, "p_id").str(), taken = b->GetItemString(5, "p_id").str();
+    auto type_into = [&](uo_common_dw& dw, long row, const char* column, const std::string& text) {
+        dw.uf_setfocus(row, column);
+        dw.SelectText(1, 100);
+        user.type(text.c_str());
+    };
+    a->SetItem(2, "p_name", rt::String("甲改"));
+    ASSERT_TRUE(a->uf_dwsave(false).get());
+    type_into(*b, 4, "p_id", taken);
+    EXPECT_FALSE(b->uf_dwsave(false).get());
+    const Lines shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(failure_box(shown[0], "数据", duplicate_goods_key(taken))) << shown[0];
+    EXPECT_EQ(shown[0].find("savepoint"), std::string::npos) << shown[0];
+    EXPECT_TRUE(sqlca().InTransaction());
+    EXPECT_EQ(sqlca().ended_text().str(), "");
+    EXPECT_TRUE(no_mark_left());
+    EXPECT_EQ(name_of(a_id), "甲改");  // the window's earlier save is still pending
+
+    EXPECT_EQ(list->Retrieve().get(), goods_count());
+    EXPECT_EQ(list->GetItemString(4, "p_id").str(), b_id);
+    EXPECT_EQ(list->GetItemString(2, "p_name").str(), "甲改");
+    EXPECT_EQ(boxes(), Lines{});
+
+    type_into(*b, 4, "p_id", "K4");
+    ASSERT_TRUE(b->uf_dwsave(false).get());
+    ASSERT_EQ(sqlca().Commit(), 0) << sqlca().SQLErrText();
+    EXPECT_EQ(name_of(a_id), "甲改");
+    EXPECT_FALSE(name_of("K4").empty());
+    EXPECT_EQ(name_of(b_id), "");
+    EXPECT_FALSE(a->uf_ischanged().get());
+    EXPECT_FALSE(b->uf_ischanged().get());
+    EXPECT_EQ(boxes(), Lines{});
 }
 
 }  // namespace

@@ -56,16 +56,22 @@ TEST_F(WholeSetTest, AFailedSaveSaysSoAndRollsBackOnlyWhenItCommits) {
     uo_common_dw* dw = goods();
     dw->Tag = " 订单 ";
     sqlca().set_journal(&journal_);
-    dw->SetItem(2, "p_id", rt::String(dw->GetItemString(1, "p_id")));  // a duplicate key
+    const std::string taken = dw->GetItemString(1, "p_id").str();
+    dw->SetItem(2, "p_id", rt::String(taken));  // a duplicate key
     EXPECT_FALSE(dw->uf_dwsave(false).get());
     EXPECT_FALSE(has(statements(), "ROLLBACK"));  // the caller's transaction
-    EXPECT_EQ(boxes(), Lines{"错误:|对不起，订单存储失败！\n\n"});
+    // The box says what the database said: the key.
+    Lines shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(failure_box(shown[0], "订单", duplicate_goods_key(taken))) << shown[0];
     dw->Tag = "  ";
     dw->is_lasterror = "主键重复";
     EXPECT_FALSE(dw->uf_dwsave().get());
     EXPECT_TRUE(has(statements(), "ROLLBACK"));
     EXPECT_FALSE(sqlca().InTransaction());
-    EXPECT_EQ(boxes(), Lines{"错误:|对不起，数据存储失败！\n\n主键重复"});
+    shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(failure_box(shown[0], "数据", duplicate_goods_key(taken), "主键重复\n")) << shown[0];
     sqlca().set_journal(nullptr);
 }
 
@@ -91,7 +97,9 @@ TEST_F(WholeSetTest, TwoControlsSavedInOneTransactionKeepEveryEdit) {
     const Lines sent = statements();
     EXPECT_FALSE(has(sent, "ROLLBACK"));
     EXPECT_TRUE(has(sent, "ROLLBACK TO SAVEPOINT uf_dwsave"));
-    EXPECT_EQ(boxes(), Lines{"错误:|对不起，数据存储失败！\n\n"});
+    const Lines shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(failure_box(shown[0], "数据", duplicate_goods_key(taken))) << shown[0];
     EXPECT_TRUE(sqlca().InTransaction());
     EXPECT_EQ(name_of(a_id.c_str()), "甲改");  // A's statement is still pending
     EXPECT_EQ(name_of("N001"), "");            // B's insert was taken back
@@ -154,7 +162,10 @@ column(band=detail id=2 x="200" y="4" height="68" width="200" name=pid )
     const Lines sent = statements();
     EXPECT_TRUE(has(sent, "COMMIT"));
     EXPECT_TRUE(has(sent, "ROLLBACK"));
-    EXPECT_EQ(boxes(), Lines{"错误:|对不起，明细存储失败！\n\n"});
+    // The box says why the database refused the commit.
+    const Lines shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(failure_box(shown[0], "明细", db::testdb::on_server() ? "foreign key" : "FOREIGN KEY")) << shown[0];
     EXPECT_FALSE(sqlca().InTransaction());
     rt::Long n;
     sqlca().SelectInto("SELECT count(*) FROM child", {}, {&n});

@@ -6,10 +6,15 @@
 // when it names none).  The connection runs in autocommit until a statement
 // writes; then autocommit goes off (the driver begins a transaction) until
 // Commit or Rollback, which turn it on again, so that reads outside a
-// transaction hold no locks and see committed data.  A server that ends the
-// transaction on its own (SQLSTATE class 40: deadlock, serialization
-// failure) or refuses its COMMIT ends it here too: what is left is rolled
-// back and the transaction object is told no transaction is pending.
+// transaction hold no locks and see committed data.  A statement that fails
+// inside a transaction undoes only its own work where the driver takes it
+// back to a savepoint of its own (psqlODBC does by default).  A server that
+// ends the transaction on its own (SQLSTATE class 40: deadlock,
+// serialization failure) or refuses its COMMIT ends it here too, and so
+// does any failure after which the server holds another transaction or
+// none that takes statements (PostgreSQL is asked for its transaction's
+// number, whatever the SQLSTATE said): what is left is rolled back and the
+// transaction object is told no transaction is pending.
 //
 // Values: host variables are bound as parameters (text as UTF-16, numbers as
 // 64-bit integers or doubles, dates as ISO text the server converts, blobs
@@ -362,6 +367,10 @@ public:
     bool begin() override {
         if (!set_autocommit(false)) return false;
         in_transaction_ = true;
+        // The server's number of the transaction, asked at once (it begins
+        // it): what shows later whether it is still the one that goes on.
+        xact_ = 0;
+        if (dialect_ == SqlDialect::PostgreSQL && !ask("SELECT txid_current()", xact_)) xact_ = 0;
         return true;
     }
     bool commit() override { return end(SQL_COMMIT); }
@@ -381,10 +390,15 @@ public:
     void set_error(DriverError e) { error_ = std::move(e); }
     // Reads the error of a handle.  SQLSTATE class 40 (deadlock,
     // serialization failure, a transaction the server rolled back) ends the
-    // transaction: whatever the server kept of it is rolled back here too.
+    // transaction, and so does any failure after which the server's
+    // transaction is not the one that was pending (whatever the SQLSTATE:
+    // a driver that rolls back the whole transaction on an error, a server
+    // that ended it) or takes no further statement: whatever the server
+    // kept of it is rolled back here too.
     void capture(SQLSMALLINT type, SQLHANDLE h, const char* fallback) {
         error_ = diagnostic(api_, type, h, fallback);
-        if (in_transaction_ && error_.state.size() == 5 && error_.state.compare(0, 2, "40") == 0) drop_transaction();
+        if (!in_transaction_) return;
+        if ((error_.state.size() == 5 && error_.state.compare(0, 2, "40") == 0) || !still_pending()) drop_transaction();
     }
 
 private:
@@ -400,6 +414,18 @@ private:
     // Runs `sql` on a statement of its own; `result` (when given) receives
     // the first column of the first row as a whole number.
     bool run(const std::string& sql, std::int64_t* result = nullptr);
+    // As run, leaving the error as it was; true when a whole number came.
+    bool ask(const std::string& sql, std::int64_t& result);
+    // After a failure inside the transaction: whether the server still
+    // holds it and takes statements.  PostgreSQL answers with the number
+    // of its transaction (a failed one answers nothing); a server that gave
+    // no number when the transaction began, or another server, is believed
+    // unless it says SQLSTATE class 40.
+    bool still_pending() {
+        if (dialect_ != SqlDialect::PostgreSQL || !connected_ || xact_ == 0) return true;
+        std::int64_t now = 0;
+        return ask("SELECT txid_current()", now) && now == xact_;
+    }
     // How the server reads a backslash inside '...', as it says now.
     BackslashReading ask_backslashes();
 
@@ -409,6 +435,7 @@ private:
     SQLHDBC dbc_ = nullptr;
     bool connected_ = false;
     bool in_transaction_ = false;
+    std::int64_t xact_ = 0;  // the server's number of the pending transaction (PostgreSQL), 0 unknown
     std::string dbms_;
     SqlDialect dialect_ = SqlDialect::Generic;
     BackslashReading backslashes_ = BackslashReading::Unknown;
@@ -821,6 +848,19 @@ bool OdbcDriver::run(const std::string& sql, std::int64_t* result) {
     }
     if (!good) capture(SQL_HANDLE_STMT, h, "ODBC statement failed");
     api_.FreeHandle(SQL_HANDLE_STMT, h);
+    return good;
+}
+
+bool OdbcDriver::ask(const std::string& sql, std::int64_t& result) {
+    SQLHSTMT h = nullptr;
+    if (!ok(api_.AllocHandle(SQL_HANDLE_STMT, dbc_, &h))) return false;
+    std::u16string w = to_utf16(sql);
+    SQLBIGINT v = 0;
+    SQLLEN ind = 0;
+    const bool good = ok(api_.ExecDirectW(h, wide(w), static_cast<SQLINTEGER>(w.size()))) && ok(api_.Fetch(h)) &&
+                      ok(api_.GetData(h, 1, SQL_C_SBIGINT, &v, 0, &ind)) && ind != SQL_NULL_DATA;
+    api_.FreeHandle(SQL_HANDLE_STMT, h);
+    result = v;
     return good;
 }
 

@@ -121,9 +121,13 @@ bool Statement::bind_all(const std::vector<Param>& values) {
 Statement::Step Statement::step() {
     Transaction* t = owner();
     if (!stmt_ || !t) return Step::Error;  // disconnected, or the transaction is gone
-    // Nothing runs in a transaction that stands ended: whatever the text
-    // does, it neither reads abandoned work nor stores what comes after.
-    if (!t->ended_.empty() && !t->goes_on()) return Step::Error;
+    // Nothing that writes runs in a transaction that stands ended: whatever
+    // the text does, it stores nothing after the end.  A read runs (it
+    // stores nothing and begins no transaction), unless the ROLLBACK of
+    // abandoned work is owed: then it would read that work.  A read is a
+    // statement that returns rows and cannot write; SAVEPOINT, RELEASE or
+    // COMMIT text is none.
+    if (!t->ended_.empty() && !t->goes_on(stmt_->writes() || stmt_->column_count() == 0)) return Step::Error;
     if (!stmt_->running()) {
         if (conn_->faulted(rt::String(entry_->key))) {
             t->set_error_from_db();

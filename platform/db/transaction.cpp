@@ -178,11 +178,12 @@ bool Transaction::roll_back_owed() {
     return true;
 }
 
-bool Transaction::goes_on() {
+bool Transaction::goes_on(bool writes) {
     // An owed ROLLBACK is sent all the same: the abandoned work holds its
-    // locks until one goes through.
+    // locks until one goes through.  Until then nothing runs (a read would
+    // see the abandoned work); after it a read runs, as it stores nothing.
     roll_back_owed();
-    if (ended_.empty()) return true;
+    if (ended_.empty() || (owed_.empty() && !writes)) return true;
     set_error(kOwnErrorCode, ended_.str());
     return false;
 }
@@ -378,7 +379,7 @@ int Transaction::lock_table(const rt::String& table) {
         set_error(kOwnErrorCode, "lock_table needs a transaction (AutoCommit is on)");
         return -1;
     }
-    if (!goes_on()) return -1;
+    if (!goes_on(true)) return -1;
     const bool was_pending = InTransaction();
     if (conn_->faulted("LOCK TABLE " + table) || !conn_->driver->lock_table(table.str())) {
         set_error_from_db();
@@ -409,7 +410,7 @@ int Transaction::mark(Mark what, const char* verb, const rt::String& name) {
         set_error(kOwnErrorCode, std::string(verb) + "needs a transaction (AutoCommit is on)");
         return -1;
     }
-    if (!goes_on()) return -1;
+    if (!goes_on(true)) return -1;
     std::vector<std::string>& marks = conn_->marks;
     if (!InTransaction()) marks.clear();  // ended by a Commit or Rollback
     if (what == Mark::Set && !InTransaction() && (conn_->faulted("BEGIN") || !conn_->driver->begin())) {
@@ -498,6 +499,7 @@ Statement Transaction::prepare(const rt::String& sql) {
         return Statement();
     }
     std::string rest;
+    const bool was_pending = c.driver->in_transaction();
     std::unique_ptr<DriverStatement> st = c.driver->prepare(utf8, rest);
     if (!rest.empty()) {
         std::size_t cut = std::min<std::size_t>(rest.size(), 60);
@@ -508,6 +510,9 @@ Statement Transaction::prepare(const rt::String& sql) {
     }
     if (!st) {
         set_error_from_db();
+        // A server may end the transaction over a statement it cannot
+        // prepare.
+        check_ended(was_pending);
         return Statement();
     }
     auto entry = std::make_unique<CacheEntry>();

@@ -33,9 +33,11 @@
 // statement back to a savepoint of its own), unless the database ends the
 // transaction itself: SQLite does after some failures (a trigger's
 // RAISE(ROLLBACK), a full disk, an I/O error), a server signals it with
-// SQLSTATE class 40 (deadlock, serialization failure; the transaction object
-// then rolls back what the server left).  The transaction object knows it:
-// see ended_text.
+// SQLSTATE class 40 (deadlock, serialization failure), and a driver may roll
+// back the whole transaction over any error; after every failure inside a
+// transaction PostgreSQL is asked whether its transaction is still the one
+// that was pending (the transaction object then rolls back what the server
+// left).  The transaction object knows it at once: see ended_text.
 //
 // Text.  SQL text and text values are GBK inside the library and Unicode in
 // the database; the driver converts in both directions.  Values always travel
@@ -385,20 +387,28 @@ public:
     // believes pending is never reported stored; a Rollback clears it.  ""
     // otherwise.
     //
-    // Meanwhile the transaction stands ended: every statement (a read, a
-    // write, SQL text of any kind, a savepoint, lock_table; a DataWindow's
-    // Update and uo_common_dw's save among them) is refused with SQLCode -1
-    // and this text, and runs nothing.  So nothing written after the end is
+    // Meanwhile the transaction stands ended: every statement that can
+    // write (a write, SQL text that is no plain read, BEGIN, COMMIT or
+    // SAVEPOINT text among them, a savepoint, lock_table; a DataWindow's
+    // Update and uo_common_dw's save too) is refused with SQLCode -1 and
+    // this text, and runs nothing.  So nothing written after the end is
     // stored by a text that commits, however the database spells it, and
     // the owner's Commit that fails never stands for work that was stored.
+    // A read (a statement that returns rows and cannot write: a Retrieve's
+    // SELECT, a cursor, SelectInto) runs: it begins no transaction and
+    // reads what is stored.
     //
     // While the ROLLBACK of abandon() has not gone through, the abandoned
-    // work is still written in the open transaction: before each statement
-    // the ROLLBACK is sent again (the statement is refused all the same).
+    // work is still written in the open transaction: no statement runs, a
+    // read neither, and before each the ROLLBACK is sent again (the
+    // statement is refused all the same; a read that gets it through runs).
     // Commit, Disconnect and Rollback roll it back as they do any ended
     // transaction; a Commit whose ROLLBACK fails leaves the transaction
     // standing as it was.
     const rt::String& ended_text() const noexcept { return ended_; }
+    // Whether the ROLLBACK of abandoned work has not gone through yet (see
+    // above): then nothing runs until one does.
+    bool owes_rollback() const noexcept { return !owed_.empty(); }
     // Ends the pending transaction with a ROLLBACK for work that cannot take
     // back its own statements (its ROLLBACK TO SAVEPOINT failed), and keeps
     // `why` as ended_text ("the transaction was rolled back" when empty).
@@ -531,8 +541,9 @@ private:
     // first; true when none is owed any more.
     bool roll_back_owed();
     // Before a statement: sends an owed ROLLBACK; false (SQLCode -1,
-    // ended_text) while the transaction stands ended.
-    bool goes_on();
+    // ended_text) while it is owed, and for a statement that `writes`
+    // while the transaction stands ended.
+    bool goes_on(bool writes);
     // What ended_text says once the transaction is rolled back.
     const rt::String& after_rollback() const noexcept { return owed_.empty() ? ended_ : owed_; }
 

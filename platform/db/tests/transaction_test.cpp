@@ -206,6 +206,20 @@ TEST_F(DbTest, ConstraintErrorKeepsTheTransactionUsable) {
     EXPECT_EQ(committed_count(), 1);
 }
 
+// A statement the database cannot prepare (a typo in SQL text) fails
+// alone: the transaction goes on and its work is stored by the Commit.
+TEST_F(DbTest, AStatementThatCannotBePreparedKeepsTheTransactionUsable) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (1)"), 0);
+    rt::Long n;
+    EXPECT_EQ(sqlca.SelectInto("SELEC count(*) FROM t", {}, {&n}), -1);
+    EXPECT_EQ(sqlca.SelectInto("SELECT count(*) FROM no_such_table", {}, {&n}), -1);
+    EXPECT_EQ(sqlca.ended_text().str(), "");
+    EXPECT_TRUE(sqlca.InTransaction());
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id) VALUES (2)"), 0) << sqlca.SQLErrText();
+    ASSERT_EQ(sqlca.Commit(), 0) << sqlca.SQLErrText();
+    EXPECT_EQ(committed_count(), 2);
+}
+
 TEST_F(DbTest, ASavepointTakesBackOnlyTheWorkAfterIt) {
     std::vector<rt::String> journal;
     sqlca.set_journal(&journal);
@@ -429,6 +443,50 @@ void end_transaction_on_13(db::Transaction& t) {
     ASSERT_EQ(t.Commit(), 0);
 }
 
+// A driver that rolls back the whole transaction when a statement fails
+// (psqlODBC told so: Protocol=7.4-1) ends it with the statement's own
+// SQLSTATE, a duplicate key's 23505.  The transaction object knows it at
+// once all the same: the waiting work is told it is gone, nothing after
+// it is taken for the same transaction, and the owner's Commit fails.
+// Where the driver takes back only the statement (its default), the same
+// error keeps the transaction.
+TEST_F(WaitingWorkTest, ATransactionTheServerEndsWithAnySqlstateIsKnownAtOnce) {
+    if (!dbtest::on_server()) GTEST_SKIP() << "SQLite never ends a transaction over a duplicate key";
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the driver rolls back the transaction" : "the driver rolls back the statement");
+        db::Transaction t;
+        database.apply(t);
+        std::string parm = t.DBParm.str();
+        const std::size_t at = parm.find("ConnectString='");
+        ASSERT_NE(at, std::string::npos) << parm;
+        parm.insert(at + 15, whole ? "Protocol=7.4-1;" : "Protocol=7.4-2;");
+        t.DBParm = rt::String(parm);
+        ASSERT_EQ(t.Connect(), 0) << t.SQLErrText();
+        auto a = work("a");
+        ASSERT_EQ(t.ExecuteSQL("INSERT INTO t (id) VALUES (1)"), 0) << t.SQLErrText();
+        ASSERT_TRUE(t.await_end(a));
+        EXPECT_EQ(t.ExecuteSQL("INSERT INTO t (id) VALUES (1)"), -1);
+        EXPECT_NE(t.SQLErrText().str().find("duplicate key"), std::string::npos) << t.SQLErrText();
+        if (whole) {
+            EXPECT_FALSE(t.InTransaction());
+            EXPECT_EQ(t.ended_text().str().rfind("the database rolled back the transaction", 0), 0u) << t.ended_text();
+            EXPECT_EQ(heard(), Lines{"a gone"});
+            EXPECT_EQ(t.ExecuteSQL("INSERT INTO t (id) VALUES (2)"), -1);
+            EXPECT_EQ(t.Commit(), -1);
+            EXPECT_EQ(committed_count(), 0);
+        } else {
+            EXPECT_TRUE(t.InTransaction());
+            EXPECT_EQ(t.ended_text().str(), "");
+            EXPECT_EQ(heard(), Lines{});
+            ASSERT_EQ(t.ExecuteSQL("INSERT INTO t (id) VALUES (2)"), 0) << t.SQLErrText();
+            ASSERT_EQ(t.Commit(), 0) << t.SQLErrText();
+            EXPECT_EQ(heard(), Lines{"a stored"});
+            EXPECT_EQ(committed_count(), 2);
+        }
+        t.Disconnect();
+    }
+}
+
 TEST_F(WaitingWorkTest, WhenTheDatabaseEndsTheTransactionNothingOfItIsReportedStored) {
     end_transaction_on_13(sqlca);
     auto a = work("a");
@@ -647,20 +705,88 @@ TEST_F(AbandonedWorkTest, NoStatementRunsUntilTheRollbackGoesThrough) {
         cursor.Close();
     }
 
-    // The statement that gets the ROLLBACK through is refused all the same,
-    // now with the reason the work was rolled back for: the transaction
-    // stands ended until its owner ends it.  Then what is stored is read.
+    // The read that gets the ROLLBACK through runs and reads what is
+    // stored: the abandoned work is gone.  The transaction stands ended,
+    // with the reason the work was rolled back for, until its owner ends
+    // it: a write is refused with it, and so is the owner's Commit.
     refuse_rollback = false;
-    EXPECT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), -1);
-    EXPECT_EQ(sqlca.SQLErrText().str(), "the work could not be taken back");
-    EXPECT_TRUE(name.same("unread")) << name.str();
+    ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0) << sqlca.SQLErrText();
+    EXPECT_EQ(name.str(), "old");
     EXPECT_FALSE(sqlca.InTransaction());
     EXPECT_EQ(sqlca.ended_text().str(), "the work could not be taken back");
+    EXPECT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = 'later' WHERE id = 1"), -1);
+    EXPECT_EQ(sqlca.SQLErrText().str(), "the work could not be taken back");
     EXPECT_EQ(sqlca.Commit(), -1);
     EXPECT_EQ(sqlca.Commit(), 0);
     ASSERT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0) << sqlca.SQLErrText();
     EXPECT_EQ(name.str(), "old");
     EXPECT_EQ(stored(), "old");
+}
+
+// While the transaction stands ended (the database ended it, or abandoned
+// work was rolled back) and no ROLLBACK is owed, reads run and read what is
+// stored, through every form; whatever writes, commits or begins a
+// transaction is refused with the reason, until the owner ends it.
+TEST_F(AbandonedWorkTest, ReadsGoOnWhileTheTransactionStandsEnded) {
+    end_transaction_on_13(sqlca);
+    for (bool by_the_database : {false, true}) {
+        SCOPED_TRACE(by_the_database ? "ended by the database" : "abandoned");
+        refuse_rollback = false;
+        if (by_the_database) {
+            ASSERT_EQ(sqlca.ExecuteSQL("UPDATE t SET name = 'failed' WHERE id = 1"), 0) << sqlca.SQLErrText();
+            EXPECT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id) VALUES (13)"), -1);
+        } else {
+            ASSERT_EQ(abandon_the_write(), 0);
+        }
+        sqlca.set_fault_hook({});
+        const std::string ended = sqlca.ended_text().str();
+        ASSERT_FALSE(ended.empty());
+        rt::String name = "unread";
+        db::Cursor cursor(sqlca, "SELECT name FROM t WHERE id = 1");
+        db::StagingArea sa;
+        db::Cursor dynamic(sa);
+        EXPECT_EQ(sqlca.SelectInto("SELECT name FROM t WHERE id = 1", {}, {&name}), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(name.str(), "old");
+        name = "unread";
+        ASSERT_EQ(cursor.Open(), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(cursor.Fetch({&name}), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(name.str(), "old");
+        cursor.Close();
+        name = "unread";
+        ASSERT_EQ(sa.Prepare("SELECT name FROM t WHERE id = 1", sqlca), 0) << sqlca.SQLErrText();
+        ASSERT_EQ(dynamic.Open(), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(dynamic.Fetch({&name}), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(name.str(), "old");
+        dynamic.Close();
+        EXPECT_FALSE(sqlca.InTransaction());  // no read began one
+
+        const std::vector<std::pair<const char*, std::function<int()>>> refused = {
+            {"ExecuteSQL", [&] { return sqlca.ExecuteSQL("UPDATE t SET name = 'later' WHERE id = 1"); }},
+            {"dynamic SQL", [&] { return sa.Prepare("INSERT INTO t (id) VALUES (2)", sqlca) == 0 ? sa.Execute() : -1; }},
+            {"COMMIT", [&] { return sqlca.ExecuteImmediate("COMMIT"); }},
+            {"BEGIN", [&] { return sqlca.ExecuteImmediate("BEGIN"); }},
+            {"SAVEPOINT in the text", [&] { return sqlca.ExecuteImmediate("SAVEPOINT s"); }},
+            {"Savepoint", [&] { return sqlca.Savepoint("s"); }},
+            {"lock_table", [&] { return sqlca.lock_table("t"); }},
+        };
+        for (const auto& [what, run] : refused) {
+            SCOPED_TRACE(what);
+            EXPECT_EQ(run(), -1);
+            EXPECT_EQ(sqlca.SQLErrText().str(), ended);
+            EXPECT_EQ(sqlca.ended_text().str(), ended);
+            EXPECT_FALSE(sqlca.InTransaction());
+        }
+        EXPECT_EQ(sqlca.Commit(), -1);
+        EXPECT_EQ(sqlca.SQLErrText().str(), ended);
+        EXPECT_EQ(stored(), "old");
+        EXPECT_EQ(stored_rows(), 1);
+        // Ended by the owner: the next work is stored.
+        ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO t (id, name) VALUES (2, 'next')"), 0) << sqlca.SQLErrText();
+        ASSERT_EQ(sqlca.Commit(), 0);
+        EXPECT_EQ(stored_rows(), 2);
+        ASSERT_EQ(sqlca.ExecuteSQL("DELETE FROM t WHERE id = 2"), 0) << sqlca.SQLErrText();
+        ASSERT_EQ(sqlca.Commit(), 0);
+    }
 }
 
 // However the owner goes on, nothing of the abandoned work is stored: its
