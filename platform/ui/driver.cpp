@@ -146,6 +146,7 @@ void TestDriver::move(int sx, int sy) {
         Control* c = target_at(sx, sy, &x, &y);
         if (Control* src = d.dragged()) {
             Control* over = d.control_at(sx, sy);
+            if (over && d.blocked(over->window())) over = nullptr;  // no drop behind a response window
             Control* before = d.drag_over();
             if (before && before != over) before->drag_leave(*src);
             if (over && over != before) over->drag_enter(*src);
@@ -184,6 +185,7 @@ void TestDriver::mouse_up(int sx, int sy) {
         Desktop& d = desktop();
         if (Control* src = d.dragged()) {
             Control* over = d.control_at(sx, sy);
+            if (over && d.blocked(over->window())) over = nullptr;
             d.end_drag();
             if (over) over->drag_drop(*src);
             return;

@@ -24,7 +24,7 @@ public:
     ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
     ui::SingleLineEdit* sle_2 = add<ui::SingleLineEdit>("sle_2");
     ui::CommandButton* cb_save = add<ui::CommandButton>("cb_save");
-    int saves = 0, activations = 0, notes = 0;
+    int saves = 0, activations = 0, notes = 0, drops = 0;
     w_sheet() {
         set_size(1400, 800);
         sle_1->TabOrder = 10;
@@ -40,6 +40,7 @@ public:
         cb_save->on("clicked", [this] { ++saves; });
         bind_message(ui::msg::User + 7, "ue_note");
         on("ue_note", [this] { ++notes; });
+        sle_2->on("dragdrop", [this] { ++drops; });
     }
 
 protected:
@@ -239,6 +240,11 @@ TEST_F(Activation, AResponseWindowBlocksTheFrameItsSheetsAndItsParentUntilItClos
         EXPECT_EQ(a->saves, 0);
         EXPECT_EQ(a->GetFocus(), focus_before);
         EXPECT_EQ(user.screen().active_window(), &d);
+        // A drag from the dialog drops nothing on them.
+        d.sle_1->Drag(ui::DragMode::Begin);
+        user.move_to(*b->sle_2, 50, 40);
+        user.mouse_up(b->sle_2->screen_x() + 50, b->sle_2->screen_y() + 40);
+        EXPECT_EQ(b->drops, 0);
         EXPECT_FALSE(user.choose_menu(*frame, {"文件(F)", "退出(X)"}));
         user.close_box(*frame);
         user.close_box(*b.get());
@@ -272,6 +278,10 @@ TEST_F(Activation, AResponseWindowBlocksTheFrameItsSheetsAndItsParentUntilItClos
     // Closing it gives the input back.
     user.click(*a->cb_save);
     EXPECT_EQ(a->saves, 1);
+    a->sle_1->Drag(ui::DragMode::Begin);
+    user.move_to(*b->sle_2, 50, 40);
+    user.mouse_up(b->sle_2->screen_x() + 50, b->sle_2->screen_y() + 40);
+    EXPECT_EQ(b->drops, 1);
     user.close_box(*b.get());
     EXPECT_FALSE(b);
     EXPECT_TRUE(user.choose_menu(*frame, {"文件(F)", "退出(X)"}));
