@@ -53,6 +53,15 @@ void WindowObject::set_visible(bool v) { visible_ = v; }
 
 void WindowObject::set_enabled(bool v) {
     bool changed = v != enabled_;
+    // Disabling a window or a holder first takes the mouse capture from a
+    // control inside it, so that a press in progress ends without a click.
+    if (changed && !v && is_valid())
+        if (Control* held = desktop().capture())
+            for (const rt::PowerObject* o = held; o; o = o->GetParent())
+                if (o == this) {
+                    desktop().set_capture(nullptr);
+                    break;
+                }
     enabled_ = v;
     if (changed && handle() != 0 && is_valid()) deliver_message(msg::Enable, v ? 1 : 0, 0);
 }
@@ -258,17 +267,45 @@ void Control::set_visible(bool v) {
     if (w && handle() != 0 && is_valid() && !w->painting()) w->invalidate_region(r);
 }
 
+namespace {
+bool inside(const rt::PowerObject* c, const rt::PowerObject* holder) {
+    for (const rt::PowerObject* o = c; o; o = o->GetParent())
+        if (o == holder) return true;
+    return false;
+}
+}  // namespace
+
 void Control::set_enabled(bool v) {
     bool changed = v != enabled_;
-    if (changed && !v && is_valid())
-        if (Control* held = desktop().capture())
-            for (const rt::PowerObject* o = held; o; o = o->GetParent())
-                if (o == this) {
-                    desktop().set_capture(nullptr);
-                    break;
-                }
+    // The focus leaves a control that is disabled (or a holder of it) for
+    // the next tab stop of its window, as the dialog manager moves it; with
+    // none left the window holds no focus, and its keys go to the window.
+    Window* w = changed && !v && is_valid() ? window() : nullptr;
+    Control* focused = w ? w->GetFocus() : nullptr;
+    if (focused && !inside(focused, this)) focused = nullptr;
+    const std::vector<Control*> stops = focused ? w->tab_stops() : std::vector<Control*>{};
+    std::vector<rt::Ref<Control>> order;
+    if (focused) {
+        auto at = std::find(stops.begin(), stops.end(), focused);
+        std::size_t from = at == stops.end() ? stops.size() : static_cast<std::size_t>(at - stops.begin());
+        for (std::size_t k = 1; k <= stops.size(); ++k) {
+            Control* c = stops[(from + k) % stops.size()];
+            if (c != focused && !inside(c, this)) order.emplace_back(c);
+        }
+    }
+    rt::Ref<Control> was_focused(focused);
+    rt::Ref<Window> holder(w);
     WindowObject::set_enabled(v);
-    if (changed) InvalidateRect();
+    if (changed && is_valid()) InvalidateRect();
+    if (!was_focused.valid() || !holder.valid() || holder->focus_.get() != was_focused.get() ||
+        was_focused->takes_input())
+        return;
+    for (auto& c : order)
+        if (Control* next = c.get(); next && next->Enabled() && next->SetFocus() == 1) return;
+    if (holder.valid() && holder->focus_.get() == was_focused.get()) {
+        holder->focus_ = {};
+        if (Control* f = was_focused.get()) f->focus_lost();
+    }
 }
 
 rt::Integer Control::Move(int x, int y) {
@@ -349,7 +386,8 @@ int Control::keyflags() {
 bool Control::takes_input() const {
     for (const rt::PowerObject* o = this; o; o = o->GetParent())
         if (auto* w = dynamic_cast<const WindowObject*>(o); w && !w->Enabled()) return false;
-    return true;
+    // Nor while a response window blocks its window.
+    return !desktop().blocked(window());
 }
 
 void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
@@ -369,6 +407,13 @@ void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
     }
     if (!takes) return;
     rt::Ref<Control> ref(this);
+    // A press on a control of a window that is not active activates that
+    // window first (its activate event runs); then the press goes on.
+    if (m == msg::LButtonDown || m == msg::RButtonDown || m == msg::LButtonDblClk)
+        if (Window* w = window(); w && w != desktop().active_window()) {
+            desktop().activate(w);
+            if (!ref.valid() || !takes_input()) return;
+        }
     desktop().run_message_hooks(*this, m, flags, l);
     if (!ref.valid()) return;
     if (route_message(m, flags, l)) return;
@@ -451,23 +496,7 @@ void Control::on_rbutton_down(int, int, std::uint32_t) {
 void Control::on_rbutton_up(int, int, std::uint32_t) {}
 
 void Control::on_key_down(int vk, int flags) {
-    Window* w = window();
-    if (!w) return;
-    switch (vk) {
-        case 9: {  // Tab moves the focus in tab order
-            if (Control* next = w->next_in_tab_order(this, (flags & rt::kShiftFlag) != 0)) next->SetFocus();
-            break;
-        }
-        case 13: {
-            if (auto* b = dynamic_cast<CommandButton*>(w->default_button())) b->press();
-            break;
-        }
-        case 27: {
-            if (auto* b = dynamic_cast<CommandButton*>(w->cancel_button())) b->press();
-            break;
-        }
-        default: break;
-    }
+    if (Window* w = window()) w->dialog_key(vk, flags, this);
 }
 
 void Control::on_key_up(int, int) {}

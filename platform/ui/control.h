@@ -256,11 +256,14 @@ public:
     // below runs.  x, y in layout units relative to the control.  A control
     // that does not take input (takes_input) gets none of it: neither its
     // bound events nor its standard actions run, and a press on it is no
-    // press of it.  Messages a script sends reach it all the same.
+    // press of it.  A press on a control of a window that is not active
+    // activates that window first.  Messages a script sends reach it all
+    // the same.
     void mouse_input(std::uint32_t msg_id, int x, int y, std::uint32_t flags);
     void key_input(std::uint32_t msg_id, int vk);
     // Whether the user's pointer and keys reach the control: it and every
-    // object that holds it are enabled.
+    // object that holds it are enabled, and no response window blocks its
+    // window.
     bool takes_input() const;
     // Current keyflags from the key-state table (1 Shift, 2 Ctrl).
     static int keyflags();
@@ -299,7 +302,9 @@ public:
     void set_visible(bool v) override;
     // Disabling the control (or the user object that holds it) first takes
     // the mouse capture from it or a control inside it, so that a press in
-    // progress ends without a click; then WM_ENABLE reaches it.
+    // progress ends without a click; then WM_ENABLE reaches it, and a focus
+    // held by it or inside it moves on to the next tab stop of the window
+    // (none left: the window holds no focus).
     void set_enabled(bool v) override;
     rt::Integer Move(int x, int y) override;
     rt::Integer Resize(int width, int height) override;

@@ -129,8 +129,27 @@ Window* Desktop::active_window() const {
     return v.empty() ? nullptr : v.back();
 }
 
+Window* Desktop::modal_window() const {
+    for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)
+        if (Window* w = it->get(); w && w->is_open()) return w;
+    return nullptr;
+}
+
+bool Desktop::blocked(const Window* w) const {
+    const Window* m = modal_window();
+    if (!m || !w) return false;
+    // The response window and every window it owns (the windows it opens)
+    // work as usual.
+    for (int depth = 0; w && depth < 1000; w = w->ParentWindow(), ++depth)
+        if (w == m) return false;
+    return true;
+}
+
+bool Desktop::takes_input(const Window* w) const { return w && w->is_open() && w->Enabled() && !blocked(w); }
+
 void Desktop::activate(Window* w) {
     if (!w) return;
+    if (blocked(w)) w = modal_window();
     auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& r) { return r.get() == w; });
     if (it != windows_.end()) {
         auto keep = *it;
@@ -142,11 +161,25 @@ void Desktop::activate(Window* w) {
     if (changed && w->is_open()) w->TriggerEvent("activate");
 }
 
+void Desktop::drop_blocked_capture() {
+    if (Control* c = capture_.get(); c && !c->takes_input()) set_capture(nullptr);
+}
+
 void Desktop::window_opened(Window* w) {
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const auto& r) { return !r.valid(); }),
                    windows_.end());
     windows_.push_back(rt::Ref<Window>(w));
-    active_ = rt::Ref<Window>(w);
+    w->opened_over_ = rt::Ref<Window>(active_window());
+    if (w->type == WindowType::Response) {
+        modal_.erase(std::remove_if(modal_.begin(), modal_.end(), [](const auto& r) { return !r.valid(); }),
+                     modal_.end());
+        modal_.push_back(rt::Ref<Window>(w));
+        // The windows it blocks let go of the mouse.
+        drop_blocked_capture();
+    }
+    // A window a script opens behind a running response window stays
+    // behind it.
+    active_ = rt::Ref<Window>(blocked(w) ? modal_window() : w);
     if (journal_windows)
         journal_.push_back(JournalEntry{JournalEntry::Kind::WindowOpened, w->Title, w->ClassName(),
                                         window_type_name(w->type), 0, {}});
@@ -159,14 +192,62 @@ void Desktop::notify_opened(Window* w) {
         if (ref.valid()) f(*w);
 }
 
+bool Desktop::lasting(const Window* w) {
+    for (int depth = 0; w && depth < 1000; w = w->ParentWindow(), ++depth)
+        if (!w->is_open() || w->is_closing()) return false;
+    return true;
+}
+
+Window* Desktop::successor(const Window* w) const {
+    Window* parent = w->ParentWindow();
+    const std::vector<Window*> open = windows();
+    auto top_sheet = [&](const Window* frame) -> Window* {
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            if (*it != w && (*it)->ParentWindow() == frame && (*it)->inside_parent() && (*it)->Visible() &&
+                lasting(*it))
+                return *it;
+        return nullptr;
+    };
+    Window* next = nullptr;
+    if (w->inside_parent()) {
+        // A sheet (or child window): the one of its parent active last,
+        // else the parent.
+        next = top_sheet(parent);
+        if (!next && lasting(parent)) next = parent;
+    } else {
+        // A dialog or another window: the window active when it opened,
+        // else the one that owns it.
+        if (Window* before = w->opened_over_.get(); before != w && lasting(before)) next = before;
+        else if (lasting(parent)) next = parent;
+    }
+    if (!next)
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            if (*it != w && lasting(*it)) {
+                next = *it;
+                break;
+            }
+    // A frame hands the keys on to its sheet on top.
+    if (next && (next->type == WindowType::MDI || next->type == WindowType::MDIHelp))
+        if (Window* sheet = top_sheet(next)) next = sheet;
+    return next;
+}
+
 void Desktop::window_closed(Window* w) {
     if (journal_windows)
         journal_.push_back(JournalEntry{JournalEntry::Kind::WindowClosed, w->Title, w->ClassName(), {}, 0, {}});
-    Window* parent = w->ParentWindow();
+    const bool was_active = active_.get() == w || !active_.valid();
+    Window* next = was_active ? successor(w) : nullptr;
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
                                   [&](const auto& r) { return !r.valid() || r.get() == w; }),
                    windows_.end());
-    if (active_.get() == w || !active_.valid()) {
+    modal_.erase(std::remove_if(modal_.begin(), modal_.end(), [&](const auto& r) { return !r.valid() || r.get() == w; }),
+                 modal_.end());
+    if (!was_active) return;
+    if (next) {
+        activate(next);
+    } else {
+        // Everything left is closing with it: no activation runs.
+        Window* parent = w->ParentWindow();
         if (parent && parent->is_open()) active_ = rt::Ref<Window>(parent);
         else {
             auto v = windows();

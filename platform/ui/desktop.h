@@ -150,10 +150,31 @@ public:
     Desktop();
     ~Desktop();
 
-    // --- windows -------------------------------------------------------------
-    std::vector<Window*> windows() const;  // open ones, oldest first
+    // --- windows, activation and modality ------------------------------------
+    // Open windows, the least recently active first (activating a window puts
+    // it last, above the others).
+    std::vector<Window*> windows() const;
+    // The window whose focused control takes the keys and typed text.
     Window* active_window() const;
+    // Makes `w` the active window and puts it above the others; its
+    // `activate` event runs when it was not active.  A window that a
+    // response window blocks is not activated: the response window is.
     void activate(Window* w);
+    // A response window runs modal: while one is open, the innermost (the
+    // last opened) and the windows it owns, directly or through others, take
+    // the user's input; every other window is blocked (its controls get no
+    // pointer or key input, its menu bar and close box do nothing, a press
+    // on it activates nothing).  Messages a script sends still arrive.
+    Window* modal_window() const;
+    bool blocked(const Window* w) const;
+    // Whether the user's input reaches the window: open, enabled and not
+    // blocked.
+    bool takes_input(const Window* w) const;
+    // Bookkeeping of Window: a window opened becomes active (the one active
+    // before is remembered); a window closed hands the activation on: a
+    // sheet to the sheet of its frame that was active last (else the frame),
+    // any other window to the window that was active when it opened, with
+    // the focus that window had (else its parent, else the window on top).
     void window_opened(Window* w);
     void window_closed(Window* w);
     // Tells the open observers (after the window's open event).
@@ -249,8 +270,17 @@ private:
     // and records the answer.
     int ask(JournalEntry entry, const std::function<int()>& answer_of);
 
+    // Whether a window is still a candidate for the activation (open, and
+    // neither it nor a window that owns it is closing).
+    static bool lasting(const Window* w);
+    // The window to activate when `w` closes.
+    Window* successor(const Window* w) const;
+    // Takes the capture from a control that takes no input any more.
+    void drop_blocked_capture();
+
     std::vector<rt::Ref<Window>> windows_;
     rt::Ref<Window> active_;
+    std::vector<rt::Ref<Window>> modal_;  // open response windows, in the order opened
     rt::Ref<Control> capture_;
     rt::Ref<Control> drag_source_;
     rt::Ref<Control> drag_over_;

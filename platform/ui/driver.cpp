@@ -147,6 +147,7 @@ void TestDriver::move(int sx, int sy) {
         Control* c = target_at(sx, sy, &x, &y);
         if (Control* src = d.dragged()) {
             Control* over = d.control_at(sx, sy);
+            if (over && d.blocked(over->window())) over = nullptr;  // no drop behind a response window
             Control* before = d.drag_over();
             if (before && before != over) before->drag_leave(*src);
             if (over && over != before) over->drag_enter(*src);
@@ -157,7 +158,7 @@ void TestDriver::move(int sx, int sy) {
         rt::Ref<Control> ref(c);
         // Without capture the control is first asked for its cursor
         // (WM_SETCURSOR: HTCLIENT in the low word, the mouse message above).
-        if (!d.capture())
+        if (!d.capture() && !d.blocked(c->window()))
             c->deliver_message(msg::SetCursor, static_cast<std::uint32_t>(c->handle()), make_lparam(1, msg::MouseMove));
         if (Control* t = ref.get()) t->mouse_input(msg::MouseMove, x, y, left_down_ ? kLeftButtonFlag : 0);
     });
@@ -185,6 +186,7 @@ void TestDriver::mouse_up(int sx, int sy) {
         Desktop& d = desktop();
         if (Control* src = d.dragged()) {
             Control* over = d.control_at(sx, sy);
+            if (over && d.blocked(over->window())) over = nullptr;
             d.end_drag();
             if (over) over->drag_drop(*src);
             return;
@@ -235,15 +237,23 @@ void TestDriver::right_click(Control& c, int x, int y) {
 void TestDriver::close_box(Window& w) {
     rt::Ref<Window> ref(w);
     act([&] {
-        if (Window* t = ref.get()) ui::Close(t);
+        // The close box of a window a response window blocks does nothing.
+        if (Window* t = ref.get(); t && desktop().takes_input(t)) ui::Close(t);
     });
 }
 
 void TestDriver::click_at(Window& w, int x, int y) {
     int sx = w.screen_x() + x, sy = w.screen_y() + y;
-    Control* c = desktop().control_at(sx, sy);
+    Window* hit = nullptr;
+    Control* c = desktop().control_at(sx, sy, &hit);
     if (!c) {
+        // A press on a window's own area activates it.
         set_pointer(sx, sy);
+        rt::Ref<Window> ref(hit);
+        act([&] {
+            if (Window* t = ref.get(); t && desktop().takes_input(t) && t != desktop().active_window())
+                desktop().activate(t);
+        });
         return;
     }
     click(*c, sx - c->screen_x(), sy - c->screen_y());
@@ -256,8 +266,15 @@ void TestDriver::key_down(int vk, int mods) {
     if (mods & rt::kCtrlFlag) app().set_key(17, true);
     app().set_key(vk, true);
     act([&] {
-        if (Control* c = desktop().focus()) c->key_input(msg::KeyDown, vk);
-        else if (Window* w = desktop().active_window()) w->TriggerEvent("key", {rt::Arg(vk), rt::Arg(mods)});
+        // Keys go to the active window only: to its focused control, else to
+        // the window itself (its key event, then its dialog keys).
+        if (Control* c = desktop().focus()) {
+            c->key_input(msg::KeyDown, vk);
+        } else if (Window* w = desktop().active_window(); w && desktop().takes_input(w)) {
+            rt::Ref<Window> ref(w);
+            rt::EventResult r = w->raise("key", {rt::Arg(vk), rt::Arg(mods)});
+            if ((!r || *r == 0) && ref.valid() && ref->is_open() && !ref->GetFocus()) ref->dialog_key(vk, mods, nullptr);
+        }
     });
 }
 
@@ -404,7 +421,9 @@ bool TestDriver::choose_menu(Window& w, const std::vector<rt::String>& path) {
     std::string shown;
     for (MenuItem* i : m->items())
         if (i->Visible) shown += (shown.empty() ? "" : ";") + i->Text.str();
-    bool can = true;  // the user cannot pick what is not shown
+    // The user cannot pick what is not shown, nor from the menu bar of a
+    // window that takes no input (a response window blocks it).
+    bool can = desktop().takes_input(&w);
     for (MenuItem* p = item; p && p != m; p = dynamic_cast<MenuItem*>(p->GetParent()))
         if (!p->Visible || !p->Enabled) can = false;
     Desktop& d = desktop();

@@ -67,15 +67,20 @@ public:
     void right_click(Control& c, int x, int y);
     // The close box of the title bar (or the control menu's Close): the
     // window closes without a value unless its closequery keeps it open.
+    // Nothing happens on a window that takes no input (disabled, or blocked
+    // by a response window).
     void close_box(Window& w);
-    // Click at a point of a window's client area, on whatever is there.
+    // Click at a point of a window's client area, on whatever is there (a
+    // press where no control is activates the window).
     void click_at(Window& w, int x, int y);
     // Button press and release separately (dragging, capture).
     void mouse_down(Control& c, int x, int y);
     void mouse_up(int screen_x, int screen_y);
 
     // --- keyboard --------------------------------------------------------------
-    // mods: rt::kShiftFlag | rt::kCtrlFlag.  The key goes to the focused control.
+    // mods: rt::kShiftFlag | rt::kCtrlFlag.  The key goes to the focused
+    // control of the active window, else to that window (its key event,
+    // then Tab, Enter and Esc as dialog keys).
     void key_down(int vk, int mods = 0);
     void key_up(int vk, int mods = 0);
     void press(int vk, int mods = 0);
@@ -121,7 +126,8 @@ public:
     // the drop-down closes, the item's clicked event runs (a modal window it
     // opens is driven by the actions registered for it) and the work it
     // posted runs.  False, and nothing runs, when an item on the way is
-    // hidden or disabled.  A window without a menu bar or a path its menu
+    // hidden or disabled, or the window takes no input (disabled, or
+    // blocked by a response window).  A window without a menu bar or a path its menu
     // does not have is a fault of the test (reported to the failure
     // handler).  The journal gets a Menu entry.
     bool choose_menu(Window& w, const std::vector<rt::String>& path);

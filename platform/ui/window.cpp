@@ -169,7 +169,7 @@ void collect_tab_stops(const WindowObject& o, std::vector<Control*>& out) {
     std::stable_sort(kids.begin(), kids.end(), [](Control* a, Control* b) { return a->TabOrder < b->TabOrder; });
     for (Control* c : kids) {
         if (!c->Visible()) continue;  // nor are the controls inside a hidden one
-        if (!c->controls().empty()) {
+        if (!c->controls().empty() && c->Enabled()) {  // nor inside a disabled one
             if (c->TabOrder > 0 || !c->focusable()) collect_tab_stops(*c, out);
         }
         if (c->TabOrder > 0 && c->focusable() && c->Enabled()) out.push_back(c);
@@ -185,9 +185,32 @@ Control* Window::cancel_button() const {
     return find_button(*this, [](const CommandButton& b) { return b.Cancel; });
 }
 
-Control* Window::next_in_tab_order(const Control* from, bool backwards) const {
+std::vector<Control*> Window::tab_stops() const {
     std::vector<Control*> stops;
     collect_tab_stops(*this, stops);
+    return stops;
+}
+
+void Window::dialog_key(int vk, int flags, const Control* from) {
+    switch (vk) {
+        case 9: {  // Tab moves the focus in tab order
+            if (Control* next = next_in_tab_order(from, (flags & rt::kShiftFlag) != 0)) next->SetFocus();
+            break;
+        }
+        case 13: {
+            if (auto* b = dynamic_cast<CommandButton*>(default_button())) b->press();
+            break;
+        }
+        case 27: {
+            if (auto* b = dynamic_cast<CommandButton*>(cancel_button())) b->press();
+            break;
+        }
+        default: break;
+    }
+}
+
+Control* Window::next_in_tab_order(const Control* from, bool backwards) const {
+    std::vector<Control*> stops = tab_stops();
     if (stops.empty()) return nullptr;
     auto it = std::find(stops.begin(), stops.end(), from);
     if (it == stops.end()) return backwards ? stops.back() : stops.front();

@@ -136,6 +136,14 @@ public:
     Control* cancel_button() const;
     // Next control in tab order after `from` (nullptr: the first); wraps.
     Control* next_in_tab_order(const Control* from, bool backwards = false) const;
+    // The tab stops in tab order: visible, enabled controls that take the
+    // focus, in visible and enabled holders.
+    std::vector<Control*> tab_stops() const;
+    // The dialog keys of the window, for a key down that the focused control
+    // `from` (nullptr: the window holds no focus) leaves to it: Tab and
+    // Shift+Tab move the focus in tab order, Enter presses the default
+    // button and Esc the cancel button.
+    void dialog_key(int vk, int keyflags, const Control* from);
 
     // --- state ---------------------------------------------------------------
     bool is_open() const noexcept { return open_ && is_valid(); }
@@ -191,6 +199,7 @@ private:
     // Height of the menu bar in layout units (0 without one).
     int menu_bar_lu() const;
     rt::Ref<Window> parent_window_;
+    rt::Ref<Window> opened_over_;  // the window active when this one opened
     rt::Ref<Menu> menu_;
     rt::Ref<MenuItem> drop_down_;
     rt::Ref<Control> focus_;
