@@ -455,7 +455,7 @@ void Control::on_key_down(int vk, int flags) {
     if (!w) return;
     switch (vk) {
         case 9: {  // Tab moves the focus in tab order
-            if (Control* next = w->next_in_tab_order(this, (flags & rt::kShiftFlag) != 0)) next->SetFocus();
+            if (Control* next = w->next_in_tab_order(this, (flags & rt::kShiftFlag) != 0)) next->focus_from_keyboard();
             break;
         }
         case 13: {
