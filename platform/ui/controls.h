@@ -196,7 +196,8 @@ public:
 // focus or Enter is pressed.  A character the mask does not take changes
 // nothing and raises no event.
 //
-// Gaining the focus selects the whole text, so typing replaces it.  AutoSkip
+// Gaining the focus selects the whole text, so typing replaces it (a click
+// places the caret only once the edit has the focus).  AutoSkip
 // moves the focus to the next control in tab order once typing has filled
 // the mask.  Spin (Up and Down arrows, or the spin buttons at the right edge)
 // steps a number by SpinIncrement within SpinRange ("1~12"), or the field of

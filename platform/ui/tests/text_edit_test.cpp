@@ -140,6 +140,7 @@ public:
     ui::MultiLineEdit* mle_sql = add<ui::MultiLineEdit>("mle_sql");
     ui::DropDownListBox* ddlb_zoom = add<ui::DropDownListBox>("ddlb_zoom");
     ui::CommandButton* cb_ok = add<ui::CommandButton>("cb_ok");
+    ui::EditMask* em_copies = add<ui::EditMask>("em_copies");
 
     w_text() {
         set_size(3000, 2000);
@@ -166,6 +167,8 @@ public:
         cb_ok->Move(1000, 10);
         cb_ok->Resize(300, 100);
         cb_ok->TabOrder = 50;
+        em_copies->Move(10, 1400);
+        em_copies->Resize(600, 90);
     }
 };
 
@@ -215,6 +218,17 @@ TEST_F(TextEdits, TabSelectsTheWholeTextSoTypingReplacesIt) {
     user.press(9);
     ASSERT_EQ(w->GetFocus(), w->mle_sql);
     EXPECT_EQ(selected(*w->mle_sql), "");
+}
+
+TEST_F(TextEdits, AnEditMaskClickedIntoKeepsItsTextSelectedAndTheNextClickPlacesTheCaret) {
+    ui::EditMask* em = w->em_copies;
+    em->SetMask(ui::MaskDataType::Numeric, "#####");
+    em->set_masked_text("12");
+    user.click(*em, 580, 45);
+    EXPECT_EQ(em->SelectedText().str(), "12");
+    user.click(*em, 2, 45);
+    user.type("3");
+    EXPECT_EQ(em->Text.str(), "312");
 }
 
 TEST_F(TextEdits, TheMultiLineEditsKeysWorkOnLines) {
