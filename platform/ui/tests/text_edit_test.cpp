@@ -386,7 +386,7 @@ TEST_F(TextEdits, PicturesOfTheSelectionAndTheCaret) {
     user.press(13);
     user.type("update t set a = 2");
     user.press(36, rt::kShiftFlag);
-    ASSERT_TRUE(ui::write_png(ui::render_control(m), "text_edit_selection.png"));
+    ASSERT_TRUE(ui::render_control(m).write_png(::testing::TempDir() + "text_edit_selection.png"));
     // The selected band is drawn in the highlight colour on the second line
     // only; the first line has none.
     gfx::Surface pic = ui::render_control(m);
@@ -402,7 +402,7 @@ TEST_F(TextEdits, PicturesOfTheSelectionAndTheCaret) {
     ui::DropDownListBox& d = *w->ddlb_zoom;
     d.SetFocus();
     user.type("8");
-    ASSERT_TRUE(ui::write_png(ui::render_control(d), "text_edit_list.png"));
+    ASSERT_TRUE(ui::render_control(d).write_png(::testing::TempDir() + "text_edit_list.png"));
 }
 
 }  // namespace
