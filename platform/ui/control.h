@@ -237,6 +237,9 @@ public:
     // cannot).
     virtual bool focusable() const { return true; }
     rt::Integer SetFocus();
+    // The focus comes by the keyboard (Tab, Shift+Tab): as SetFocus; an
+    // edit selects its text first.
+    virtual rt::Integer focus_from_keyboard() { return SetFocus(); }
     bool has_focus() const;
 
     // --- z-order -------------------------------------------------------------

@@ -11,7 +11,9 @@
 
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
+#include "platform/runtime/system.h"
 #include "platform/ui/pictures.h"
+#include "platform/ui/units.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -54,6 +56,17 @@ void SingleLineEdit::set_text(const rt::String& t) {
     Text = t;
     caret_ = Text.size();
     sel_start_ = sel_len_ = 0;
+    top_line_ = 0;
+    scroll_x_ = 0;
+}
+
+EditText SingleLineEdit::edit_state() const {
+    // A script may have set the text since: the caret and the selection stay inside it.
+    EditText e{Text.str(), caret_, sel_start_, sel_len_};
+    e.caret = std::min(e.caret, e.text.size());
+    e.sel_start = std::min(e.sel_start, e.text.size());
+    e.sel_len = std::min(e.sel_len, e.text.size() - e.sel_start);
+    return e;
 }
 
 void SingleLineEdit::set_edit_state(const EditText& e) {
@@ -61,6 +74,64 @@ void SingleLineEdit::set_edit_state(const EditText& e) {
     caret_ = e.caret;
     sel_start_ = e.sel_start;
     sel_len_ = e.sel_len;
+    EditView v = view();
+    v.show(e.text, caret_);
+    top_line_ = v.top_line;
+    scroll_x_ = v.scroll_x;
+    InvalidateRect();
+}
+
+namespace {
+bool shift_down(std::uint32_t flags) { return (flags & kShiftKeyFlag) != 0 || (Control::keyflags() & rt::kShiftFlag) != 0; }
+}  // namespace
+
+void SingleLineEdit::on_lbutton_down(int x, int y, std::uint32_t flags) {
+    const bool had_focus = has_focus();
+    Control::on_lbutton_down(x, y, flags);
+    selecting_ = false;
+    if (!is_valid() || !Enabled() || !has_focus()) return;
+    EditText e = edit_state();
+    // Shift extends the selection from where it was, unless the click
+    // brought the focus.
+    place_caret(e, view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y)), had_focus && shift_down(flags));
+    set_edit_state(e);
+    selecting_ = true;
+}
+
+void SingleLineEdit::on_mouse_move(int x, int y, std::uint32_t flags) {
+    Control::on_mouse_move(x, y, flags);
+    if (!selecting_ || !pressed_ || (flags & kLeftButtonFlag) == 0 || !is_valid()) return;
+    EditText e = edit_state();
+    const std::size_t at = view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y));
+    if (at == e.caret) return;
+    place_caret(e, at, true);
+    set_edit_state(e);
+}
+
+void SingleLineEdit::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    selecting_ = false;
+    Control::on_lbutton_up(x, y, flags);
+}
+
+void SingleLineEdit::on_double_click(int x, int y, std::uint32_t flags) {
+    Control::on_double_click(x, y, flags);
+    if (!is_valid() || !Enabled() || !has_focus()) return;
+    EditText e = edit_state();
+    auto [first, last] = word_at(e.text, view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y)));
+    e.caret = last;
+    e.sel_start = first;
+    e.sel_len = last - first;
+    set_edit_state(e);
+}
+
+rt::Integer SingleLineEdit::focus_from_keyboard() {
+    if (is_valid() && focusable() && Enabled()) {
+        // As the system's dialogs do: the text is selected, then the focus comes.
+        EditText e = edit_state();
+        select_all(e);
+        set_edit_state(e);
+    }
+    return Control::focus_from_keyboard();
 }
 
 void SingleLineEdit::on_text(const rt::String& typed) {
@@ -161,8 +232,18 @@ void MultiLineEdit::on_key_down(int vk, int keyflags) {
         on_text("\t");
         return;
     }
+    if (vk >= 33 && vk <= 40) {
+        const EditView v = view();
+        EditText e = edit_state();
+        if (move_caret_in_lines(e, vk, keyflags, v.lines, v.page(), v.width)) {
+            set_edit_state(e);
+            return;
+        }
+    }
     SingleLineEdit::on_key_down(vk, keyflags);
 }
+
+rt::Integer MultiLineEdit::focus_from_keyboard() { return Control::focus_from_keyboard(); }
 
 // --- drop-down list ------------------------------------------------------------------
 
@@ -265,7 +346,12 @@ void DropDownListBox::choose(int pos) {
     if (!Enabled() || pos < 1 || pos > static_cast<int>(items_.size())) return;
     bool changed = pos != selected_;
     SelectItem(pos);
+    // The field shows the item chosen, all of it selected.
+    EditText e = edit_state();
+    select_all(e);
+    set_edit_state(e);
     if (!changed) return;
+    edited_ = false;
     TriggerEvent("selectionchanged", {rt::Arg(pos)});
     if (is_valid()) TriggerEvent("modified");
 }
@@ -287,26 +373,34 @@ int DropDownListBox::page_items() const {
     return std::max(1, (client_px().height() - field) / std::max(1, item));
 }
 
-void DropDownListBox::on_key_down(int vk, int keyflags) {
-    const int n = static_cast<int>(items_.size());
-    int to = -1;
-    switch (vk) {
-        case 38: to = selected_ > 0 ? selected_ - 1 : 1; break;  // Up
-        case 40: to = selected_ + 1; break;                       // Down
-        case 37: if (!AllowEdit) to = selected_ > 0 ? selected_ - 1 : 1; break;  // Left
-        case 39: if (!AllowEdit) to = selected_ + 1; break;                     // Right
-        case 33: to = selected_ > 0 ? selected_ - page_items() : 1; break;       // PageUp
-        case 34: to = selected_ + page_items(); break;                           // PageDown
-        case 36: if (!AllowEdit) to = 1; break;                                  // Home
-        case 35: if (!AllowEdit) to = n; break;                                  // End
-        default: break;
-    }
-    if (to < 0) {
-        Control::on_key_down(vk, keyflags);
-        return;
-    }
-    typed_.clear();
-    if (n > 0) choose(std::clamp(to, 1, n));
+EditText DropDownListBox::edit_state() const {
+    EditText e{Text.str(), caret_, sel_start_, sel_len_};
+    e.caret = std::min(e.caret, e.text.size());
+    e.sel_start = std::min(e.sel_start, e.text.size());
+    e.sel_len = std::min(e.sel_len, e.text.size() - e.sel_start);
+    return e;
+}
+
+void DropDownListBox::set_edit_state(const EditText& e) {
+    Text = rt::String(e.text);
+    caret_ = e.caret;
+    sel_start_ = e.sel_start;
+    sel_len_ = e.sel_len;
+    EditView v = view();
+    v.show(e.text, caret_);
+    scroll_x_ = v.scroll_x;
+    InvalidateRect();
+}
+
+rt::String DropDownListBox::SelectedText() const {
+    const EditText e = edit_state();
+    return rt::String(e.text.substr(e.sel_start, e.sel_len));
+}
+
+void DropDownListBox::commit_modified() {
+    if (!edited_) return;
+    edited_ = false;
+    TriggerEvent("modified");
 }
 
 void DropDownListBox::on_text(const rt::String& typed) {
@@ -328,8 +422,107 @@ void DropDownListBox::on_text(const rt::String& typed) {
         return;
     }
     if (!AllowEdit || !Enabled() || typed.is_null()) return;
-    Text += typed;
-    selected_ = 0;
+    EditText e = edit_state();
+    type_text(e, typed.str(), 0, TextCase::AnyCase);
+    set_edit_state(e);
+    selected_ = 0;  // a typed text is no item
+    edited_ = true;
+}
+
+void DropDownListBox::on_key_down(int vk, int keyflags) {
+    if (!Enabled()) return;
+    const int n = static_cast<int>(items_.size());
+    int to = -1;
+    switch (vk) {
+        case 38: to = selected_ > 0 ? selected_ - 1 : 1; break;  // Up
+        case 40: to = selected_ + 1; break;                       // Down
+        case 37: if (!AllowEdit) to = selected_ > 0 ? selected_ - 1 : 1; break;  // Left
+        case 39: if (!AllowEdit) to = selected_ + 1; break;                     // Right
+        case 33: to = selected_ > 0 ? selected_ - page_items() : 1; break;       // PageUp
+        case 34: to = selected_ + page_items(); break;                           // PageDown
+        case 36: if (!AllowEdit) to = 1; break;                                  // Home
+        case 35: if (!AllowEdit) to = n; break;                                  // End
+        default: break;
+    }
+    if (to >= 0) {
+        typed_.clear();
+        if (n > 0) choose(std::clamp(to, 1, n));
+        return;
+    }
+    if (AllowEdit) {
+        EditText e = edit_state();
+        if (vk == 8 || vk == 46) {
+            if (erase_text(e, vk == 8)) {
+                set_edit_state(e);
+                selected_ = 0;
+                edited_ = true;
+            }
+            return;
+        }
+        if (move_caret(e, vk, (keyflags & rt::kShiftFlag) != 0)) {
+            set_edit_state(e);
+            return;
+        }
+        if (vk == 13) {
+            commit_modified();
+            if (!is_valid()) return;
+        }
+    }
+    Control::on_key_down(vk, keyflags);
+}
+
+void DropDownListBox::on_lbutton_down(int x, int y, std::uint32_t flags) {
+    const bool had_focus = has_focus();
+    Control::on_lbutton_down(x, y, flags);
+    selecting_ = false;
+    if (!AllowEdit || !is_valid() || !Enabled() || !has_focus()) return;
+    const int px = lu_to_px_x(x), py = lu_to_px_y(y);
+    const gfx::Rect area = text_area();
+    if (px >= area.right + 1 || py >= area.bottom + 2) return;  // the button, or the list
+    EditText e = edit_state();
+    place_caret(e, view().offset_at(e.text, px, py), had_focus && shift_down(flags));
+    set_edit_state(e);
+    selecting_ = true;
+}
+
+void DropDownListBox::on_mouse_move(int x, int y, std::uint32_t flags) {
+    Control::on_mouse_move(x, y, flags);
+    if (!selecting_ || !pressed_ || (flags & kLeftButtonFlag) == 0 || !is_valid()) return;
+    EditText e = edit_state();
+    const std::size_t at = view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y));
+    if (at == e.caret) return;
+    place_caret(e, at, true);
+    set_edit_state(e);
+}
+
+void DropDownListBox::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    selecting_ = false;
+    Control::on_lbutton_up(x, y, flags);
+}
+
+void DropDownListBox::on_double_click(int x, int y, std::uint32_t flags) {
+    Control::on_double_click(x, y, flags);
+    if (!AllowEdit || !is_valid() || !Enabled() || !has_focus()) return;
+    EditText e = edit_state();
+    auto [first, last] = word_at(e.text, view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y)));
+    e.caret = last;
+    e.sel_start = first;
+    e.sel_len = last - first;
+    set_edit_state(e);
+}
+
+rt::Integer DropDownListBox::focus_from_keyboard() {
+    if (AllowEdit && is_valid() && Enabled()) {
+        EditText e = edit_state();
+        select_all(e);
+        set_edit_state(e);
+    }
+    return Control::focus_from_keyboard();
+}
+
+void DropDownListBox::focus_lost() {
+    commit_modified();
+    if (is_valid()) Control::focus_lost();
 }
 
 // --- check box, radio button ------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/runtime/any.h"
 #include "platform/runtime/array.h"
 #include "platform/ui/control.h"
+#include "platform/ui/edit_view.h"
 #include "platform/ui/editing.h"
 #include "platform/ui/units.h"
 
@@ -115,6 +116,11 @@ private:
 };
 
 // Single- and multi-line edits (TextCase and the typing rules: editing.h).
+// The focus that comes by the keyboard (Tab, Shift+Tab) selects the whole
+// text of a single-line edit, so typing replaces it; a click places the
+// caret where it falls (Shift+click extends the selection), a drag selects
+// and a double click selects a word.  The text scrolls to keep the caret in
+// sight.  While the edit has the focus it shows its caret and selection.
 class SingleLineEdit : public TextControl {
 public:
     SingleLineEdit();
@@ -130,6 +136,11 @@ public:
     // TextCase and Limit; raises editchanged.
     void on_text(const rt::String& text) override;
     void on_key_down(int vk, int keyflags) override;
+    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
+    void on_mouse_move(int x, int y, std::uint32_t flags) override;
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    void on_double_click(int x, int y, std::uint32_t flags) override;
+    rt::Integer focus_from_keyboard() override;
     void focus_lost() override;
 
     rt::String SelectedText() const;
@@ -147,13 +158,20 @@ protected:
     virtual rt::EventResult editchanged() { return rt::no_value; }
     // Runs `modified` when the text changed since the last time.
     void commit_modified();
-    // The text with its caret and selection, and back.
-    EditText edit_state() const { return {Text.str(), caret_, sel_start_, sel_len_}; }
+    // The text with its caret and selection (kept inside the text), and
+    // back (the text scrolls to show the caret).
+    EditText edit_state() const;
     void set_edit_state(const EditText& e);
+    // How the text shows now, and where its text area lies (pixels).
+    EditView view() const;
+    gfx::Rect text_area() const;
 
     std::size_t caret_ = 0;  // byte offset
     std::size_t sel_start_ = 0, sel_len_ = 0;
     rt::String undo_text_;
+    std::size_t top_line_ = 0;  // the first line that shows
+    int scroll_x_ = 0;          // pixels of the lines scrolled off to the left
+    bool selecting_ = false;    // a press in the text: a drag selects
 };
 
 class MultiLineEdit : public SingleLineEdit {
@@ -163,7 +181,14 @@ public:
     bool HScrollBar = false;
     bool AutoVScroll = false;
     bool TabStop = false;
+    // Enter starts a new line, Tab (with TabStop) types a tab; Home and
+    // End go to the ends of the caret's line (with Ctrl of the text), Up,
+    // Down, Page Up and Page Down by lines; Shift extends the selection.
+    // The lines break only at line breaks, and with AutoHScroll off also
+    // at the edit's width.  The focus that comes by the keyboard leaves the
+    // caret and the selection as they were.
     void on_key_down(int vk, int keyflags) override;
+    rt::Integer focus_from_keyboard() override;
 };
 
 // An edit whose typing the mask limits, by the rules of ui::InputMask
@@ -171,7 +196,8 @@ public:
 // focus or Enter is pressed.  A character the mask does not take changes
 // nothing and raises no event.
 //
-// Gaining the focus selects the whole text, so typing replaces it.  AutoSkip
+// Gaining the focus selects the whole text, so typing replaces it (a click
+// places the caret only once the edit has the focus).  AutoSkip
 // moves the focus to the next control in tab order once typing has filled
 // the mask.  Spin (Up and Down arrows, or the spin buttons at the right edge)
 // steps a number by SpinIncrement within SpinRange ("1~12"), or the field of
@@ -218,6 +244,11 @@ private:
     void auto_skip();
 };
 
+// Up and Down choose the item before or after the current one.  With
+// AllowEdit its field edits as a single-line edit does (the keys, the
+// mouse, the focus by the keyboard); typed text is no item, and `modified`
+// runs when Enter is pressed or the focus leaves after a change, as it runs
+// when the user chooses another item.
 class DropDownListBox : public TextControl {
 public:
     DropDownListBox();
@@ -258,7 +289,15 @@ public:
     // text cannot be edited takes typed characters: the next item whose text
     // starts with what was typed within a second (letter case aside).
     void on_key_down(int vk, int keyflags) override;
+    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
+    void on_mouse_move(int x, int y, std::uint32_t flags) override;
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    void on_double_click(int x, int y, std::uint32_t flags) override;
+    rt::Integer focus_from_keyboard() override;
+    void focus_lost() override;
     void paint(gfx::Canvas& c) override;
+    // The selected text of the field.
+    rt::String SelectedText() const;
 
 protected:
     virtual rt::EventResult selectionchanged(int index) { return rt::no_value; }
@@ -267,8 +306,19 @@ protected:
 private:
     // Items a page of the dropped list shows.
     int page_items() const;
+    EditText edit_state() const;
+    void set_edit_state(const EditText& e);
+    EditView view() const;
+    gfx::Rect text_area() const;
+    // Runs `modified` when the text was edited since the last time.
+    void commit_modified();
+
     std::vector<rt::String> items_;
     int selected_ = 0;
+    std::size_t caret_ = 0, sel_start_ = 0, sel_len_ = 0;
+    int scroll_x_ = 0;
+    bool edited_ = false;  // typed into since `modified` last ran
+    bool selecting_ = false;
     std::string typed_;  // what the search by typing has collected
     std::int64_t typed_at_ = 0;
 };

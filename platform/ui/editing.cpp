@@ -43,7 +43,10 @@ std::size_t char_before(std::string_view s, std::size_t end) {
     return last;
 }
 
-std::size_t char_width_at(std::string_view s, std::size_t i) { return rt::gbk_char_size(s, i); }
+std::size_t char_width_at(std::string_view s, std::size_t i) {
+    if (i + 1 < s.size() && s[i] == '\r' && s[i + 1] == '\n') return 2;
+    return rt::gbk_char_size(s, i);
+}
 
 void type_text(EditText& e, std::string_view typed, std::size_t limit, TextCase tc) {
     std::string& s = e.text;
@@ -78,12 +81,34 @@ bool erase_text(EditText& e, bool backwards) {
     return true;
 }
 
+namespace {
+
+// Where a selection that Shift extends is anchored: the end of the
+// selection away from the caret, else the caret.
+std::size_t anchor_of(EditText& e) {
+    e.caret = std::min(e.caret, e.text.size());
+    if (e.sel_len > 0 && e.sel_start + e.sel_len <= e.text.size())
+        return e.caret == e.sel_start ? e.sel_start + e.sel_len : e.sel_start;
+    return e.caret;
+}
+
+void set_caret(EditText& e, std::size_t anchor, std::size_t to, bool extend) {
+    e.caret = std::min(to, e.text.size());
+    if (extend) {
+        e.sel_start = std::min(anchor, e.caret);
+        e.sel_len = std::max(anchor, e.caret) - e.sel_start;
+    } else {
+        e.sel_start = e.sel_len = 0;
+    }
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
 bool move_caret(EditText& e, int vk, bool extend) {
     const std::string& s = e.text;
-    e.caret = std::min(e.caret, s.size());
-    std::size_t anchor = e.caret;
-    if (e.sel_len > 0 && e.sel_start + e.sel_len <= s.size())
-        anchor = e.caret == e.sel_start ? e.sel_start + e.sel_len : e.sel_start;
+    const std::size_t anchor = anchor_of(e);
     switch (vk) {
         case 36: e.caret = 0; break;
         case 35: e.caret = s.size(); break;
@@ -95,12 +120,183 @@ bool move_caret(EditText& e, int vk, bool extend) {
             break;
         default: return false;
     }
-    if (extend) {
-        e.sel_start = std::min(anchor, e.caret);
-        e.sel_len = std::max(anchor, e.caret) - e.sel_start;
+    set_caret(e, anchor, e.caret, extend);
+    return true;
+}
+
+void select_all(EditText& e) {
+    e.sel_start = 0;
+    e.sel_len = e.caret = e.text.size();
+}
+
+void place_caret(EditText& e, std::size_t at, bool extend) {
+    const std::size_t anchor = anchor_of(e);
+    set_caret(e, anchor, at, extend);
+}
+
+namespace {
+// What a character is to a double click: 0 a line break, 1 a blank, 2 a
+// letter of a word, 3 another mark.
+int word_kind(std::string_view s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '\r' || c == '\n') return 0;
+    if (blank(s[i])) return 1;
+    if (rt::gbk_char_size(s, i) == 2) return c >= 0xA1 && c <= 0xA9 ? 3 : 2;
+    if (std::isalnum(c) || c == '_' || c >= 0x80) return 2;
+    return 3;
+}
+}  // namespace
+
+std::pair<std::size_t, std::size_t> word_at(std::string_view s, std::size_t at) {
+    at = std::min(at, s.size());
+    std::size_t p = at;
+    if (p == s.size() || word_kind(s, p) == 0) {
+        if (p == 0) return {at, at};
+        p = char_before(s, p);
+        if (word_kind(s, p) == 0) return {at, at};
     } else {
-        e.sel_start = e.sel_len = 0;
+        // A point inside a double-byte character counts from its start.
+        std::size_t q = 0;
+        while (q + char_width_at(s, q) <= p) q += char_width_at(s, q);
+        p = q;
     }
+    const int kind = word_kind(s, p);
+    std::size_t first = p;
+    while (first > 0) {
+        std::size_t q = char_before(s, first);
+        if (word_kind(s, q) != kind) break;
+        first = q;
+    }
+    std::size_t last = p + char_width_at(s, p);
+    while (last < s.size() && word_kind(s, last) == kind) last += char_width_at(s, last);
+    return {first, last};
+}
+
+// --- the multi-line edit ------------------------------------------------------------
+
+namespace {
+// The character boundaries of [from, to), both ends included.
+std::vector<std::size_t> boundaries(std::string_view s, std::size_t from, std::size_t to) {
+    std::vector<std::size_t> b;
+    for (std::size_t p = from; p < to; p += std::max<std::size_t>(1, char_width_at(s, p))) b.push_back(p);
+    b.push_back(to);
+    return b;
+}
+
+// The last boundary whose head is at most x pixels wide (index into b; 0
+// when none is).
+std::size_t last_fitting(std::string_view s, std::size_t start, const std::vector<std::size_t>& b, int x,
+                         const HeadWidth& width) {
+    std::size_t lo = 1, hi = b.size() - 1, fit = 0;
+    while (lo <= hi && hi < b.size()) {
+        std::size_t mid = lo + (hi - lo) / 2;
+        if (width(s.substr(start, b[mid] - start)) <= x) {
+            fit = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return fit;
+}
+}  // namespace
+
+std::vector<TextLine> text_lines(std::string_view s, int wrap_width, const HeadWidth& width) {
+    std::vector<TextLine> out;
+    auto add = [&](std::size_t a, std::size_t b) {
+        const std::size_t before = out.size();
+        std::size_t from = a;
+        while (wrap_width > 0 && width && from < b && width(s.substr(from, b - from)) > wrap_width) {
+            const std::vector<std::size_t> bd = boundaries(s, from, b);
+            std::size_t cut = bd[std::max<std::size_t>(1, last_fitting(s, from, bd, wrap_width, width))];
+            if (cut < b && !blank(s[cut])) {
+                // Break after the last blank that fits, when a word stands before it.
+                std::size_t q = cut;
+                while (q > from && !blank(s[q - 1])) --q;
+                if (q > from) {
+                    std::size_t w = q;
+                    while (w > from && blank(s[w - 1])) --w;
+                    if (w > from) cut = q;
+                }
+            }
+            while (cut < b && blank(s[cut])) ++cut;  // the blanks stay above
+            out.push_back(TextLine{from, cut, cut < b});
+            from = cut;
+        }
+        if (from < b || out.size() == before) out.push_back(TextLine{from, b, false});
+        else out.back().wrapped = false;  // the blanks at its end close the line
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            add(start, i);
+            i += s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    add(start, s.size());
+    return out;
+}
+
+std::size_t line_at(const std::vector<TextLine>& lines, std::size_t offset) {
+    auto it = std::upper_bound(lines.begin(), lines.end(), offset,
+                               [](std::size_t o, const TextLine& l) { return o < l.start; });
+    return it == lines.begin() ? 0 : static_cast<std::size_t>(it - lines.begin()) - 1;
+}
+
+std::size_t offset_in_line(std::string_view s, const TextLine& line, int x, const HeadWidth& width) {
+    if (x <= 0 || line.end <= line.start || !width) return line.start;
+    const std::vector<std::size_t> bd = boundaries(s, line.start, line.end);
+    std::size_t k = last_fitting(s, line.start, bd, x, width);
+    if (k + 1 < bd.size()) {
+        int before = width(s.substr(line.start, bd[k] - line.start));
+        int after = width(s.substr(line.start, bd[k + 1] - line.start));
+        if (after - x < x - before) ++k;
+    }
+    std::size_t at = bd[k];
+    // The end of a line that wraps shows at the start of the next one.
+    if (line.wrapped && at == line.end && k > 0) at = bd[k - 1];
+    return at;
+}
+
+bool move_caret_in_lines(EditText& e, int vk, int keyflags, const std::vector<TextLine>& lines, std::size_t page,
+                         const HeadWidth& width) {
+    if (lines.empty()) return move_caret(e, vk, (keyflags & 1) != 0);
+    const std::string& s = e.text;
+    const std::size_t anchor = anchor_of(e);
+    const bool ctrl = (keyflags & 2) != 0;
+    const std::size_t li = std::min(line_at(lines, e.caret), lines.size() - 1);
+    const TextLine& line = lines[li];
+    std::size_t to = e.caret;
+    switch (vk) {
+        case 36: to = ctrl ? 0 : line.start; break;
+        case 35:
+            if (ctrl) to = s.size();
+            else to = line.wrapped && line.end > line.start && blank(s[line.end - 1]) ? line.end - 1 : line.end;
+            break;
+        case 37:
+            if (e.caret > 0) to = char_before(s, e.caret);
+            break;
+        case 39:
+            if (e.caret < s.size()) to = e.caret + char_width_at(s, e.caret);
+            break;
+        case 38:
+        case 40:
+        case 33:
+        case 34: {
+            const std::size_t n = vk == 38 || vk == 40 ? 1 : std::max<std::size_t>(1, page);
+            const bool up = vk == 38 || vk == 33;
+            const std::size_t target = up ? (li >= n ? li - n : 0) : std::min(li + n, lines.size() - 1);
+            if (target == li) break;
+            int x = width ? width(std::string_view(s).substr(line.start, e.caret - line.start)) : 0;
+            to = offset_in_line(s, lines[target], x, width);
+            break;
+        }
+        default: return false;
+    }
+    set_caret(e, anchor, to, (keyflags & 1) != 0);
     return true;
 }
 

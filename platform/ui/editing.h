@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -27,7 +30,8 @@ struct EditText {
 std::string change_case(std::string_view s, TextCase tc);
 // The longest head of s of at most n bytes that ends on a character boundary.
 std::string cut_text(std::string_view s, std::size_t n);
-// Start of the character that ends at byte offset `end` (end > 0).
+// Start of the character that ends at byte offset `end` (end > 0).  A line
+// break "\r\n" counts as one character, here and below.
 std::size_t char_before(std::string_view s, std::size_t end);
 // Bytes of the character at offset i (1 or 2).
 std::size_t char_width_at(std::string_view s, std::size_t i);
@@ -43,6 +47,48 @@ bool erase_text(EditText& e, bool backwards);
 // with `extend` (Shift) the selection runs from where it began to the caret,
 // without it the selection goes.  false for any other key.
 bool move_caret(EditText& e, int vk, bool extend = false);
+// Selects all of the text, the caret at its end (what an edit does when the
+// focus comes to it by the keyboard).
+void select_all(EditText& e);
+// The caret goes to `at` (a character boundary); with `extend` the selection
+// runs from where it began (its other end, or the caret) to there.
+void place_caret(EditText& e, std::size_t at, bool extend);
+// The word at an offset: a run of letters, digits, '_' and double-byte
+// characters (but the double-byte symbols, whose lead byte is A1 to A9), or
+// a run of blanks, or of other marks; never past a line break.  A point past
+// a line's last character takes the word before it.  [first, second) of
+// bytes; empty at a line break or in an empty text.
+std::pair<std::size_t, std::size_t> word_at(std::string_view s, std::size_t at);
+
+// --- the multi-line edit ------------------------------------------------------------
+// The bytes [start, end) of a line as it shows; the line break (or, for a
+// line that wraps, nothing) follows `end`.
+struct TextLine {
+    std::size_t start = 0, end = 0;
+    bool wrapped = false;  // the line goes on in the next one, without a break
+};
+// Pixels that the head of a line takes; it is given the text from the
+// line's start.
+using HeadWidth = std::function<int(std::string_view head)>;
+// The lines of a text: one line ends at each line break ("\r\n", a lone
+// "\n" or "\r").  With `wrap_width` > 0 a line that would be wider breaks
+// after the last blank that fits, else before the first character that does
+// not fit (never inside a double-byte character, and never before the first
+// character of a line); blanks at a break stay on the line above.
+std::vector<TextLine> text_lines(std::string_view s, int wrap_width = 0, const HeadWidth& width = {});
+// The line that holds an offset (where a line wraps, its end is the next
+// line's start).
+std::size_t line_at(const std::vector<TextLine>& lines, std::size_t offset);
+// The character boundary of a line nearest to x pixels from its start.
+std::size_t offset_in_line(std::string_view s, const TextLine& line, int x, const HeadWidth& width);
+// The keys of a multi-line edit over its lines: Home and End to the ends of
+// the caret's line, with Ctrl (keyflags 2) of the text; Up and Down one
+// line, Page Up (33) and Page Down (34) `page` lines, as near as the line
+// allows to the caret's x; Left and Right by characters (a line break is
+// one).  Shift (keyflags 1) extends the selection as move_caret does.
+// false for any other key.
+bool move_caret_in_lines(EditText& e, int vk, int keyflags, const std::vector<TextLine>& lines, std::size_t page,
+                         const HeadWidth& width);
 
 // --- the edit mask ------------------------------------------------------------------
 //   Numeric and Decimal masks ("##", "####", "###,##0.00"): digits up to the

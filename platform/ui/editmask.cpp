@@ -105,7 +105,15 @@ void EditMask::on_lbutton_down(int x, int y, std::uint32_t flags) {
         if (is_valid()) spin(y < Height() / 2 ? 1 : -1);
         return;
     }
+    const bool had_focus = has_focus();
     SingleLineEdit::on_lbutton_down(x, y, flags);
+    if (had_focus || !is_valid() || !has_focus()) return;
+    // The click that brings the focus leaves the whole text selected, as
+    // gaining the focus made it; a click after that places the caret.
+    EditText e = edit_state();
+    select_all(e);
+    set_edit_state(e);
+    selecting_ = false;
 }
 
 void EditMask::focus_gained() {

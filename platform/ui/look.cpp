@@ -8,6 +8,7 @@
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/edit_view.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/window.h"
@@ -212,33 +213,185 @@ void Picture::paint(gfx::Canvas& c) {
     border(c, r, Border);
 }
 
+// ---- the text of edits ------------------------------------------------------------------
+
+namespace {
+// A piece of an edit's text as it shows (UTF-8): asterisks for a password,
+// and line breaks as blanks on one line.
+std::string shown_piece(std::string_view s, bool single, bool password) {
+    if (password) return std::string(s.size(), '*');
+    std::string piece(s);
+    if (single)
+        for (char& ch : piece)
+            if (ch == '\r' || ch == '\n') ch = ' ';
+    return rt::gbk_to_utf8(piece);
+}
+}  // namespace
+
+EditView edit_view(gfx::Rect area, const std::string& text, const gfx::FontSpec& f, bool single, bool password,
+                   int alignment, bool wrap, std::size_t top_line, int scroll_x) {
+    EditView v;
+    v.area = area;
+    v.font = f;
+    v.single = single;
+    v.password = password;
+    v.alignment = alignment;
+    v.line_height = std::max(1, gfx::line_height(f));
+    v.width = [f, single, password](std::string_view head) {
+        return head.empty() ? 0 : gfx::measure_text(shown_piece(head, single, password), f).width;
+    };
+    const bool wraps = !single && wrap;
+    if (single) v.lines = {TextLine{0, text.size(), false}};
+    else v.lines = text_lines(text, wraps ? std::max(1, area.width() - 1) : 0, v.width);
+    v.top_line = single ? 0 : std::min(top_line, v.lines.size() - 1);
+    v.scroll_x = wraps ? 0 : std::max(0, scroll_x);
+    return v;
+}
+
+int EditView::line_x(const std::string& s, std::size_t i) const {
+    if (alignment != 0 && i < lines.size()) {
+        const TextLine& l = lines[i];
+        int w = width(std::string_view(s).substr(l.start, l.end - l.start));
+        int room = area.width() - 1;
+        if (w < room) return area.left + (alignment == 1 ? room - w : (room - w) / 2);
+    }
+    return area.left - scroll_x;
+}
+
+int EditView::line_y(std::size_t i) const {
+    if (single) return area.top + (area.height() - line_height) / 2;
+    return area.top + (static_cast<int>(i) - static_cast<int>(top_line)) * line_height;
+}
+
+std::size_t EditView::page() const {
+    return single ? 1 : static_cast<std::size_t>(std::max(1, area.height() / line_height));
+}
+
+std::size_t EditView::offset_at(const std::string& s, int px, int py) const {
+    if (lines.empty()) return 0;
+    std::size_t i = 0;
+    if (!single) {
+        if (py < area.top) i = top_line > 0 ? top_line - 1 : 0;
+        else i = std::min(top_line + static_cast<std::size_t>((py - area.top) / line_height), lines.size() - 1);
+    }
+    return offset_in_line(s, lines[i], px - line_x(s, i), width);
+}
+
+void EditView::show(const std::string& s, std::size_t caret) {
+    if (lines.empty()) return;
+    const std::size_t i = line_at(lines, caret);
+    if (!single) {
+        if (i < top_line) top_line = i;
+        else if (i >= top_line + page()) top_line = i - page() + 1;
+    }
+    if (alignment != 0 && line_x(s, i) != area.left - scroll_x) {
+        scroll_x = 0;  // the line fits and stands aligned
+        return;
+    }
+    const TextLine& l = lines[i];
+    const int cx = width(std::string_view(s).substr(l.start, std::min(caret, l.end) - l.start));
+    const int room = std::max(1, area.width() - 2);
+    if (cx - scroll_x > room) scroll_x = cx - room * 3 / 4;
+    else if (cx < scroll_x) scroll_x = std::max(0, cx - room / 4);
+}
+
+void EditView::draw(gfx::Canvas& c, const EditText& e, bool focused, gfx::Rgb ink) const {
+    const std::string& s = e.text;
+    const gfx::Rect outer = c.clip();
+    c.clip_to(area);
+    const unsigned flags = gfx::text::SingleLine | gfx::text::NoPrefix | gfx::text::NoClip;
+    const std::size_t sel_end = e.sel_start + e.sel_len;
+    const std::size_t caret_line = line_at(lines, std::min(e.caret, s.size()));
+    for (std::size_t i = top_line; i < lines.size(); ++i) {
+        const int y = line_y(i);
+        if (y >= area.bottom) break;
+        const TextLine& l = lines[i];
+        const int x = line_x(s, i);
+        const std::string piece = shown_piece(std::string_view(s).substr(l.start, l.end - l.start), single, password);
+        gfx::Rect r{x, y, std::max(x + 1, area.right), y + line_height};
+        c.text(piece, r, font, ink, flags);
+        auto head = [&](std::size_t to) { return width(std::string_view(s).substr(l.start, to - l.start)); };
+        if (focused && e.sel_len > 0 && sel_end <= s.size()) {
+            const std::size_t a = std::max(e.sel_start, l.start), b = std::min(sel_end, l.end);
+            // A selection that runs over the line break shows a little past the line's end.
+            const bool over_break = sel_end > l.end && e.sel_start <= l.end && !l.wrapped && i + 1 < lines.size();
+            if (a < b || over_break) {
+                const int x1 = x + head(std::min(a, l.end)), x2 = x + head(std::max(a, b)) + (over_break ? 4 : 0);
+                const gfx::Rect band{x1, y, x2, y + line_height};
+                c.fill(band, sys(13));
+                const gfx::Rect inner = c.clip();
+                c.clip_to(band);
+                gfx::Rect again = r;
+                c.text(piece, again, font, sys(14), flags);
+                c.set_clip(inner);
+            }
+        }
+        if (focused && i == caret_line) {
+            const int cx = x + head(std::clamp(e.caret, l.start, l.end));
+            c.fill({cx, y, cx + 1, y + line_height}, ink);
+        }
+    }
+    c.set_clip(outer);
+}
+
+EditView SingleLineEdit::view() const {
+    const bool multi = dynamic_cast<const MultiLineEdit*>(this) != nullptr;
+    return edit_view(text_area(), Text.str(), text_font(), !multi, Password && !multi, Alignment, multi && !AutoHScroll,
+                     top_line_, scroll_x_);
+}
+
+gfx::Rect SingleLineEdit::text_area() const {
+    gfx::Rect t = client_px().inset(border_width(Border) + 1);
+    t.left += 1;
+    return t;
+}
+
 void SingleLineEdit::paint(gfx::Canvas& c) {
     gfx::Rect r = client_px();
     background(c, r, Enabled() && !DisplayOnly ? BackColor : colour::ButtonFace);
     border(c, r, Border);
-    std::string s = Password ? std::string(Text.size(), '*') : utf8(Text);
-    gfx::Rect t = r.inset(border_width(Border) + 1);
-    t.left += 1;
-    unsigned flags = dynamic_cast<const MultiLineEdit*>(this) ? gfx::text::WordBreak
-                                                              : gfx::text::VCenter | gfx::text::SingleLine;
-    flags |= Alignment == 1 ? gfx::text::Right : Alignment == 2 ? gfx::text::Center : gfx::text::Left;
-    c.text(s, t, text_font(), Enabled() ? pixel_colour(TextColor) : sys(17), flags | gfx::text::NoPrefix);
+    EditView v = view();
+    v.draw(c, edit_state(), has_focus() && Enabled(), Enabled() ? pixel_colour(TextColor) : sys(17));
+}
+
+namespace {
+// The field of a drop-down list at the top of the control, and the button at its right.
+gfx::Rect list_field(gfx::Rect r, const gfx::FontSpec& f) {
+    int h = std::min(r.height(), gfx::line_height(f) + 8);
+    return gfx::Rect{r.left, r.top, r.right, r.top + h};
+}
+gfx::Rect list_button(gfx::Rect field) {
+    int bw = std::min(16, std::max(0, field.width() - 4));
+    return gfx::Rect{field.right - 2 - bw, field.top + 2, field.right - 2, field.bottom - 2};
+}
+}  // namespace
+
+gfx::Rect DropDownListBox::text_area() const {
+    gfx::Rect field = list_field(client_px(), text_font());
+    gfx::Rect button = list_button(field);
+    return gfx::Rect{field.left + 4, field.top + 2, button.left - 1, field.bottom - 2};
+}
+
+EditView DropDownListBox::view() const {
+    return edit_view(text_area(), Text.str(), text_font(), true, false, 0, false, 0, scroll_x_);
 }
 
 void DropDownListBox::paint(gfx::Canvas& c) {
     gfx::Rect r = client_px();
-    int h = std::min(r.height(), gfx::line_height(text_font()) + 8);
-    gfx::Rect field{r.left, r.top, r.right, r.top + h};
+    gfx::Rect field = list_field(r, text_font());
     background(c, field, colour::WindowBackground);
     sunken(c, field);
-    int bw = std::min(16, std::max(0, field.width() - 4));
-    gfx::Rect button{field.right - 2 - bw, field.top + 2, field.right - 2, field.bottom - 2};
+    gfx::Rect button = list_button(field);
     c.fill(button, sys(15));
     raised(c, button);
     int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
     for (int i = 0; i < 4; ++i) c.fill({cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i}, gfx::Rgb{});
+    if (AllowEdit) {
+        view().draw(c, edit_state(), has_focus() && Enabled(), pixel_colour(TextColor));
+        return;
+    }
     rt::String shown = selected_ > 0 ? text_of(selected_) : Text;
-    gfx::Rect t{field.left + 4, field.top + 2, button.left - 1, field.bottom - 2};
+    gfx::Rect t = text_area();
     c.text(utf8(shown), t, text_font(), pixel_colour(TextColor),
            gfx::text::VCenter | gfx::text::SingleLine | gfx::text::NoPrefix);
 }

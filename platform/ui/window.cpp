@@ -194,7 +194,7 @@ std::vector<Control*> Window::tab_stops() const {
 void Window::dialog_key(int vk, int flags, const Control* from) {
     switch (vk) {
         case 9: {  // Tab moves the focus in tab order
-            if (Control* next = next_in_tab_order(from, (flags & rt::kShiftFlag) != 0)) next->SetFocus();
+            if (Control* next = next_in_tab_order(from, (flags & rt::kShiftFlag) != 0)) next->focus_from_keyboard();
             break;
         }
         case 13: {

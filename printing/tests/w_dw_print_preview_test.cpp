@@ -626,6 +626,33 @@ TEST_F(PreviewWindow, ThePreviewZoomFromTheList) {
     EXPECT_EQ(source("datawindow.print.preview.zoom"), "100");
 }
 
+// The zoom typed into the list's field is applied when the user presses
+// Enter or leaves the field, not while typing.
+TEST_F(PreviewWindow, AZoomTypedIntoTheListIsAppliedOnEnterOrLeaving) {
+    w_dw_print_preview& w = open();
+    ui::DropDownListBox& list = *w.ddlb_pre;
+    // A click at the end of "100%", Shift+Home selects it, the typing replaces it.
+    user.click(list, list.Width() - 100, 30);
+    user.press(36, rt::kShiftFlag);
+    EXPECT_EQ(list.SelectedText().str(), "100%");
+    user.type("80");
+    std::filesystem::create_directories(PARTSBIN_PICTURES);
+    ASSERT_TRUE(ui::render_window(w).write_png(std::string(PARTSBIN_PICTURES) + "/preview_zoom_typing.png"));
+    user.type("%");
+    EXPECT_EQ(list.Text.str(), "80%");
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "100");
+    user.press(13);
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "80");
+    // Backspace, and leaving the field for the font zoom: applied then.
+    user.press(8);
+    user.press(8);
+    user.type("5%");
+    EXPECT_EQ(list.Text.str(), "85%");
+    user.click(*w.em_font);
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "85");
+    EXPECT_EQ(source("datawindow.print.preview.zoom"), "100");
+}
+
 TEST_F(PreviewWindow, RulersPrintingAndTheSourceUnchanged) {
     w_dw_print_preview& w = open();
     user.click(*w.cbx_rule);

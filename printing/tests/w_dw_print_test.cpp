@@ -252,6 +252,59 @@ TEST_F(PrintDialog, GfDwPrintPrintsOnlyAfterOk) {
     EXPECT_EQ(run([&](w_dw_print& d) { user.click(*d.cb_ok); }, true).get(), -1);
 }
 
+// The page list still holds the last print's pages: the user comes to it
+// by the keyboard and types the page wanted, which replaces them.
+TEST_F(PrintDialog, APageListReachedByTheKeyboardIsReplacedByWhatIsTyped) {
+    auto& sp = win32::spooler();
+    struct Way {
+        const char* name;
+        std::function<void(w_dw_print&)> reach;
+    } ways[] = {
+        {"Tab from 选择页",
+         [&](w_dw_print& d) {
+             user.click(*d.rb_pages);
+             user.press(9);
+         }},
+        {"Shift+Tab from 输出到文件",
+         [&](w_dw_print& d) {
+             d.cbx_print_to_file->SetFocus();
+             user.press(9, rt::kShiftFlag);
+         }},
+    };
+    for (const Way& way : ways) {
+        sp.reset();
+        ASSERT_EQ(dw->Modify("datawindow.print.page.range = '2-3' datawindow.print.copies = 1").str(), "");
+        EXPECT_EQ(run([&](w_dw_print& d) {
+                      way.reach(d);
+                      EXPECT_EQ(d.GetFocus(), d.sle_page_range) << way.name;
+                      EXPECT_EQ(d.sle_page_range->SelectedText().str(), "2-3") << way.name;
+                      user.type("5");
+                      EXPECT_EQ(d.sle_page_range->Text.str(), "5") << way.name;
+                      user.click(*d.cb_ok);
+                  },
+                  true)
+                      .get(),
+                  1)
+            << way.name;
+        ASSERT_EQ(sp.journal().size(), 1u) << way.name;
+        EXPECT_EQ(sp.last_job().sequence(), (std::vector<long>{5})) << way.name;
+    }
+    // A click in the list places the caret where it falls: at its end the
+    // typing adds to the list.
+    sp.reset();
+    EXPECT_EQ(run([&](w_dw_print& d) {
+                  user.click(*d.sle_page_range, d.sle_page_range->Width() - 20, d.sle_page_range->Height() / 2);
+                  user.type(",7");
+                  EXPECT_EQ(d.sle_page_range->Text.str(), "5,7");
+                  user.click(*d.cb_ok);
+              },
+              true)
+                  .get(),
+              1);
+    ASSERT_EQ(sp.journal().size(), 1u);
+    EXPECT_EQ(sp.last_job().sequence(), (std::vector<long>{5, 7}));
+}
+
 TEST_F(PrintDialog, UntickingPrintToFileForgetsTheFileAndTickingItAgainAsksForOne) {
     ASSERT_EQ(dw->Modify("datawindow.print.filename = 'a.pdf'").str(), "");
     auto& desk = ui::desktop();

@@ -9,7 +9,10 @@
 
 #include "platform/db/test_database.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/encoding.h"
+#include "platform/runtime/system.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/paint.h"
 #include "query/tests/fixture.h"
 #include "query/w_sql.h"
 
@@ -68,13 +71,13 @@ protected:
     void run(const rt::String& text, int from = 1, int length = -1) {
         user.click(*w->mle_1);
         // Everything selected from the keyboard and deleted, the text typed.
-        user.press(36);
-        user.press(35, rt::kShiftFlag);
+        user.press(36, rt::kCtrlFlag);
+        user.press(35, rt::kShiftFlag | rt::kCtrlFlag);
         user.press(46);
         user.type(text);
         if (length < 0) {
-            user.press(36);
-            user.press(35, rt::kShiftFlag);
+            user.press(36, rt::kCtrlFlag);
+            user.press(35, rt::kShiftFlag | rt::kCtrlFlag);
         } else {
             w->mle_1->SelectText(from, length);  // as a mouse drag would
         }
@@ -95,6 +98,22 @@ protected:
         other.SelectInto("SELECT count(*) FROM T", {}, {&n});
         other.Disconnect();
         return n.is_null() ? -1 : n.get();
+    }
+    // Layout units of the editor at the character boundary after `head`
+    // on its line `line` (0 the first), half a line down.
+    std::pair<int, int> point_in_editor(int line, const std::string& head) {
+        const gfx::FontSpec f = w->mle_1->text_font();
+        const int lh = gfx::line_height(f);
+        const int x = 4 + (head.empty() ? 0 : gfx::measure_text(rt::gbk_to_utf8(head), f).width);
+        return {rt::px_to_lu_x(x) + 1, rt::px_to_lu_y(3 + line * lh + lh / 2)};
+    }
+    // Empties the editor from the keyboard and types `text`.
+    void type_anew(const rt::String& text) {
+        user.click(*w->mle_1);
+        user.press(36, rt::kCtrlFlag);
+        user.press(35, rt::kShiftFlag | rt::kCtrlFlag);
+        user.press(46);
+        user.type(text);
     }
     std::vector<std::string> take_boxes() {
         auto b = boxes();
@@ -510,6 +529,69 @@ TEST_F(SqlConsoleTest, ResizeLaysOutEditorAndGrid) {
     EXPECT_EQ(w->mle_1->Width(), 0);
     EXPECT_EQ(w->dw_1->Width(), 0);
     EXPECT_EQ(w->dw_1->Height(), 0);
+}
+
+// The statement is chosen as a user chooses it: Shift+Home on its own line,
+// a drag over it, "-- " typed before the one that must not run.
+TEST_F(SqlConsoleTest, TheStatementSelectedByKeyOrMouseRunsAlone) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    // A statement typed on a new line under another, selected with Shift+Home.
+    type_anew("select * from t");
+    user.press(13);
+    user.type("insert into t values (2)");
+    user.press(36, rt::kShiftFlag);
+    EXPECT_EQ(w->mle_1->SelectedText().str(), "INSERT INTO T VALUES (2)");
+    ASSERT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "sql_console_selection.png")));
+    user.click(*w->cb_execute);
+    EXPECT_EQ(take_boxes(), (Lines{"系统信息|本次操作影响的行数为：1行"}));
+    EXPECT_EQ(committed_rows(), 2);
+    // Shift+Up from there takes the line above in as well: two statements,
+    // which the transaction refuses, and nothing runs.
+    user.press(35);
+    user.press(38, rt::kShiftFlag);
+    user.press(36, rt::kShiftFlag);
+    EXPECT_EQ(w->mle_1->SelectedText().str(), "SELECT * FROM T\r\nINSERT INTO T VALUES (2)");
+    user.click(*w->cb_execute);
+    const Lines refused = take_boxes();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].rfind("系统错误信息|datawindow 语法错误：", 0), 0u) << refused[0];
+    EXPECT_EQ(committed_rows(), 2);
+    // A drag over the first line selects it: the SELECT alone runs.
+    auto [xa, ya] = point_in_editor(0, "");
+    auto [xb, yb] = point_in_editor(0, "SELECT * FROM T");
+    user.mouse_down(*w->mle_1, xa - 4, ya);
+    user.move_to(*w->mle_1, xb, yb);
+    user.mouse_up(w->mle_1->screen_x() + xb, w->mle_1->screen_y() + yb);
+    EXPECT_EQ(w->mle_1->SelectedText().str(), "SELECT * FROM T");
+    user.click(*w->cb_execute);
+    EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 2 行"}));
+    EXPECT_EQ(committed_rows(), 2);
+}
+
+TEST_F(SqlConsoleTest, DashesTypedAfterAClickBeforeTheStatementDisableIt) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    type_anew("update t set a = 5 where a = 1");
+    // The caret stands at the end; a click before the first character puts it at the start.
+    auto [x, y] = point_in_editor(0, "");
+    user.click(*w->mle_1, x - 4, y);
+    user.type("-- ");
+    EXPECT_EQ(w->mle_1->Text.str(), "-- UPDATE T SET A = 5 WHERE A = 1");
+    user.press(36, rt::kCtrlFlag);
+    user.press(35, rt::kShiftFlag | rt::kCtrlFlag);
+    user.click(*w->cb_execute);
+    EXPECT_EQ(take_boxes(), (Lines{"系统提示|非法 SQL 语句或被禁止的操作！"}));
+    db::Transaction other;
+    ASSERT_EQ(database.connect(other), 0);
+    rt::Long a;
+    other.SelectInto("SELECT max(A) FROM T", {}, {&a});
+    other.Disconnect();
+    EXPECT_EQ(a.is_null() ? -1 : a.get(), 1);
+    // A double click on the word UPDATE and typing replace it; the user can go on.
+    auto [xw, yw] = point_in_editor(0, "-- UPD");
+    user.double_click(*w->mle_1, xw, yw);
+    EXPECT_EQ(w->mle_1->SelectedText().str(), "UPDATE");
 }
 
 }  // namespace
