@@ -460,7 +460,8 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
         return;
     }
     if (k != "text" && k != "column" && k != "compute") return;
-    if (k == "column" && g_field && g_field->dw == &d && g_field->row == row && g_field->col == o.column) {
+    if (k == "column" && g_field && g_field->dw == &d && g_field->row == row && g_field->col == o.column &&
+        o.props.get("band", "detail") == "detail") {
         draw_field(d, c, o, row, r, px, g_field->focused);
         return;
     }
