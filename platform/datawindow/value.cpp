@@ -650,9 +650,9 @@ std::optional<Value> read_moment(std::string_view text, std::string_view format,
         i += n;
     }
     if (at != text.size()) return std::nullopt;
-    const rt::Time time(std::max(hour, 0), std::max(minute, 0), std::max(second, 0), std::max(micros, 0));
     if (!rt::Time::valid(std::max(hour, 0), std::max(minute, 0), std::max(second, 0), std::max(micros, 0)))
         return std::nullopt;
+    const rt::Time time(std::max(hour, 0), std::max(minute, 0), std::max(second, 0), std::max(micros, 0));
     if (time_alone) {
         if (hour < 0 || year >= 0 || month >= 0 || day >= 0) return std::nullopt;
         return Value::time(time);
