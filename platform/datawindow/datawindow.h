@@ -205,6 +205,16 @@ public:
     long SelectedLength() const { return static_cast<long>(edit_.sel_len); }
     int SelectText(long start, long length);
     const ui::EditText& edit() const { return edit_; }
+    // Whether the edit field lies open over the current item, showing its
+    // text, caret and selection instead of the item's display text: an item
+    // that takes typed text (an edit, an edit mask, a list with AllowEdit)
+    // while the control has the keyboard focus (`focused`), or while the
+    // field holds typed text not yet accepted.
+    bool field_open(bool focused);
+    // The text the field takes for an item: the value without the column's
+    // display format, so that the field takes it back unchanged; the edit
+    // mask's text under a mask, the code table's display value.
+    std::string edit_text(int col, long row);
     // Moves the edit's text into the buffer: 1, or -1 when rejected.  A
     // display value of the column's code table (or of its drop-down
     // DataWindow) is stored as its data value.
@@ -653,7 +663,8 @@ private:
     // The current row became `row`: the edit shows the new item, then
     // rowfocuschanged and, with a current column, itemfocuschanged.
     void row_focus_moved(long row);
-    // The edit takes the current item's display text, all of it selected;
+    // The edit takes the current item's edit text (edit_text), all of it
+    // selected under AutoSelect;
     // a list with ShowList opens.
     void load_edit();
     void item_focus_moved();

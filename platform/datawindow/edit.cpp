@@ -96,7 +96,7 @@ void DataWindow::load_edit() {
     edit_dirty_ = false;
     if (drop_.row != current_row_ || drop_.column != current_col_) close_drop_down();
     if (current_row_ < 1 || current_col_ < 1) return;
-    edit_.text = display_text(current_col_, current_row_);
+    edit_.text = edit_text(current_col_, current_row_);
     edit_.caret = edit_.text.size();
     // Entering an item selects its whole text only where the column's edit
     // style asks for it (AutoSelect, "no" unless set).
@@ -131,6 +131,11 @@ std::string DataWindow::edit_data(int col) {
     }
     if (const CodeTable* t = code_table(col))
         if (const std::string* data = t->data_of(text)) return *data;
+    // A text typed as the display format shows it, where it reads to one
+    // value; the field's own text, the value, is taken as it stands.
+    const ColType& type = def_.columns[static_cast<std::size_t>(col - 1)].type;
+    if (!type.is_text() && !coerce(Value::string(text), type))
+        if (auto v = read_formatted(text, column_prop(col, "format"), type)) return v->text();
     return text;
 }
 

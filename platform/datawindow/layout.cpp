@@ -240,6 +240,26 @@ std::string DataWindow::display_text(int col, long row) {
     return format_value(v, fmt);
 }
 
+std::string DataWindow::edit_text(int col, long row) {
+    if (col < 1 || col > static_cast<int>(def_.columns.size()) || row < 1 || row > RowCount()) return "";
+    const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(col - 1)].name);
+    const std::string style = edit_style(col);
+    // A mask, a code table and a drop-down DataWindow have their own text.
+    if (!o || style == "editmask" || style == "dddw" || o->props.find("values"))
+        return display_text(col, row);
+    const Value& v = primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(col - 1)];
+    return v.is_null() ? "" : v.text();
+}
+
+bool DataWindow::field_open(bool focused) {
+    if (!focused && !edit_dirty_) return false;
+    if (!item_editable(current_row_, current_col_)) return false;
+    const std::string style = edit_style(current_col_);
+    if (style == "edit" || style == "editmask") return true;
+    const std::string allow = lower_ascii(column_prop(current_col_, style + ".allowedit"));
+    return (style == "ddlb" || style == "dddw") && (allow == "yes" || allow == "1" || allow == "true");
+}
+
 std::string DataWindow::compute_text(const DwObject& o, long row) {
     auto e = compiled(o.props.get("expression"));
     if (!e || !e->check(*this).empty()) return "!";

@@ -342,6 +342,71 @@ struct Pictures {
 
 thread_local Pictures* g_pictures = nullptr;
 
+// The open edit field of the DataWindow being drawn on the screen (none on
+// a printed page): the item it lies over and whether it shows its caret.
+struct OpenField {
+    const DataWindow* dw = nullptr;
+    long row = 0;
+    int col = 0;
+    bool focused = false;
+};
+thread_local const OpenField* g_field = nullptr;
+
+int text_width(const std::string& gbk, const gfx::FontSpec& f) {
+    return gbk.empty() ? 0 : gfx::measure_text(rt::gbk_to_utf8(gbk), f).width;
+}
+
+// The edit field over item (row, o): an edit control in the window's
+// colours (whatever the row's selection), its text in the column's font,
+// colour and alignment, scrolled so that the caret shows; with the focus
+// its selection in the highlight colours and its caret.
+void draw_field(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, gfx::Rect r, const Px& px, bool focused) {
+    const int u = px.hair();
+    c.fill(r, ui::to_gfx(ui::sys_colour(5)));
+    gfx::Rgb ink;
+    if (!colour_of(prop(d, o, "color", row), ink)) ink = gfx::Rgb{};
+    const int border = num_prop(d, o, "border", row);
+    gfx::Rect t = r;
+    if (border == 5 || border == 6) t = t.inset(2 * u);
+    else if (border == 1 || border == 2 || border == 3) t = t.inset(u);
+    const gfx::FontSpec f = font_of(d, o, row, px);
+    const ui::EditText& e = d.edit();
+    const std::string& text = e.text;
+    auto at = [&](std::size_t n) { return text_width(text.substr(0, std::min(n, text.size())), f); };
+    const int total = at(text.size());
+    const int align = num(prop(d, o, "alignment", row));
+    // A margin of a pixel at either side keeps the caret off the grid lines.
+    t = {t.left + u, t.top, t.right - u, t.bottom};
+    int x0 = t.left;
+    if (total + u <= t.width()) {
+        if (align == 1) x0 = t.right - u - total;
+        else if (align == 2) x0 = t.left + (t.width() - total) / 2;
+    } else if (int cx = at(e.caret); cx + u > t.width()) {
+        x0 = t.left - (cx + u - t.width());  // the caret's end of the text in view
+    }
+    const int line = std::min(gfx::line_height(f), t.height());
+    const int top = t.top + (t.height() - line) / 2;
+    const unsigned flags = gfx::text::NoPrefix | gfx::text::SingleLine | gfx::text::VCenter;
+    const gfx::Rect clip = c.clip();
+    c.clip_to(t);
+    gfx::Rect whole{x0, t.top, x0 + total + line, t.bottom};
+    if (!text.empty()) c.text(rt::gbk_to_utf8(text), whole, f, ink, flags);
+    if (focused && e.sel_len > 0 && e.sel_start < text.size()) {
+        const std::size_t end = std::min(text.size(), e.sel_start + e.sel_len);
+        const int sx = x0 + at(e.sel_start), ex = x0 + at(end);
+        c.fill({sx, top, ex, top + line}, ui::to_gfx(ui::sys_colour(13)));
+        gfx::Rect part{sx, t.top, ex + line, t.bottom};
+        c.text(rt::gbk_to_utf8(text.substr(e.sel_start, end - e.sel_start)), part, f, ui::to_gfx(ui::sys_colour(14)),
+               flags);
+    }
+    if (focused) {
+        const int cx = x0 + at(e.caret);
+        c.fill({cx, top, cx + u, top + line}, ink);
+    }
+    c.set_clip(clip);
+    draw_border(c, r, border, u);
+}
+
 bool selected_row(DataWindow& d, long row) { return row > 0 && row <= d.RowCount() && d.IsSelected(row); }
 
 }  // namespace
@@ -395,6 +460,11 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
         return;
     }
     if (k != "text" && k != "column" && k != "compute") return;
+    if (k == "column" && g_field && g_field->dw == &d && g_field->row == row && g_field->col == o.column &&
+        o.props.get("band", "detail") == "detail") {
+        draw_field(d, c, o, row, r, px, g_field->focused);
+        return;
+    }
     std::string text;
     if (k == "text") text = prop(d, o, "text", row);
     else if (k == "column") text = d.column_display(o.column, row);
@@ -501,12 +571,20 @@ void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
         gfx::Canvas& c;
         gfx::Rect clip;
         Pictures* outer;
+        const OpenField* outer_field;
         ~Restore() {
             c.set_clip(clip);
             g_pictures = outer;
+            g_field = outer_field;
         }
-    } restore{c, clip, g_pictures};
+    } restore{c, clip, g_pictures, g_field};
     g_pictures = &pictures;
+    OpenField field;
+    g_field = nullptr;
+    if (d.field_open(area.focused)) {
+        field = OpenField{&d, d.GetRow(), d.GetColumn(), area.focused};
+        g_field = &field;
+    }
     gfx::Rgb back;
     if (colour_of(d.definition().dw.get("color", "1073741824"), back)) c.fill(all, back);
     auto layer = [&](const char* name) {
@@ -655,7 +733,7 @@ void DataWindowControl::paint(gfx::Canvas& c) {
     c.set_origin({origin.x + inner.left, origin.y + inner.top});
     c.clip_to({0, 0, inner.width(), inner.height()});
     if (core().preview()) dw::render_preview(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true});
-    else dw::render(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true});
+    else dw::render(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true, has_focus()});
     c.set_origin(origin);
     c.set_clip(clip);
     auto sys = [](int i) { return ui::to_gfx(ui::sys_colour(i)); };

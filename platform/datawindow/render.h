@@ -15,7 +15,8 @@
 // group headers and trailers, summary, footer; see DataWindow::band_spans)
 // the band's colour and its objects; the background layer first and the
 // foreground layer last, placed from the top of the area.  Objects: texts,
-// columns (their display values), computed fields, lines, rectangles, round
+// columns (their display values; the current item's open edit field its
+// text, caret and selection, see RenderArea::focused), computed fields, lines, rectangles, round
 // rectangles, ellipses and bitmaps, each with its colours, font, alignment,
 // border, background mode (0 opaque, 1 transparent) and background colour
 // (536870912 and the other 0x20xxxxxx values are transparent: what lies
@@ -50,6 +51,10 @@ struct RenderArea {
     int width = 0, height = 0;  // pixels
     int hscroll = 0;            // layout units scrolled to the left
     bool grid_lines = true;     // a grid DataWindow's lines
+    // The control has the keyboard focus: the current item shows its open
+    // edit field (DataWindow::field_open), the field's text with its caret
+    // and selection, in place of the item's display text.
+    bool focused = false;
 };
 
 void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area);

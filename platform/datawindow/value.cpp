@@ -487,7 +487,196 @@ std::string format_number(const Value& v, std::string_view f) {
     std::string suffix(last == std::string_view::npos ? "" : f.substr(last + 1));
     return (minus ? "-" : "") + prefix + digits + frac + suffix;
 }
+
+// A date or time format with its named parts spelled out ("[shortdate]
+// [time]" is "yyyy-mm-dd hh:mm:ss"); [general] as the value's kind writes it.
+std::string spelled_out(std::string_view src, Kind kind) {
+    std::string expanded;
+    for (std::size_t i = 0; i < src.size();) {
+        if (starts_ci(src, i, "[shortdate]")) { expanded += "yyyy-mm-dd"; i += 11; }
+        else if (starts_ci(src, i, "[date]")) { expanded += "yyyy-mm-dd"; i += 6; }
+        else if (starts_ci(src, i, "[longdate]")) { expanded += "dddd, mmmm d, yyyy"; i += 10; }
+        else if (starts_ci(src, i, "[time]")) { expanded += "hh:mm:ss"; i += 6; }
+        else if (starts_ci(src, i, "[general]")) {
+            expanded += kind == Kind::Time ? "hh:mm:ss" : (kind == Kind::Date ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss");
+            i += 9;
+        } else { expanded += src[i]; ++i; }
+    }
+    return expanded;
+}
+
+// What a number mask wrote, read back: the section's text before and after
+// its digits (a currency sign, "%"), the grouping commas where the mask
+// groups; the negative section (after ';') gives a negative number, the
+// first one a minus before its text.  nullopt when the text does not follow
+// the mask or its digits are no number of the column's type.
+std::optional<Value> read_number(std::string_view text, std::string_view format, const ColType& t) {
+    auto section = [&](std::string_view f, bool negative_section) -> std::optional<Value> {
+        std::size_t first = f.find_first_of("#0");
+        std::size_t last = f.find_last_of("#0");
+        if (first == std::string_view::npos) return std::nullopt;
+        std::string_view prefix = f.substr(0, first), suffix = f.substr(last + 1);
+        std::string_view s = text;
+        bool minus = false;
+        if (!negative_section && !s.empty() && s.front() == '-' && !prefix.empty()) {
+            minus = true;
+            s.remove_prefix(1);
+        }
+        if (rt::istarts_with(s, prefix)) s.remove_prefix(prefix.size());
+        else if (negative_section) return std::nullopt;
+        if (s.size() >= suffix.size() && rt::iequals(s.substr(s.size() - suffix.size()), suffix))
+            s.remove_suffix(suffix.size());
+        else if (negative_section) return std::nullopt;
+        // The digits: commas only between groups of three before the point.
+        std::string body;
+        const bool grouped = f.substr(first, last - first + 1).find(',') != std::string_view::npos;
+        std::size_t point = s.find('.');
+        std::string_view whole_part = s.substr(0, point), fraction = point == std::string_view::npos ? "" : s.substr(point);
+        if (grouped && whole_part.find(',') != std::string_view::npos) {
+            // Digits since the last comma (or the start): one to three
+            // before the first comma, three after each.
+            std::size_t since = 0;
+            bool first_group = true;
+            for (char c : whole_part) {
+                if (c == ',') {
+                    if (since == 0 || since > 3 || (!first_group && since != 3)) return std::nullopt;
+                    first_group = false;
+                    since = 0;
+                    continue;
+                }
+                body += c;
+                if (digit(c)) ++since;
+            }
+            if (since != 3) return std::nullopt;
+        } else {
+            body.assign(whole_part);
+        }
+        body.append(fraction);
+        if (body.empty() || body.find(',') != std::string::npos) return std::nullopt;
+        if (minus || negative_section) {
+            if (body.front() == '-' || body.front() == '+') return std::nullopt;
+            body.insert(0, "-");
+        }
+        return coerce(Value::string(body), t);
+    };
+    std::size_t semi = format.find(';');
+    if (semi != std::string_view::npos) {
+        std::string_view rest = format.substr(semi + 1);
+        rest = rest.substr(0, rest.find(';'));
+        if (auto v = section(rest, true)) return v;
+    }
+    return section(format.substr(0, semi), false);
+}
+
+// What a date or time format wrote, read back by the letters format_dt
+// (platform/runtime/builtins.cpp) writes: yyyy four digits, mm and m, dd
+// and d, hh and h, ss and s one or two digits, mmm and mmmm the month's
+// name, ddd and dddd the weekday's (which must be the date's), f the
+// microseconds; every other byte as written.  A two-digit year is no one
+// year, and a date format needs its year, month and day; a time missing
+// from the text is midnight, its missing minutes and seconds 0.
+std::optional<Value> read_moment(std::string_view text, std::string_view format, const ColType& t) {
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    static const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    const bool time_alone = t.base == ColType::Time;
+    const std::string f = spelled_out(format, time_alone ? Kind::Time : t.base == ColType::Date ? Kind::Date : Kind::DateTime);
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    auto is_part = [](char lc) { return lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f'; };
+    auto next_part = [&](std::size_t j) {
+        for (; j < f.size(); j += rt::gbk_char_size(f, j))
+            if (is_part(lower(f[j]))) return lower(f[j]);
+        return '\0';
+    };
+    int year = -1, month = -1, day = -1, weekday = -1, hour = -1, minute = -1, second = -1, micros = -1;
+    std::size_t at = 0;
+    // Up to `most` digits (at least one) as a number.
+    auto digits = [&](std::size_t most, int& out) {
+        std::size_t n = 0;
+        int v = 0;
+        while (n < most && at + n < text.size() && digit(text[at + n])) v = v * 10 + (text[at + n++] - '0');
+        if (n == 0) return false;
+        at += n;
+        out = v;
+        return true;
+    };
+    auto name = [&](const char* const* names, int count, bool whole, int& out) {
+        for (int k = 0; k < count; ++k) {
+            std::string_view n(names[k]);
+            if (!whole) n = n.substr(0, 3);
+            if (rt::istarts_with(text.substr(at), n)) {
+                at += n.size();
+                out = k + 1;
+                return true;
+            }
+        }
+        return false;
+    };
+    char previous = '\0';
+    for (std::size_t i = 0; i < f.size();) {
+        const char lc = lower(f[i]);
+        if (rt::gbk_char_size(f, i) == 2 || !is_part(lc)) {
+            const std::size_t w = rt::gbk_char_size(f, i);
+            if (text.size() - at < w || (w == 2 ? text.compare(at, 2, f, i, 2) != 0 : lower(text[at]) != lc)) return std::nullopt;
+            at += w;
+            i += w;
+            continue;
+        }
+        std::size_t n = 0;
+        while (i + n < f.size() && lower(f[i + n]) == lc) ++n;
+        const bool minutes = lc == 'm' && (time_alone || previous == 'h' || next_part(i + n) == 's');
+        bool ok;
+        if (lc == 'y') {
+            if (n < 4) return std::nullopt;  // a century the text does not say
+            const std::size_t from = at;
+            ok = digits(4, year) && at - from == 4;
+        } else if (lc == 'm' && minutes) {
+            ok = digits(2, minute);
+        } else if (lc == 'm') {
+            ok = n >= 3 ? name(months, 12, n >= 4, month) : digits(2, month);
+        } else if (lc == 'd') {
+            ok = n >= 3 ? name(days, 7, n >= 4, weekday) : digits(2, day);
+        } else if (lc == 'h') {
+            ok = digits(2, hour);
+        } else if (lc == 's') {
+            ok = digits(2, second);
+        } else {
+            const std::size_t from = at;
+            ok = digits(std::min<std::size_t>(n, 6), micros);
+            for (std::size_t k = at - from; ok && k < 6; ++k) micros *= 10;
+        }
+        if (!ok) return std::nullopt;
+        previous = lc;
+        i += n;
+    }
+    if (at != text.size()) return std::nullopt;
+    if (!rt::Time::valid(std::max(hour, 0), std::max(minute, 0), std::max(second, 0), std::max(micros, 0)))
+        return std::nullopt;
+    const rt::Time time(std::max(hour, 0), std::max(minute, 0), std::max(second, 0), std::max(micros, 0));
+    if (time_alone) {
+        if (hour < 0 || year >= 0 || month >= 0 || day >= 0) return std::nullopt;
+        return Value::time(time);
+    }
+    if (year < 0 || month < 0 || day < 0 || !rt::Date::valid(year, month, day)) return std::nullopt;
+    const rt::Date date(year, month, day);
+    if (weekday > 0 && date.day_number() != weekday) return std::nullopt;
+    if (t.base == ColType::Date) {
+        if (hour >= 0 || minute >= 0 || second >= 0 || micros >= 0) return std::nullopt;
+        return Value::date(date);
+    }
+    return Value::datetime(rt::DateTime(date, time));
+}
 }  // namespace
+
+std::optional<Value> read_formatted(std::string_view text, std::string_view format, const ColType& t) {
+    const std::string f = lower_ascii(format);
+    if (f.empty() || f == "[general]") return std::nullopt;
+    const std::string_view s = rt::trim(text);
+    if (s.empty()) return std::nullopt;
+    if (t.is_numeric()) return read_number(s, format, t);
+    if (t.is_temporal()) return read_moment(s, format, t);
+    return std::nullopt;
+}
 
 std::string format_value(const Value& v, std::string_view format) {
     if (v.is_null()) return "";
@@ -495,20 +684,8 @@ std::string format_value(const Value& v, std::string_view format) {
     if (f.empty() || f == "[general]") return v.text();
     bool temporal = v.kind() == Kind::Date || v.kind() == Kind::Time || v.kind() == Kind::DateTime;
     if (temporal) {
-        std::string expanded;
-        std::string_view src = format;
         // Named parts may be combined: "[shortdate] [time]".
-        for (std::size_t i = 0; i < src.size();) {
-            if (starts_ci(src, i, "[shortdate]")) { expanded += "yyyy-mm-dd"; i += 11; }
-            else if (starts_ci(src, i, "[date]")) { expanded += "yyyy-mm-dd"; i += 6; }
-            else if (starts_ci(src, i, "[longdate]")) { expanded += "dddd, mmmm d, yyyy"; i += 10; }
-            else if (starts_ci(src, i, "[time]")) { expanded += "hh:mm:ss"; i += 6; }
-            else if (starts_ci(src, i, "[general]")) {
-                expanded += v.kind() == Kind::Time ? "hh:mm:ss" : (v.kind() == Kind::Date ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss");
-                i += 9;
-            } else { expanded += src[i]; ++i; }
-        }
-        const rt::String f(expanded);
+        const rt::String f(spelled_out(format, v.kind()));
         switch (v.kind()) {
             case Kind::Date: return rt::StringOf(v.as_date(), f).str();
             case Kind::Time: return rt::StringOf(v.as_time(), f).str();

@@ -169,6 +169,14 @@ std::optional<Value> coerce(const Value& v, const ColType& t);
 // "[longdate]" are spelled out; number masks ("#,##0.00", "0.00",
 // "[general]").
 std::string format_value(const Value& v, std::string_view format);
+// A text that format_value wrote with `format`, read back as a value of the
+// column's type: a number mask's currency sign, percent sign, grouping commas
+// and negative section; a date or time format's parts ("yyyy年mm月dd日",
+// "dd/mm/yyyy", "[shortdate] [time]").  nullopt when the text does not
+// follow the format or reads to no one value (a two-digit year, a date
+// without its day), and for [general] and text columns, whose text is the
+// value.
+std::optional<Value> read_formatted(std::string_view text, std::string_view format, const ColType& t);
 
 // ASCII lower case and comparison without case, double-byte characters
 // kept (the runtime's).

@@ -1,0 +1,161 @@
+// A text written by a display format, read back as the value it stands
+// for (what the edit field takes when the operator types a value as the
+// cell shows it): every value through every format comes back unchanged; a
+// text that does not follow the format, or reads to no one value, is none.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/datawindow/value.h"
+#include "platform/runtime/datetime.h"
+
+namespace {
+
+using dw::ColType;
+using dw::Value;
+
+constexpr const char* kNone = nullptr;
+
+struct Case {
+    const char* type;
+    const char* format;
+    const char* text;
+    const char* value;  // the value's own text (coerced to the type); kNone: no value
+};
+
+const Case kCases[] = {
+    // Numbers: grouping commas where the mask groups, three digits a group.
+    {"decimal(2)", "#,##0.00", "1,234.60", "1234.6"},
+    {"decimal(2)", "#,##0.00", " 1,234.60 ", "1234.6"},
+    {"decimal(2)", "#,##0.00", "-1,234.60", "-1234.6"},
+    {"decimal(2)", "#,##0.00", "1,234,567.891", "1234567.89"},
+    {"decimal(2)", "#,##0.00", "12,34.60", kNone},
+    {"decimal(2)", "#,##0.00", "1,2345.60", kNone},
+    {"decimal(2)", "#,##0.00", "1234,567.00", kNone},
+    {"decimal(2)", "#,##0.00", ",123.00", kNone},
+    {"decimal(2)", "#,##0.00", "1,234.", "1234"},
+    {"decimal(2)", "#,##0.00", "1,234.6,0", kNone},
+    {"decimal(2)", "0.00", "1,234.60", kNone},  // the mask does not group
+    {"decimal(2)", "#,##0.00", "", kNone},
+    {"decimal(2)", "#,##0.00", "abc", kNone},
+    {"long", "#,##0", "1,234,567", "1234567"},
+    {"long", "#,##0", "-1,234,567", "-1234567"},
+    {"long", "#,##0", "1,234.5", kNone},
+    {"long", "#,##0", "99,999,999,999", kNone},  // beyond a long
+    {"longlong", "#,##0", "9,223,372,036,854,775,807", "9223372036854775807"},
+    // A currency sign, a percent sign, a negative section.
+    {"decimal(2)", "$#,##0.00", "$1,000.00", "1000"},
+    {"decimal(2)", "$#,##0.00", "-$5.00", "-5"},
+    {"decimal(2)", "$#,##0.00", "1,000.00", "1000"},
+    {"decimal(2)", "$#,##0.00", "$-$5.00", kNone},
+    {"decimal(2)", "￥#,##0.00", "￥1,000.00", "1000"},
+    {"decimal(2)", "$#,##0.00;($#,##0.00)", "($12.50)", "-12.5"},
+    {"decimal(2)", "$#,##0.00;($#,##0.00)", "$12.50", "12.5"},
+    {"decimal(2)", "$#,##0.00;($#,##0.00)", "(-$12.50)", kNone},
+    {"decimal(2)", "$#,##0.00;($#,##0.00)", "($-12.50)", kNone},
+    {"decimal(2)", "0.00%", "7.25%", "7.25"},
+    {"decimal(2)", "0.00%", "-7.25%", "-7.25"},
+    {"number", "#,##0.00 元", "1,234.50 元", "1234.5"},
+    // Dates and times by their parts.
+    {"date", "yyyy年mm月dd日", "2026年01月05日", "2026-01-05"},
+    {"date", "yyyy年mm月dd日", "2026年1月5日", "2026-01-05"},
+    {"date", "yyyy年mm月dd日", "2026年01月05", kNone},
+    {"date", "dd/mm/yyyy", "07/03/2026", "2026-03-07"},
+    {"date", "dd/mm/yyyy", "7/3/2026", "2026-03-07"},
+    {"date", "dd/mm/yyyy", "31/02/2026", kNone},
+    {"date", "dd/mm/yyyy", "07/03/26", kNone},
+    {"date", "dd/mm/yyyy", "07/03/20266", kNone},
+    {"date", "dd/mm/yyyy", "07/03/2026 10:00", kNone},
+    {"date", "dd/mm/yyyy", "007/03/2026", kNone},
+    {"date", "dd/mm/yy", "07/03/26", kNone},  // which century?
+    {"date", "mm/dd", "03/07", kNone},        // which year?
+    {"date", "dd-mmm-yyyy", "07-Mar-2026", "2026-03-07"},
+    {"date", "dd-mmm-yyyy", "07-mar-2026", "2026-03-07"},
+    {"date", "dd-mmm-yyyy", "07-Mrz-2026", kNone},
+    {"date", "[longdate]", "Saturday, March 7, 2026", "2026-03-07"},
+    {"date", "[longdate]", "Friday, March 7, 2026", kNone},  // not that day's weekday
+    {"date", "[shortdate]", "2026-03-07", "2026-03-07"},
+    {"date", "dd/mm/yyyy hh:mm", "07/03/2026 00:00", kNone},  // a date has no time
+    {"date", "hh:mm", "10:00", kNone},
+    {"datetime", "dd/mm/yyyy hh:mm", "07/03/2026 14:05", "2026-03-07 14:05:00"},
+    {"datetime", "dd/mm/yyyy", "07/03/2026", "2026-03-07 00:00:00"},
+    {"datetime", "dd/mm/yyyy hh:mm:ss", "07/03/2026 24:00:00", kNone},
+    {"datetime", "[shortdate] [time]", "2026-03-07 14:05:09", "2026-03-07 14:05:09"},
+    {"datetime", "yyyy-mm-dd hh:mm:ss.ffffff", "2026-03-07 14:05:09.000250", "2026-03-07 14:05:09.000250"},
+    {"time", "hh时mm分", "14时05分", "14:05:00"},
+    {"time", "hh:mm", "25:00", kNone},
+    {"time", "h:mm:ss", "9:05:07", "09:05:07"},
+    // No format to read, and text columns, whose text is their value.
+    {"date", "[general]", "2026-03-07", kNone},
+    {"decimal(2)", "", "1,234.60", kNone},
+    {"char(10)", "@@@-@@@", "123-456", kNone},
+};
+
+TEST(FormattedText, ReadsBackToOneValueOrNone) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.format + " \"" + c.text + "\"");
+        const std::optional<ColType> t = ColType::parse(c.type);
+        ASSERT_TRUE(t);
+        const std::optional<Value> v = dw::read_formatted(c.text, c.format, *t);
+        if (!c.value) {
+            EXPECT_FALSE(v) << v->text();
+            continue;
+        }
+        ASSERT_TRUE(v);
+        const std::optional<Value> want = dw::coerce(Value::string(c.value), *t);
+        ASSERT_TRUE(want);
+        EXPECT_TRUE(v->same(*want)) << v->text() << " is not " << want->text();
+        EXPECT_EQ(v->kind(), want->kind());
+    }
+}
+
+// Every value through every format of its kind, and back.
+TEST(FormattedText, WhatAFormatWritesReadsBackUnchanged) {
+    const ColType dec2 = *ColType::parse("decimal(2)");
+    const ColType whole = *ColType::parse("long");
+    for (const char* format : {"#,##0.00", "$#,##0.00;($#,##0.00)", "0.00%", "￥#,##0.00", "#,##0.00;-#,##0.00",
+                               "#,##0", "[general]"}) {
+        const bool decimals = std::string(format).find(".00") != std::string::npos;
+        for (const char* number : {"0", "5", "-5", "999", "1000", "-1234.6", "1234567.89", "-100000", "2147483647"}) {
+            const ColType& t = decimals ? dec2 : whole;
+            const std::optional<Value> v = dw::coerce(Value::string(number), t);
+            if (!v) continue;  // no whole number
+            const std::string text = dw::format_value(*v, format);
+            SCOPED_TRACE(std::string(format) + " " + number + " -> " + text);
+            std::optional<Value> back = dw::read_formatted(text, format, t);
+            if (!back) back = dw::coerce(Value::string(text), t);  // [general]: the text itself
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(back->same(*v)) << back->text();
+        }
+    }
+    // Each value through the formats that write all of it.
+    const char* const dates[] = {"yyyy年mm月dd日", "dd/mm/yyyy", "[shortdate]", "dddd, mmmm d, yyyy", "d-mmm-yyyy"};
+    const char* const datetimes[] = {"mm/dd/yyyy hh:mm:ss", "[shortdate] [time]", "yyyy年m月d日 h时m分s秒"};
+    const char* const times[] = {"hh:mm:ss", "h时m分s秒", "[time]"};
+    const struct {
+        const char* type;
+        const char* value;
+    } moments[] = {{"date", "2026-01-05"}, {"date", "0001-01-01"}, {"date", "9999-12-31"}, {"date", "2024-02-29"},
+                   {"datetime", "2026-03-07 14:05:09"}, {"datetime", "1999-12-31 23:59:59"},
+                   {"time", "00:00:00"}, {"time", "23:59:59"}};
+    for (const auto& m : moments) {
+        const ColType t = *ColType::parse(m.type);
+        const std::optional<Value> v = dw::coerce(Value::string(m.value), t);
+        ASSERT_TRUE(v);
+        const std::string type = m.type;
+        std::vector<const char*> formats(std::begin(dates), std::end(dates));
+        if (type == "datetime") formats.assign(std::begin(datetimes), std::end(datetimes));
+        if (type == "time") formats.assign(std::begin(times), std::end(times));
+        for (const char* format : formats) {
+            const std::string text = dw::format_value(*v, format);
+            SCOPED_TRACE(std::string(format) + " " + m.value + " -> " + text);
+            const std::optional<Value> back = dw::read_formatted(text, format, t);
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(back->same(*v)) << back->text();
+        }
+    }
+}
+
+}  // namespace
