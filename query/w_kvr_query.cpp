@@ -278,7 +278,26 @@ void w_kvr_query::ue_sql() {
     const rt::String& v = is_result;
     const rt::String kind = rt::Left(is_type, 4);
     if (kind == "char") {
-        if (o == "llike") is_sql = n + " like " + literal(v + "%") + " ";
+        // A backslash the user typed is a character to find.  The like of
+        // some servers reads it as its escape (PostgreSQL, MySQL), others as
+        // itself (SQLite, SQL Server): a value that holds one says its
+        // escape, each of its backslashes written twice, so that every
+        // server reads it alike.  The trail byte of a GBK character is no
+        // backslash.  A % or _ stays the wildcard it was.
+        const bool escaped = !v.is_null() && db::detail::holds_backslash(v.str());
+        const auto pattern = [&](const rt::String& p) {
+            if (!escaped) return literal(p);
+            std::string twice;
+            const std::string& s = p.str();
+            for (std::size_t i = 0; i < s.size();) {
+                const std::size_t len = rt::gbk_char_size(s, i);
+                twice.append(s, i, len);
+                if (len == 1 && s[i] == '\\') twice.push_back('\\');
+                i += len;
+            }
+            return literal(rt::String(twice)) + " escape " + literal(rt::String("\\"));
+        };
+        if (o == "llike") is_sql = n + " like " + pattern(v + "%") + " ";
         // Ends with: the item's trailing blanks are no part of the text
         // it shows (a char(n) column of a server comes blank-padded, and
         // PostgreSQL's like reads the padding, as other servers' may), so
@@ -286,8 +305,8 @@ void w_kvr_query::ue_sql() {
         // every server the library reads (SQLite, PostgreSQL, SQL Server,
         // MySQL, Informix); a column that holds no blanks at its end finds
         // what it found.
-        else if (o == "rlike") is_sql = "rtrim(" + n + ") like " + literal(rt::String("%") + v) + " ";
-        else if (o == "like") is_sql = n + " like " + literal(rt::String("%") + v + "%") + " ";
+        else if (o == "rlike") is_sql = "rtrim(" + n + ") like " + pattern(rt::String("%") + v) + " ";
+        else if (o == "like") is_sql = n + " like " + pattern(rt::String("%") + v + "%") + " ";
         else is_sql = n + " " + o + " " + literal(v) + " ";
     } else if (kind == "date" || kind.is_null() || kind.empty() || !rt::IsNumber(is_result)) {
         // Only a plain decimal number of a number item stands bare; every

@@ -123,6 +123,47 @@ TEST_P(TextOperatorTest, TheOtherOperatorsFindWhatTheyFound) {
     }
 }
 
+// Values that hold a quote, a backslash or a GBK character whose second byte
+// is the backslash's (丶 is 81 5C): each is a character to find, on a
+// database whose like reads a backslash as its escape (PostgreSQL) as on one
+// that reads it as itself (SQLite), whatever the server does with a
+// backslash inside '...'.
+TEST_P(TextOperatorTest, AQuoteABackslashAndAGbkTrailByteAreFoundAsTyped) {
+    const std::vector<std::string> names = {"铁钉'钢", "路径a\\b", "目录\\", "丶丶", "ab", "表\\丶"};
+    ASSERT_GE(all.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(own->ExecuteSQL("UPDATE goods SET p_name = ? WHERE p_id = ?",
+                                  {rt::String(names[i]), rt::String(all[i].first)}),
+                  0)
+            << own->SQLErrText().to_utf8();
+        all[i].second = names[i];
+    }
+    ASSERT_EQ(own->Commit(), 0);
+    auto ends = [&](const std::string& v) {
+        return where([&](const std::string& n) { return n.size() >= v.size() && n.compare(n.size() - v.size(), v.size(), v) == 0; });
+    };
+    struct Case {
+        const char* op;
+        std::string value;
+        Lines expected;
+    } cases[] = {
+        {"右包含", "'钢", ends("'钢")},
+        {"右包含", "a\\b", ends("a\\b")},
+        {"右包含", "\\", ends("\\")},
+        {"右包含", "丶", ends("丶")},
+        {"右包含", "\\丶", ends("\\丶")},
+        {"左包含", "路径a\\", where([](const std::string& n) { return n.rfind("路径a\\", 0) == 0; })},
+        {"全包含", "a\\b", where([](const std::string& n) { return n.find("a\\b") != std::string::npos; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.value);
+        ASSERT_FALSE(c.expected.empty());
+        EXPECT_EQ(found(c.op, c.value), c.expected);
+        EXPECT_EQ(take_boxes(), Lines{});
+    }
+    EXPECT_EQ(ends("丶").size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, TextOperatorTest, ::testing::Values(Where::OfTheRun, Where::BackslashServer),
                          [](const ::testing::TestParamInfo<Where>& info) {
                              return info.param == Where::OfTheRun ? std::string("OfTheRun")
