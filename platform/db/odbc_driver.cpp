@@ -369,8 +369,16 @@ public:
         in_transaction_ = true;
         // The server's number of the transaction, asked at once (it begins
         // it): what shows later whether it is still the one that goes on.
+        // A server that cannot answer (no right to the function, a standby,
+        // a driver that leaves a failed statement's transaction aborted) is
+        // not asked again: its empty transaction is rolled back, so that
+        // the first statement of the caller begins a fresh one, and a
+        // failure is believed as before.
         xact_ = 0;
-        if (dialect_ == SqlDialect::PostgreSQL && !ask("SELECT txid_current()", xact_)) xact_ = 0;
+        if (dialect_ == SqlDialect::PostgreSQL && !ask("SELECT txid_current()", xact_)) {
+            xact_ = 0;
+            api_.EndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        }
         return true;
     }
     bool commit() override { return end(SQL_COMMIT); }

@@ -487,6 +487,53 @@ TEST_F(WaitingWorkTest, ATransactionTheServerEndsWithAnySqlstateIsKnownAtOnce) {
     }
 }
 
+// A server that cannot give the number of its transaction (no right to
+// the function, a standby, here a function of the same name that fails)
+// costs the session nothing: under every level of the driver's rollback on
+// an error, also the one that leaves a failed statement's transaction
+// aborted, the writes of the transaction run and commit, and a failure is
+// believed as it was before the number was asked.
+TEST_F(DbTest, AServerThatCannotGiveItsTransactionNumberStillWrites) {
+    if (!dbtest::on_server()) GTEST_SKIP() << "only PostgreSQL is asked for its transaction's number";
+    for (const char* level : {"0", "1", "2"}) {
+        SCOPED_TRACE(std::string("Protocol=7.4-") + level);
+        db::Transaction t;
+        database.apply(t);
+        std::string parm = t.DBParm.str();
+        const std::size_t at = parm.find("ConnectString='");
+        ASSERT_NE(at, std::string::npos) << parm;
+        parm.insert(at + 15, std::string("Protocol=7.4-") + level + ";");
+        t.DBParm = rt::String(parm);
+        ASSERT_EQ(t.Connect(), 0) << t.SQLErrText();
+        rt::String schema;
+        ASSERT_EQ(t.SelectInto("SELECT current_schema()", {}, {&schema}), 0) << t.SQLErrText();
+        if (level[0] == '0') {
+            ASSERT_EQ(t.ExecuteImmediate("CREATE FUNCTION txid_current() RETURNS bigint LANGUAGE plpgsql AS "
+                                         "'BEGIN RAISE EXCEPTION ''no number here''; END'"),
+                      0)
+                << t.SQLErrText();
+        }
+        ASSERT_EQ(t.ExecuteImmediate("SET search_path TO " + schema + ", pg_catalog"), 0) << t.SQLErrText();
+        ASSERT_EQ(t.Commit(), 0) << t.SQLErrText();
+        const long before = committed_count();
+        const long id = 10 * (level[0] - '0');
+        ASSERT_EQ(t.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(id + 1)}), 0) << t.SQLErrText();
+        EXPECT_TRUE(t.InTransaction());
+        ASSERT_EQ(t.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(id + 2)}), 0) << t.SQLErrText();
+        ASSERT_EQ(t.Commit(), 0) << t.SQLErrText();
+        EXPECT_EQ(committed_count(), before + 2);
+        // A failure and the owner's Rollback, then the next transaction.
+        ASSERT_EQ(t.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(id + 3)}), 0) << t.SQLErrText();
+        EXPECT_EQ(t.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(id + 1)}), -1);
+        EXPECT_NE(t.SQLErrText().str().find("duplicate key"), std::string::npos) << t.SQLErrText();
+        t.Rollback();
+        ASSERT_EQ(t.ExecuteSQL("INSERT INTO t (id) VALUES (?)", {rt::Long(id + 4)}), 0) << t.SQLErrText();
+        ASSERT_EQ(t.Commit(), 0) << t.SQLErrText();
+        EXPECT_EQ(committed_count(), before + 3);
+        t.Disconnect();
+    }
+}
+
 TEST_F(WaitingWorkTest, WhenTheDatabaseEndsTheTransactionNothingOfItIsReportedStored) {
     end_transaction_on_13(sqlca);
     auto a = work("a");
