@@ -56,6 +56,11 @@ std::string bind_names(const std::string& sql, std::vector<std::string>& names,
             }
             if (c == '\'' || c == '"') {
                 quote = c;
+            } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+                // PostgreSQL's cast (p_name::varchar): no argument.
+                out += "::";
+                i += 2;
+                continue;
             } else if (c == ':' && i + 1 < sql.size() && name_char(sql[i + 1]) &&
                        !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
                 std::size_t j = i + 1;

@@ -677,6 +677,16 @@ TEST_F(Data, RetrievalArgumentsAreBound) {
     dberrors.clear();
     EXPECT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u'1")}), 2)
         << (dberrors.empty() ? std::string() : dberrors.front());
+
+    // A PostgreSQL cast is no argument.
+    if (db::testdb::on_server()) {
+        ASSERT_EQ(lay.modify("datawindow.table.select = \"SELECT dwset.id, xh, dwname, colname, colvisible FROM dwset "
+                             "WHERE dwset.dwname::varchar = :dw AND dwset.userid::text = :userid\""),
+                  "");
+        dberrors.clear();
+        EXPECT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u'1")}), 2)
+            << (dberrors.empty() ? std::string() : dberrors.front());
+    }
 }
 
 TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {
