@@ -146,7 +146,13 @@ void w_kvr_query::Editor::ue_inital() {
         // double quotes of the answer are dropped, "goods"."id" is goods.id.
         // The answer's escapes are undone first (~" a double quote, ~~ a tilde).
         const std::string select = dw::unescape(data->Describe("DataWindow.Table.Select").str());
-        std::vector<std::string> items = db::select_list(select);
+        // Its comments as the caller's server reads them (a nested one on
+        // PostgreSQL is one comment).
+        const dw::Transaction* trans = data->core().transaction();
+        const std::vector<db::detail::CommentReading> readings =
+            trans ? trans->comment_readings() : std::vector<db::detail::CommentReading>{};
+        std::vector<std::string> items =
+            db::select_list(select, readings.empty() ? db::detail::CommentReading{} : readings.front());
         for (std::string& item : items) std::erase(item, '"');
         for (long i = 1; i <= count && i <= static_cast<long>(items.size()); ++i) {
             const rt::Long index(static_cast<std::int32_t>(i));

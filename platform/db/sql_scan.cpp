@@ -164,9 +164,9 @@ bool begins_with_keyword(std::string_view sql, std::string_view keyword, const d
     return false;
 }
 
-std::vector<std::string_view> split_top_level(std::string_view sql) {
+std::vector<std::string_view> split_top_level(std::string_view sql, const detail::CommentReading& comments) {
     std::vector<std::string_view> pieces;
-    Walk w(sql);
+    Walk w(sql, comments);
     Unit u;
     std::size_t start = 0;
     while (w.next(u))
@@ -190,9 +190,9 @@ struct Token {
     bool blank_before;
 };
 
-std::vector<Token> top_level_tokens(std::string_view s) {
+std::vector<Token> top_level_tokens(std::string_view s, const detail::CommentReading& comments) {
     std::vector<Token> out;
-    Walk w(s);
+    Walk w(s, comments);
     Unit u;
     std::size_t last_end = 0;
     bool blank = false;
@@ -235,8 +235,8 @@ bool alias_name(std::string_view s, const Token& t) {
 // `s` without the white space and comments around its code: a comment
 // beside an item of a select list is no part of the item (a -- comment
 // left at its end would take in whatever is written after the item).
-std::string_view trimmed(std::string_view s) {
-    Walk w(s);
+std::string_view trimmed(std::string_view s, const detail::CommentReading& comments) {
+    Walk w(s, comments);
     Unit u;
     std::size_t b = s.size(), e = 0;
     while (w.next(u)) {
@@ -248,12 +248,12 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // An item of a select list without its alias.
-std::string_view without_alias(std::string_view item) {
-    item = trimmed(item);
-    const std::vector<Token> t = top_level_tokens(item);
+std::string_view without_alias(std::string_view item, const detail::CommentReading& comments) {
+    item = trimmed(item, comments);
+    const std::vector<Token> t = top_level_tokens(item, comments);
     const std::size_t n = t.size();
     if (n >= 3 && word_is(item, t[n - 2], "AS") && alias_name(item, t[n - 1]))
-        return trimmed(item.substr(0, t[n - 2].pos));
+        return trimmed(item.substr(0, t[n - 2].pos), comments);
     // Words after which a name is an operand, not an alias; names that are
     // values or ends themselves.
     static constexpr std::array<std::string_view, 17> operators = {
@@ -262,22 +262,22 @@ std::string_view without_alias(std::string_view item) {
     static constexpr std::array<std::string_view, 4> values = {"END", "NULL", "TRUE", "FALSE"};
     if (n >= 2 && t[n - 1].blank_before && alias_name(item, t[n - 1]) && !word_in(item, t[n - 1], values) &&
         !word_in(item, t[n - 1], operators) && t[n - 2].kind != Token::Other && !word_in(item, t[n - 2], operators))
-        return trimmed(item.substr(0, t[n - 1].pos));
+        return trimmed(item.substr(0, t[n - 1].pos), comments);
     return item;
 }
 
 }  // namespace
 
-std::vector<std::string> select_list(std::string_view sql) {
-    const std::vector<Token> t = top_level_tokens(sql);
+std::vector<std::string> select_list(std::string_view sql, const detail::CommentReading& comments) {
+    const std::vector<Token> t = top_level_tokens(sql, comments);
     if (t.empty() || !word_is(sql, t[0], "SELECT")) return {};
     std::size_t start = t[0].end;
     if (t.size() > 1 && (word_is(sql, t[1], "DISTINCT") || word_is(sql, t[1], "ALL"))) start = t[1].end;
-    std::size_t end = find_top_level_keyword(sql, "FROM", start);
+    std::size_t end = find_top_level_keyword(sql, "FROM", start, nullptr, comments);
     if (end == std::string_view::npos) end = sql.size();
     std::vector<std::string> items;
-    for (std::string_view piece : split_top_level(sql.substr(start, end - start)))
-        items.emplace_back(without_alias(piece));
+    for (std::string_view piece : split_top_level(sql.substr(start, end - start), comments))
+        items.emplace_back(without_alias(piece, comments));
     return items;
 }
 

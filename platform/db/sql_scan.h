@@ -40,8 +40,9 @@ std::size_t find_top_level_keyword(std::string_view sql, std::string_view keywor
 bool begins_with_keyword(std::string_view sql, std::string_view keyword, const detail::CommentReading& comments = {});
 
 // The pieces of `sql` between its top-level commas (n commas give n + 1
-// pieces; an empty text gives one empty piece).
-std::vector<std::string_view> split_top_level(std::string_view sql);
+// pieces; an empty text gives one empty piece); comments read as
+// `comments` reads them.
+std::vector<std::string_view> split_top_level(std::string_view sql, const detail::CommentReading& comments = {});
 
 // The expressions of the select list of a SELECT statement, in order: the
 // statement begins (after white space) with the word SELECT, and a leading
@@ -51,7 +52,9 @@ std::vector<std::string_view> split_top_level(std::string_view sql);
 // trailing "AS name", or a bare name after a complete expression
 // ("a.name nm", "count(*) n", "(SELECT ...) s"; not the END of a CASE, nor a
 // name after an operator word such as AND or NOT).  Nothing without SELECT.
-std::vector<std::string> select_list(std::string_view sql);
+// Comments are read as `comments` reads them (a nested one on PostgreSQL
+// is one comment, not code after its first */).
+std::vector<std::string> select_list(std::string_view sql, const detail::CommentReading& comments = {});
 
 // Whether a condition can be merged into the SELECT `sql` by splicing it in
 // before its own ORDER BY / GROUP BY or at its end: not into a compound

@@ -123,6 +123,21 @@ TEST_P(TextOperatorTest, TheOtherOperatorsFindWhatTheyFound) {
     }
 }
 
+// A caller whose select list holds a comment in a comment, as PostgreSQL
+// reads it (one comment): its items are the columns, and the condition on
+// 品名 finds what it finds without the comment.
+TEST_P(TextOperatorTest, ANestedCommentInTheSelectListIsOneComment) {
+    if (!db::testdb::on_server() && GetParam() == Where::OfTheRun) GTEST_SKIP() << "SQLite's comments do not nest";
+    const std::string bolt = "螺栓";
+    const Lines bolts = where([&](const std::string& n) {
+        return n.size() >= bolt.size() && n.compare(n.size() - bolt.size(), bolt.size(), bolt) == 0;
+    });
+    goods = &open_caller({{"p_id", "char(20)", "编号"}, {"p_name", "char(60)", "品名"}},
+                         "SELECT goods.p_id, /* the /* shown */ name */ goods.p_name FROM goods ORDER BY goods.p_id");
+    EXPECT_EQ(found("右包含", bolt), bolts);
+    EXPECT_EQ(take_boxes(), Lines{});
+}
+
 // Values that hold a quote, a backslash or a GBK character whose second byte
 // is the backslash's (丶 is 81 5C): each is a character to find, on a
 // database whose like reads a backslash as its escape (PostgreSQL) as on one

@@ -170,6 +170,17 @@ TEST(TopLevelScanner, SelectList) {
         {"SELECT a.qty /* kg */ * 2 AS q -- twice\n FROM a", {"a.qty /* kg */ * 2"}},
     };
     for (const Case& c : cases) EXPECT_EQ(db::select_list(c.sql), c.items) << c.sql;
+
+    // Comments as the server reads them: PostgreSQL's nest, so that what
+    // follows the first */ is still comment; MySQL's # ends at the line.
+    db::detail::CommentReading nested;
+    nested.nested = true;
+    const std::string inner = "SELECT a.id, /* the /* shown */ name */ a.name, a.qty FROM a";
+    EXPECT_EQ(db::select_list(inner, nested), (std::vector<std::string>{"a.id", "a.name", "a.qty"}));
+    db::detail::CommentReading mysql;
+    mysql.mysql = true;
+    EXPECT_EQ(db::select_list("SELECT a.id, # the, key\n a.name FROM a", mysql),
+              (std::vector<std::string>{"a.id", "a.name"}));
 }
 
 TEST(TopLevelScanner, SelectListOfDeepNestingDoesNotRecurse) {
