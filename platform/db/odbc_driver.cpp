@@ -35,6 +35,7 @@
 
 #include "platform/db/driver.h"
 #include "platform/db/odbc_text.h"
+#include "platform/db/sql_scan.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/values.h"
 #include "platform/odbc/library.h"
@@ -381,6 +382,20 @@ public:
         }
         return true;
     }
+    // After SQL text ran: text that ended the server's transaction
+    // (COMMIT, END, ROLLBACK, ABORT or PREPARE TRANSACTION in any spelling,
+    // as PostgreSQL reads them) leaves none pending here either, as on
+    // SQLite.  The driver is told as well: psqlODBC goes on believing in the
+    // transaction, and its savepoint around the next statement would fail.
+    void after_text(std::string_view sql) {
+        if (!in_transaction_ || dialect_ != SqlDialect::PostgreSQL) return;
+        const std::vector<detail::CommentReading> readings = detail::comment_readings(dialect_);
+        const detail::CommentReading reading = readings.empty() ? detail::CommentReading{} : readings.front();
+        auto is = [&](std::string_view words) { return db::begins_with_keyword(sql, words, reading); };
+        if (is("ROLLBACK TO") || is("ROLLBACK WORK TO") || is("ROLLBACK TRANSACTION TO")) return;
+        if (is("COMMIT") || is("END") || is("ROLLBACK") || is("ABORT") || is("PREPARE TRANSACTION"))
+            drop_transaction();
+    }
     bool commit() override { return end(SQL_COMMIT); }
     bool rollback() override { return end(SQL_ROLLBACK); }
     bool lock_table(const std::string& table) override;
@@ -578,6 +593,7 @@ StepResult OdbcStatement::step() {
             SQLLEN n = 0;
             if (ok(api().RowCount(h_, &n)) && n > 0) changes_ = n;
             api().FreeStmt(h_, SQL_CLOSE);
+            conn_.after_text(text_.sql);
             return StepResult::Done;
         }
         running_ = true;

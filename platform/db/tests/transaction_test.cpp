@@ -1018,3 +1018,54 @@ TEST_F(AbandonedWorkTest, NoSpellingOfACommitStoresWorkWhileTheTransactionStands
 }
 
 }  // namespace
+
+namespace {
+
+// SQL text that commits the pending transaction, in any spelling the
+// database reads so, stores what it holds, and the transaction goes on as
+// after a COMMIT: the next write runs in a new one, a failure in it fails
+// only its statement (the transaction is not taken for ended, nor the
+// stored work for gone), and the owner's Commit stores the rest and tells
+// the waiting work it is stored.  Text that only goes back to a savepoint
+// ends nothing.
+TEST_F(WaitingWorkTest, SqlTextThatCommitsLeavesTheNextTransactionWhole) {
+    std::vector<std::string> spellings = {"COMMIT", "commit transaction", "-- store it\r\n\tCommit;"};
+    if (dbtest::on_server()) {
+        spellings.push_back("END");
+        spellings.push_back("/* /* nested */ */ COMMIT");
+    }
+    int id = 0;
+    for (const std::string& text : spellings) {
+        SCOPED_TRACE(text);
+        auto a = work("a");
+        const long before = committed_count();
+        ASSERT_EQ(insert(++id), 0) << sqlca.SQLErrText();
+        ASSERT_TRUE(sqlca.await_end(a));
+        ASSERT_EQ(sqlca.ExecuteImmediate(rt::String(text)), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(committed_count(), before + 1);
+        ASSERT_EQ(insert(++id), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(insert(id), -1);
+        EXPECT_EQ(sqlca.ended_text().str(), "");
+        EXPECT_TRUE(sqlca.InTransaction());
+        EXPECT_EQ(heard(), Lines{});
+        ASSERT_EQ(insert(++id), 0) << sqlca.SQLErrText();
+        ASSERT_EQ(sqlca.Commit(), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(committed_count(), before + 3);
+        EXPECT_EQ(heard(), Lines{"a stored"});
+    }
+    if (!dbtest::on_server()) return;
+    // Back to a savepoint in the text: the transaction goes on.
+    auto a = work("a");
+    ASSERT_EQ(insert(++id), 0);
+    ASSERT_TRUE(sqlca.await_end(a));
+    ASSERT_EQ(sqlca.Savepoint("s"), 0) << sqlca.SQLErrText();
+    ASSERT_EQ(insert(++id), 0);
+    ASSERT_EQ(sqlca.ExecuteImmediate("ROLLBACK TO SAVEPOINT s"), 0) << sqlca.SQLErrText();
+    EXPECT_TRUE(sqlca.InTransaction());
+    const long before = committed_count();
+    ASSERT_EQ(sqlca.Commit(), 0) << sqlca.SQLErrText();
+    EXPECT_EQ(committed_count(), before + 1);
+    EXPECT_EQ(heard(), Lines{"a stored"});
+}
+
+}  // namespace
