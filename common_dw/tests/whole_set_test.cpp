@@ -326,6 +326,8 @@ TEST_F(WholeSetTest, RetrieveWithAConditionOfASelectOverSeveralLinesOrWithCommen
              "SELECT\t" + list + "\tFROM goods\tORDER\tBY goods.p_id",
              "SELECT -- the list\r\n  " + list + " /* all */ FROM goods -- every item\r\nORDER BY goods.p_id",
              "SELECT/* the list */" + list + "/**/FROM/**/goods/**/WHERE/**/goods.p_qty >= 0/**/ORDER/**/BY/**/goods.p_id",
+             "select\r\n  " + list + "\r\nfrom goods\r\nwhere goods.p_qty >= 0\r\norder by goods.p_id",
+             "select distinct\n\t" + list + "\n  from goods\n  order by\n\tgoods.p_id",
          }) {
         SCOPED_TRACE(select);
         uo_common_dw* dw = goods();
