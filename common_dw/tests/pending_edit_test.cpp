@@ -9,6 +9,7 @@
 #include "common_dw/tests/fixture.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/paint.h"
 #include "query/w_super_dw_sort.h"
 
 namespace cdwtest {
@@ -140,6 +141,34 @@ TEST_F(PendingEditTest, TheCompositeSortDialogSortsTheTypedNameWithItsRecord) {
     EXPECT_EQ(dw->GetItemString(dw->GetRow().get(), "p_id").str().substr(0, 7), "G000005");
     ASSERT_TRUE(dw->uf_dwsave().get());
     EXPECT_EQ(changes(), Lines{"G000005=eT/" + std::to_string(qty_of("G000005"))});
+}
+
+// A sort that takes the typed record off the page scrolls it back into view:
+// the operator sees the field, with what he typed, in the record's cell, and
+// types on into it.
+TEST_F(PendingEditTest, ASortKeepsTheTypedRecordInView) {
+    uo_common_dw* dw = goods();
+    user.click(*dw, x_of(*dw, "p_name"), y_of(2));
+    user.press(End);
+    user.press(Home, rt::kShiftFlag);
+    user.type("eT");
+    const auto shown = [&] {
+        const long row = dw->GetRow().get();
+        return std::stol(dw->Describe("DataWindow.FirstRowOnPage").str()) <= row &&
+               row <= std::stol(dw->Describe("DataWindow.LastRowOnPage").str());
+    };
+    ASSERT_TRUE(shown());
+    dw->SetSort("p_id D");
+    dw->Sort();
+    EXPECT_EQ(dw->GetRow().get(), 19);
+    EXPECT_TRUE(shown()) << "rows " << dw->Describe("DataWindow.FirstRowOnPage").str() << " to "
+                         << dw->Describe("DataWindow.LastRowOnPage").str();
+    const gfx::Surface after = ui::render_control(*dw);
+    EXPECT_TRUE(ui::write_png(after, rt::String::from_utf8(::testing::TempDir() + "pending_edit_sorted.png")));
+    user.type("a");
+    EXPECT_EQ(dw->GetText().str(), "eTa");
+    ASSERT_TRUE(dw->uf_dwsave().get());
+    EXPECT_EQ(changes(), Lines{"G000002=eTa/" + std::to_string(qty_of("G000002"))});
 }
 
 // The cursor rests in the quantity of row 2 (G000002) with nothing typed;

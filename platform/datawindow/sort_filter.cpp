@@ -158,7 +158,18 @@ int DataWindow::Sort() {
     }
     // The current row, and a row being settled, follow their records: found
     // in the new order before it is carried out (order(i) is the old index
-    // of the row that goes to position i).
+    // of the row that goes to position i).  A current row the page showed
+    // stays in view, with the field open over it (sorted).
+    const long was = current_row_, per = rows_per_page();
+    const bool was_shown = was >= first_row_ && was < first_row_ + per;
+    auto sorted = [&] {
+        if (!was_shown || current_row_ == was || current_row_ < 1 || preview()) return 1;
+        ScrollSpot before = scroll_spot();
+        if (current_row_ < first_row_) first_row_ = current_row_;
+        else if (current_row_ >= first_row_ + per) first_row_ = current_row_ - per + 1;
+        scrolled_from(before);
+        return 1;
+    };
     auto follow_order = [&](auto order) {
         rows_moved([&](long old) {
             for (std::size_t i = 0; i < n; ++i)
@@ -226,7 +237,7 @@ int DataWindow::Sort() {
             follow_order([&](std::size_t i) { return std::size_t(v[i].row); });
             arrange([&](std::size_t i) { return v[i].row == UINT32_MAX ? SIZE_MAX : std::size_t(v[i].row); },
                     [&](std::size_t i) { v[i].row = UINT32_MAX; });
-            return 1;
+            return sorted();
         }
     }
     std::vector<std::uint32_t> idx(n);
@@ -243,7 +254,7 @@ int DataWindow::Sort() {
     follow_order([&](std::size_t i) { return std::size_t(idx[i]); });
     arrange([&](std::size_t i) { return idx[i] == UINT32_MAX ? SIZE_MAX : std::size_t(idx[i]); },
             [&](std::size_t i) { idx[i] = UINT32_MAX; });
-    return 1;
+    return sorted();
 }
 
 int DataWindow::SetFilter(std::string_view expression) {
