@@ -69,9 +69,11 @@ int DataWindow::DeleteRow(long row) {
     // A new row goes unless the pending transaction holds it already (then
     // the next Update deletes it there).
     if (!r.is_new || r.written()) delete_.change().push_back(std::move(r));
+    const bool shown = row_shown(current_row_);
     rows_moved([row](long at) { return at < row ? at : at == row ? 0 : at - 1; });
     ScrollSpot before = scroll_spot();
     if (first_row_ > std::max(1L, RowCount())) first_row_ = std::max(1L, RowCount());
+    if (shown) show_row(current_row_);  // the current record, moved up, stays in view
     scrolled_from(before);
     return 1;
 }

@@ -160,13 +160,11 @@ int DataWindow::Sort() {
     // in the new order before it is carried out (order(i) is the old index
     // of the row that goes to position i).  A current row the page showed
     // stays in view, with the field open over it (sorted).
-    const long was = current_row_, per = rows_per_page();
-    const bool was_shown = was >= first_row_ && was < first_row_ + per;
+    const long was = current_row_;
+    const bool was_shown = row_shown(was);
     auto sorted = [&] {
-        if (!was_shown || current_row_ == was || current_row_ < 1 || preview()) return 1;
         ScrollSpot before = scroll_spot();
-        if (current_row_ < first_row_) first_row_ = current_row_;
-        else if (current_row_ >= first_row_ + per) first_row_ = current_row_ - per + 1;
+        if (was_shown) show_row(current_row_);
         scrolled_from(before);
         return 1;
     };
