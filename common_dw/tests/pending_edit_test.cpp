@@ -143,8 +143,8 @@ TEST_F(PendingEditTest, TheCompositeSortDialogSortsTheTypedNameWithItsRecord) {
     EXPECT_EQ(changes(), Lines{"G000005=eT/" + std::to_string(qty_of("G000005"))});
 }
 
-// A sort, or a row deleted above the page, that takes the typed record off
-// the page scrolls it back into view: the operator sees the field, with what
+// A sort, a filter, or a row deleted above the page, that takes the typed
+// record off the page scrolls it back into view: the operator sees the field, with what
 // he typed, in the record's cell, and types on into it.
 TEST_F(PendingEditTest, TheTypedRecordStaysInView) {
     struct Case {
@@ -159,6 +159,8 @@ TEST_F(PendingEditTest, TheTypedRecordStaysInView) {
         {"SetSort and Sort", 1, 2, [](uo_common_dw& d) { d.SetSort("p_id D"); d.Sort(); }, "G000002", 19, nullptr},
         {"uf_del of a row above the page", 20, 1, [](uo_common_dw& d) { EXPECT_TRUE(d.uf_del(rt::Long(1)).get()); },
          "G000012", 11, "G000001"},
+        {"uf_filter setting a row above aside", 20, 1,
+         [](uo_common_dw& d) { EXPECT_EQ(d.uf_filter("trim(p_id) <> 'G000003'").get(), 19); }, "G000012", 11, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -270,6 +270,8 @@ int DataWindow::SetFilter(std::string_view expression) {
 
 int DataWindow::Filter() {
     AcceptText();
+    // The page shows the first rows, and the current row where it showed it.
+    const bool shown = row_shown(current_row_);
     // The rows the last filter set aside come back after the others.
     {
         Rows& rows = primary_.change();
@@ -399,6 +401,7 @@ int DataWindow::Filter() {
     }
     ScrollSpot before = scroll_spot();
     first_row_ = 1;
+    if (shown) show_row(current_row_);
     scrolled_from(before);
     return 1;
 }
