@@ -9,6 +9,7 @@
 #include "common_dw/tests/fixture.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/paint.h"
 #include "query/w_super_dw_sort.h"
 
 namespace cdwtest {
@@ -140,6 +141,53 @@ TEST_F(PendingEditTest, TheCompositeSortDialogSortsTheTypedNameWithItsRecord) {
     EXPECT_EQ(dw->GetItemString(dw->GetRow().get(), "p_id").str().substr(0, 7), "G000005");
     ASSERT_TRUE(dw->uf_dwsave().get());
     EXPECT_EQ(changes(), Lines{"G000005=eT/" + std::to_string(qty_of("G000005"))});
+}
+
+// A sort, a filter, or a row deleted above the page, that takes the typed
+// record off the page scrolls it back into view: the operator sees the field, with what
+// he typed, in the record's cell, and types on into it.
+TEST_F(PendingEditTest, TheTypedRecordStaysInView) {
+    struct Case {
+        const char* what;
+        long scrolled_to;  // the row scrolled to before the click
+        long on_page;      // the row clicked, counted from the first on the page
+        std::function<void(uo_common_dw&)> act;
+        const char* record;
+        long row;  // where the record is afterwards
+        const char* deleted;
+    } cases[] = {
+        {"SetSort and Sort", 1, 2, [](uo_common_dw& d) { d.SetSort("p_id D"); d.Sort(); }, "G000002", 19, nullptr},
+        {"uf_del of a row above the page", 20, 1, [](uo_common_dw& d) { EXPECT_TRUE(d.uf_del(rt::Long(1)).get()); },
+         "G000012", 11, "G000001"},
+        {"uf_filter setting a row above aside", 20, 1,
+         [](uo_common_dw& d) { EXPECT_EQ(d.uf_filter("trim(p_id) <> 'G000003'").get(), 19); }, "G000012", 11, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uo_common_dw* dw = goods();
+        dw->ScrollToRow(c.scrolled_to);
+        user.click(*dw, x_of(*dw, "p_name"), y_of(c.on_page));
+        ASSERT_EQ(dw->GetItemString(dw->GetRow().get(), "p_id").str().substr(0, 7), c.record);
+        user.press(End);
+        user.press(Home, rt::kShiftFlag);
+        user.type("eT");
+        c.act(*dw);
+        EXPECT_EQ(dw->GetRow().get(), c.row);
+        const long first = std::stol(dw->Describe("DataWindow.FirstRowOnPage").str());
+        const long last = std::stol(dw->Describe("DataWindow.LastRowOnPage").str());
+        EXPECT_TRUE(first <= c.row && c.row <= last) << "rows " << first << " to " << last;
+        EXPECT_TRUE(ui::write_png(ui::render_control(*dw), rt::String::from_utf8(::testing::TempDir() + "pending_edit_" +
+                                                                                  std::to_string(c.row) + ".png")));
+        user.type("a");
+        EXPECT_EQ(dw->GetText().str(), "eTa");
+        ASSERT_TRUE(dw->uf_dwsave().get());
+        Lines expect;
+        if (c.deleted) expect.push_back(std::string(c.deleted) + " gone");
+        expect.push_back(std::string(c.record) + "=eTa/" + std::to_string(qty_of(c.record)));
+        EXPECT_EQ(changes(), expect);
+        ui::Close(window.get());
+        restore();
+    }
 }
 
 // The cursor rests in the quantity of row 2 (G000002) with nothing typed;

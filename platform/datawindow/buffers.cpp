@@ -69,9 +69,11 @@ int DataWindow::DeleteRow(long row) {
     // A new row goes unless the pending transaction holds it already (then
     // the next Update deletes it there).
     if (!r.is_new || r.written()) delete_.change().push_back(std::move(r));
+    const bool shown = row_shown(current_row_);
     rows_moved([row](long at) { return at < row ? at : at == row ? 0 : at - 1; });
     ScrollSpot before = scroll_spot();
     if (first_row_ > std::max(1L, RowCount())) first_row_ = std::max(1L, RowCount());
+    if (shown) show_row(current_row_);  // the current record, moved up, stays in view
     scrolled_from(before);
     return 1;
 }
@@ -241,11 +243,17 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
     const long came = static_cast<long>(moved.size());
     const bool out = from == Buffer::Primary, in = to == Buffer::Primary;
     if (out && in && &target == this) {
+        // Rows moved within the buffer (a window's move up and down): a
+        // current row the page showed stays in view.
+        const bool shown = row_shown(current_row_);
         rows_moved([&](long at) {
             if (at >= first && at <= last) return before + (at - first);
             if (at > last) at -= count;
             return at >= before ? at + count : at;
         });
+        ScrollSpot spot = scroll_spot();
+        if (shown) show_row(current_row_);
+        scrolled_from(spot);
     } else {
         if (out) rows_moved([&](long at) { return at < first ? at : at <= last ? 0 : at - count; });
         if (in) target.rows_moved([&](long at) { return at >= before ? at + came : at; });

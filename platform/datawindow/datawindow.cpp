@@ -267,6 +267,17 @@ int DataWindow::scroll_to(long row) {
     return 1;
 }
 
+bool DataWindow::row_shown(long row) const {
+    return row >= 1 && row >= first_row_ && row < first_row_ + rows_per_page();
+}
+
+void DataWindow::show_row(long row) {
+    if (row < 1 || row > RowCount() || preview()) return;
+    const long per = rows_per_page();
+    if (row < first_row_) first_row_ = row;
+    else if (row >= first_row_ + per) first_row_ = row - per + 1;
+}
+
 void DataWindow::row_focus_moved(long row) {
     current_row_ = row;
     load_edit();

@@ -663,6 +663,11 @@ private:
     // The current row became `row`: the edit shows the new item, then
     // rowfocuschanged and, with a current column, itemfocuschanged.
     void row_focus_moved(long row);
+    // Whether the page shows row `row` (a row of the primary buffer).
+    bool row_shown(long row) const;
+    // Scrolls the fewest rows that bring `row` onto the page (no event: the
+    // caller raises scrollvertical through scrolled_from).
+    void show_row(long row);
     // The edit takes the current item's edit text (edit_text), all of it
     // selected under AutoSelect;
     // a list with ShowList opens.

@@ -158,7 +158,16 @@ int DataWindow::Sort() {
     }
     // The current row, and a row being settled, follow their records: found
     // in the new order before it is carried out (order(i) is the old index
-    // of the row that goes to position i).
+    // of the row that goes to position i).  A current row the page showed
+    // stays in view, with the field open over it (sorted).
+    const long was = current_row_;
+    const bool was_shown = row_shown(was);
+    auto sorted = [&] {
+        ScrollSpot before = scroll_spot();
+        if (was_shown) show_row(current_row_);
+        scrolled_from(before);
+        return 1;
+    };
     auto follow_order = [&](auto order) {
         rows_moved([&](long old) {
             for (std::size_t i = 0; i < n; ++i)
@@ -226,7 +235,7 @@ int DataWindow::Sort() {
             follow_order([&](std::size_t i) { return std::size_t(v[i].row); });
             arrange([&](std::size_t i) { return v[i].row == UINT32_MAX ? SIZE_MAX : std::size_t(v[i].row); },
                     [&](std::size_t i) { v[i].row = UINT32_MAX; });
-            return 1;
+            return sorted();
         }
     }
     std::vector<std::uint32_t> idx(n);
@@ -243,7 +252,7 @@ int DataWindow::Sort() {
     follow_order([&](std::size_t i) { return std::size_t(idx[i]); });
     arrange([&](std::size_t i) { return idx[i] == UINT32_MAX ? SIZE_MAX : std::size_t(idx[i]); },
             [&](std::size_t i) { idx[i] = UINT32_MAX; });
-    return 1;
+    return sorted();
 }
 
 int DataWindow::SetFilter(std::string_view expression) {
@@ -261,6 +270,8 @@ int DataWindow::SetFilter(std::string_view expression) {
 
 int DataWindow::Filter() {
     AcceptText();
+    // The page shows the first rows, and the current row where it showed it.
+    const bool shown = row_shown(current_row_);
     // The rows the last filter set aside come back after the others.
     {
         Rows& rows = primary_.change();
@@ -390,6 +401,7 @@ int DataWindow::Filter() {
     }
     ScrollSpot before = scroll_spot();
     first_row_ = 1;
+    if (shown) show_row(current_row_);
     scrolled_from(before);
     return 1;
 }

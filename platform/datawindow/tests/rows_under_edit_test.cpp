@@ -15,6 +15,7 @@
 #include "platform/runtime/application.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -269,6 +270,25 @@ TEST_F(RowsUnderEdit, TheValueFollowsItsRecordThroughTheEventsScript) {
         EXPECT_EQ(items(*g, "name"), c.names);
         EXPECT_EQ(g->changed, Lines{"2 name=bX"});
     }
+}
+
+// Rows moved within the buffer take the typed record below the page: the
+// page follows it, and the field shows there with the text typed.
+TEST_F(RowsUnderEdit, RowsMovedKeepTheTypedRecordInView) {
+    g->Resize(1000, 76 * 3);  // the header and two rows
+    user.click(*g, x_of("name"), y_of(2));
+    user.press(End);
+    user.type("X");
+    ASSERT_EQ(g->RowsMove(2, 2, Buffer::Primary, *g, 5, Buffer::Primary).get(), 1);
+    EXPECT_EQ(items(*g, "name"), "a c d b");
+    EXPECT_EQ(g->GetRow().get(), 4);
+    EXPECT_EQ(g->Describe("DataWindow.FirstRowOnPage").str(), "3");
+    EXPECT_EQ(g->Describe("DataWindow.LastRowOnPage").str(), "4");
+    EXPECT_TRUE(ui::write_png(ui::render_control(*g), rt::String::from_utf8(::testing::TempDir() + "rows_moved_in_view.png")));
+    user.type("Y");
+    user.press(Tab);
+    EXPECT_EQ(items(*g, "name"), "a c d bXY");
+    EXPECT_EQ(g->changed, Lines{"4 name=bXY"});
 }
 
 // Home and End move the caret within the field (Shift selects);
