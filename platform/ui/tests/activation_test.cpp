@@ -12,6 +12,7 @@
 
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -223,6 +224,41 @@ TEST_F(Activation, ADialogGivesTheKeysBackToTheWindowActiveBeforeItWithItsFocus)
         EXPECT_EQ(a->sle_2->Text.str(), "螺栓");
         EXPECT_EQ(b->sle_1->Text.str(), "");
     }
+}
+
+// Of two sheets side by side each keeps its focus, but only the active
+// one's edit shows the caret and the selection: the user sees where the
+// keys go.
+TEST_F(Activation, OnlyTheActiveSheetShowsACaretAndASelection) {
+    const gfx::Rgb ink = ui::to_gfx(ui::sys_colour(8)), band = ui::to_gfx(ui::sys_colour(13));
+    auto count = [](ui::Control& c, gfx::Rgb colour) {
+        const gfx::Surface pic = ui::render_control(c);
+        int n = 0;
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                if (pic.pixel(x, y) == colour) ++n;
+        return n;
+    };
+    a->sle_2->set_text("abc");
+    user.click(*a->sle_1);
+    user.press(kTab);  // a's sle_2, its text selected
+    ASSERT_EQ(a->sle_2->SelectedText().str(), "abc");
+    EXPECT_GT(count(*a->sle_2, band), 0);
+    user.click(*b->sle_1);
+    user.type("def");
+    const int b_active = count(*b->sle_1, ink);
+    ASSERT_TRUE(ui::write_png(ui::render_window(*frame), rt::String::from_utf8(::testing::TempDir() + "two_sheets_focus.png")));
+    // a is inactive: its edit keeps the focus and the selection, unshown.
+    EXPECT_TRUE(a->sle_2->has_focus());
+    EXPECT_FALSE(a->sle_2->has_keyboard_focus());
+    EXPECT_EQ(a->sle_2->SelectedText().str(), "abc");
+    EXPECT_EQ(count(*a->sle_2, band), 0);
+    // Back to a: its selection shows again and b's caret goes.
+    user.click_at(*a.get(), 1000, 400);
+    EXPECT_GT(count(*a->sle_2, band), 0);
+    EXPECT_LT(count(*b->sle_1, ink), b_active);
+    user.type("x");
+    EXPECT_EQ(a->sle_2->Text.str(), "x");
 }
 
 TEST_F(Activation, AResponseWindowBlocksTheFrameItsSheetsAndItsParentUntilItCloses) {
