@@ -261,6 +261,34 @@ TEST_F(Activation, OnlyTheActiveSheetShowsACaretAndASelection) {
     EXPECT_EQ(a->sle_2->Text.str(), "x");
 }
 
+// The title bars show which window is active: the active sheet and its
+// frame; a dialog over them leaves both inactive.
+TEST_F(Activation, TheTitleBarsShowWhichWindowIsActive) {
+    auto caption = [](ui::Window& w) {
+        const gfx::Surface pic = ui::render_window(w);
+        const int at = w.border_px() + 2;
+        return pic.pixel(at, at);
+    };
+    const gfx::Rgb active = ui::to_gfx(ui::sys_colour(2)), inactive = ui::to_gfx(ui::sys_colour(3));
+    user.click(*a->sle_1);
+    EXPECT_EQ(caption(*a.get()), active);
+    EXPECT_EQ(caption(*b.get()), inactive);
+    EXPECT_EQ(caption(*frame), active);
+    user.click(*b->sle_1);
+    EXPECT_EQ(caption(*a.get()), inactive);
+    EXPECT_EQ(caption(*b.get()), active);
+    user.when_opens("w_dialog", [&](ui::Window& d) {
+        EXPECT_EQ(caption(d), active);
+        EXPECT_EQ(caption(*b.get()), inactive);
+        EXPECT_EQ(caption(*frame), inactive);
+        ASSERT_TRUE(ui::write_png(ui::render_screen(), rt::String::from_utf8(::testing::TempDir() + "dialog_over_sheets.png")));
+        user.press(kEsc);
+    });
+    EXPECT_TRUE(user.choose_menu(*frame, {"文件(F)", "询问(A)…"}));
+    EXPECT_EQ(caption(*b.get()), active);
+    EXPECT_EQ(caption(*frame), active);
+}
+
 TEST_F(Activation, AResponseWindowBlocksTheFrameItsSheetsAndItsParentUntilItCloses) {
     user.click(*a->sle_1);
     bool ran = false;
