@@ -154,7 +154,8 @@ protected:
 // text of a single-line edit, so typing replaces it; a click places the
 // caret where it falls (Shift+click extends the selection), a drag selects
 // and a double click selects a word.  The text scrolls to keep the caret in
-// sight.  While the edit has the focus it shows its caret and selection.
+// sight.  While the keys go to the edit (the focus of the active window) it
+// shows its caret and selection.
 class SingleLineEdit : public EditField {
 public:
     SingleLineEdit();
@@ -451,7 +452,7 @@ public:
     void on_rbutton_down(int x, int y, std::uint32_t flags) override;
     void on_key_down(int vk, int keyflags) override;
     void on_text(const rt::String& text) override;
-    // The selection shows highlighted while the tree has the focus.
+    // The selection shows highlighted while the keys go to the tree.
     void focus_gained() override;
     void focus_lost() override;
 
