@@ -467,7 +467,7 @@ void uo_xpbutton::of_paint() {
     }
     settextcolor(hdc, ll_oldfcolor);
     selectobject(hdc, ll_oldfont);
-    if (has_focus() && havefocusrect) of_drawfocusrect(static_cast<std::int32_t>(hdc));
+    if (has_keyboard_focus() && havefocusrect) of_drawfocusrect(static_cast<std::int32_t>(hdc));
     releasedc(me, hdc);
 }
 

@@ -25,20 +25,19 @@ long available_row(query::w_super_dw_sort& s, const char* column) {
     return 0;
 }
 
-// Runs SQL in the console as a user: types it, selects all of it from the
-// keyboard, presses Execute.
+}  // namespace
+
 void console_run(ui::TestDriver& user, query::w_sql& c, const char* sql) {
+    // The editor's lines go by Home and End; Ctrl with them takes its whole text.
     user.click(*c.mle_1);
-    user.press(36);
-    user.press(35, rt::kShiftFlag);
+    user.press(36, rt::kCtrlFlag);
+    user.press(35, rt::kShiftFlag | rt::kCtrlFlag);
     user.press(46);
     user.type(sql);
-    user.press(36);
-    user.press(35, rt::kShiftFlag);
+    user.press(36, rt::kCtrlFlag);
+    user.press(35, rt::kShiftFlag | rt::kCtrlFlag);
     user.click(*c.cb_execute);
 }
-
-}  // namespace
 
 void tools_demo(Session& s) {
     ui::TestDriver& user = s.user;

@@ -5,7 +5,16 @@
 
 #include "apps/warehouse/session.h"
 
+namespace query {
+class w_sql;
+}
+
 namespace warehouse {
+
+// Runs SQL in the console as a user: clicks into its editor, selects all
+// of it from the keyboard and types the SQL over it, selects that, presses
+// 执行.
+void console_run(ui::TestDriver& user, query::w_sql& console, const char* sql);
 
 // The demo: opens the goods list from the frame's menu and chooses each
 // item of its tools menu as a user would: sorts the grid on two columns in

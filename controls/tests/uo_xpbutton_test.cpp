@@ -628,6 +628,16 @@ TEST_F(Button, FocusRectangleOnlyWhenFocusedAndAsked) {
     w->cb_2->havefocusrect = true;
     ui::render_control(*w->cb_2);
     EXPECT_EQ(calls_of("DrawFocusRect").size(), 2u);  // cb_ok again (repainted), cb_2 never
+    // Another window active: the button keeps its window's focus but the
+    // keys go elsewhere, so no rectangle; back, and it shows again.
+    class w_other : public ui::Window {};
+    auto other = ui::OpenNew<w_other>();
+    ui::render_control(*b);
+    EXPECT_EQ(calls_of("DrawFocusRect").size(), 2u);
+    ui::Close(other.get());
+    ASSERT_EQ(ui::GetFocus(), b);
+    ui::render_control(*b);
+    EXPECT_EQ(calls_of("DrawFocusRect").size(), 3u);
 }
 
 TEST_F(Button, ADefaultButtonTakesTheFocusWhenMadeAndShowsTheDefaultLook) {

@@ -363,6 +363,8 @@ bool Control::has_focus() const {
     return w && w->focus_.get() == this;
 }
 
+bool Control::has_keyboard_focus() const { return desktop().focus() == this; }
+
 void Control::focus_gained() { TriggerEvent("getfocus"); }
 void Control::focus_lost() { TriggerEvent("losefocus"); }
 

@@ -240,7 +240,12 @@ public:
     // The focus comes by the keyboard (Tab, Shift+Tab): as SetFocus; an
     // edit selects its text first.
     virtual rt::Integer focus_from_keyboard() { return SetFocus(); }
+    // Whether the control is its window's focus (kept while the window is
+    // inactive, and given back when it is activated again).
     bool has_focus() const;
+    // Whether the keys go to the control: it is the focus of the active
+    // window.  Only that control shows a caret or a focus mark.
+    bool has_keyboard_focus() const;
 
     // --- z-order -------------------------------------------------------------
     rt::Integer SetPosition(Position p);

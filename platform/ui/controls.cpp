@@ -44,6 +44,84 @@ void CommandButton::on_key_down(int vk, int keyflags) {
 
 StaticText::StaticText() = default;
 
+// --- the field of an edit ---------------------------------------------------------
+
+namespace {
+bool shift_down(std::uint32_t flags) { return (flags & kShiftKeyFlag) != 0 || (Control::keyflags() & rt::kShiftFlag) != 0; }
+}  // namespace
+
+EditText EditField::edit_state() const {
+    // A script may have set the text since: the caret and the selection stay inside it.
+    EditText e{Text.str(), caret_, sel_start_, sel_len_};
+    e.caret = std::min(e.caret, e.text.size());
+    e.sel_start = std::min(e.sel_start, e.text.size());
+    e.sel_len = std::min(e.sel_len, e.text.size() - e.sel_start);
+    return e;
+}
+
+void EditField::set_edit_state(const EditText& e) {
+    Text = rt::String(e.text);
+    caret_ = e.caret;
+    sel_start_ = e.sel_start;
+    sel_len_ = e.sel_len;
+    EditView v = view();
+    v.show(e.text, caret_);
+    top_line_ = v.top_line;
+    scroll_x_ = v.scroll_x;
+    InvalidateRect();
+}
+
+void EditField::on_lbutton_down(int x, int y, std::uint32_t flags) {
+    const bool had_focus = has_focus();
+    Control::on_lbutton_down(x, y, flags);
+    selecting_ = false;
+    if (!is_valid() || !field_edits() || !Enabled() || !has_focus()) return;
+    const int px = lu_to_px_x(x), py = lu_to_px_y(y);
+    if (!in_field(px, py)) return;
+    EditText e = edit_state();
+    // Shift extends the selection from where it was, unless the click
+    // brought the focus.
+    place_caret(e, view().offset_at(e.text, px, py), had_focus && shift_down(flags));
+    set_edit_state(e);
+    selecting_ = true;
+}
+
+void EditField::on_mouse_move(int x, int y, std::uint32_t flags) {
+    Control::on_mouse_move(x, y, flags);
+    if (!selecting_ || !pressed_ || (flags & kLeftButtonFlag) == 0 || !is_valid()) return;
+    EditText e = edit_state();
+    const std::size_t at = view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y));
+    if (at == e.caret) return;
+    place_caret(e, at, true);
+    set_edit_state(e);
+}
+
+void EditField::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    selecting_ = false;
+    Control::on_lbutton_up(x, y, flags);
+}
+
+void EditField::on_double_click(int x, int y, std::uint32_t flags) {
+    Control::on_double_click(x, y, flags);
+    if (!is_valid() || !field_edits() || !Enabled() || !has_focus()) return;
+    EditText e = edit_state();
+    auto [first, last] = word_at(e.text, view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y)));
+    e.caret = last;
+    e.sel_start = first;
+    e.sel_len = last - first;
+    set_edit_state(e);
+}
+
+rt::Integer EditField::focus_from_keyboard() {
+    if (is_valid() && field_edits() && focusable() && Enabled()) {
+        // As the system's dialogs do: the text is selected, then the focus comes.
+        EditText e = edit_state();
+        select_all(e);
+        set_edit_state(e);
+    }
+    return Control::focus_from_keyboard();
+}
+
 // --- edits -----------------------------------------------------------------------
 
 SingleLineEdit::SingleLineEdit() {
@@ -58,80 +136,6 @@ void SingleLineEdit::set_text(const rt::String& t) {
     sel_start_ = sel_len_ = 0;
     top_line_ = 0;
     scroll_x_ = 0;
-}
-
-EditText SingleLineEdit::edit_state() const {
-    // A script may have set the text since: the caret and the selection stay inside it.
-    EditText e{Text.str(), caret_, sel_start_, sel_len_};
-    e.caret = std::min(e.caret, e.text.size());
-    e.sel_start = std::min(e.sel_start, e.text.size());
-    e.sel_len = std::min(e.sel_len, e.text.size() - e.sel_start);
-    return e;
-}
-
-void SingleLineEdit::set_edit_state(const EditText& e) {
-    Text = rt::String(e.text);
-    caret_ = e.caret;
-    sel_start_ = e.sel_start;
-    sel_len_ = e.sel_len;
-    EditView v = view();
-    v.show(e.text, caret_);
-    top_line_ = v.top_line;
-    scroll_x_ = v.scroll_x;
-    InvalidateRect();
-}
-
-namespace {
-bool shift_down(std::uint32_t flags) { return (flags & kShiftKeyFlag) != 0 || (Control::keyflags() & rt::kShiftFlag) != 0; }
-}  // namespace
-
-void SingleLineEdit::on_lbutton_down(int x, int y, std::uint32_t flags) {
-    const bool had_focus = has_focus();
-    Control::on_lbutton_down(x, y, flags);
-    selecting_ = false;
-    if (!is_valid() || !Enabled() || !has_focus()) return;
-    EditText e = edit_state();
-    // Shift extends the selection from where it was, unless the click
-    // brought the focus.
-    place_caret(e, view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y)), had_focus && shift_down(flags));
-    set_edit_state(e);
-    selecting_ = true;
-}
-
-void SingleLineEdit::on_mouse_move(int x, int y, std::uint32_t flags) {
-    Control::on_mouse_move(x, y, flags);
-    if (!selecting_ || !pressed_ || (flags & kLeftButtonFlag) == 0 || !is_valid()) return;
-    EditText e = edit_state();
-    const std::size_t at = view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y));
-    if (at == e.caret) return;
-    place_caret(e, at, true);
-    set_edit_state(e);
-}
-
-void SingleLineEdit::on_lbutton_up(int x, int y, std::uint32_t flags) {
-    selecting_ = false;
-    Control::on_lbutton_up(x, y, flags);
-}
-
-void SingleLineEdit::on_double_click(int x, int y, std::uint32_t flags) {
-    Control::on_double_click(x, y, flags);
-    if (!is_valid() || !Enabled() || !has_focus()) return;
-    EditText e = edit_state();
-    auto [first, last] = word_at(e.text, view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y)));
-    e.caret = last;
-    e.sel_start = first;
-    e.sel_len = last - first;
-    set_edit_state(e);
-}
-
-rt::Integer SingleLineEdit::focus_from_keyboard() {
-    if (is_valid() && focusable() && Enabled()) {
-        // As the system's dialogs do: the text is selected, then the focus comes.
-        EditText e = edit_state();
-        select_all(e);
-        set_edit_state(e);
-    }
-    return Control::focus_from_keyboard();
 }
 
 void SingleLineEdit::on_text(const rt::String& typed) {
@@ -373,25 +377,6 @@ int DropDownListBox::page_items() const {
     return std::max(1, (client_px().height() - field) / std::max(1, item));
 }
 
-EditText DropDownListBox::edit_state() const {
-    EditText e{Text.str(), caret_, sel_start_, sel_len_};
-    e.caret = std::min(e.caret, e.text.size());
-    e.sel_start = std::min(e.sel_start, e.text.size());
-    e.sel_len = std::min(e.sel_len, e.text.size() - e.sel_start);
-    return e;
-}
-
-void DropDownListBox::set_edit_state(const EditText& e) {
-    Text = rt::String(e.text);
-    caret_ = e.caret;
-    sel_start_ = e.sel_start;
-    sel_len_ = e.sel_len;
-    EditView v = view();
-    v.show(e.text, caret_);
-    scroll_x_ = v.scroll_x;
-    InvalidateRect();
-}
-
 rt::String DropDownListBox::SelectedText() const {
     const EditText e = edit_state();
     return rt::String(e.text.substr(e.sel_start, e.sel_len));
@@ -471,53 +456,9 @@ void DropDownListBox::on_key_down(int vk, int keyflags) {
     Control::on_key_down(vk, keyflags);
 }
 
-void DropDownListBox::on_lbutton_down(int x, int y, std::uint32_t flags) {
-    const bool had_focus = has_focus();
-    Control::on_lbutton_down(x, y, flags);
-    selecting_ = false;
-    if (!AllowEdit || !is_valid() || !Enabled() || !has_focus()) return;
-    const int px = lu_to_px_x(x), py = lu_to_px_y(y);
+bool DropDownListBox::in_field(int px, int py) const {
     const gfx::Rect area = text_area();
-    if (px >= area.right + 1 || py >= area.bottom + 2) return;  // the button, or the list
-    EditText e = edit_state();
-    place_caret(e, view().offset_at(e.text, px, py), had_focus && shift_down(flags));
-    set_edit_state(e);
-    selecting_ = true;
-}
-
-void DropDownListBox::on_mouse_move(int x, int y, std::uint32_t flags) {
-    Control::on_mouse_move(x, y, flags);
-    if (!selecting_ || !pressed_ || (flags & kLeftButtonFlag) == 0 || !is_valid()) return;
-    EditText e = edit_state();
-    const std::size_t at = view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y));
-    if (at == e.caret) return;
-    place_caret(e, at, true);
-    set_edit_state(e);
-}
-
-void DropDownListBox::on_lbutton_up(int x, int y, std::uint32_t flags) {
-    selecting_ = false;
-    Control::on_lbutton_up(x, y, flags);
-}
-
-void DropDownListBox::on_double_click(int x, int y, std::uint32_t flags) {
-    Control::on_double_click(x, y, flags);
-    if (!AllowEdit || !is_valid() || !Enabled() || !has_focus()) return;
-    EditText e = edit_state();
-    auto [first, last] = word_at(e.text, view().offset_at(e.text, lu_to_px_x(x), lu_to_px_y(y)));
-    e.caret = last;
-    e.sel_start = first;
-    e.sel_len = last - first;
-    set_edit_state(e);
-}
-
-rt::Integer DropDownListBox::focus_from_keyboard() {
-    if (AllowEdit && is_valid() && Enabled()) {
-        EditText e = edit_state();
-        select_all(e);
-        set_edit_state(e);
-    }
-    return Control::focus_from_keyboard();
+    return px < area.right + 1 && py < area.bottom + 2;
 }
 
 void DropDownListBox::focus_lost() {

@@ -115,13 +115,48 @@ private:
     std::optional<gfx::Surface> image_;
 };
 
+// A text control whose text edits in a field: the caret and the selection,
+// and what the mouse and the focus by the keyboard do to them.  The edits
+// and the editable drop-down list share it.  While the field edits, a press
+// in it places the caret where it falls (Shift+press, once the control has
+// the focus, extends the selection), a drag selects, a double click selects
+// a word, and the focus that comes by the keyboard (Tab, Shift+Tab)
+// selects the whole text.
+class EditField : public TextControl {
+public:
+    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
+    void on_mouse_move(int x, int y, std::uint32_t flags) override;
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    void on_double_click(int x, int y, std::uint32_t flags) override;
+    rt::Integer focus_from_keyboard() override;
+
+protected:
+    // Whether the field edits (the mouse and the keyboard focus act on it).
+    virtual bool field_edits() const { return true; }
+    // Whether a press at a point (pixels of the control) falls in the field.
+    virtual bool in_field(int /*px*/, int /*py*/) const { return true; }
+    // How the text shows now.
+    virtual EditView view() const = 0;
+    // The text with its caret and selection (kept inside the text), and
+    // back (the text scrolls to show the caret).
+    EditText edit_state() const;
+    void set_edit_state(const EditText& e);
+
+    std::size_t caret_ = 0;  // byte offset
+    std::size_t sel_start_ = 0, sel_len_ = 0;
+    std::size_t top_line_ = 0;  // the first line that shows
+    int scroll_x_ = 0;          // pixels of the lines scrolled off to the left
+    bool selecting_ = false;    // a press in the text: a drag selects
+};
+
 // Single- and multi-line edits (TextCase and the typing rules: editing.h).
 // The focus that comes by the keyboard (Tab, Shift+Tab) selects the whole
 // text of a single-line edit, so typing replaces it; a click places the
 // caret where it falls (Shift+click extends the selection), a drag selects
 // and a double click selects a word.  The text scrolls to keep the caret in
-// sight.  While the edit has the focus it shows its caret and selection.
-class SingleLineEdit : public TextControl {
+// sight.  While the keys go to the edit (the focus of the active window) it
+// shows its caret and selection.
+class SingleLineEdit : public EditField {
 public:
     SingleLineEdit();
     BorderStyle Border = BorderStyle::Lowered;
@@ -136,11 +171,6 @@ public:
     // TextCase and Limit; raises editchanged.
     void on_text(const rt::String& text) override;
     void on_key_down(int vk, int keyflags) override;
-    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
-    void on_mouse_move(int x, int y, std::uint32_t flags) override;
-    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
-    void on_double_click(int x, int y, std::uint32_t flags) override;
-    rt::Integer focus_from_keyboard() override;
     void focus_lost() override;
 
     rt::String SelectedText() const;
@@ -158,20 +188,10 @@ protected:
     virtual rt::EventResult editchanged() { return rt::no_value; }
     // Runs `modified` when the text changed since the last time.
     void commit_modified();
-    // The text with its caret and selection (kept inside the text), and
-    // back (the text scrolls to show the caret).
-    EditText edit_state() const;
-    void set_edit_state(const EditText& e);
-    // How the text shows now, and where its text area lies (pixels).
-    EditView view() const;
+    EditView view() const override;
     gfx::Rect text_area() const;
 
-    std::size_t caret_ = 0;  // byte offset
-    std::size_t sel_start_ = 0, sel_len_ = 0;
     rt::String undo_text_;
-    std::size_t top_line_ = 0;  // the first line that shows
-    int scroll_x_ = 0;          // pixels of the lines scrolled off to the left
-    bool selecting_ = false;    // a press in the text: a drag selects
 };
 
 class MultiLineEdit : public SingleLineEdit {
@@ -249,7 +269,7 @@ private:
 // mouse, the focus by the keyboard); typed text is no item, and `modified`
 // runs when Enter is pressed or the focus leaves after a change, as it runs
 // when the user chooses another item.
-class DropDownListBox : public TextControl {
+class DropDownListBox : public EditField {
 public:
     DropDownListBox();
     bool Sorted = false;
@@ -289,11 +309,6 @@ public:
     // text cannot be edited takes typed characters: the next item whose text
     // starts with what was typed within a second (letter case aside).
     void on_key_down(int vk, int keyflags) override;
-    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
-    void on_mouse_move(int x, int y, std::uint32_t flags) override;
-    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
-    void on_double_click(int x, int y, std::uint32_t flags) override;
-    rt::Integer focus_from_keyboard() override;
     void focus_lost() override;
     void paint(gfx::Canvas& c) override;
     // The selected text of the field.
@@ -302,23 +317,22 @@ public:
 protected:
     virtual rt::EventResult selectionchanged(int index) { return rt::no_value; }
     virtual rt::EventResult modified() { return rt::no_value; }
+    // The field edits with AllowEdit; a press on the button or the list
+    // falls outside it.
+    bool field_edits() const override { return AllowEdit; }
+    bool in_field(int px, int py) const override;
+    EditView view() const override;
 
 private:
     // Items a page of the dropped list shows.
     int page_items() const;
-    EditText edit_state() const;
-    void set_edit_state(const EditText& e);
-    EditView view() const;
     gfx::Rect text_area() const;
     // Runs `modified` when the text was edited since the last time.
     void commit_modified();
 
     std::vector<rt::String> items_;
     int selected_ = 0;
-    std::size_t caret_ = 0, sel_start_ = 0, sel_len_ = 0;
-    int scroll_x_ = 0;
     bool edited_ = false;  // typed into since `modified` last ran
-    bool selecting_ = false;
     std::string typed_;  // what the search by typing has collected
     std::int64_t typed_at_ = 0;
 };
@@ -438,7 +452,7 @@ public:
     void on_rbutton_down(int x, int y, std::uint32_t flags) override;
     void on_key_down(int vk, int keyflags) override;
     void on_text(const rt::String& text) override;
-    // The selection shows highlighted while the tree has the focus.
+    // The selection shows highlighted while the keys go to the tree.
     void focus_gained() override;
     void focus_lost() override;
 

@@ -119,7 +119,7 @@ void CommandButton::paint(gfx::Canvas& c) {
     c.clip_to(r.inset(2));
     paint_content(c, t);
     c.set_clip(outer);
-    if (has_focus()) c.focus_rect(r.inset(3));
+    if (has_keyboard_focus()) c.focus_rect(r.inset(3));
 }
 
 void CommandButton::paint_content(gfx::Canvas& c, gfx::Rect r) {
@@ -351,7 +351,7 @@ void SingleLineEdit::paint(gfx::Canvas& c) {
     background(c, r, Enabled() && !DisplayOnly ? BackColor : colour::ButtonFace);
     border(c, r, Border);
     EditView v = view();
-    v.draw(c, edit_state(), has_focus() && Enabled(), Enabled() ? pixel_colour(TextColor) : sys(17));
+    v.draw(c, edit_state(), has_keyboard_focus() && Enabled(), Enabled() ? pixel_colour(TextColor) : sys(17));
 }
 
 namespace {
@@ -387,7 +387,7 @@ void DropDownListBox::paint(gfx::Canvas& c) {
     int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
     for (int i = 0; i < 4; ++i) c.fill({cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i}, gfx::Rgb{});
     if (AllowEdit) {
-        view().draw(c, edit_state(), has_focus() && Enabled(), pixel_colour(TextColor));
+        view().draw(c, edit_state(), has_keyboard_focus() && Enabled(), pixel_colour(TextColor));
         return;
     }
     rt::String shown = selected_ > 0 ? text_of(selected_) : Text;
@@ -482,7 +482,7 @@ void TreeView::paint(gfx::Canvas& c) {
         if (h == current_) {
             // The selection: highlighted while the tree has the focus, grey
             // otherwise, as the system shows it.
-            const bool focused = has_focus();
+            const bool focused = has_keyboard_focus();
             c.fill({t.left - 1, t.top, std::min(p.label_right + 1, g.body.right), t.bottom}, focused ? sys(13) : sys(15));
             c.text(utf8(n->item.Label), t, f, focused ? sys(14) : pixel_colour(TextColor),
                    gfx::text::SingleLine | gfx::text::VCenter | gfx::text::NoPrefix);

@@ -154,6 +154,15 @@ void paint_drop_down(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
     }
 }
 
+// Whether a window's title bar shows active: it is the active window, or
+// holds it (the frame of the active sheet), as the system draws them.
+bool caption_active(const Window& w) {
+    for (const Window* a = rt::Application::current().service<Desktop>().active_window(); a;
+         a = a->inside_parent() ? a->ParentWindow() : nullptr)
+        if (a == &w) return true;
+    return false;
+}
+
 }  // namespace
 
 gfx::Surface render_window(Window& w, bool frame) {
@@ -185,11 +194,13 @@ gfx::Surface render_window(Window& w, bool frame) {
                to_gfx(sys_colour(20)));
     if (title) {
         gfx::Rect bar{border, border, width - border, border + title - 1};
-        c.fill(bar, to_gfx(sys_colour(2)));
+        const bool active = caption_active(w);
+        c.fill(bar, to_gfx(sys_colour(active ? 2 : 3)));
         gfx::FontSpec f = system_font();
         f.weight = 700;
         gfx::Rect tr{bar.left + 4, bar.top, bar.right - 4, bar.bottom};
-        c.text(rt::gbk_to_utf8(w.Title.is_null() ? std::string() : w.Title.str()), tr, f, to_gfx(sys_colour(9)),
+        c.text(rt::gbk_to_utf8(w.Title.is_null() ? std::string() : w.Title.str()), tr, f,
+               to_gfx(sys_colour(active ? 9 : 19)),
                gfx::text::VCenter | gfx::text::SingleLine | gfx::text::NoPrefix | gfx::text::EndEllipsis);
     }
     gfx::Rect menu_bar{border, border + title, width - border, top};

@@ -12,6 +12,7 @@
 #include "apps/warehouse/entry.h"
 #include "apps/warehouse/frame.h"
 #include "apps/warehouse/goods.h"
+#include "apps/warehouse/tools.h"
 #include "apps/warehouse/tests/sample_session.h"
 #include "controls/uo_xpbutton.h"
 #include "platform/runtime/builtins.h"
@@ -155,19 +156,6 @@ TEST_F(Focus, WhileTheQueryWindowIsUpTheListAndTheFrameTakeNoInput) {
     EXPECT_FALSE(warehouse::w_main_var);
 }
 
-// Runs SQL in the console as a user: types it over what the editor holds,
-// selects it from the keyboard, presses 执行.
-void console_run(ui::TestDriver& user, query::w_sql& c, const char* sql) {
-    user.click(*c.mle_1);
-    user.press(36);
-    user.press(35, rt::kShiftFlag);
-    user.press(46);
-    user.type(sql);
-    user.press(36);
-    user.press(35, rt::kShiftFlag);
-    user.click(*c.cb_execute);
-}
-
 TEST_F(Focus, TheConsoleTakesTypingAfterAnotherSheetClosedAndRunsTheUpdateOnce) {
     rt::String id;
     sample.sqlca.SelectInto("SELECT MIN(p_id) FROM goods", {}, {&id});
@@ -177,7 +165,7 @@ TEST_F(Focus, TheConsoleTakesTypingAfterAnotherSheetClosedAndRunsTheUpdateOnce) 
     ASSERT_NE(c, nullptr);
     const std::string key(rt::trim(id.str()));
     const std::string update = "update goods set p_qty = p_qty + 1 where p_id = '" + key + "'";
-    console_run(user, *c, update.c_str());
+    warehouse::console_run(user, *c, update.c_str());
     EXPECT_EQ(qty_of(id), qty + 1);
 
     // The goods list opened from the menu and closed again.
@@ -187,7 +175,7 @@ TEST_F(Focus, TheConsoleTakesTypingAfterAnotherSheetClosedAndRunsTheUpdateOnce) 
     EXPECT_EQ(user.screen().active_window(), c);
 
     const std::string select = "select p_id, p_qty from goods where p_id = '" + key + "'";
-    console_run(user, *c, select.c_str());
+    warehouse::console_run(user, *c, select.c_str());
     EXPECT_EQ(c->mle_1->Text.str(), rt::upper_ascii(select));
     EXPECT_EQ(qty_of(id), qty + 1);
     EXPECT_EQ(c->dw_1->RowCount().get(), 1);

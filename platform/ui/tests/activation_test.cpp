@@ -12,6 +12,7 @@
 
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -223,6 +224,69 @@ TEST_F(Activation, ADialogGivesTheKeysBackToTheWindowActiveBeforeItWithItsFocus)
         EXPECT_EQ(a->sle_2->Text.str(), "螺栓");
         EXPECT_EQ(b->sle_1->Text.str(), "");
     }
+}
+
+// Of two sheets side by side each keeps its focus, but only the active
+// one's edit shows the caret and the selection: the user sees where the
+// keys go.
+TEST_F(Activation, OnlyTheActiveSheetShowsACaretAndASelection) {
+    const gfx::Rgb ink = ui::to_gfx(ui::sys_colour(8)), band = ui::to_gfx(ui::sys_colour(13));
+    auto count = [](ui::Control& c, gfx::Rgb colour) {
+        const gfx::Surface pic = ui::render_control(c);
+        int n = 0;
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                if (pic.pixel(x, y) == colour) ++n;
+        return n;
+    };
+    a->sle_2->set_text("abc");
+    user.click(*a->sle_1);
+    user.press(kTab);  // a's sle_2, its text selected
+    ASSERT_EQ(a->sle_2->SelectedText().str(), "abc");
+    EXPECT_GT(count(*a->sle_2, band), 0);
+    user.click(*b->sle_1);
+    user.type("def");
+    const int b_active = count(*b->sle_1, ink);
+    ASSERT_TRUE(ui::write_png(ui::render_window(*frame), rt::String::from_utf8(::testing::TempDir() + "two_sheets_focus.png")));
+    // a is inactive: its edit keeps the focus and the selection, unshown.
+    EXPECT_TRUE(a->sle_2->has_focus());
+    EXPECT_FALSE(a->sle_2->has_keyboard_focus());
+    EXPECT_EQ(a->sle_2->SelectedText().str(), "abc");
+    EXPECT_EQ(count(*a->sle_2, band), 0);
+    // Back to a: its selection shows again and b's caret goes.
+    user.click_at(*a.get(), 1000, 400);
+    EXPECT_GT(count(*a->sle_2, band), 0);
+    EXPECT_LT(count(*b->sle_1, ink), b_active);
+    user.type("x");
+    EXPECT_EQ(a->sle_2->Text.str(), "x");
+}
+
+// The title bars show which window is active: the active sheet and its
+// frame; a dialog over them leaves both inactive.
+TEST_F(Activation, TheTitleBarsShowWhichWindowIsActive) {
+    auto caption = [](ui::Window& w) {
+        const gfx::Surface pic = ui::render_window(w);
+        const int at = w.border_px() + 2;
+        return pic.pixel(at, at);
+    };
+    const gfx::Rgb active = ui::to_gfx(ui::sys_colour(2)), inactive = ui::to_gfx(ui::sys_colour(3));
+    user.click(*a->sle_1);
+    EXPECT_EQ(caption(*a.get()), active);
+    EXPECT_EQ(caption(*b.get()), inactive);
+    EXPECT_EQ(caption(*frame), active);
+    user.click(*b->sle_1);
+    EXPECT_EQ(caption(*a.get()), inactive);
+    EXPECT_EQ(caption(*b.get()), active);
+    user.when_opens("w_dialog", [&](ui::Window& d) {
+        EXPECT_EQ(caption(d), active);
+        EXPECT_EQ(caption(*b.get()), inactive);
+        EXPECT_EQ(caption(*frame), inactive);
+        ASSERT_TRUE(ui::write_png(ui::render_screen(), rt::String::from_utf8(::testing::TempDir() + "dialog_over_sheets.png")));
+        user.press(kEsc);
+    });
+    EXPECT_TRUE(user.choose_menu(*frame, {"文件(F)", "询问(A)…"}));
+    EXPECT_EQ(caption(*b.get()), active);
+    EXPECT_EQ(caption(*frame), active);
 }
 
 TEST_F(Activation, AResponseWindowBlocksTheFrameItsSheetsAndItsParentUntilItCloses) {
