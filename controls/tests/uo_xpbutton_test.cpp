@@ -636,8 +636,11 @@ TEST_F(Button, FocusRectangleOnlyWhenFocusedAndAsked) {
     EXPECT_EQ(calls_of("DrawFocusRect").size(), 2u);
     ui::Close(other.get());
     ASSERT_EQ(ui::GetFocus(), b);
-    ui::render_control(*b);
+    // Its getfocus repaints it with the rectangle; drawn again, it shows it.
+    user.pump();
     EXPECT_EQ(calls_of("DrawFocusRect").size(), 3u);
+    ui::render_control(*b);
+    EXPECT_EQ(calls_of("DrawFocusRect").size(), 4u);
 }
 
 TEST_F(Button, ADefaultButtonTakesTheFocusWhenMadeAndShowsTheDefaultLook) {

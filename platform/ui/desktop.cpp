@@ -158,7 +158,24 @@ void Desktop::activate(Window* w) {
     }
     bool changed = active_.get() != w;
     active_ = rt::Ref<Window>(w);
+    const unsigned serial = ++activation_serial_;
+    rt::Ref<Window> ref(w);
+    const bool keys_move = keys_.get() != w;
+    if ((keys_move && !move_keys(w)) || !ref.valid()) return;
+    rt::Ref<Control> focused(w->GetFocus());
     if (changed && w->is_open()) w->TriggerEvent("activate");
+    if (!keys_move || serial != activation_serial_ || !ref.valid() || !w->is_open() || keys_.get() != w) return;
+    // A focus the activate event set was told so by SetFocus.
+    if (Control* f = w->GetFocus(); f && f == focused.get()) f->focus_gained();
+}
+
+bool Desktop::move_keys(Window* to) {
+    rt::Ref<Window> from = keys_;
+    keys_ = rt::Ref<Window>(to);
+    if (!from.valid() || from.get() == to) return true;
+    const unsigned serial = activation_serial_;
+    if (Control* f = from->GetFocus(); f && f->is_valid()) f->focus_lost();
+    return serial == activation_serial_;
 }
 
 void Desktop::drop_blocked_capture() {
@@ -179,10 +196,17 @@ void Desktop::window_opened(Window* w) {
     }
     // A window a script opens behind a running response window stays
     // behind it.
-    active_ = rt::Ref<Window>(blocked(w) ? modal_window() : w);
+    Window* target = blocked(w) ? modal_window() : w;
+    active_ = rt::Ref<Window>(target);
+    const unsigned serial = ++activation_serial_;
     if (journal_windows)
         journal_.push_back(JournalEntry{JournalEntry::Kind::WindowOpened, w->Title, w->ClassName(),
                                         window_type_name(w->type), 0, {}});
+    // The keys leave the window that had them; the new window's first
+    // focus is told when it is set.
+    if (keys_.get() == target || !move_keys(target) || serial != activation_serial_) return;
+    if (target != w && target->is_open())
+        if (Control* f = target->GetFocus()) f->focus_gained();
 }
 
 void Desktop::notify_opened(Window* w) {
@@ -235,6 +259,7 @@ Window* Desktop::successor(const Window* w) const {
 void Desktop::window_closed(Window* w) {
     if (journal_windows)
         journal_.push_back(JournalEntry{JournalEntry::Kind::WindowClosed, w->Title, w->ClassName(), {}, 0, {}});
+    if (keys_.get() == w) keys_ = {};
     const bool was_active = active_.get() == w || !active_.valid();
     Window* next = was_active ? successor(w) : nullptr;
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
@@ -253,6 +278,7 @@ void Desktop::window_closed(Window* w) {
             auto v = windows();
             active_ = v.empty() ? rt::Ref<Window>() : rt::Ref<Window>(v.back());
         }
+        ++activation_serial_;
     }
 }
 

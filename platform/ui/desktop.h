@@ -159,6 +159,9 @@ public:
     // Makes `w` the active window and puts it above the others; its
     // `activate` event runs when it was not active.  A window that a
     // response window blocks is not activated: the response window is.
+    // The keys move with the activation: the focused control of the window
+    // that had them loses the focus (losefocus), then the focused control of
+    // `w` gains it (getfocus) unless the activate event moved its focus.
     void activate(Window* w);
     // A response window runs modal: while one is open, the innermost (the
     // last opened) and the windows it owns, directly or through others, take
@@ -176,6 +179,8 @@ public:
     // any other window to the window that was active when it opened, with
     // the focus that window had (else its parent, else the window on top).
     void window_opened(Window* w);
+    // The keys of a closing window are dropped without a losefocus (its
+    // controls are gone); the window handed the activation is told.
     void window_closed(Window* w);
     // Tells the open observers (after the window's open event).
     void notify_opened(Window* w);
@@ -278,8 +283,18 @@ private:
     // Takes the capture from a control that takes no input any more.
     void drop_blocked_capture();
 
+    // Moves the keys from the window that holds them to `to`: the focused
+    // control of the one that had them loses the focus.  False when a
+    // losefocus script moved the activation on (that move told the windows).
+    bool move_keys(Window* to);
+
     std::vector<rt::Ref<Window>> windows_;
     rt::Ref<Window> active_;
+    // The window whose focused control was told it has the keys (follows
+    // the activation), and a count of the activation changes, which tells
+    // a change made by a script inside an event that was running.
+    rt::Ref<Window> keys_;
+    unsigned activation_serial_ = 0;
     std::vector<rt::Ref<Window>> modal_;  // open response windows, in the order opened
     rt::Ref<Control> capture_;
     rt::Ref<Control> drag_source_;

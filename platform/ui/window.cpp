@@ -251,6 +251,7 @@ void Window::open_window(Window* parent) {
     }
     open_ = true;
     d.window_opened(this);
+    if (!is_open()) return;
     if (state == WindowState::Maximized) {
         maximize();
         if (!is_open()) return;

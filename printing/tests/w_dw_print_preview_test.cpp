@@ -653,6 +653,33 @@ TEST_F(PreviewWindow, AZoomTypedIntoTheListIsAppliedOnEnterOrLeaving) {
     EXPECT_EQ(source("datawindow.print.preview.zoom"), "100");
 }
 
+// A zoom typed into the list is applied too when the user leaves it for
+// another window: the list loses the keys with its window.
+TEST_F(PreviewWindow, AZoomTypedIntoTheListIsAppliedWhenAnotherWindowIsClicked) {
+    w_dw_print_preview& w = open();
+    ui::DropDownListBox& list = *w.ddlb_pre;
+    user.click(list, list.Width() - 100, 30);
+    user.press(36, rt::kShiftFlag);
+    user.type("80%");
+    EXPECT_EQ(list.Text.str(), "80%");
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "100");
+    user.click(*caller->dw_1);
+    ASSERT_EQ(user.screen().active_window(), caller.get());
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "80");
+    // Back in the preview the list has the keys again; a further change
+    // and a click into the other window apply once more.
+    user.click(list, list.Width() - 100, 30);
+    EXPECT_EQ(user.screen().active_window(), win.get());
+    user.press(8);
+    user.press(8);
+    user.press(8);
+    user.type("120%");
+    EXPECT_EQ(list.Text.str(), "120%");
+    user.click(*caller->dw_1);
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "120");
+    EXPECT_EQ(source("datawindow.print.preview.zoom"), "100");
+}
+
 TEST_F(PreviewWindow, RulersPrintingAndTheSourceUnchanged) {
     w_dw_print_preview& w = open();
     user.click(*w.cbx_rule);

@@ -65,6 +65,14 @@ public:
 };
 ui::WindowVar<w_note> w_note_var;
 
+// What the edits of the sheets and the dialog are told about the keys, in
+// order: "a.sle_2+" getfocus, "a.sle_2-" losefocus.
+std::vector<std::string> focus_log;
+void log_focus(ui::Control& c, const std::string& name) {
+    c.on("getfocus", [name] { focus_log.push_back(name + "+"); });
+    c.on("losefocus", [name] { focus_log.push_back(name + "-"); });
+}
+
 // A response dialog: an edit, OK (Default) closes with the text, 取消
 // (Cancel) closes, 说明 opens a note over the dialog.
 class w_dialog : public ui::Window {
@@ -88,6 +96,7 @@ public:
         cb_ok->on("clicked", [this] { ui::CloseWithReturn(this, sle_1->Text); });
         cb_cancel->on("clicked", [this] { ui::Close(this); });
         cb_note->on("clicked", [] { ui::Open(w_note_var); });
+        log_focus(*sle_1, "d.sle_1");
     }
 };
 ui::WindowVar<w_dialog> w_dialog_var;
@@ -224,6 +233,62 @@ TEST_F(Activation, ADialogGivesTheKeysBackToTheWindowActiveBeforeItWithItsFocus)
         EXPECT_EQ(a->sle_2->Text.str(), "螺栓");
         EXPECT_EQ(b->sle_1->Text.str(), "");
     }
+}
+
+// The focused control of the window that loses the activation is told it
+// lost the keys, the one of the window that gains it that it has them:
+// once each per change, by a press, a dialog opening and closing and a
+// sheet closing (a closing window's controls are told nothing, they are
+// going); a window whose activation does not change hears nothing.
+TEST_F(Activation, TheFocusedControlsHearOnceWhenTheActivationMoves) {
+    for (w_sheet* s : {a.get(), b.get()}) {
+        const std::string n = s == a.get() ? "a." : "b.";
+        log_focus(*s->sle_1, n + "sle_1");
+        log_focus(*s->sle_2, n + "sle_2");
+    }
+    ASSERT_EQ(ui::GetFocus(), b->sle_1);
+    ASSERT_EQ(a->GetFocus(), a->sle_1);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {
+        {"press on the other sheet's focus", [&] { user.click(*a->sle_1); }, {"b.sle_1-", "a.sle_1+"}},
+        {"press inside the active sheet", [&] { user.click(*a->sle_2); }, {"a.sle_1-", "a.sle_2+"}},
+        {"press on the active control", [&] { user.click(*a->sle_2); }, {}},
+        {"press on the first sheet again", [&] { user.click(*b->sle_1); }, {"a.sle_2-", "b.sle_1+"}},
+        {"press beside the controls", [&] { user.click_at(*a.get(), 1000, 400); }, {"b.sle_1-", "a.sle_2+"}},
+        {"BringToTop of the active sheet", [&] { a->BringToTop(); }, {}},
+        {"a dialog opens and closes",
+         [&] {
+             user.when_opens("w_dialog", [&](ui::Window&) {
+                 focus_log.push_back("|");
+                 user.press(kEsc);
+             });
+             EXPECT_TRUE(user.choose_menu(*frame, {"文件(F)", "询问(A)…"}));
+         },
+         {"a.sle_2-", "d.sle_1+", "|", "a.sle_2+"}},
+        {"a dialog's own focus move",
+         [&] {
+             user.when_opens("w_dialog", [&](ui::Window& w) {
+                 user.click(*static_cast<w_dialog&>(w).cb_cancel);
+             });
+             EXPECT_TRUE(user.choose_menu(*frame, {"文件(F)", "询问(A)…"}));
+         },
+         {"a.sle_2-", "d.sle_1+", "d.sle_1-", "a.sle_2+"}},
+        {"the active sheet closes", [&] { user.close_box(*a.get()); }, {"b.sle_1+"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        focus_log.clear();
+        step.act();
+        EXPECT_EQ(focus_log, step.heard);
+    }
+    // The keys are where the events said.
+    EXPECT_EQ(ui::GetFocus(), b->sle_1);
+    user.type("k");
+    EXPECT_EQ(b->sle_1->Text.str(), "k");
 }
 
 // Of two sheets side by side each keeps its focus, but only the active
