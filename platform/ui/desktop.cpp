@@ -170,12 +170,16 @@ void Desktop::activate(Window* w) {
 }
 
 bool Desktop::move_keys(Window* to) {
+    // No window holds the keys while the losefocus script runs: an
+    // activation it makes tells no control of `to` it lost them.
     rt::Ref<Window> from = keys_;
-    keys_ = rt::Ref<Window>(to);
-    if (!from.valid() || from.get() == to) return true;
+    keys_ = {};
     const unsigned serial = activation_serial_;
-    if (Control* f = from->GetFocus(); f && f->is_valid()) f->focus_lost();
-    return serial == activation_serial_;
+    if (from.valid() && from.get() != to)
+        if (Control* f = from->GetFocus(); f && f->is_valid()) f->focus_lost();
+    if (serial != activation_serial_) return false;
+    keys_ = rt::Ref<Window>(to);
+    return true;
 }
 
 void Desktop::drop_blocked_capture() {

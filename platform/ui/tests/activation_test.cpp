@@ -291,6 +291,65 @@ TEST_F(Activation, TheFocusedControlsHearOnceWhenTheActivationMoves) {
     EXPECT_EQ(b->sle_1->Text.str(), "k");
 }
 
+// A losefocus script that runs while the keys move may show a message,
+// close windows or activate another one: the activation ends on an open
+// window that takes the keys, and no control hears a getfocus twice or
+// after the keys went on.
+TEST_F(Activation, ALoseFocusScriptThatMovesTheActivationLeavesItConsistent) {
+    struct Case {
+        const char* name;
+        std::function<void()> script;  // the losefocus script of a.sle_2
+        std::function<w_sheet*()> active;  // the sheet active at the end
+        std::vector<std::string> heard;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"shows a message", [] { ui::MessageBox("提示", "离开"); },
+         [this] { return b.get(); }, {"a.sle_2-", "b.sle_1+"}, 1},
+        // The sheet active before it takes the keys back.
+        {"closes the window clicked", [this] { ui::Close(b.get()); },
+         [this] { return a.get(); }, {"a.sle_2-", "a.sle_2+"}, 0},
+        {"closes its own window", [this] { ui::Close(a.get()); },
+         [this] { return b.get(); }, {"a.sle_2-", "b.sle_1+"}, 0},
+        {"activates a third sheet", [this] { c->BringToTop(); },
+         [this] { return c.get(); }, {"a.sle_2-", "c.sle_1+"}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (auto* v : {&a, &b, &c})
+            if (*v) ui::Close(v->get());
+        ui::OpenSheet(c, frame.get());
+        ui::OpenSheet(b, frame.get());
+        ui::OpenSheet(a, frame.get());
+        ASSERT_TRUE(a && b && c);
+        b->Move(2000, 0);
+        c->Move(0, 2000);
+        for (w_sheet* s : {a.get(), b.get(), c.get()}) {
+            const std::string n = s == a.get() ? "a." : s == b.get() ? "b." : "c.";
+            log_focus(*s->sle_1, n + "sle_1");
+            log_focus(*s->sle_2, n + "sle_2");
+        }
+        user.click(*a->sle_2);
+        a->sle_2->on("losefocus", [&] {
+            focus_log.push_back("a.sle_2-");
+            k.script();
+        });
+        focus_log.clear();
+        user.journal().clear();
+        user.click(*b->sle_1);
+        EXPECT_EQ(focus_log, k.heard);
+        EXPECT_EQ(static_cast<int>(user.journal().size()), k.boxes);
+        w_sheet* want = k.active();
+        ASSERT_NE(want, nullptr);
+        EXPECT_EQ(user.screen().active_window(), want);
+        EXPECT_EQ(ui::GetFocus(), want->GetFocus());
+        user.type("q");
+        auto* edit = dynamic_cast<ui::SingleLineEdit*>(want->GetFocus());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->Text.str().back(), 'q');
+    }
+}
+
 // Of two sheets side by side each keeps its focus, but only the active
 // one's edit shows the caret and the selection: the user sees where the
 // keys go.
