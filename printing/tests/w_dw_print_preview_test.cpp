@@ -666,6 +666,9 @@ TEST_F(PreviewWindow, AZoomTypedIntoTheListIsAppliedWhenAnotherWindowIsClicked) 
     user.click(*caller->dw_1);
     ASSERT_EQ(user.screen().active_window(), caller.get());
     EXPECT_EQ(copy("datawindow.print.preview.zoom"), "80");
+    user.pump();
+    std::filesystem::create_directories(PARTSBIN_PICTURES);
+    ASSERT_TRUE(ui::render_window(w).write_png(std::string(PARTSBIN_PICTURES) + "/preview_zoom_left.png"));
     // Back in the preview the list has the keys again; a further change
     // and a click into the other window apply once more.
     user.click(list, list.Width() - 100, 30);
