@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -308,7 +307,11 @@ bool w_dw_set::labels_fit(std::vector<std::pair<std::int32_t, rt::String>>& own_
     // As many bytes as dwset.coltext holds.
     const std::string type = dw_1->Describe("coltext.ColType").str();
     std::size_t limit = 50;
-    if (type.size() > 6 && type.compare(0, 5, "char(") == 0) limit = static_cast<std::size_t>(std::max(1, std::atoi(type.c_str() + 5)));
+    if (type.size() > 6 && type.compare(0, 5, "char(") == 0) {
+        std::size_t n = 0;
+        const auto [end, ec] = std::from_chars(type.data() + 5, type.data() + type.size(), n);
+        if (ec == std::errc() && end != type.data() + 5 && n > 0) limit = n;
+    }
     std::vector<GridColumn> columns;
     if (DataWindowControl* grid = is_setdw.get()) columns = grid_columns(*grid);
     for (std::int32_t i = 1; i <= dw_1->RowCount().get(); ++i) {
