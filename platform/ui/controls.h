@@ -192,6 +192,8 @@ protected:
     gfx::Rect text_area() const;
 
     rt::String undo_text_;
+    // The multi-line edit's lines, laid out once for each text and width.
+    mutable KeptLines kept_lines_;
 };
 
 class MultiLineEdit : public SingleLineEdit {

@@ -39,8 +39,9 @@ struct EditView {
 };
 
 // The view of a text in `area` in font `f`; a multi-line view wraps its
-// lines at the area's width unless `wrap` is false.
+// lines at the area's width unless `wrap` is false.  With `kept`, the lines
+// of a multi-line view come from it (laid out again only where they changed).
 EditView edit_view(gfx::Rect area, const std::string& text, const gfx::FontSpec& f, bool single, bool password,
-                   int alignment, bool wrap, std::size_t top_line, int scroll_x);
+                   int alignment, bool wrap, std::size_t top_line, int scroll_x, KeptLines* kept = nullptr);
 
 }  // namespace ui

@@ -199,45 +199,135 @@ std::size_t last_fitting(std::string_view s, std::size_t start, const std::vecto
     }
     return fit;
 }
+
+// Where the line that starts at `from` in the paragraph [from, b) ends (the
+// next line's start; b when the rest of the paragraph fits).  The heads
+// measured grow from the line's start by doubling, then the last one that
+// fits is found between the last two: a line costs measurements of about
+// its own length, however long the paragraph.
+std::size_t wrapped_line_end(std::string_view s, std::size_t from, std::size_t b, int wrap_width,
+                             const HeadWidth& width) {
+    if (wrap_width <= 0 || !width || from >= b) return b;
+    std::vector<std::size_t> bd{from};  // the boundaries found so far
+    auto reach = [&](std::size_t k) {
+        while (bd.size() <= k && bd.back() < b)
+            bd.push_back(std::min(b, bd.back() + std::max<std::size_t>(1, char_width_at(s, bd.back()))));
+        return std::min(k, bd.size() - 1);
+    };
+    auto fits = [&](std::size_t k) { return width(s.substr(from, bd[k] - from)) <= wrap_width; };
+    std::size_t fit = 0, over = 0;  // a boundary that fits, one that does not (0: none yet)
+    for (std::size_t step = 1;; step *= 2) {
+        const std::size_t k = reach(fit + step);
+        if (k == fit) return b;  // the whole rest fits
+        if (!fits(k)) {
+            over = k;
+            break;
+        }
+        fit = k;
+        if (bd[k] == b) return b;
+    }
+    for (std::size_t lo = fit + 1, hi = over - 1; lo <= hi;) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (fits(mid)) {
+            fit = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    std::size_t cut = bd[std::max<std::size_t>(1, fit)];
+    if (cut < b && !blank(s[cut])) {
+        // Break after the last blank that fits, when a word stands before it.
+        std::size_t q = cut;
+        while (q > from && !blank(s[q - 1])) --q;
+        if (q > from) {
+            std::size_t w = q;
+            while (w > from && blank(s[w - 1])) --w;
+            if (w > from) cut = q;
+        }
+    }
+    while (cut < b && blank(s[cut])) ++cut;  // the blanks stay above
+    return cut;
+}
+
+// Lays out the lines of `s` from `from` on (where a line starts) and hands
+// each to `emit`, which answers false to stop.
+template <class Emit>
+void lay_out_lines(std::string_view s, std::size_t from, int wrap_width, const HeadWidth& width, Emit&& emit) {
+    for (std::size_t start = from;;) {
+        std::size_t b = start;
+        while (b < s.size() && s[b] != '\r' && s[b] != '\n') ++b;
+        std::size_t at = start;
+        do {
+            const std::size_t next = wrapped_line_end(s, at, b, wrap_width, width);
+            if (!emit(TextLine{at, next, next < b})) return;
+            at = next;
+        } while (at < b);
+        if (b == s.size()) return;
+        start = b + (s[b] == '\r' && b + 1 < s.size() && s[b + 1] == '\n' ? 2 : 1);
+    }
+}
 }  // namespace
 
 std::vector<TextLine> text_lines(std::string_view s, int wrap_width, const HeadWidth& width) {
     std::vector<TextLine> out;
-    auto add = [&](std::size_t a, std::size_t b) {
-        const std::size_t before = out.size();
-        std::size_t from = a;
-        while (wrap_width > 0 && width && from < b && width(s.substr(from, b - from)) > wrap_width) {
-            const std::vector<std::size_t> bd = boundaries(s, from, b);
-            std::size_t cut = bd[std::max<std::size_t>(1, last_fitting(s, from, bd, wrap_width, width))];
-            if (cut < b && !blank(s[cut])) {
-                // Break after the last blank that fits, when a word stands before it.
-                std::size_t q = cut;
-                while (q > from && !blank(s[q - 1])) --q;
-                if (q > from) {
-                    std::size_t w = q;
-                    while (w > from && blank(s[w - 1])) --w;
-                    if (w > from) cut = q;
-                }
-            }
-            while (cut < b && blank(s[cut])) ++cut;  // the blanks stay above
-            out.push_back(TextLine{from, cut, cut < b});
-            from = cut;
-        }
-        if (from < b || out.size() == before) out.push_back(TextLine{from, b, false});
-        else out.back().wrapped = false;  // the blanks at its end close the line
-    };
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        if (s[i] == '\r' || s[i] == '\n') {
-            add(start, i);
-            i += s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    add(start, s.size());
+    lay_out_lines(s, 0, wrap_width, width, [&](const TextLine& l) {
+        out.push_back(l);
+        return true;
+    });
     return out;
+}
+
+const std::vector<TextLine>& KeptLines::lines(std::string_view s, int wrap_width, const HeadWidth& width,
+                                              std::string_view key) {
+    if (wrap_width <= 0 || !width) wrap_width = 0;
+    if (!valid_ || wrap_width != wrap_ || key != key_) {
+        lines_ = text_lines(s, wrap_width, width);
+        text_.assign(s);
+        key_.assign(key);
+        wrap_ = wrap_width;
+        valid_ = true;
+        return lines_;
+    }
+    if (s == text_) return lines_;
+    // The change: the text before `p` and after the last `q` bytes is as it was.
+    const std::size_t most = std::min(s.size(), text_.size());
+    std::size_t p = 0;
+    while (p < most && s[p] == text_[p]) ++p;
+    std::size_t q = 0;
+    while (q < most - p && s[s.size() - 1 - q] == text_[text_.size() - 1 - q]) ++q;
+    const std::size_t changed_end = s.size() - q;
+    const long long delta = static_cast<long long>(s.size()) - static_cast<long long>(text_.size());
+    // The lines before the one above the change stay: each ends before the
+    // change, with the character after it unchanged.  The lines are laid out
+    // anew from there until one starts in the unchanged tail where a line
+    // started before: from there on they are the old ones, moved.
+    std::size_t first = line_at(lines_, p);
+    if (first > 0) --first;
+    std::vector<TextLine> fresh(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(first));
+    std::size_t resume = lines_.size();  // the old line the tail resumes at
+    lay_out_lines(s, lines_[first].start, wrap_width, width, [&](const TextLine& l) {
+        if (l.start >= changed_end && l.start > lines_[first].start) {
+            const std::size_t was = static_cast<std::size_t>(static_cast<long long>(l.start) - delta);
+            auto it = std::lower_bound(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.end(), was,
+                                       [](const TextLine& t, std::size_t o) { return t.start < o; });
+            if (it != lines_.end() && it->start == was) {
+                resume = static_cast<std::size_t>(it - lines_.begin());
+                return false;
+            }
+        }
+        fresh.push_back(l);
+        return true;
+    });
+    for (std::size_t i = resume; i < lines_.size(); ++i) {
+        TextLine l = lines_[i];
+        l.start = static_cast<std::size_t>(static_cast<long long>(l.start) + delta);
+        l.end = static_cast<std::size_t>(static_cast<long long>(l.end) + delta);
+        fresh.push_back(l);
+    }
+    lines_ = std::move(fresh);
+    text_.assign(s);
+    return lines_;
 }
 
 std::size_t line_at(const std::vector<TextLine>& lines, std::size_t offset) {

@@ -76,6 +76,21 @@ using HeadWidth = std::function<int(std::string_view head)>;
 // not fit (never inside a double-byte character, and never before the first
 // character of a line); blanks at a break stay on the line above.
 std::vector<TextLine> text_lines(std::string_view s, int wrap_width = 0, const HeadWidth& width = {});
+// The lines of an edit's text kept between its views: text_lines of the
+// text, laid out anew only where the text changed since the last call with
+// the same wrap width and measure (`key` names the font the widths are
+// measured in).  A key stroke in a long wrapped text re-measures the lines
+// about the change, not the whole text.
+class KeptLines {
+public:
+    const std::vector<TextLine>& lines(std::string_view s, int wrap_width, const HeadWidth& width, std::string_view key);
+
+private:
+    bool valid_ = false;
+    int wrap_ = 0;
+    std::string text_, key_;
+    std::vector<TextLine> lines_;
+};
 // The line that holds an offset (where a line wraps, its end is the next
 // line's start).
 std::size_t line_at(const std::vector<TextLine>& lines, std::size_t offset);

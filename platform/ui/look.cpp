@@ -229,7 +229,7 @@ std::string shown_piece(std::string_view s, bool single, bool password) {
 }  // namespace
 
 EditView edit_view(gfx::Rect area, const std::string& text, const gfx::FontSpec& f, bool single, bool password,
-                   int alignment, bool wrap, std::size_t top_line, int scroll_x) {
+                   int alignment, bool wrap, std::size_t top_line, int scroll_x, KeptLines* kept) {
     EditView v;
     v.area = area;
     v.font = f;
@@ -242,7 +242,14 @@ EditView edit_view(gfx::Rect area, const std::string& text, const gfx::FontSpec&
     };
     const bool wraps = !single && wrap;
     if (single) v.lines = {TextLine{0, text.size(), false}};
-    else v.lines = text_lines(text, wraps ? std::max(1, area.width() - 1) : 0, v.width);
+    else if (kept) {
+        // The font and the password stars decide the widths the lines were measured with.
+        const std::string measure = f.face + '|' + std::to_string(f.height) + '|' + std::to_string(f.weight) + '|' +
+                                    std::to_string(f.italic) + std::to_string(password) + '|' + std::to_string(f.charset);
+        v.lines = kept->lines(text, wraps ? std::max(1, area.width() - 1) : 0, v.width, measure);
+    } else {
+        v.lines = text_lines(text, wraps ? std::max(1, area.width() - 1) : 0, v.width);
+    }
     v.top_line = single ? 0 : std::min(top_line, v.lines.size() - 1);
     v.scroll_x = wraps ? 0 : std::max(0, scroll_x);
     return v;
@@ -337,7 +344,7 @@ void EditView::draw(gfx::Canvas& c, const EditText& e, bool focused, gfx::Rgb in
 EditView SingleLineEdit::view() const {
     const bool multi = dynamic_cast<const MultiLineEdit*>(this) != nullptr;
     return edit_view(text_area(), Text.str(), text_font(), !multi, Password && !multi, Alignment, multi && !AutoHScroll,
-                     top_line_, scroll_x_);
+                     top_line_, scroll_x_, &kept_lines_);
 }
 
 gfx::Rect SingleLineEdit::text_area() const {
