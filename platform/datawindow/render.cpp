@@ -533,7 +533,7 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
 }
 
 void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long row, const BandPlace& at,
-                 int width_px) {
+                 int width_px, long shown_row) {
     const Band* b = d.definition().band(band);
     if (!b) return;
     const Px px{at};
@@ -542,7 +542,8 @@ void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long ro
     if (selected_row(d, row)) c.fill(area, ui::to_gfx(ui::sys_colour(13)));
     else if (colour_of(b->props.get("color"), colour)) c.fill(area, colour);
     c.clip_to(area);
-    long eval_row = row > 0 ? row : (d.RowCount() ? d.first_visible_row() : 0);
+    long eval_row = row > 0 ? row : shown_row > 0 && shown_row <= d.RowCount() ? shown_row
+                                    : (d.RowCount() ? d.first_visible_row() : 0);
     for (const DwObject& o : d.definition().objects)
         if (in_band(d, o, band)) render_object(d, c, o, eval_row, at);
     if (d.definition().style == Style::Grid && (band == "detail" || band == "header")) {
@@ -647,7 +648,11 @@ bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale, int dpi) {
     const gfx::Rect inside = c.clip();
     // The layers lie on the page as on the screen: from the top left of
     // the printable area, at the page's zoom, showing the page's first row.
-    const long first = pg.first_row ? pg.first_row : 1;
+    // A page without detail rows (group trailers or the summary that went
+    // over) shows the last row before it: the row of its first band of a row.
+    long first = pg.first_row;
+    for (std::size_t i = 0; first == 0 && i < pg.bands.size(); ++i) first = pg.bands[i].row;
+    if (first == 0) first = 1;
     auto layer = [&](const char* name) {
         for (const DwObject& o : d.definition().objects)
             if (o.props.get("band") == name) {
@@ -661,7 +666,10 @@ bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale, int dpi) {
         long row = b.row > 0 ? b.row : first;
         bool of_row = b.band == "detail" || b.band.rfind("header.", 0) == 0 || b.band.rfind("trailer.", 0) == 0 ||
                       b.band == "summary";
-        render_band(d, c, b.band, of_row ? row : 0, BandPlace{b.top, 0, s.zoom, scale, dpi}, printable.width());
+        // The page's header and footer read the page's own row, whatever
+        // row the screen shows first.
+        render_band(d, c, b.band, of_row ? row : 0, BandPlace{b.top, 0, s.zoom, scale, dpi}, printable.width(),
+                    first);
     }
     layer("foreground");
     return true;

@@ -68,9 +68,11 @@ struct BandPlace {
     int dpi = 96;     // dots per inch of the device drawn on (the screen's 96; a printer's own)
 };
 // One band; `row` is the row it shows (0 for a header or footer);
-// `width_px` is how far its colour reaches.
+// `width_px` is how far its colour reaches.  A band of no row of its own
+// reads its columns from `shown_row` (a printed page's first row), else
+// from the first row on screen.
 void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long row, const BandPlace& at,
-                 int width_px);
+                 int width_px, long shown_row = 0);
 // One object as it shows in a band placed so.
 void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, const BandPlace& at);
 

@@ -878,3 +878,77 @@ TEST_F(PreviewWindow, PicturesOfThePreviewAPageAndTheDialog) {
 }
 
 }  // namespace
+
+// A grouped report whose page header shows the code column and whose footer
+// shows it again: rows A1-A3 of kind K1, A4-A5 of K2, three bands a page,
+// so that page 3 holds only K2's trailer and the summary.  With the caller
+// scrolled to row 4 and the preview turned to page 3, each printed page's
+// header and footer show that page's own first row, and page 3 (no row of
+// its own) the last row before it; 末页 turns to page 3.
+TEST_F(PreviewWindow, EachPagesHeaderAndFooterShowThatPagesRow) {
+    rt::String err;
+    ASSERT_EQ(dw->Create(R"SYN(release 9;
+datawindow(style=group )
+header(height=60 )
+detail(height=60 )
+summary(height=60 )
+footer(height=60 )
+table(column=(type=char(20) name=code dbname="code" ) column=(type=char(5) name=kind dbname="kind" ) )
+group(level=1 header.height=0 trailer.height=60 by=("kind" ) )
+column(band=header id=1 x="9" y="4" height="52" width="800" font.face="Arial" font.height="-9" name=code_h )
+column(band=detail id=1 x="9" y="4" height="52" width="800" font.face="Arial" font.height="-9" name=code )
+compute(band=trailer.1 expression="'sum ' + kind" x="9" y="4" height="52" width="800" font.face="Arial" font.height="-9" name=c_sum )
+text(band=summary text="END" x="9" y="4" height="52" width="800" font.face="Arial" font.height="-9" name=t_end )
+compute(band=footer expression="'foot ' + code" x="9" y="4" height="52" width="800" font.face="Arial" font.height="-9" name=c_foot )
+)SYN",
+                         err)
+                  .get(),
+              1)
+        << err.str();
+    for (int i = 1; i <= 5; ++i) {
+        const long r = dw->InsertRow(0).get();
+        dw->SetItem(r, rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
+        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String(i <= 3 ? "K1" : "K2")));
+    }
+    ASSERT_EQ(dw->Modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                         "datawindow.print.custompage.length=492")
+                  .str(),
+              "");
+    dw->ScrollToRow(4);
+    w_dw_print_preview& w = open();
+    EXPECT_EQ(page(), "2/3");
+    click(w.cb_first);
+    EXPECT_EQ(page(), "1/3");
+    click(w.cb_last);  // the page of the trailer and the summary, after the last row's page
+    EXPECT_EQ(page(), "3/3");
+    click(w.cb_prior);
+    EXPECT_EQ(page(), "2/3");
+    click(w.cb_last);
+    EXPECT_EQ(page(), "3/3");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("partsbin_headers_" + std::to_string(getpid()) + ".pdf");
+    ASSERT_EQ(w.dw_print->Modify(rt::String("datawindow.print.filename='" + rt::utf8_to_gbk(file.string()) + "'")).str(),
+              "");
+    click(w.cb_print);
+    EXPECT_EQ(win32::spooler().last_job().sequence(), (std::vector<long>{1, 2, 3}));
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
+    auto lines = [&](int p) {
+        std::istringstream in(outside::run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) +
+                                           " '" + file.string() + "' -"));
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string word, joined;
+            while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+            if (!joined.empty()) out.push_back(joined);
+        }
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(lines(1), (Lines{"A1", "A1", "A2", "A3", "foot A1"}));
+    EXPECT_EQ(lines(2), (Lines{"A4", "sum K1", "A4", "A5", "foot A4"}));
+    EXPECT_EQ(lines(3), (Lines{"A5", "sum K2", "END", "foot A5"}));
+    std::filesystem::remove(file);
+    // The preview still shows page 3, drawn as printed.
+    EXPECT_EQ(page(), "3/3");
+}
