@@ -32,6 +32,10 @@ m_frame::m_frame() {
 
     auto frame = [this] { return static_cast<w_main*>(ParentWindow()); };
     m_preview->on("clicked", [frame] {
+        // A preview left open shows the rows it copied when it opened: it
+        // closes, and a fresh one shows what the list shows now.
+        if (printing::w_dw_print_preview_var && ui::Close(printing::w_dw_print_preview_var.get()).get() != 1)
+            return;
         ui::OpenWithParm(printing::w_dw_print_preview_var,
                          ui::Parm(static_cast<rt::PowerObject*>(frame()->goods().dw_goods)));
     });

@@ -233,6 +233,9 @@ void DataWindowControl::drag_drop(Control& source) {
 void DataWindowControl::drag_leave(Control& source) { raise("dragleave", {rt::Arg(source)}); }
 
 void DataWindowControl::focus_lost() {
+    // The text refused here is not refused again, box and all, by the
+    // losefocus script's own AcceptText.
+    const dw::DataWindow::RefusalHeld held(core_);
     core_.AcceptText();
     Control::focus_lost();
 }

@@ -307,6 +307,13 @@ int DataWindow::SetRow(long row) {
 int DataWindow::ScrollToRow(long row) {
     ScrollSpot before = scroll_spot();
     int r = scroll_to(row);
+    // Asked past the last row, the preview shows the last page: after the
+    // last row's page there may stand pages of group trailers or the
+    // summary alone.
+    if (r == 1 && preview() && row > RowCount() && RowCount() > 0) {
+        const long last = print_page_count();
+        if (last > 0 && preview_page_ != last) set_preview_page(last);
+    }
     scrolled_from(before);
     return r;
 }
@@ -430,11 +437,16 @@ int DataWindow::AcceptText() {
     if (!edit_dirty_ || current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return 1;
     long row = current_row_;
     const int col = current_col_;
+    const std::string data = edit_data(col);
+    if (refusal_held_ && refused_ && refused_->row == row && refused_->col == col && refused_->text == data) return -1;
     // Not dirty while the events run: a script that moves the focus does
     // not accept the same text again.
     edit_dirty_ = false;
-    int r = settle(row, col, edit_data(col));
-    if (r < 0 && row > 0 && current_row_ == row && current_col_ == col) edit_dirty_ = true;  // the text stays to be mended
+    int r = settle(row, col, data);
+    if (r < 0 && row > 0 && current_row_ == row && current_col_ == col) {
+        edit_dirty_ = true;  // the text stays to be mended
+        if (refusal_held_) refused_ = Refused{row, col, data};
+    }
     return r;
 }
 

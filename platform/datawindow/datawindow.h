@@ -219,6 +219,25 @@ public:
     // display value of the column's code table (or of its drop-down
     // DataWindow) is stored as its data value.
     int AcceptText();
+    // While the object lives, AcceptText answers -1 at once, with no event
+    // and no message, for a text it refused already while the object lives
+    // and that stands unchanged on the same item: when the focus leaves, a
+    // losefocus script that accepts the text the control refused a moment
+    // before shows no second box.
+    class RefusalHeld {
+    public:
+        explicit RefusalHeld(DataWindow& d) : d_(d), was_(d.refusal_held_) { d.refusal_held_ = true; }
+        ~RefusalHeld() {
+            d_.refusal_held_ = was_;
+            if (!was_) d_.refused_.reset();
+        }
+        RefusalHeld(const RefusalHeld&) = delete;
+        RefusalHeld& operator=(const RefusalHeld&) = delete;
+
+    private:
+        DataWindow& d_;
+        bool was_;
+    };
 
     // ---- the user's input on the current item ---------------------------
     // What typing, keys and clicks do follows the column's edit style.  An
@@ -843,6 +862,14 @@ private:
     int hscroll_ = 0;
     ui::EditText edit_;
     bool edit_dirty_ = false;
+    // Under a RefusalHeld: the item and the text AcceptText refused.
+    bool refusal_held_ = false;
+    struct Refused {
+        long row;
+        int col;
+        std::string text;
+    };
+    std::optional<Refused> refused_;
     std::vector<long> settling_;  // the rows whose items settle() is storing, innermost last
     DropDownList drop_;
     bool redraw_ = true;

@@ -17,6 +17,7 @@
 #include "platform/runtime/system.h"
 #include "platform/ui/testing/outside_tools.h"
 #include "platform/win32/spooler.h"
+#include "printing/w_dw_print_preview.h"
 
 namespace {
 
@@ -114,6 +115,84 @@ TEST(WarehouseGoodsPrint, TheFileShowsEachPageWithItsGridAndText) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     ui::Close(w);
+}
+
+// 文件 > 打印预览 chosen again while a preview stands open beside the list:
+// the list's quantity changed and the list filtered since, so the preview
+// that opens shows what the list shows now, not the rows copied the first
+// time.  A value the list refuses, left typed in its cell, shows its
+// message once.
+TEST(WarehouseGoodsPrint, ThePreviewChosenAgainShowsWhatTheListShowsNow) {
+    warehouse::test_support::SampleSession sample;
+    ASSERT_FALSE(HasFailure());
+    ui::TestDriver& user = sample.user;
+    [[maybe_unused]] warehouse::Session session = sample.session(5);
+    warehouse::w_main& frame = *warehouse::w_main_var.get();
+    user.choose_menu(frame, {"商品(G)", "商品列表(L)"});
+    warehouse::w_goods* list = warehouse::w_goods_var.get();
+    ASSERT_NE(list, nullptr);
+    grid::uo_dwtitlesort& g = *list->dw_goods;
+    EXPECT_EQ(warehouse::set_goods_printing(g).str(), "");
+    auto preview = [&] {
+        user.choose_menu(frame, {"文件(F)", "打印预览(V)"});
+        user.pump();
+        printing::w_dw_print_preview* p = printing::w_dw_print_preview_var.get();
+        EXPECT_NE(p, nullptr);
+        return p;
+    };
+    printing::w_dw_print_preview* first = preview();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->dw_print->RowCount().get(), 40);
+    const long qty = first->dw_print->GetItemNumber(1, "p_qty").get();
+    ASSERT_NE(qty, 9876);
+
+    // Row 1's 数量, typed over in the list beside the preview.
+    auto click_qty = [&](long row) {
+        const int x = std::stoi(g.Describe("p_qty.x").str()) + 20;
+        const int y = std::stoi(g.Describe("datawindow.header.height").str()) +
+                      static_cast<int>(row - 1) * std::stoi(g.Describe("datawindow.detail.height").str()) + 20;
+        user.click(g, x, y);
+    };
+    click_qty(1);
+    ASSERT_EQ(g.GetColumnName().str(), "p_qty");
+    user.press(35);  // End
+    for (int i = 0; i < 12; ++i) user.press(8);
+    user.type("9876");
+    user.press(9);  // Tab accepts it
+    ASSERT_EQ(g.GetItemNumber(1, "p_qty").get(), 9876);
+    printing::w_dw_print_preview* second = preview();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->dw_print->GetItemNumber(1, "p_qty").get(), 9876);
+
+    // Filtered through the filter bar on the first name's first word.
+    const std::string name = g.GetItemString(1, "p_name").str();
+    user.choose_item(*list->uo_cx->ddlb_column, g.Describe("p_name_t.text"));
+    user.click(*list->uo_cx->sle_1);
+    user.type(rt::String(name.substr(0, 4)));
+    user.press(13);
+    user.pump();
+    const long shown = g.RowCount().get();
+    ASSERT_LT(shown, 40);
+    ASSERT_GT(shown, 0);
+    printing::w_dw_print_preview* third = preview();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->dw_print->RowCount().get(), shown);
+    EXPECT_EQ(third->em_page->Text.str(), "1/1");
+
+    // A refused value left in the cell: its message once.
+    click_qty(1);
+    ASSERT_EQ(g.GetColumnName().str(), "p_qty");
+    user.type("abc");
+    user.answer_message_box(1);
+    printing::w_dw_print_preview* fourth = preview();
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_TRUE(user.verify());
+    std::size_t boxes = 0;
+    const std::string journal = user.journal_text().str();
+    for (std::size_t at = journal.find("MessageBox|"); at != std::string::npos; at = journal.find("MessageBox|", at + 1))
+        ++boxes;
+    EXPECT_EQ(boxes, 1u) << journal;
+    ui::Close(fourth);
 }
 
 }  // namespace
