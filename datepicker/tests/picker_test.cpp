@@ -189,8 +189,10 @@ TEST_F(Picker, ADoubleClickOnADayPostsTheCloseAndOtherDoubleClicksKeepThePickerO
             "doubleclicked", {rt::Arg(0), rt::Arg(0), rt::Arg(1), rt::Arg(static_cast<rt::PowerObject*>(dwo))});
         EXPECT_FALSE(r.has_value());
         EXPECT_TRUE(w.is_open());
-        ASSERT_EQ(app.posted().size(), 1u);
-        EXPECT_EQ(app.posted().front().event, "ue_close");
+        // Posted: the close, and the repaint of what the event changed.
+        std::vector<std::string> posted;
+        for (const rt::Posted& p : app.posted()) posted.push_back(p.event.empty() ? "(paint)" : p.event);
+        EXPECT_EQ(posted, (std::vector<std::string>{"(paint)", "ue_close"}));
         EXPECT_EQ(state(cal), "2024-5-26 cell10 2024-05-26");  // cell 29 holds the 26th; the frame stays
         app.drain();
     });

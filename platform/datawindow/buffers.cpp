@@ -34,6 +34,7 @@ RowStatus DataWindow::status_of(const Row& r) const {
 }
 
 long DataWindow::InsertRow(long before) {
+    const ShownChange told{*this};
     if (!loaded_ || def_.columns.empty()) return -1;
     long n = RowCount();
     if (before < 0 || before > n) return -1;
@@ -61,6 +62,7 @@ void DataWindow::rows_moved(const std::function<long(long)>& where) {
 }
 
 int DataWindow::DeleteRow(long row) {
+    const ShownChange told{*this};
     if (row == 0) row = current_row_;
     if (row < 1 || row > RowCount()) return -1;
     Rows& rows = primary_.change();
@@ -79,6 +81,7 @@ int DataWindow::DeleteRow(long row) {
 }
 
 int DataWindow::Reset() {
+    const ShownChange told{*this};
     primary_.change().clear();
     filter_.change().clear();
     delete_.change().clear();
@@ -147,6 +150,7 @@ int DataWindow::set_item_checked(long row, int col, const Value& v) {
 }
 
 int DataWindow::SetItem(long row, int column, const Value& v) {
+    const ShownChange told{*this};
     if (row < 1 || row > RowCount() || column < 1 || column > static_cast<int>(def_.columns.size())) return -1;
     auto c = coerce(v, def_.columns[static_cast<std::size_t>(column - 1)].type);
     if (!c) return -1;
@@ -154,6 +158,7 @@ int DataWindow::SetItem(long row, int column, const Value& v) {
 }
 
 int DataWindow::SetItem(long row, std::string_view column, const Value& v) {
+    const ShownChange told{*this};
     int c = def_.column_index(column);
     return c ? SetItem(row, c, v) : -1;
 }
@@ -200,6 +205,7 @@ int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
 }
 
 int DataWindow::RowsDiscard(long first, long last, Buffer buf) {
+    const ShownChange told{*this};
     if (first < 1 || last < first || last > static_cast<long>(buffer(buf).size())) return -1;
     Rows& b = buffer(buf).change();
     b.erase(b.begin() + (first - 1), b.begin() + last);
@@ -209,6 +215,7 @@ int DataWindow::RowsDiscard(long first, long last, Buffer buf) {
 }
 
 int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
+    const ShownChange told{*this}, told_target{target};
     if (first < 1 || last < first || last > static_cast<long>(buffer(from).size())) return -1;
     const long there = static_cast<long>(target.buffer(to).size());
     if (before < 1 || before > there + 1) before = there + 1;
@@ -267,6 +274,7 @@ int DataWindow::RowsMove(long first, long last, Buffer from, DataWindow& target,
 }
 
 int DataWindow::RowsCopy(long first, long last, Buffer from, DataWindow& target, long before, Buffer to) {
+    const ShownChange told{*this}, told_target{target};
     const auto& src = buffer(from);
     if (first < 1 || last < first || last > static_cast<long>(src.size())) return -1;
     const long there = static_cast<long>(target.buffer(to).size());

@@ -5,6 +5,7 @@
 namespace dw {
 
 int DataWindow::ClearValues(std::string_view column) {
+    const ShownChange told{*this};
     DwObject* o = def_.object(column);
     if (!o || o->kind != "column") return -1;
     o->props.set("values", "");
@@ -139,6 +140,7 @@ std::string DataWindow::lookup_display(std::string_view column, long row) {
 }
 
 int DataWindow::SetValue(std::string_view column, int index, std::string_view value) {
+    const ShownChange told{*this};
     DwObject* o = def_.object(column);
     if (!o || o->kind != "column" || index < 1) return -1;
     auto& items = value_items_[lower_ascii(o->name)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/datawindow/render.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/messagebox.h"
 #include "platform/ui/desktop.h"
@@ -20,6 +21,9 @@ dw::DWObject* arg_dwo(const rt::Args& a, std::size_t i) {
 }
 Control* arg_control(const rt::Args& a, std::size_t i) {
     return i < a.size() ? dynamic_cast<Control*>(a[i].object()) : nullptr;
+}
+bool shift_down(std::uint32_t flags) {
+    return (flags & kShiftKeyFlag) != 0 || (Control::keyflags() & rt::kShiftFlag) != 0;
 }
 }  // namespace
 
@@ -46,6 +50,8 @@ DataWindowControl::DataWindowControl() {
         return s ? dragleave(*s) : rt::no_value;
     });
     on("scrollvertical", [this](const rt::Args& a) { return scrollvertical(arg_int(a, 0)); });
+    // What the DataWindow shows changed: the control is painted again.
+    core_.events().shown = [this] { InvalidateRect(); };
     core_.events().scrollvertical = [this](long pos) {
         rt::EventResult r = raise("scrollvertical", {rt::Arg(static_cast<long>(lu_to_px_y(static_cast<int>(pos))))});
         return r ? static_cast<long>(*r) : 0L;
@@ -107,14 +113,26 @@ rt::String DataWindowControl::GetBandAtPointer() {
     return DwApi::GetBandAtPointer();
 }
 
-void DataWindowControl::on_mouse_move(int x, int y, std::uint32_t) {
+void DataWindowControl::on_mouse_move(int x, int y, std::uint32_t flags) {
     if (!Enabled()) return;
+    rt::Ref<Control> self(this);
     pointer_event("dwmousemove", x, y);
+    // A drag from a press in the open edit field selects.
+    if (self.valid() && selecting_ && pressed_ && (flags & kLeftButtonFlag) != 0 && has_focus() &&
+        core_.field_open(true))
+        core_.place_caret(field_offset(x), true);
 }
 
-void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
+std::size_t DataWindowControl::field_offset(int x) {
+    core_.set_size(width_, height_);
+    return dw::field_offset_at(core_, dw::RenderArea{0, 0, core_.hscroll()}, lu_to_px_x(x) - frame_px());
+}
+
+void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
     if (!Enabled()) return;
     core_.set_size(width_, height_);
+    selecting_ = false;
+    press_row_ = -1;
     long closed_row = 0;  // the item whose list this press closed
     int closed_col = 0;
     if (const dw::DropDownList* list = core_.drop_down()) {
@@ -127,9 +145,17 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
         closed_row = list->row;
         closed_col = list->column;
         core_.close_drop_down();
+        core_.tell_shown();
     }
     pressed_ = true;
     auto [row, dwo] = under(x, y);
+    press_row_ = row;
+    press_object_ = dwo ? dwo->Name().str() : std::string();
+    const dw::DwObject* pressed_object = dwo ? core_.definition().object(press_object_) : nullptr;
+    // A press on the item whose edit field is open places the caret there.
+    const bool in_field = has_focus() && row >= 1 && row == core_.GetRow() && pressed_object &&
+                          pressed_object->kind == "column" && pressed_object->column == core_.GetColumn() &&
+                          core_.field_open(true);
     rt::Ref<Control> self(this);
     rt::EventResult r =
         raise("clicked", {rt::Arg(x), rt::Arg(y), rt::Arg(row), rt::Arg(static_cast<rt::PowerObject*>(dwo))});
@@ -150,13 +176,39 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
     if (self.valid() && core_.GetRow() == row && core_.GetColumn() == col && desktop().dragged() != this &&
         !(row == closed_row && col == closed_col))
         core_.press_item(x, y);
+    // In the open field the press places the caret between whole
+    // characters, Shift extends the selection, as in an edit.
+    if (in_field && self.valid() && core_.GetRow() == row && core_.GetColumn() == col && !core_.drop_down() &&
+        desktop().dragged() != this && has_focus() && core_.field_open(true)) {
+        core_.place_caret(field_offset(x), shift_down(flags));
+        selecting_ = true;
+    }
 }
 
-void DataWindowControl::on_lbutton_up(int, int, std::uint32_t) { pressed_ = false; }
+void DataWindowControl::on_lbutton_up(int, int, std::uint32_t) {
+    pressed_ = false;
+    selecting_ = false;
+}
 
 void DataWindowControl::on_double_click(int x, int y, std::uint32_t) {
     if (!Enabled()) return;
-    pointer_event("doubleclicked", x, y);
+    // The pair's first press may have scrolled another row under the
+    // pointer: the double click is on the row and object that press hit.
+    if (press_row_ < 0 || press_row_ > core_.RowCount()) {
+        pointer_event("doubleclicked", x, y);
+        return;
+    }
+    const long row = press_row_;
+    const std::string name = press_object_;
+    press_row_ = -1;
+    rt::Ref<Control> self(this);
+    notify("doubleclicked", {rt::Arg(x), rt::Arg(y), rt::Arg(row), rt::Arg(static_cast<rt::PowerObject*>(dwobject(name)))});
+    if (!self.valid()) return;
+    // On the open edit field it selects the word under the pointer.
+    const dw::DwObject* o = core_.definition().object(name);
+    if (o && o->kind == "column" && o->column == core_.GetColumn() && core_.GetRow() == row && has_focus() &&
+        core_.field_open(true))
+        core_.select_word(field_offset(x));
 }
 
 void DataWindowControl::on_rbutton_down(int x, int y, std::uint32_t) {
@@ -187,24 +239,51 @@ void DataWindowControl::on_key_down(int vk, int keyflags) {
         case 35:  // Ctrl+End, or End where no field takes typing: the last row
             core_.ScrollToRow(core_.RowCount());
             return;
-        case 9: {  // Tab: the next column in tab order, else the next control
-            const std::vector<int> order = core_.tab_columns(row);
-            bool back = (keyflags & 1) != 0;
-            auto it = std::find(order.begin(), order.end(), core_.GetColumn());
-            if (it != order.end()) {
-                if (!back && it + 1 != order.end()) {
-                    core_.SetColumn(*(it + 1));
-                    return;
-                }
-                if (back && it != order.begin()) {
-                    core_.SetColumn(*(it - 1));
-                    return;
-                }
+        case 9:   // Tab: the next tab position, wrapping to the next row
+        case 13:  // Enter: the same column of the next row
+            // Without a current item the key goes to the window.
+            if (row >= 1 && row <= core_.RowCount() && core_.GetColumn() >= 1 && !core_.tab_columns(row).empty()) {
+                move_on(vk, vk == 9 && (keyflags & 1) != 0);
+                return;
             }
             Control::on_key_down(vk, keyflags);
             return;
-        }
         default: Control::on_key_down(vk, keyflags);
+    }
+}
+
+void DataWindowControl::move_on(int vk, bool back) {
+    rt::Ref<Control> self(this);
+    const long row = core_.GetRow();
+    // A value the item refuses keeps the focus where it is.
+    if (core_.AcceptText() < 0 || !self.valid() || core_.GetRow() != row) return;
+    if (vk == 13) {
+        if (row < core_.RowCount()) core_.ScrollToRow(row + 1);
+        return;
+    }
+    const std::vector<int> order = core_.tab_columns(row);
+    auto it = std::find(order.begin(), order.end(), core_.GetColumn());
+    if (it == order.end()) {
+        core_.SetColumn(back ? order.back() : order.front());
+        return;
+    }
+    if (!back && it + 1 != order.end()) {
+        core_.SetColumn(*(it + 1));
+        return;
+    }
+    if (back && it != order.begin()) {
+        core_.SetColumn(*(it - 1));
+        return;
+    }
+    // On to the first (back to the last) tab position of the next row that
+    // has one; none: the field stays.
+    for (long next = back ? row - 1 : row + 1; next >= 1 && next <= core_.RowCount(); next += back ? -1 : 1) {
+        const std::vector<int> cols = core_.tab_columns(next);
+        if (cols.empty()) continue;
+        const int col = back ? cols.back() : cols.front();
+        if (core_.ScrollToRow(next) < 0 || !self.valid() || core_.GetRow() != next) return;
+        if (core_.GetColumn() != col) core_.SetColumn(col);
+        return;
     }
 }
 
@@ -232,7 +311,13 @@ void DataWindowControl::drag_drop(Control& source) {
 
 void DataWindowControl::drag_leave(Control& source) { raise("dragleave", {rt::Arg(source)}); }
 
+void DataWindowControl::focus_gained() {
+    InvalidateRect();  // the edit field opens
+    Control::focus_gained();
+}
+
 void DataWindowControl::focus_lost() {
+    InvalidateRect();  // the edit field closes
     // The text refused here is not refused again, box and all, by the
     // losefocus script's own AcceptText.
     const dw::DataWindow::RefusalHeld held(core_);

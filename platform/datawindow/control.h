@@ -84,6 +84,7 @@ public:
     void drag_within(Control& source, int x, int y) override;
     void drag_drop(Control& source) override;
     void drag_leave(Control& source) override;
+    void focus_gained() override;
     void focus_lost() override;
     void end_life() override;
     // Draws the DataWindow (render.cpp).
@@ -113,6 +114,23 @@ private:
     std::vector<std::pair<std::string, std::string>> bound_;  // notification, user event
     std::pair<long, dw::DWObject*> under(int x, int y);
     int drag_x_ = 0, drag_y_ = 0;
+    // The row and object the last press hit, before it scrolled anything:
+    // the double click of the pair acts on them (press_row_ -1: no press).
+    long press_row_ = -1;
+    std::string press_object_;
+    // The last press placed the caret in the open edit field: a drag
+    // selects, a double click selects a word.
+    bool selecting_ = false;
+    // Pixels of the border around the DataWindow's picture (render.cpp).
+    int frame_px() const;
+    // The offset of the open edit field's text nearest to x (layout units
+    // of the control).
+    std::size_t field_offset(int x);
+    // Enter and Tab: the text is accepted, then the focus moves on (Enter
+    // to the same column of the next row, Tab to the next tab position,
+    // wrapping to the next row; Shift+Tab back); it stays where there is
+    // none.
+    void move_on(int vk, bool back);
 };
 
 }  // namespace ui

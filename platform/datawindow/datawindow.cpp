@@ -17,6 +17,7 @@ rt::DateTime DataWindow::now() const {
 }
 
 bool DataWindow::set_dataobject(std::string_view name) {
+    const ShownChange told{*this};
     if (name.empty()) {
         def_ = Definition();
         dataobject_.clear();
@@ -35,6 +36,7 @@ bool DataWindow::set_dataobject(std::string_view name) {
 }
 
 int DataWindow::create(std::string_view syntax, std::string* error) {
+    const ShownChange told{*this};
     Definition d;
     std::string err;
     if (!Definition::parse(syntax, d, err)) {
@@ -297,6 +299,7 @@ void DataWindow::item_focus_moved() {
 }
 
 int DataWindow::SetRow(long row) {
+    const ShownChange told{*this};
     if (row < 1 || row > RowCount()) return -1;
     ScrollSpot before = scroll_spot();
     int r = scroll_to(row);
@@ -305,6 +308,7 @@ int DataWindow::SetRow(long row) {
 }
 
 int DataWindow::ScrollToRow(long row) {
+    const ShownChange told{*this};
     ScrollSpot before = scroll_spot();
     int r = scroll_to(row);
     // Asked past the last row, the preview shows the last page: after the
@@ -319,6 +323,7 @@ int DataWindow::ScrollToRow(long row) {
 }
 
 int DataWindow::ScrollNextPage() {
+    const ShownChange told{*this};
     ScrollSpot before = scroll_spot();
     int r;
     if (preview()) {
@@ -339,6 +344,7 @@ int DataWindow::ScrollNextPage() {
 }
 
 int DataWindow::ScrollPriorPage() {
+    const ShownChange told{*this};
     ScrollSpot before = scroll_spot();
     int r;
     if (preview()) {
@@ -374,6 +380,7 @@ std::string DataWindow::GetColumnName() const {
 }
 
 int DataWindow::SetColumn(int col) {
+    const ShownChange told{*this};
     if (col < 1 || col > static_cast<int>(def_.columns.size())) return -1;
     if (col == current_col_) return 1;
     if (AcceptText() < 0) return -1;
@@ -389,6 +396,8 @@ int DataWindow::SetColumn(std::string_view name) {
 }
 
 int DataWindow::SelectRow(long row, bool select) {
+    const ShownChange told{*this};
+    ++selection_version_;
     if (row == 0) {
         for (std::size_t i = 0; i < primary_.size(); ++i) primary_.marks(i).select(select);
         return 1;
@@ -409,6 +418,7 @@ long DataWindow::GetSelectedRow(long after) const {
 }
 
 int DataWindow::SetText(std::string_view text) {
+    const ShownChange told{*this};
     if (current_row_ < 1 || current_col_ < 1) return -1;
     edit_.text = std::string(text);
     edit_.caret = edit_.text.size();
@@ -418,6 +428,7 @@ int DataWindow::SetText(std::string_view text) {
 }
 
 int DataWindow::SelectText(long start, long length) {
+    const ShownChange told{*this};
     if (start < 1 || length < 0) return -1;
     long n = static_cast<long>(edit_.text.size());
     if (start > n + 1) start = n + 1;
@@ -428,11 +439,25 @@ int DataWindow::SelectText(long start, long length) {
     return static_cast<int>(length);
 }
 
+void DataWindow::place_caret(std::size_t at, bool extend) {
+    const ShownChange told{*this};
+    ui::place_caret(edit_, std::min(at, edit_.text.size()), extend);
+}
+
+void DataWindow::select_word(std::size_t at) {
+    const ShownChange told{*this};
+    auto [first, last] = ui::word_at(edit_.text, std::min(at, edit_.text.size()));
+    edit_.caret = last;
+    edit_.sel_start = first;
+    edit_.sel_len = last - first;
+}
+
 void DataWindow::message(const std::string& text) {
     if (events_.message) events_.message(def_.dw.get("message.title", "DataWindow Error"), text);
 }
 
 int DataWindow::AcceptText() {
+    const ShownChange told{*this};
     close_drop_down();
     if (!edit_dirty_ || current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return 1;
     long row = current_row_;
@@ -488,7 +513,41 @@ int DataWindow::settle(long& row, int col, const std::string& data) {
     return done(1);
 }
 
+std::uint64_t DataWindow::shown_digest() const {
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ULL; };
+    mix(loaded_);
+    mix(definition_version_);
+    mix(primary_.version());
+    mix(selection_version_);
+    mix(static_cast<std::uint64_t>(current_row_));
+    mix(static_cast<std::uint64_t>(current_col_));
+    mix(static_cast<std::uint64_t>(first_row_));
+    mix(static_cast<std::uint64_t>(hscroll_));
+    mix(static_cast<std::uint64_t>(preview_page_));
+    mix(std::hash<std::string>{}(edit_.text));
+    mix(edit_.caret);
+    mix(edit_.sel_start);
+    mix(edit_.sel_len);
+    mix(static_cast<std::uint64_t>(drop_.row));
+    mix(static_cast<std::uint64_t>(drop_.column));
+    mix(static_cast<std::uint64_t>(drop_.highlighted));
+    mix(static_cast<std::uint64_t>(drop_.top));
+    mix(drop_.items.size());
+    mix(redraw_);
+    return h;
+}
+
+void DataWindow::tell_shown() {
+    if (!events_.shown) return;
+    const std::uint64_t now = shown_digest();
+    if (now == shown_) return;
+    shown_ = now;
+    events_.shown();
+}
+
 void DataWindow::SetRedraw(bool on) {
+    const ShownChange told{*this};
     redraw_ = on;
     record(LogEntry::SetRedraw, on ? "true" : "false", "");
 }

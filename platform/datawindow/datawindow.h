@@ -56,6 +56,12 @@ struct Events {
     // An engine message for the user (title, text); the control shows a box,
     // a DataStore shows nothing.
     std::function<void(const std::string& title, const std::string& text)> message;
+    // What the DataWindow shows may have changed (its rows or values, its
+    // definition, the current item, the edit field's text, caret or
+    // selection, an open list, the selected rows, the scroll position, the
+    // preview's page): raised once at the end of the call that changed it,
+    // so that the control repaints.
+    std::function<void()> shown;
 };
 
 struct Point {
@@ -204,6 +210,12 @@ public:
     }
     long SelectedLength() const { return static_cast<long>(edit_.sel_len); }
     int SelectText(long start, long length);
+    // The pointer in the open edit field: the caret goes to `at` (a
+    // character boundary), with `extend` the selection runs from where it
+    // began to there (a click, Shift+click, a drag); the word at `at` is
+    // selected (a double click).
+    void place_caret(std::size_t at, bool extend);
+    void select_word(std::size_t at);
     const ui::EditText& edit() const { return edit_; }
     // Whether the edit field lies open over the current item, showing its
     // text, caret and selection instead of the item's display text: an item
@@ -468,6 +480,10 @@ public:
     // The notifications this engine raises (the control or DataStore that
     // wraps it, or a test, installs them).
     Events& events() { return events_; }
+    // Raises Events::shown when what the DataWindow shows changed since it
+    // was last raised (the engine's calls do this themselves; the control
+    // after what it changes directly, such as closing a list).
+    void tell_shown();
 
     // ---- ExprContext ----------------------------------------------------
     Value name_value(std::string_view name, long row) override;
@@ -873,6 +889,17 @@ private:
     std::vector<long> settling_;  // the rows whose items settle() is storing, innermost last
     DropDownList drop_;
     bool redraw_ = true;
+    // A digest of what the DataWindow shows, and the one last told through
+    // Events::shown; the selection counts its changes itself (a row's marks
+    // are not counted by its buffer).
+    std::uint64_t shown_digest() const;
+    std::uint64_t shown_ = 0;
+    std::uint64_t selection_version_ = 0;
+    // Tells Events::shown at the end of a call that may change what shows.
+    struct ShownChange {
+        DataWindow& d;
+        ~ShownChange() { d.tell_shown(); }
+    };
     int width_ = 3000, height_ = 1200;
     Point pointer_;
     int describe_depth_ = 0;

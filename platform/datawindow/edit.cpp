@@ -140,6 +140,7 @@ std::string DataWindow::edit_data(int col) {
 }
 
 bool DataWindow::type(std::string_view typed) {
+    const ShownChange told{*this};
     if (typed.empty() || !item_editable(current_row_, current_col_)) return false;
     const int col = current_col_;
     const std::string style = edit_style(col);
@@ -190,6 +191,7 @@ bool DataWindow::type(std::string_view typed) {
 }
 
 bool DataWindow::list_key(int vk, bool alt) {
+    const ShownChange told{*this};
     if (!drop_down()) return false;
     const long n = static_cast<long>(drop_.items.size());
     switch (vk) {
@@ -219,6 +221,7 @@ bool DataWindow::list_key(int vk, bool alt) {
 }
 
 bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
+    const ShownChange told{*this};
     if (current_row_ < 1 || current_row_ > RowCount() || current_col_ < 1) return false;
     if (list_key(vk, alt)) return true;
     const int col = current_col_;
@@ -266,6 +269,7 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
 }
 
 void DataWindow::press_item(int x, int y) {
+    const ShownChange told{*this};
     (void)y;
     const int col = current_col_;
     if (!item_editable(current_row_, col)) return;
@@ -290,6 +294,7 @@ void DataWindow::press_item(int x, int y) {
 }
 
 int DataWindow::toggle_check() {
+    const ShownChange told{*this};
     long row = current_row_;
     const int col = current_col_;
     if (!item_editable(row, col) || edit_style(col) != "checkbox") return -1;
@@ -317,6 +322,7 @@ int DataWindow::toggle_check() {
 }
 
 int DataWindow::open_drop_down() {
+    const ShownChange told{*this};
     const long row = current_row_;
     const int col = current_col_;
     if (!item_editable(row, col)) return -1;
@@ -375,6 +381,7 @@ long DataWindow::find_item(std::string_view display) const {
 }
 
 int DataWindow::choose(long index) {
+    const ShownChange told{*this};
     if (!drop_down() || index < 1 || index > static_cast<long>(drop_.items.size())) return -1;
     DropDownList d = std::move(drop_);
     close_drop_down();

@@ -109,6 +109,7 @@ std::string DataWindow::GetFullState() const {
 }
 
 int DataWindow::SetFullState(std::string_view state) {
+    const ShownChange told{*this};
     if (state.substr(0, 9) != "DWSTATE1;") return -1;
     std::size_t i = 9;
     std::string name, syntax;

@@ -221,6 +221,7 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
 }
 
 std::string DataWindow::modify(std::string_view request) {
+    const ShownChange told{*this};
     auto done = [&](std::string answer) {
         if (grid_flow_pending_) flow_grid();
         record(LogEntry::Modify, std::string(request), answer);

@@ -476,6 +476,7 @@ int DataWindow::preview_scroll(long delta) {
 }
 
 void DataWindow::keep_place(const std::function<void()>& change, bool tell) {
+    const ShownChange told{*this};
     const PreviewAnchor keep = preview_anchor();
     const long page_before = preview_page_, count_before = tell && keep.row > 0 ? print_page_count() : 0;
     change();

@@ -356,6 +356,41 @@ int text_width(const std::string& gbk, const gfx::FontSpec& f) {
     return gbk.empty() ? 0 : gfx::measure_text(rt::gbk_to_utf8(gbk), f).width;
 }
 
+// Where the open edit field's text lies in the item's box `r`: the text
+// area inside the border, the x where the text starts (scrolled so that the
+// caret shows) and the font.
+struct FieldText {
+    gfx::Rect t;
+    int x0 = 0;
+    gfx::FontSpec f;
+    int width(const std::string& text, std::size_t n) const {
+        return text_width(text.substr(0, std::min(n, text.size())), f);
+    }
+};
+FieldText field_text(DataWindow& d, const DwObject& o, long row, gfx::Rect r, const Px& px) {
+    const int u = px.hair();
+    FieldText ft;
+    const int border = num_prop(d, o, "border", row);
+    gfx::Rect t = r;
+    if (border == 5 || border == 6) t = t.inset(2 * u);
+    else if (border == 1 || border == 2 || border == 3) t = t.inset(u);
+    ft.f = font_of(d, o, row, px);
+    const ui::EditText& e = d.edit();
+    const int total = ft.width(e.text, e.text.size());
+    const int align = num(prop(d, o, "alignment", row));
+    // A margin of a pixel at either side keeps the caret off the grid lines.
+    t = {t.left + u, t.top, t.right - u, t.bottom};
+    ft.t = t;
+    ft.x0 = t.left;
+    if (total + u <= t.width()) {
+        if (align == 1) ft.x0 = t.right - u - total;
+        else if (align == 2) ft.x0 = t.left + (t.width() - total) / 2;
+    } else if (int cx = ft.width(e.text, e.caret); cx + u > t.width()) {
+        ft.x0 = t.left - (cx + u - t.width());  // the caret's end of the text in view
+    }
+    return ft;
+}
+
 // The edit field over item (row, o): an edit control in the window's
 // colours (whatever the row's selection), its text in the column's font,
 // colour and alignment, scrolled so that the caret shows; with the focus
@@ -366,24 +401,14 @@ void draw_field(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, gfx:
     gfx::Rgb ink;
     if (!colour_of(prop(d, o, "color", row), ink)) ink = gfx::Rgb{};
     const int border = num_prop(d, o, "border", row);
-    gfx::Rect t = r;
-    if (border == 5 || border == 6) t = t.inset(2 * u);
-    else if (border == 1 || border == 2 || border == 3) t = t.inset(u);
-    const gfx::FontSpec f = font_of(d, o, row, px);
+    const FieldText ft = field_text(d, o, row, r, px);
+    const gfx::Rect t = ft.t;
+    const gfx::FontSpec& f = ft.f;
+    const int x0 = ft.x0;
     const ui::EditText& e = d.edit();
     const std::string& text = e.text;
-    auto at = [&](std::size_t n) { return text_width(text.substr(0, std::min(n, text.size())), f); };
+    auto at = [&](std::size_t n) { return ft.width(text, n); };
     const int total = at(text.size());
-    const int align = num(prop(d, o, "alignment", row));
-    // A margin of a pixel at either side keeps the caret off the grid lines.
-    t = {t.left + u, t.top, t.right - u, t.bottom};
-    int x0 = t.left;
-    if (total + u <= t.width()) {
-        if (align == 1) x0 = t.right - u - total;
-        else if (align == 2) x0 = t.left + (t.width() - total) / 2;
-    } else if (int cx = at(e.caret); cx + u > t.width()) {
-        x0 = t.left - (cx + u - t.width());  // the caret's end of the text in view
-    }
     const int line = std::min(gfx::line_height(f), t.height());
     const int top = t.top + (t.height() - line) / 2;
     const unsigned flags = gfx::text::NoPrefix | gfx::text::SingleLine | gfx::text::VCenter;
@@ -605,6 +630,42 @@ void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     layer("foreground");
 }
 
+std::size_t field_offset_at(DataWindow& d, const RenderArea& area, int x) {
+    const ui::EditText& e = d.edit();
+    const long row = d.GetRow();
+    const int col = d.GetColumn();
+    if (row < 1 || col < 1 || e.text.empty()) return 0;
+    const DwObject* o = nullptr;
+    for (const DwObject& it : d.definition().objects)
+        if (it.kind == "column" && it.column == col && it.props.get("band", "detail") == "detail") {
+            o = &it;
+            break;
+        }
+    if (!o) return e.caret;
+    for (const auto& s : d.band_spans()) {
+        if (s.band != "detail" || s.row != row) continue;
+        const Px px{BandPlace{s.top, area.hscroll}};
+        const long long left = px.x(num_prop(d, *o, "x", row)), top = px.y(num_prop(d, *o, "y", row));
+        const gfx::Rect r = on_canvas(left, top, left + px.w(num_prop(d, *o, "width", row)),
+                                      top + px.h(num_prop(d, *o, "height", row)));
+        const FieldText ft = field_text(d, *o, row, r, px);
+        // The boundary between whole characters nearest to x.
+        std::size_t best = 0;
+        long long best_gap = -1;
+        for (std::size_t i = 0;;) {
+            const long long gap = std::llabs(static_cast<long long>(ft.x0) + ft.width(e.text, i) - x);
+            if (best_gap < 0 || gap < best_gap) {
+                best = i;
+                best_gap = gap;
+            }
+            if (i >= e.text.size()) break;
+            i += ui::char_width_at(e.text, i);
+        }
+        return best;
+    }
+    return e.caret;
+}
+
 gfx::Point page_pixels(const DataWindow& d, int scale, int dpi) {
     PageSetup s = d.page_setup();
     const Px px{BandPlace{0, 0, 100, scale, dpi}};
@@ -732,9 +793,11 @@ void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
 namespace ui {
 
 // The DataWindow control draws its DataWindow (and its border).
+int DataWindowControl::frame_px() const { return BorderStyle == 5 || BorderStyle == 6 ? 2 : (Border && BorderStyle != 0 ? 1 : 0); }
+
 void DataWindowControl::paint(gfx::Canvas& c) {
     gfx::Rect r = client_px();
-    int inset = BorderStyle == 5 || BorderStyle == 6 ? 2 : (Border && BorderStyle != 0 ? 1 : 0);
+    int inset = frame_px();
     gfx::Rect inner = r.inset(inset);
     gfx::Point origin = c.origin();
     gfx::Rect clip = c.clip();

@@ -38,6 +38,7 @@
 // meet the canvas.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/gfx/gfx.h"
@@ -58,6 +59,10 @@ struct RenderArea {
 };
 
 void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area);
+// The offset (bytes, between whole characters) of the open edit field's
+// text nearest to x pixels across the area render draws in: where a click
+// there places the caret.
+std::size_t field_offset_at(DataWindow& d, const RenderArea& area, int x);
 
 // Where a band is drawn and how large.
 struct BandPlace {

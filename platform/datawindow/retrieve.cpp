@@ -84,6 +84,7 @@ void DataWindow::fire_dberror(long code, const std::string& text, const std::str
 }
 
 long DataWindow::Retrieve(const std::vector<Value>& args) {
+    const ShownChange told{*this};
     if (!loaded_) return -1;
     std::string select = def_.table.get("retrieve");
     if (select.empty() || !trans_ || !trans_->connected()) {

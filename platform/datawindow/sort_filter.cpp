@@ -136,6 +136,7 @@ int DataWindow::SetSort(std::string_view criteria) {
 }
 
 int DataWindow::Sort() {
+    const ShownChange told{*this};
     std::vector<SortKey> keys;
     if (!parse_sort(*this, def_.table.get("sort"), keys)) return -1;
     if (keys.empty()) return 1;
@@ -269,6 +270,7 @@ int DataWindow::SetFilter(std::string_view expression) {
 }
 
 int DataWindow::Filter() {
+    const ShownChange told{*this};
     AcceptText();
     // The page shows the first rows, and the current row where it showed it.
     const bool shown = row_shown(current_row_);
