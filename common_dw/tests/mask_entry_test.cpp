@@ -31,8 +31,9 @@ table(column=(type=long update=yes key=yes name=id dbname="t_mask.id" )
  column=(type=decimal(2) update=yes name=price dbname="t_mask.price" )
  column=(type=decimal(4) update=yes name=rate dbname="t_mask.rate" )
  column=(type=long update=yes name=qty dbname="t_mask.qty" )
+ column=(type=long update=yes name=n6 dbname="t_mask.n6" )
  column=(type=char(10) update=yes name=note dbname="t_mask.note" )
- retrieve="SELECT id, d1, d2, d3, d4, d5, tm, dt, price, rate, qty, note FROM t_mask ORDER BY id" update="t_mask" )
+ retrieve="SELECT id, d1, d2, d3, d4, d5, tm, dt, price, rate, qty, n6, note FROM t_mask ORDER BY id" update="t_mask" )
 column(band=detail id=1 x="9" y="4" height="68" width="100" name=id )
 column(band=detail id=2 tabsequence=10 x="118" y="4" height="68" width="300" name=d1 )
 column(band=detail id=3 tabsequence=20 x="427" y="4" height="68" width="300" name=d2 )
@@ -44,7 +45,8 @@ column(band=detail id=8 tabsequence=70 x="1972" y="4" height="68" width="400" na
 column(band=detail id=9 tabsequence=80 x="2381" y="4" height="68" width="350" name=price )
 column(band=detail id=10 tabsequence=90 x="2740" y="4" height="68" width="250" name=rate )
 column(band=detail id=11 tabsequence=100 x="2999" y="4" height="68" width="300" name=qty )
-column(band=detail id=12 tabsequence=110 x="3308" y="4" height="68" width="200" name=note )
+column(band=detail id=12 tabsequence=110 x="3308" y="4" height="68" width="250" name=n6 )
+column(band=detail id=13 tabsequence=120 x="3567" y="4" height="68" width="200" name=note )
 )SYN";
 
 struct MaskCase {
@@ -114,13 +116,13 @@ protected:
 // the box and can be mended.
 TEST_F(MaskEntryTest, AMaskReadsWhatItShowsByItsOwnPattern) {
     exec(db::testdb::ddl("CREATE TABLE t_mask (id integer NOT NULL PRIMARY KEY, d1 date, d2 date, d3 date, d4 date, "
-                         "d5 date, tm time, dt timestamp, price decimal(12,2), rate decimal(12,4), qty integer, note varchar(10))"));
+                         "d5 date, tm time, dt timestamp, price decimal(12,2), rate decimal(12,4), qty integer, n6 integer, note varchar(10))"));
     exec("INSERT INTO t_mask (id, d1, d2, d3, d4, d5, tm, dt, price, rate, qty) VALUES (1, '2026-06-05', "
          "'2026-06-05', '2026-06-05', '1950-01-02', '2026-06-05', '14:05:09', '2026-03-07 14:05:09', 1234.5, "
          "0.0725, 12345)");
     exec("INSERT INTO t_mask (id, dt) VALUES (2, '2026-01-01 00:00:09')");
     ASSERT_EQ(sqlca().Commit(), 0);
-    uo_common_dw* dw = open("d_masked", 0, 3600);
+    uo_common_dw* dw = open("d_masked", 0, 3900);
     ASSERT_EQ(dw->Retrieve().get(), 2);
     for (const MaskCase& c : kMasks) ASSERT_TRUE(dw->uf_setcolumn(c.column, "mask", rt::String(c.mask))) << c.column;
     boxes();
@@ -219,10 +221,10 @@ TEST_F(MaskEntryTest, AMaskReadsWhatItShowsByItsOwnPattern) {
 // also after the operator has changed its digits.
 TEST_F(MaskEntryTest, ANumberMasksOwnTextIsNoPartOfTheNumber) {
     exec(db::testdb::ddl("CREATE TABLE t_mask (id integer NOT NULL PRIMARY KEY, d1 date, d2 date, d3 date, d4 date, "
-                         "d5 date, tm time, dt timestamp, price decimal(12,2), rate decimal(12,4), qty integer, note varchar(10))"));
+                         "d5 date, tm time, dt timestamp, price decimal(12,2), rate decimal(12,4), qty integer, n6 integer, note varchar(10))"));
     exec("INSERT INTO t_mask (id, price, rate, qty) VALUES (1, 1234.5, 0.0725, 12345)");
     ASSERT_EQ(sqlca().Commit(), 0);
-    uo_common_dw* dw = open("d_masked", 0, 3600);
+    uo_common_dw* dw = open("d_masked", 0, 3900);
     ASSERT_EQ(dw->Retrieve().get(), 1);
     for (const MaskCase& c : kMasks) ASSERT_TRUE(dw->uf_setcolumn(c.column, "mask", rt::String(c.mask))) << c.column;
     boxes();
@@ -256,6 +258,77 @@ TEST_F(MaskEntryTest, ANumberMasksOwnTextIsNoPartOfTheNumber) {
     EXPECT_EQ(stored("price", 1), "1234.7");
     EXPECT_EQ(stored("rate", 1), "0.1728");
     EXPECT_EQ(stored("qty", 1), "912349");
+}
+
+// Display formats set with uf_setcolumn, each section for its own values:
+// what the cells show, and what the operator types as they show it, taken
+// as that value (never negative without the negative section's own sign
+// text; a date by the format's own order; a percent divided by 100).
+TEST_F(MaskEntryTest, EachSectionOfAFormatReadsAndShowsItsOwnValues) {
+    exec(db::testdb::ddl("CREATE TABLE t_mask (id integer NOT NULL PRIMARY KEY, d1 date, d2 date, d3 date, d4 date, "
+                         "d5 date, tm time, dt timestamp, price decimal(12,2), rate decimal(12,4), qty integer, "
+                         "n6 integer, note varchar(10))"));
+    exec("INSERT INTO t_mask (id, d1, price, rate, qty, n6) VALUES (1, '2026-03-04', -1234.5, 0.0725, -5, 5)");
+    exec("INSERT INTO t_mask (id, qty) VALUES (2, 0)");
+    ASSERT_EQ(sqlca().Commit(), 0);
+    uo_common_dw* dw = open("d_masked", 0, 3900);
+    ASSERT_EQ(dw->Retrieve().get(), 2);
+    const struct {
+        const char* column;
+        const char* format;
+        const char* shown1;  // row 1 shows
+        const char* shown2;  // row 2 shows
+        const char* typed;   // typed into row 2
+        const char* stored;  // row 2 then holds
+        const char* after;   // and shows
+    } cases[] = {
+        {"d1", "yyyy/dd/mm", "2026/04/03", "", "2026/03/04", "2026-04-03", "2026/03/04"},
+        {"price", "#,##0.00;#,##0.00", "1,234.50", "", "1,234.50", "1234.5", "1,234.50"},
+        {"rate", "0.00%", "7.25%", "", "12.5%", "0.125", "12.50%"},
+        {"qty", "#,##0;(#,##0);-;无", "(5)", "-", "(1,234)", "-1234", "(1,234)"},
+        {"n6", "000000", "000005", "", "000042", "42", "000042"},
+    };
+    for (const auto& c : cases) ASSERT_TRUE(dw->uf_setcolumn(c.column, "format", rt::String(c.format))) << c.column;
+    boxes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.format);
+        const int col = dw->core().definition().column_index(c.column);
+        EXPECT_EQ(dw->core().column_display(col, 1), c.shown1);
+        EXPECT_EQ(dw->core().column_display(col, 2), c.shown2);
+        dw->uf_setfocus(2, c.column);
+        ASSERT_EQ(dw->GetColumnName().str(), c.column);
+        dw->SelectText(1, 100);
+        user.type(c.typed);
+        user.press(9);
+        EXPECT_EQ(boxes(), std::vector<std::string>{});
+        EXPECT_NE(dw->GetColumnName().str(), c.column) << "Tab moved on";
+        EXPECT_EQ(item(*dw, 2, c.column), c.stored);
+        EXPECT_EQ(dw->core().column_display(col, 2), c.after);
+    }
+    // The zero section's own text is zero, the null section's own text null.
+    dw->uf_setfocus(1, "qty");
+    dw->SelectText(1, 100);
+    user.type("-");
+    user.press(9);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(item(*dw, 1, "qty"), "0");
+    EXPECT_EQ(dw->core().column_display(dw->core().definition().column_index("qty"), 1), "-");
+    dw->uf_setfocus(1, "qty");
+    dw->SelectText(1, 100);
+    user.type("无");
+    user.press(9);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(item(*dw, 1, "qty"), "<null>");
+    EXPECT_EQ(dw->core().column_display(dw->core().definition().column_index("qty"), 1), "无");
+
+    ASSERT_TRUE(dw->uf_dwsave().get()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(stored("d1", 2), "2026-04-03");
+    EXPECT_EQ(stored("price", 2), "1234.5");
+    EXPECT_EQ(stored("rate", 2), "0.125");
+    EXPECT_EQ(stored("qty", 2), "-1234");
+    EXPECT_EQ(stored("qty", 1), "<null>");
+    EXPECT_EQ(stored("n6", 2), "42");
+    EXPECT_EQ(stored("price", 1), "-1234.5");
 }
 
 }  // namespace
