@@ -28,7 +28,7 @@ table(column=(type=long update=yes key=yes name=id dbname="t_fmt.id" )
  column=(type=long update=yes name=qty dbname="t_fmt.qty" )
  column=(type=date update=yes name=born dbname="t_fmt.born" )
  column=(type=decimal(2) update=yes name=cost dbname="t_fmt.cost" )
- column=(type=decimal(2) update=yes name=rate dbname="t_fmt.rate" )
+ column=(type=decimal(4) update=yes name=rate dbname="t_fmt.rate" )
  column=(type=date update=yes name=due dbname="t_fmt.due" )
  retrieve="SELECT id, amount, qty, born, cost, rate, due FROM t_fmt ORDER BY id" update="t_fmt" )
 text(band=header text="Id" x="9" y="8" height="60" width="150" name=id_t )
@@ -187,7 +187,7 @@ const FormatCase kCases[] = {
     {"qty", "#,##0", "12345", "12345", "12,345", "1,234,567", "1234567"},
     {"born", "yyyy年mm月dd日", "'2026-01-05'", "2026-01-05", "2026年01月05日", "2025年12月31日", "2025-12-31"},
     {"cost", "￥#,##0.00", "88.5", "88.5", "￥88.50", "￥1,000.00", "1000"},
-    {"rate", "0.00%", "12.5", "12.5", "12.50%", "7.25%", "7.25"},
+    {"rate", "0.00%", "0.125", "0.125", "12.50%", "7.25%", "0.0725"},  // a percent is the value times 100
     {"due", "dd/mm/yyyy", "'2026-03-07'", "2026-03-07", "07/03/2026", "09/10/2026", "2026-10-09"},
 };
 
@@ -198,7 +198,7 @@ const FormatCase kCases[] = {
 // table holds the values.
 TEST_F(EditFieldTest, AFormattedColumnTakesItsOwnTextBack) {
     exec(db::testdb::ddl("CREATE TABLE t_fmt (id integer NOT NULL PRIMARY KEY, amount decimal(12,2), qty integer, "
-                         "born date, cost decimal(12,2), rate decimal(12,2), due date)"));
+                         "born date, cost decimal(12,2), rate decimal(12,4), due date)"));
     std::string values;
     for (const FormatCase& c : kCases) values += std::string(", ") + c.initial;
     exec("INSERT INTO t_fmt (id, amount, qty, born, cost, rate, due) VALUES (1" + values + ")");

@@ -106,15 +106,31 @@ void DataWindow::load_edit() {
 std::string DataWindow::edit_data(int col) {
     const std::string& text = edit_.text;
     const std::string style = edit_style(col);
+    const ColType& type = def_.columns[static_cast<std::size_t>(col - 1)].type;
+    // The item's value, where the field still holds the text it was given
+    // for it: a text the mask or the format shows is taken back unchanged
+    // (also what it does not show: a time under a date mask, the digits a
+    // format rounds away).
+    std::optional<Value> held;
+    if (current_row_ >= 1 && current_row_ <= RowCount())
+        held = primary_[static_cast<std::size_t>(current_row_ - 1)].cur[static_cast<std::size_t>(col - 1)];
+    const bool as_given = held && !held->is_null() && text == edit_text(col, current_row_);
     if (style == "editmask") {
         const ui::InputMask m = input_mask(col);
         if (m.type() == ui::MaskDataType::String) return m.typed_chars(text);
+        if (as_given && !type.is_text()) return held->text();
         if (m.numeric()) {
+            // The mask's own text (a currency sign, "%", words) is no part
+            // of the number; its grouping commas neither.
+            if (auto v = read_masked_number(text, m.mask(), type)) return v->text();
             std::string digits;
             for (char c : text)
                 if (c != ',') digits += c;
             return digits;
         }
+        // A date or time by the mask's own fields; a text that makes none
+        // is handed on as it is, and refused.
+        if (auto v = m.moment_text(text, held && !held->is_null() ? held->text() : std::string())) return *v;
         return text;
     }
     if (style == "dddw") {
@@ -132,9 +148,13 @@ std::string DataWindow::edit_data(int col) {
     if (const CodeTable* t = code_table(col))
         if (const std::string* data = t->data_of(text)) return *data;
     // A text typed as the display format shows it, where it reads to one
-    // value; the field's own text, the value, is taken as it stands.
-    const ColType& type = def_.columns[static_cast<std::size_t>(col - 1)].type;
-    if (!type.is_text() && !coerce(Value::string(text), type))
+    // value; the field's own text, the value, is taken as it stands.  A
+    // date is read by the format's own order first ("yyyy/dd/mm"), unless
+    // the field still holds the value's own text.
+    if (type.is_text() || as_given) return text;
+    if (type.is_temporal())
+        if (auto v = read_formatted(text, column_prop(col, "format"), type)) return v->text();
+    if (!coerce(Value::string(text), type))
         if (auto v = read_formatted(text, column_prop(col, "format"), type)) return v->text();
     return text;
 }

@@ -225,10 +225,11 @@ std::string DataWindow::display_text(int col, long row) {
     if (col < 1 || col > static_cast<int>(def_.columns.size()) || row < 1 || row > RowCount()) return "";
     const ColumnDef& c = def_.columns[static_cast<std::size_t>(col - 1)];
     const Value& v = primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(col - 1)];
-    if (v.is_null()) return "";
     const DwObject* o = def_.object(c.name);
     if (!o) return v.text();
     std::string style = o->props.get("edit.style", "edit");
+    // A null shows nothing, or its own section of the display format.
+    if (v.is_null()) return style == "editmask" || style == "dddw" || o->props.find("values") ? "" : format_value(v, o->props.get("format"));
     if (style == "editmask") {
         std::string mask = o->props.get("editmask.mask");
         if (c.type.is_text() && !mask.empty()) return input_mask(col).format(v.text());

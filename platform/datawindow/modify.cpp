@@ -224,6 +224,11 @@ std::string DataWindow::modify(std::string_view request) {
     const ShownChange told{*this};
     auto done = [&](std::string answer) {
         if (grid_flow_pending_) flow_grid();
+        // A field with nothing typed shows the item by its new mask or
+        // edit style ("05/06/2026" once the column has "dd/mm/yyyy").
+        if (!edit_dirty_ && current_row_ >= 1 && current_row_ <= RowCount() && current_col_ >= 1 &&
+            current_col_ <= static_cast<int>(def_.columns.size()) && edit_.text != edit_text(current_col_, current_row_))
+            load_edit();
         record(LogEntry::Modify, std::string(request), answer);
         return answer;
     };

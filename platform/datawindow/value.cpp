@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
@@ -455,37 +456,80 @@ bool negative(const Value& v) {
     return v.kind() == Kind::Number ? v.num() < 0 : v.kind() == Kind::Integer ? v.integer() < 0 : v.dec().sign() < 0;
 }
 
-// A number (of any kind) through a number mask.
-std::string format_number(const Value& v, std::string_view f) {
-    // Digits after the point and thousands grouping from the mask.
-    // A negative number through the mask's negative section (after ';')
-    // writes no sign of its own.
-    auto semi = f.find(';');
-    bool minus = negative(v);
-    if (minus && semi != std::string_view::npos) {
-        f = f.substr(semi + 1);
-        minus = false;
-    } else if (semi != std::string_view::npos) {
-        f = f.substr(0, semi);
+// The sections of a number format: positive; negative; zero; null (at most
+// four, what follows a fourth ';' belongs to the fourth).
+std::vector<std::string_view> number_sections(std::string_view f) {
+    std::vector<std::string_view> out;
+    while (out.size() < 3) {
+        const std::size_t semi = f.find(';');
+        if (semi == std::string_view::npos) break;
+        out.push_back(f.substr(0, semi));
+        f.remove_prefix(semi + 1);
     }
-    auto dot = f.find('.');
-    int decimals = 0;
-    if (dot != std::string_view::npos)
-        for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++decimals;
-    bool group = f.find(',') != std::string_view::npos;
-    std::string digits = fixed_digits(v, decimals), frac;
-    auto p = digits.find('.');
-    if (p != std::string::npos) {
-        frac = digits.substr(p);
+    out.push_back(f);
+    return out;
+}
+
+bool has_digits(std::string_view section) { return section.find_first_of("#0") != std::string_view::npos; }
+
+// Whether a format is a number format (its first section has digit
+// positions), not a date, time or text format.
+bool number_format(std::string_view f) { return has_digits(f.substr(0, f.find(';'))); }
+
+// A value times 100 (a percent format shows it so).
+Value times_100(const Value& v) {
+    if (v.kind() == Kind::Number) return Value::number(v.num() * 100);
+    const rt::Decimal d = v.dec() * rt::Decimal(100LL);
+    if (d.is_null()) return Value::number(v.to_number() * 100);
+    return Value::decimal(d);
+}
+
+// |v| through one section's digit pattern: a '0' is a digit always shown
+// (leading zeros before the point, trailing zeros after it), a '#' a digit
+// shown where the number has one; ',' groups the whole part by three; '%'
+// anywhere shows the value times 100; the text around the digits is kept.
+std::string format_section(const Value& v, std::string_view f) {
+    const std::size_t first = f.find_first_of("#0");
+    const std::size_t last = f.find_last_of("#0");
+    if (first == std::string_view::npos) return std::string(f);  // all text ("-", "none")
+    const std::string_view pattern = f.substr(first, last - first + 1);
+    const Value n = f.find('%') != std::string_view::npos ? times_100(v) : v;
+    const std::size_t dot = pattern.find('.');
+    const std::string_view whole_pattern = pattern.substr(0, dot);
+    const std::string_view frac_pattern = dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
+    int most = 0, least = 0;  // digits after the point
+    for (std::size_t i = 0; i < frac_pattern.size(); ++i) {
+        if (frac_pattern[i] != '0' && frac_pattern[i] != '#') continue;
+        ++most;
+        if (frac_pattern[i] == '0') least = most;
+    }
+    int zeros = 0;  // digits always shown before the point
+    for (char c : whole_pattern) zeros += c == '0';
+    std::string digits = fixed_digits(n, most), frac;
+    if (auto p = digits.find('.'); p != std::string::npos) {
+        frac = digits.substr(p + 1);
         digits.resize(p);
     }
-    if (group)
+    while (static_cast<int>(frac.size()) > least && frac.back() == '0') frac.pop_back();
+    if (static_cast<int>(digits.size()) < zeros) digits.insert(0, static_cast<std::size_t>(zeros) - digits.size(), '0');
+    if (whole_pattern.find(',') != std::string_view::npos)
         for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-    std::size_t first = f.find_first_of("#0");
-    std::size_t last = f.find_last_of("#0");
-    std::string prefix(f.substr(0, first == std::string_view::npos ? 0 : first));
-    std::string suffix(last == std::string_view::npos ? "" : f.substr(last + 1));
-    return (minus ? "-" : "") + prefix + digits + frac + suffix;
+    return std::string(f.substr(0, first)) + digits + (frac.empty() ? "" : "." + frac) + std::string(f.substr(last + 1));
+}
+
+bool zero(const Value& v) {
+    return v.kind() == Kind::Number ? v.num() == 0 : v.kind() == Kind::Integer ? v.integer() == 0 : v.dec().sign() == 0;
+}
+
+// A number (of any kind) through a number format of up to four sections
+// (positive; negative; zero; null).  A negative number through a negative
+// section writes no sign of its own (the section carries it); without one
+// it is the positive section after a minus.
+std::string format_number(const Value& v, std::string_view f) {
+    const std::vector<std::string_view> s = number_sections(f);
+    if (s.size() >= 3 && zero(v)) return format_section(v, s[2]);
+    if (negative(v)) return s.size() >= 2 ? format_section(v, s[1]) : "-" + format_section(v, s[0]);
+    return format_section(v, s[0]);
 }
 
 // A date or time format with its named parts spelled out ("[shortdate]
@@ -505,28 +549,62 @@ std::string spelled_out(std::string_view src, Kind kind) {
     return expanded;
 }
 
-// What a number mask wrote, read back: the section's text before and after
-// its digits (a currency sign, "%"), the grouping commas where the mask
-// groups; the negative section (after ';') gives a negative number, the
-// first one a minus before its text.  nullopt when the text does not follow
-// the mask or its digits are no number of the column's type.
-std::optional<Value> read_number(std::string_view text, std::string_view format, const ColType& t) {
+// A number's digits with the point moved two places to the left (a
+// percent read back): "-7.25" is "-0.0725"; nullopt for anything but
+// digits with one point.
+std::optional<std::string> hundredth(std::string_view body) {
+    std::string sign;
+    if (!body.empty() && (body.front() == '-' || body.front() == '+')) {
+        sign = std::string(1, body.front());
+        body.remove_prefix(1);
+    }
+    const std::size_t point = body.find('.');
+    std::string whole(body.substr(0, point)), frac(point == std::string_view::npos ? "" : body.substr(point + 1));
+    if (whole.empty() && frac.empty()) return std::nullopt;
+    for (char c : whole + frac)
+        if (!digit(c)) return std::nullopt;
+    if (whole.size() < 3) whole.insert(0, 3 - whole.size(), '0');
+    frac.insert(0, whole.substr(whole.size() - 2));
+    whole.resize(whole.size() - 2);
+    return sign + whole + "." + frac;
+}
+
+// What a number format wrote, read back, section by section: the null
+// section's text is null, the zero section's text (without digits) 0; a
+// text is negative only where it carries the negative section's own text
+// around its digits (a minus, parentheses, words); a negative section with
+// none reads as the positive one.  The positive section's text before and
+// after its digits (a currency sign, "%") may be left out, and a minus may
+// lead it.  Grouping commas only where the section groups, three digits a
+// group.  A "%" the text carries (or, under an edit mask, the section's
+// "%" always) divides by 100.  nullopt when the text does not follow the
+// format or its digits are no number of the column's type.
+std::optional<Value> read_number(std::string_view text, std::string_view format, const ColType& t, bool mask) {
     auto section = [&](std::string_view f, bool negative_section) -> std::optional<Value> {
         std::size_t first = f.find_first_of("#0");
         std::size_t last = f.find_last_of("#0");
         if (first == std::string_view::npos) return std::nullopt;
         std::string_view prefix = f.substr(0, first), suffix = f.substr(last + 1);
+        if (negative_section && prefix.empty() && suffix.empty()) return std::nullopt;  // no sign text of its own
         std::string_view s = text;
         bool minus = false;
         if (!negative_section && !s.empty() && s.front() == '-' && !prefix.empty()) {
             minus = true;
             s.remove_prefix(1);
         }
-        if (rt::istarts_with(s, prefix)) s.remove_prefix(prefix.size());
-        else if (negative_section) return std::nullopt;
-        if (s.size() >= suffix.size() && rt::iequals(s.substr(s.size() - suffix.size()), suffix))
+        bool percent = mask && f.find('%') != std::string_view::npos;
+        if (rt::istarts_with(s, prefix)) {
+            s.remove_prefix(prefix.size());
+            percent = percent || prefix.find('%') != std::string_view::npos;
+        } else if (negative_section) {
+            return std::nullopt;
+        }
+        if (s.size() >= suffix.size() && rt::iequals(s.substr(s.size() - suffix.size()), suffix)) {
             s.remove_suffix(suffix.size());
-        else if (negative_section) return std::nullopt;
+            percent = percent || suffix.find('%') != std::string_view::npos;
+        } else if (negative_section) {
+            return std::nullopt;
+        }
         // The digits: commas only between groups of three before the point.
         std::string body;
         const bool grouped = f.substr(first, last - first + 1).find(',') != std::string_view::npos;
@@ -557,15 +635,20 @@ std::optional<Value> read_number(std::string_view text, std::string_view format,
             if (body.front() == '-' || body.front() == '+') return std::nullopt;
             body.insert(0, "-");
         }
+        if (percent) {
+            auto scaled = hundredth(body);
+            if (!scaled) return std::nullopt;
+            body = *scaled;
+        }
         return coerce(Value::string(body), t);
     };
-    std::size_t semi = format.find(';');
-    if (semi != std::string_view::npos) {
-        std::string_view rest = format.substr(semi + 1);
-        rest = rest.substr(0, rest.find(';'));
-        if (auto v = section(rest, true)) return v;
-    }
-    return section(format.substr(0, semi), false);
+    const std::vector<std::string_view> s = number_sections(format);
+    if (s.size() >= 4 && !has_digits(s[3]) && rt::iequals(rt::trim(s[3]), text)) return Value();
+    if (s.size() >= 3 && !has_digits(s[2]) && !rt::trim(s[2]).empty() && rt::iequals(rt::trim(s[2]), text))
+        return coerce(Value::integer(0), t);
+    if (s.size() >= 2)
+        if (auto v = section(s[1], true)) return v;
+    return section(s[0], false);
 }
 
 // What a date or time format wrote, read back by the letters format_dt
@@ -673,19 +756,36 @@ std::optional<Value> read_formatted(std::string_view text, std::string_view form
     if (f.empty() || f == "[general]") return std::nullopt;
     const std::string_view s = rt::trim(text);
     if (s.empty()) return std::nullopt;
-    if (t.is_numeric()) return read_number(s, format, t);
-    if (t.is_temporal()) return read_moment(s, format, t);
+    if (t.is_numeric()) return read_number(s, format, t, false);
+    if (t.is_temporal()) {
+        // A date's format: the value's section; the second one is the null's.
+        const std::size_t semi = format.find(';');
+        if (semi != std::string_view::npos && rt::iequals(rt::trim(format.substr(semi + 1)), s)) return Value();
+        return read_moment(s, format.substr(0, semi), t);
+    }
     return std::nullopt;
 }
 
+std::optional<Value> read_masked_number(std::string_view text, std::string_view mask, const ColType& t) {
+    const std::string_view s = rt::trim(text);
+    if (s.empty() || !t.is_numeric() || !number_format(mask)) return std::nullopt;
+    return read_number(s, mask, t, true);
+}
+
 std::string format_value(const Value& v, std::string_view format) {
-    if (v.is_null()) return "";
+    if (v.is_null()) {
+        // The null's own section: a number format's fourth, a date's second.
+        const std::vector<std::string_view> s = number_sections(format);
+        if (number_format(format)) return s.size() >= 4 ? std::string(s[3]) : "";
+        const std::size_t semi = format.find(';');
+        return semi == std::string_view::npos || format.find('@') != std::string_view::npos ? "" : std::string(format.substr(semi + 1));
+    }
     std::string f = lower_ascii(format);
     if (f.empty() || f == "[general]") return v.text();
     bool temporal = v.kind() == Kind::Date || v.kind() == Kind::Time || v.kind() == Kind::DateTime;
     if (temporal) {
         // Named parts may be combined: "[shortdate] [time]".
-        const rt::String f(spelled_out(format, v.kind()));
+        const rt::String f(spelled_out(format.substr(0, format.find(';')), v.kind()));
         switch (v.kind()) {
             case Kind::Date: return rt::StringOf(v.as_date(), f).str();
             case Kind::Time: return rt::StringOf(v.as_time(), f).str();

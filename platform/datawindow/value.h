@@ -166,8 +166,12 @@ std::optional<Value> coerce(const Value& v, const ColType& t);
 // The engine's display formatting: String(value, format).  Dates and times
 // are written by the runtime's String(value, format) (rt::StringOf), after
 // the named formats "[general]", "[shortdate]", "[time]", "[date]" and
-// "[longdate]" are spelled out; number masks ("#,##0.00", "0.00",
-// "[general]").
+// "[longdate]" are spelled out; a date format's second section (after ';')
+// is the null's text.  Number formats ("#,##0.00", "0.00%", "000000") have
+// up to four sections, positive; negative; zero; null: a '0' is a digit
+// always shown (padding with zeros), a '#' one shown where the number has
+// it, ',' groups by three, '%' shows the value times 100; a negative number
+// without a negative section shows the first section after a minus.
 std::string format_value(const Value& v, std::string_view format);
 // A text that format_value wrote with `format`, read back as a value of the
 // column's type: a number mask's currency sign, percent sign, grouping commas
@@ -177,6 +181,10 @@ std::string format_value(const Value& v, std::string_view format);
 // without its day), and for [general] and text columns, whose text is the
 // value.
 std::optional<Value> read_formatted(std::string_view text, std::string_view format, const ColType& t);
+// A text an edit mask for numbers shows or was typed into, read back as
+// read_formatted reads it, except that the mask's '%' always divides by 100
+// (the operator types the number as the mask shows it, never the '%').
+std::optional<Value> read_masked_number(std::string_view text, std::string_view mask, const ColType& t);
 
 // ASCII lower case and comparison without case, double-byte characters
 // kept (the runtime's).

@@ -1126,6 +1126,34 @@ bool InputMask::normalize(EditText& e) const {
     return true;
 }
 
+std::optional<std::string> InputMask::moment_text(const std::string& text, const std::string& base) const {
+    if (type_ != MaskDataType::Date && type_ != MaskDataType::Time && type_ != MaskDataType::DateTime) return std::nullopt;
+    const Layout l = layout_of(type_, mask_);
+    if (l.fields.empty()) return std::nullopt;
+    if (rt::trim(text).empty()) return std::string();
+    if (!fits(l, text) || text.size() != l.size()) return std::nullopt;
+    if (!any_typed(l, text)) return std::string();
+    if (!all_typed(l, text)) return std::nullopt;
+    Moment from;
+    from.y = rt::Today().year(), from.mo = rt::Today().month(), from.d = rt::Today().day();
+    const Parts p = read_parts(base);
+    if (!p.date.is_null()) from.y = p.date.year(), from.mo = p.date.month(), from.d = p.date.day();
+    if (!p.time.is_null()) from.h = p.time.hour(), from.mi = p.time.minute(), from.s = p.time.second();
+    Moment m;
+    if (!moment_of(l, text, from, m)) return std::nullopt;
+    int micros = p.time.is_null() ? 0 : p.time.microsecond();
+    for (const Span& f : l.fields)
+        if (f.kind == Field::Fraction) {
+            micros = m.frac;
+            for (std::size_t k = f.len; k < 6; ++k) micros *= 10;
+        }
+    const rt::Date d(m.y, m.mo, m.d);
+    const rt::Time t(m.h, m.mi, m.s, micros);
+    if (type_ == MaskDataType::Date) return rt::iso_text(d);
+    if (type_ == MaskDataType::Time) return rt::iso_text(t);
+    return rt::iso_text(rt::DateTime(d, t));
+}
+
 std::string InputMask::typed_chars(const std::string& text) const {
     if (type_ != MaskDataType::String || mask_.empty()) return text;
     const Layout l = layout_of(type_, mask_);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -155,6 +156,16 @@ public:
     // A number text formatted by the mask (after the field is left or Enter
     // is pressed); false when it was no number or already formatted.
     bool normalize(EditText& e) const;
+    // What the text of a Date, Time or DateTime mask shows, read by the
+    // mask's own fields in their order (day, month and year in any order,
+    // the text between them as written), as the value's own text
+    // ("yyyy-mm-dd", "hh:mm:ss", "yyyy-mm-dd hh:mm:ss.ffffff"): a two-digit
+    // year 00 to 49 is 2000 to 2049, 50 to 99 is 1950 to 1999; what the
+    // mask has no field for comes from `base` (a value's own text; today at
+    // midnight when it holds none).  "" when nothing is typed; nullopt while
+    // a position is open or when the fields make no date or time that
+    // exists (31/02/2026), and for other masks.
+    std::optional<std::string> moment_text(const std::string& text, const std::string& base) const;
     // The characters typed at the positions of a String mask, without its
     // fixed characters and without open positions at the end (what a text
     // column under the mask stores).

@@ -55,8 +55,27 @@ const Case kCases[] = {
     {"decimal(2)", "$#,##0.00;($#,##0.00)", "$12.50", "12.5"},
     {"decimal(2)", "$#,##0.00;($#,##0.00)", "(-$12.50)", kNone},
     {"decimal(2)", "$#,##0.00;($#,##0.00)", "($-12.50)", kNone},
-    {"decimal(2)", "0.00%", "7.25%", "7.25"},
-    {"decimal(2)", "0.00%", "-7.25%", "-7.25"},
+    // A percent is the value times 100: its text read back is divided by
+    // 100; a number typed without the sign is the value itself.
+    {"decimal(4)", "0.00%", "7.25%", "0.0725"},
+    {"decimal(4)", "0.00%", "-7.25%", "-0.0725"},
+    {"decimal(4)", "0.00%", "0.5%", "0.005"},
+    {"decimal(4)", "0.00%", "1,234%", kNone},
+    {"decimal(4)", "#,##0%", "1,234%", "12.34"},
+    {"long", "0%", "300%", "3"},
+    {"long", "0%", "50%", kNone},  // half is no whole number
+    // Sections: a negative one without sign text of its own reads as the
+    // positive number; the zero and null sections' texts.
+    {"decimal(2)", "#,##0.00;#,##0.00", "1,234.50", "1234.5"},
+    {"decimal(2)", "#,##0.00;#,##0.00", "-1,234.50", "-1234.5"},
+    {"decimal(2)", "#,##0.00;(#,##0.00);-", "(5.00)", "-5"},
+    {"decimal(2)", "#,##0.00;(#,##0.00);-", "-", "0"},
+    {"decimal(2)", "#,##0.00;(#,##0.00);-", "5.00", "5"},
+    {"decimal(2)", "#,##0.00;欠#,##0.00", "欠5.00", "-5"},
+    {"long", "000000", "000005", "5"},
+    {"date", "yyyy/dd/mm", "2026/03/04", "2026-04-03"},
+    {"date", "yyyy/dd/mm;(none)", "2026/03/04", "2026-04-03"},
+    {"date", "mm/dd/yyyy", "03/04/2026", "2026-03-04"},
     {"number", "#,##0.00 元", "1,234.50 元", "1234.5"},
     // Dates and times by their parts.
     {"date", "yyyy年mm月dd日", "2026年01月05日", "2026-01-05"},
