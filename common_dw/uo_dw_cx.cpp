@@ -88,7 +88,8 @@ uo_dw_cx::uo_dw_cx() {
 }
 
 rt::EventResult uo_dw_cx::Compare::constructor() {
-    Text = text_of(1);
+    // The first operator chosen, not only shown: the keys go on from it.
+    SelectItem(1);
     return rt::no_value;
 }
 

@@ -1,5 +1,7 @@
 #include "controls/uo_splitbar.h"
 
+#include <algorithm>
+
 #include "controls/variants.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/desktop.h"
@@ -60,11 +62,15 @@ struct Axis {
 };
 
 // The first control ends where the bar begins; the second keeps its far
-// edge and begins where the bar ends.
+// edge and begins where the bar ends.  A bar that reaches past the second's
+// far edge (let go a little short of it) leaves the second empty at that
+// edge; no size goes below 0.
 void meet(const Axis& a, ui::WindowObject& bar, ui::Control& first, ui::Control& second) {
-    a.set_size(first, a.pos(bar) - a.pos(first));
-    a.set_size(second, (a.pos(second) + a.size(second)) - (a.pos(bar) + a.size(bar)));
-    a.set_pos(second, a.pos(bar) + a.size(bar));
+    a.set_size(first, std::max(0, a.pos(bar) - a.pos(first)));
+    const int far = a.pos(second) + a.size(second);
+    const int begin = std::min(a.pos(bar) + a.size(bar), far);
+    a.set_size(second, far - begin);
+    a.set_pos(second, begin);
 }
 
 }  // namespace

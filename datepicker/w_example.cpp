@@ -139,12 +139,17 @@ void w_example::pick_datetime() {
     em_2->set_masked_text(rt::StringOf(ld_valtime));
 }
 
-rt::EventResult w_example::Sample::doubleclicked(int, int, long, dw::DWObject* dwo) {
+rt::EventResult w_example::Sample::doubleclicked(int, int, long row, dw::DWObject* dwo) {
     if (Describe("datawindow.readonly") == rt::String("yes")) return 0;
     if (!dwo || dwo->Type() != rt::String("column")) return 0;
-    long ll_row = GetRow().get();
     rt::String ls_columnname = dwo->Name();
     rt::String ls_datatype = rt::Upper(rt::Left(dwo->prop("coltype"), 5));
+    if (ls_datatype != rt::String("DATE") && ls_datatype != rt::String("DATET")) return rt::no_value;
+    // The day picked goes into the row the user double-clicked, and only
+    // once that row is current: a press that could not leave a row holding
+    // a refused value opens nothing, and that row keeps what was typed.
+    if (row < 1 || GetRow().get() != row) return 0;
+    const long ll_row = row;
     if (ls_datatype == rt::String("DATE")) {
         rt::Date ld_val = GetItemDate(ll_row, ls_columnname);
         rt::String result = pick(rt::StringOf(ld_val));

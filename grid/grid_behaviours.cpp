@@ -160,7 +160,13 @@ void SavedLayout::of_setdw() {
         modify_each(ls_modify1);
 
         // Show pass, in the order of the rows.  A value that is null leaves
-        // its own property alone.
+        // its own property alone.  Places and widths are a grid's only: the
+        // grid packs its columns with their headers in the order of their x.
+        // A tabular or free-form object puts each label over or beside its
+        // own field itself, so there the layout gives labels and visibility
+        // and every field stays where the object has it.
+        const bool grid = dw_.Describe("DataWindow.Processing") == rt::String("1");
+        const bool places = what_ == Apply::Everything && grid;
         std::vector<std::string> ls_modify2;
         int last_place = std::numeric_limits<int>::min();  // the greatest x a row gives
         for (long i : rows) {
@@ -176,7 +182,7 @@ void SavedLayout::of_setdw() {
                 const std::string label = header_text_lead(c + "_t") + rt::LeftTrim(S(*ls_coltext)).str();
                 ls_modify2.push_back(c + "_t.text='" + dw::escape_literal(label, '\'') + "' ");
             }
-            if (what_ == Apply::Everything) {
+            if (places) {
                 if (auto ls_colx = item(i, "colx")) {
                     ls_modify2.push_back(c + ".x='" + dw::escape_literal(*ls_colx, '\'') + "' ");
                     last_place = std::max(last_place, dw::layout_units(*ls_colx, last_place));
@@ -188,7 +194,7 @@ void SavedLayout::of_setdw() {
         // The columns with a header text that the layout does not name stand
         // after the saved ones, in the order they have.  (In a grid an x
         // only orders the columns; the grid packs them.)
-        if (what_ == Apply::Everything && last_place != std::numeric_limits<int>::min()) {
+        if (places && last_place != std::numeric_limits<int>::min()) {
             std::vector<std::pair<std::int32_t, std::string>> unnamed;
             for (const Column& c : columns)
                 if (c.headed && !named.count(rt::lower_ascii(c.name)))

@@ -352,6 +352,8 @@ void w_dw_set::save() {
     std::vector<std::pair<std::int32_t, rt::String>> own_labels;
     if (!labels_fit(own_labels)) return;
     for (const auto& [row, label] : own_labels) dw_1->SetItem(row, "coltext", rt::String::null());
+    DataWindowControl* target = is_setdw.get();
+    const bool packs = !target || target->Describe("DataWindow.Processing") == rt::String("1");
     for (std::int32_t i = 1; i <= dw_1->RowCount().get(); ++i) {
         // The width as plain digits.
         const rt::String typed = dw_1->GetItemString(i, "colwidth");
@@ -364,6 +366,10 @@ void w_dw_set::save() {
         // header look's blanks loses them here).
         rt::String label = dw_1->GetItemString(i, "coltext");
         if (!label.is_null() && !label.empty() && label.str()[0] == ' ') dw_1->SetItem(i, "coltext", rt::LeftTrim(label));
+        // A grid's order is stored as its x: packed from 20 in the order of
+        // the list.  A tabular or free-form object keeps each field where it
+        // stands (the layout gives it no place), so its x is stored as read.
+        if (!packs) continue;
         if (i == 1) {
             dw_1->SetItem(i, "colx", "20");
         } else {

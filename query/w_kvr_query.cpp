@@ -142,9 +142,10 @@ void w_kvr_query::Editor::ue_inital() {
         const long count = columns.is_null() ? 0 : columns.get();
         // The select list, read soundly: its items split at top-level commas
         // only, the list ended by the first top-level FROM in any letter
-        // case, DISTINCT or ALL and aliases left out; then, as the escaped
-        // double quotes of the answer are dropped, "goods"."id" is goods.id.
-        // The answer's escapes are undone first (~" a double quote, ~~ a tilde).
+        // case, DISTINCT or ALL and aliases left out.  Only the answer's own
+        // escapes are undone (~" a double quote, ~~ a tilde): the quotes a
+        // name needs stay, so that "StockItem"."GName" keeps its letter case
+        // on a server that folds unquoted names.
         const std::string select = dw::unescape(data->Describe("DataWindow.Table.Select").str());
         // Its comments as the caller's server reads them (a nested one on
         // PostgreSQL is one comment).
@@ -153,7 +154,6 @@ void w_kvr_query::Editor::ue_inital() {
             trans ? trans->comment_readings() : std::vector<db::detail::CommentReading>{};
         std::vector<std::string> items =
             db::select_list(select, readings.empty() ? db::detail::CommentReading{} : readings.front());
-        for (std::string& item : items) std::erase(item, '"');
         for (long i = 1; i <= count && i <= static_cast<long>(items.size()); ++i) {
             const rt::Long index(static_cast<std::int32_t>(i));
             const rt::String number = rt::StringOf(index);
@@ -278,6 +278,16 @@ rt::String w_kvr_query::literal(const rt::String& value) const {
     return db::sql_literal(value, "", db::BackslashReading::Unknown);
 }
 
+rt::String w_kvr_query::date_literal(const rt::String& day, const rt::String& type) const {
+    if (day.is_null()) return day;
+    const bool with_time = !(rt::Lower(type) == "date");
+    if (idw_data.valid())
+        if (dw::Transaction* t = idw_data->core().transaction())
+            return rt::String(t->date_literal(day.str(), with_time));
+    if (db::Transaction* sqlca = host::current().sqlca) return db::sql_date_literal(day, with_time, *sqlca);
+    return literal(day);
+}
+
 void w_kvr_query::ue_sql() {
     const rt::String& n = is_name;
     const rt::String& o = is_compare;
@@ -314,7 +324,11 @@ void w_kvr_query::ue_sql() {
         else if (o == "rlike") is_sql = "rtrim(" + n + ") like " + pattern(rt::String("%") + v) + " ";
         else if (o == "like") is_sql = n + " like " + pattern(rt::String("%") + v + "%") + " ";
         else is_sql = n + " " + o + " " + literal(v) + " ";
-    } else if (kind == "date" || kind.is_null() || kind.empty() || !rt::IsNumber(is_result)) {
+    } else if (kind == "date") {
+        // The item's type, not its expression, says how the day compares
+        // (a column of a derived table, a subquery, a coalesce ...).
+        is_sql = n + " " + o + " " + date_literal(v, is_type) + " ";
+    } else if (kind.is_null() || kind.empty() || !rt::IsNumber(is_result)) {
         // Only a plain decimal number of a number item stands bare; every
         // other value, also one of an item whose type is unknown, is text.
         is_sql = n + " " + o + " " + literal(v) + " ";

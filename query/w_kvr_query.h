@@ -14,7 +14,8 @@
 // empty, or "return" when the user cancelled.  Values become SQL literals:
 // text and dates as string literals written for the connection of the
 // caller's DataWindow (each quote doubled, a backslash as that server reads
-// it: db::sql_literal), numbers bare only when they are plain decimal
+// it: db::sql_literal; a date as that server compares it with an item of
+// the item's type: db::sql_date_literal), numbers bare only when they are plain decimal
 // numbers; a line whose SQL text would not fit the list's 160-byte `sql`
 // column is refused, never cut.
 #pragma once
@@ -96,6 +97,11 @@ public:
     // `value` as a string literal of the SQL of the connection the condition
     // goes to (null for null).
     rt::String literal(const rt::String& value) const;
+    // A day typed 'yyyy/mm/dd' as a literal of that SQL for an item of the
+    // date type `type` ("date", or a date-time type: its midnight), as that
+    // connection's server compares it with the item whatever the item's
+    // expression (db::sql_date_literal).
+    rt::String date_literal(const rt::String& day, const rt::String& type) const;
 
     // Controls, in creation order.
     Button* pb_can;  // 退出(&X), also Esc and the close box

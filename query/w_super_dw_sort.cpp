@@ -1,5 +1,8 @@
 #include "query/w_super_dw_sort.h"
 
+#include <optional>
+#include <vector>
+
 #include "platform/datawindow/scan.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
@@ -122,22 +125,19 @@ rt::EventResult w_super_dw_sort::open() {
 
 void w_super_dw_sort::wf_set_sort() {
     ls_sort = id_userdw->Describe("DataWindow.Table.Sort");
-    if (ls_sort.is_null() || ls_sort.empty()) return;
-    // Positions count bytes; they are not limited to 16 bits.
-    const long leng = as_long(rt::Len(ls_sort));
-    long start = 1, end = 1;
-    while (end < leng) {
-        end = as_long(rt::Pos(ls_sort, ",", start));
-        rt::String item;
-        if (end < 1) {
-            end = leng + 1;
-            item = rt::Right(ls_sort, end - start);
-        } else {
-            item = rt::Mid(ls_sort, start, end - start);
+    if (ls_sort.is_null() || ls_sort.empty() || ls_sort == "?" || ls_sort == "!") return;
+    // Read as the DataWindow reads its criteria: "dept D", "dept desc",
+    // "dept Asc", "dept" (ascending), several keys, "#3" for the third
+    // column.  Criteria it would refuse leave the lists as they are.
+    const std::optional<std::vector<dw::SortItem>> keys = dw::sort_items(ls_sort.str());
+    if (!keys) return;
+    for (const dw::SortItem& key : *keys) {
+        rt::String column(key.expression);
+        if (key.expression.size() > 1 && key.expression[0] == '#') {
+            const rt::String name = rt::Trim(id_userdw->Describe(column + ".name"));
+            if (!name.is_null() && !name.empty() && name != "!" && name != "?") column = name;
         }
-        item = rt::Trim(item);
-        rt::String column = rt::Left(item, rt::Len(item) - 2);
-        rt::String direction = rt::Upper(rt::Right(item, 1)) == "A" ? kAsc : kDesc;
+        const rt::String direction = key.descending ? kDesc : kAsc;
         const long found =
             as_long(dw_1->Find("field_english=" + rt::String(dw::quote(column.str())), 1, dw_1->RowCount()));
         rt::String text = column;
@@ -152,7 +152,6 @@ void w_super_dw_sort::wf_set_sort() {
         dw_2->SetItem(row, "field_english", column);
         dw_2->SetItem(row, "field_sort", direction);
         if (!id.is_null()) dw_2->SetItem(row, "field_id", id);
-        start = end + 1;
     }
 }
 

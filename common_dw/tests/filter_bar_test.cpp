@@ -333,6 +333,27 @@ TEST_F(FilterBarTest, LinkShowsAllAndEnterSearches) {
     EXPECT_EQ(names(), Lines{});
 }
 
+// The operator list starts on its first item, chosen: Down goes to the
+// second, Up back, and the search takes the operator the keys chose.
+TEST_F(FilterBarTest, TheFirstDownOnTheOperatorsMovesToTheNext) {
+    bar->uf_regdw(*dw);
+    EXPECT_EQ(bar->ddlb_compare->selected(), 1);
+    bar->ddlb_column->choose(4);  // 数量
+    bar->ddlb_compare->SetFocus();
+    user.press(40);  // Down
+    EXPECT_EQ(bar->ddlb_compare->Text.str(), "=");
+    user.press(40);
+    EXPECT_EQ(bar->ddlb_compare->Text.str(), ">");
+    user.press(38);  // Up
+    EXPECT_EQ(bar->ddlb_compare->Text.str(), "=");
+    user.click(*bar->sle_1);
+    user.type("9");
+    user.press(13);
+    EXPECT_EQ(filter(), "qty ='9'");
+    EXPECT_EQ(names(), Lines{"XABCX"});
+    EXPECT_EQ(take_boxes(), Lines{});
+}
+
 TEST_F(FilterBarTest, Picture) {
     bar->uf_regdw(*dw);
     search(1, "包含", "abc");

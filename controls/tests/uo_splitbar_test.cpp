@@ -111,7 +111,10 @@ TEST_F(Splitter, TheDragStaysStrictlyWithinTheTwoControls) {
         {0, 1000, {0, 1000, 1020, 580}},   {-40, 1000, {0, 1000, 1020, 580}},
         {1600, 1000, {0, 1000, 1020, 580}}, {1700, 1000, {0, 1000, 1020, 580}},
         {1, 1, {0, 1, 21, 1579}},          {700, 700, {0, 700, 720, 880}},
-        {1599, 1599, {0, 1599, 1619, 0}},  // the formulas' -19: the control layer keeps no size below 0
+        // The bar reaches past the right edge: the right control keeps its
+        // edge, empty, and no width goes below 0.
+        {1599, 1599, {0, 1599, 1600, 0}},  {1597, 1597, {0, 1597, 1600, 0}},
+        {1580, 1580, {0, 1580, 1600, 0}},  {1579, 1579, {0, 1579, 1599, 1}},
     };
     for (const Case& c : cases) {
         w->mle_left->Move(0, 100);
@@ -130,6 +133,22 @@ TEST_F(Splitter, TheDragStaysStrictlyWithinTheTwoControls) {
         EXPECT_EQ(geo(), c.after) << c.pointer_x;
         EXPECT_EQ(bar->BackColor, controls::uo_splitbar::kColour);
     }
+}
+
+// Let go 3 units short of the right edge, the bar comes back: the right
+// control opens again up to the edge it always had.
+TEST_F(Splitter, ABarLetGoAtTheFarEdgeComesBack) {
+    attach();
+    press();
+    move_to_x(1597);
+    release_at_x(1597);
+    EXPECT_EQ(geo(), (Geo{0, 1597, 1600, 0}));
+    user.mouse_down(*bar, 10, 50);
+    move_to_x(1599);  // still inside the span
+    EXPECT_EQ(bar->X(), 1599);
+    move_to_x(700);
+    release_at_x(700);
+    EXPECT_EQ(geo(), (Geo{0, 700, 720, 880}));
 }
 
 TEST_F(Splitter, TheLeadingEdgeJumpsToThePointerAndTheBarComesToTheFront) {

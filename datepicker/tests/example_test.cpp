@@ -53,6 +53,9 @@ protected:
         ui::Open(datepicker::w_example_var);
         w = datepicker::w_example_var.get();
         EXPECT_EQ(w->dw_1->RowCount().get(), 2);  // the object's own rows
+        // Row 1 current, as a press on it leaves it: the picker writes only
+        // into a current row (raise_double_click raises the event alone).
+        w->dw_1->SetRow(1);
     }
     // Double-clicks a column as the user does; `act` runs in the picker if it opens.
     void double_click(const char* column, long row, const std::function<void(w_calendar&)>& act) {
@@ -230,16 +233,47 @@ TEST_F(Example, OnlyDateAndDateTimeColumnsOfAnEditableDataWindowOpenThePicker) {
     EXPECT_EQ(item("d_date"), "2004-02-10");
 }
 
-TEST_F(Example, TheCurrentRowIsWrittenAndANullItemOpensToday) {
+// The row double-clicked is written, once it is current; a row that is not
+// current opens no picker.  A null item opens on today.
+TEST_F(Example, TheRowDoubleClickedIsWrittenAndANullItemOpensToday) {
     w->dw_1->SetRow(2);
     w->dw_1->SetItem(2, "d_date", rt::Any(rt::Date::null()));
-    rt::EventResult r = raise_double_click("d_date", 1, [&](w_calendar& p) {
+    rt::EventResult r = raise_double_click("d_date", 1, nullptr);  // row 2 stays current
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, 0);
+    r = raise_double_click("d_date", 2, [&](w_calendar& p) {
         EXPECT_EQ(state(*p.uo_1), "2024-5-7 cell10 2024-05-07");  // decision: null opens today
         user.click(*p.uo_1->cb_2);
     });
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(item("d_date", 2), "2024-05-07");
     EXPECT_EQ(item("d_date", 1), "2004-02-10");
+}
+
+// Row 1 holds a typed text that is no date: the double click on row 2
+// cannot leave row 1, so no picker opens and nothing is written into either
+// row.  Mended, the same double click picks row 2's day.
+TEST_F(Example, APickOverARefusedValueWritesNothing) {
+    const Spot first = at("d_date", 1);
+    user.click(*w->dw_1, first.x, first.y);
+    w->dw_1->SelectText(1, 100);
+    user.type("no day");
+    double_click("d_date", 2, nullptr);  // no picker: the scripted user has no action for one
+    EXPECT_EQ(w->dw_1->GetRow().get(), 1);
+    EXPECT_EQ(w->dw_1->GetText().str(), "no day");
+    EXPECT_EQ(item("d_date", 1), "2004-02-10");
+    EXPECT_EQ(item("d_date", 2), "2010-06-01");
+
+    user.click(*w->dw_1, first.x, first.y);
+    w->dw_1->SelectText(1, 100);
+    user.type("2004-02-11");
+    double_click("d_date", 2, [&](w_calendar& p) {
+        EXPECT_EQ(state(*p.uo_1), "2010-6-1 cell3 2010-06-01");
+        pick_cell(p, 29);
+    });
+    EXPECT_EQ(w->dw_1->GetRow().get(), 2);
+    EXPECT_EQ(item("d_date", 1), "2004-02-11");
+    EXPECT_EQ(item("d_date", 2), "2010-06-27");
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ std::string DbTransaction::literal(std::string_view value) {
     return db::sql_literal(rt::String(std::string(value)), t_).str();
 }
 
+std::string DbTransaction::date_literal(std::string_view day, bool with_time) {
+    return db::sql_date_literal(rt::String(std::string(day)), with_time, t_).str();
+}
+
 SqlResult DbTransaction::failure() const {
     SqlResult r;
     r.code = -1;

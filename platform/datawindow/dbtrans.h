@@ -22,6 +22,7 @@ public:
     Value last_identity() override;
     bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override;
     std::string literal(std::string_view value) override;
+    std::string date_literal(std::string_view day, bool with_time) override;
     Outcome await_end(const std::shared_ptr<EndHook>& hook) override;
     std::string ended() const override { return t_.ended_text().str(); }
     std::vector<db::detail::CommentReading> comment_readings() const override { return t_.comment_readings(); }

@@ -107,4 +107,37 @@ void TextScanner::next() {
     classify();
 }
 
+std::optional<std::vector<SortItem>> sort_items(std::string_view criteria) {
+    std::vector<std::string> keys(1);
+    for (TextScanner sc(criteria); !sc.at_end(); sc.next()) {
+        if (sc.in_code() && sc.depth() == 0 && sc.byte() == ',') {
+            keys.emplace_back();
+            continue;
+        }
+        keys.back() += sc.unit();
+    }
+    std::vector<SortItem> out;
+    for (std::string& s : keys) {
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+        const std::size_t b = s.find_first_not_of(" \t");
+        if (b == std::string::npos) {
+            if (keys.size() == 1) return out;  // "": no sort
+            return std::nullopt;
+        }
+        SortItem item{s.substr(b), false};
+        const std::size_t sp = item.expression.find_last_of(" \t)");
+        if (sp != std::string::npos && item.expression[sp] != ')') {
+            const std::string dir = rt::lower_ascii(item.expression.substr(sp + 1));
+            if (dir == "a" || dir == "asc" || dir == "d" || dir == "desc") {
+                item.descending = dir[0] == 'd';
+                item.expression.erase(sp);
+                while (!item.expression.empty() && (item.expression.back() == ' ' || item.expression.back() == '\t'))
+                    item.expression.pop_back();
+            }
+        }
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
 }  // namespace dw

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/encoding.h"
 
@@ -79,5 +81,18 @@ private:
     bool code_ = true;
     int depth_ = 0;
 };
+
+// One key of sort criteria: its expression (a column's name, "#3", an
+// expression) and its direction.
+struct SortItem {
+    std::string expression;
+    bool descending = false;
+};
+// Sort criteria read as SetSort reads them: keys separated by commas
+// outside literals and brackets, blanks and tabs around each dropped; a
+// last word a, asc, d or desc in any letter case after a blank or a tab is
+// the key's direction (ascending without one).  No keys for a text of
+// blanks; nothing for an empty key beside others ("a,,b").
+std::optional<std::vector<SortItem>> sort_items(std::string_view criteria);
 
 }  // namespace dw

@@ -44,33 +44,12 @@ struct SortKey {
 
 // "c1 A, c2 D", "long( xh ) A"; false on malformed criteria.
 bool parse_sort(DataWindow& d, std::string_view text, std::vector<SortKey>& keys) {
-    // The keys are separated by commas outside literals and brackets.
-    std::vector<std::string> items(1);
-    for (TextScanner sc(text); !sc.at_end(); sc.next()) {
-        if (sc.in_code() && sc.depth() == 0 && sc.byte() == ',') {
-            items.emplace_back();
-            continue;
-        }
-        items.back() += sc.unit();
-    }
-    for (auto& it : items) {
-        std::string s = it;
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-        std::size_t b = s.find_first_not_of(" \t");
-        if (b == std::string::npos) {
-            if (items.size() == 1) return true;  // "" = no sort
-            return false;
-        }
-        s = s.substr(b);
+    const std::optional<std::vector<SortItem>> items = sort_items(text);
+    if (!items) return false;
+    for (const SortItem& it : *items) {
         SortKey k;
-        auto sp = s.find_last_of(" \t)");
-        if (sp != std::string::npos && s[sp] != ')') {
-            std::string dir = lower_ascii(s.substr(sp + 1));
-            if (dir == "a" || dir == "asc" || dir == "d" || dir == "desc") {
-                k.descending = dir[0] == 'd';
-                s = s.substr(0, sp);
-            }
-        }
+        k.descending = it.descending;
+        std::string s = it.expression;
         // "#3" names the third column.
         if (s.size() > 1 && s[0] == '#') {
             auto num = parse_number(std::string_view(s).substr(1));

@@ -83,6 +83,14 @@ public:
     virtual std::string literal(std::string_view value) {
         return db::sql_literal(rt::String(std::string(value)), "", db::BackslashReading::Unknown).str();
     }
+    // A day typed 'yyyy/mm/dd' as a literal of this connection's SQL beside
+    // an item of date type, or of date-time type (`with_time`), whatever the
+    // item's expression (db::sql_date_literal).  A connection that cannot
+    // tell its server writes it as literal does.
+    virtual std::string date_literal(std::string_view day, bool with_time) {
+        (void)with_time;
+        return literal(day);
+    }
 
     // What becomes of work an Update wrote without resetting the flags.
     // Waiting: it waits for the end of the pending transaction, and `hook`

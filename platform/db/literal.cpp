@@ -41,4 +41,26 @@ rt::String sql_literal(const rt::String& value, Transaction& t) {
     return sql_literal(value, dbms, t.backslash_reading(ask));
 }
 
+rt::String sql_date_literal(const rt::String& day, bool with_time, std::string_view dbms, BackslashReading reading) {
+    if (dbms != "SQLite" || day.is_null()) return sql_literal(day, dbms, reading);
+    const std::string_view v = day.str();
+    const auto digits = [&](std::size_t at, std::size_t n) {
+        for (std::size_t i = at; i < at + n; ++i)
+            if (v[i] < '0' || v[i] > '9') return false;
+        return true;
+    };
+    if (v.size() != 10 || !digits(0, 4) || v[4] != '/' || !digits(5, 2) || v[7] != '/' || !digits(8, 2))
+        return sql_literal(day, dbms, reading);
+    std::string iso(v);
+    iso[4] = '-';
+    iso[7] = '-';
+    return rt::String("'" + iso + (with_time ? " 00:00:00'" : "'"));
+}
+
+rt::String sql_date_literal(const rt::String& day, bool with_time, Transaction& t) {
+    const std::string dbms = t.dbms_name();
+    if (dbms == "SQLite") return sql_date_literal(day, with_time, dbms, BackslashReading::Plain);
+    return sql_literal(day, t);
+}
+
 }  // namespace db

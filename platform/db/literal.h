@@ -26,4 +26,14 @@ rt::String sql_literal(const rt::String& value, std::string_view dbms, Backslash
 // value holds one (not needed for PostgreSQL's form); not connected: Unknown.
 rt::String sql_literal(const rt::String& value, Transaction& t);
 
+// A day typed as 'yyyy/mm/dd' as a literal that the server of `dbms`
+// compares with a stored value of an item of date type, or of date-time type
+// (`with_time`, the day's midnight).  SQLite, which holds dates as the text
+// the library binds, gets that text: 'yyyy-mm-dd', or 'yyyy-mm-dd 00:00:00'.
+// Every other server reads the typed form as a date of the item's type and
+// gets it as it is (sql_literal).  A value that is no such day is written by
+// sql_literal as well.
+rt::String sql_date_literal(const rt::String& day, bool with_time, std::string_view dbms, BackslashReading reading);
+rt::String sql_date_literal(const rt::String& day, bool with_time, Transaction& t);
+
 }  // namespace db

@@ -1,5 +1,6 @@
 #include "platform/db/sql_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -293,10 +294,16 @@ std::vector<TableRef> tables_of(const std::vector<Token>& t) {
     return out;
 }
 
-bool date_type(std::string_view declared) {
+// What a declared type holds: no date, a day, or a day and a time of day
+// (date-time, timestamp).
+enum class DateKind { None, Date, DateTime };
+
+DateKind date_kind(std::string_view declared) {
     std::string t;
     for (char c : declared) t.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return t.find("date") != std::string::npos || t.rfind("timestamp", 0) == 0;
+    if (t.rfind("timestamp", 0) == 0) return DateKind::DateTime;
+    if (t.find("date") == std::string::npos) return DateKind::None;
+    return t.find("time") != std::string::npos ? DateKind::DateTime : DateKind::Date;
 }
 
 // 'yyyy/mm/dd' or 'yyyy/mm/dd hh:mm:ss' (the content between the quotes).
@@ -311,25 +318,29 @@ class DateColumns {
 public:
     DateColumns(const std::vector<Token>& t, const TableColumns& columns) : tables_(tables_of(t)), columns_(columns) {}
 
-    bool is_date(const ColumnRef& r) {
-        bool found = false;
+    // A bare name found in several tables holds a time of day only when
+    // every one of them declares it so.
+    DateKind kind(const ColumnRef& r) {
+        DateKind found = DateKind::None;
         for (const TableRef& tr : tables_) {
             if (!r.qualifier.empty() && !same_name(r.qualifier, tr.alias.empty() ? tr.name : tr.alias) &&
                 !same_name(r.qualifier, tr.name))
                 continue;
             for (const DeclaredColumn& c : of(tr.name))
                 if (same_name(c.name, r.name)) {
-                    if (!date_type(c.type)) return false;
-                    found = true;
+                    const DateKind k = date_kind(c.type);
+                    if (k == DateKind::None) return DateKind::None;
+                    found = found == DateKind::None ? k : std::min(found, k);
                 }
         }
         return found;
     }
     // The column at `position` of the table, or of the list of names given.
-    bool is_date_at(const std::string& table, const std::vector<std::string>& names, std::size_t position) {
-        if (!names.empty()) return position < names.size() && is_date(ColumnRef{table, names[position]});
+    DateKind kind_at(const std::string& table, const std::vector<std::string>& names, std::size_t position) {
+        if (!names.empty())
+            return position < names.size() ? kind(ColumnRef{table, names[position]}) : DateKind::None;
         const std::vector<DeclaredColumn>& cols = of(table);
-        return position < cols.size() && date_type(cols[position].type);
+        return position < cols.size() ? date_kind(cols[position].type) : DateKind::None;
     }
 
 private:
@@ -377,17 +388,17 @@ std::optional<InsertShape> insert_shape(const std::vector<Token>& t) {
     return shape;
 }
 
-// Whether the literal at token k meets a date column (see the header).
-bool meets_date_column(const std::vector<Token>& t, std::size_t k, DateColumns& dates,
+// The kind of the date column the literal at token k meets (see the header).
+DateKind meets_date_column(const std::vector<Token>& t, std::size_t k, DateColumns& dates,
                        const std::optional<InsertShape>& insert) {
     std::size_t first = 0, last = 0;
     // col op 'lit'
     if (k >= 2 && comparison(t, k - 1) && !binds_closer(t, k + 1))
         if (auto r = ref_ending_at(t, k - 2, first); r && (first == 0 || !binds_closer(t, first - 1)))
-            return dates.is_date(*r);
+            return dates.kind(*r);
     // 'lit' op col
     if (comparison(t, k + 1) && (k == 0 || !binds_closer(t, k - 1)))
-        if (auto r = ref_starting_at(t, k + 2, last); r && !binds_closer(t, last + 1)) return dates.is_date(*r);
+        if (auto r = ref_starting_at(t, k + 2, last); r && !binds_closer(t, last + 1)) return dates.kind(*r);
     // col [NOT] BETWEEN 'lit' AND 'lit'
     std::size_t between = k;
     if (k >= 1 && is_word(t, k - 1, "BETWEEN")) between = k - 1;
@@ -395,8 +406,8 @@ bool meets_date_column(const std::vector<Token>& t, std::size_t k, DateColumns& 
     if (between < k && between >= 1) {
         std::size_t end = is_word(t, between - 1, "NOT") ? between - 2 : between - 1;
         if (end < t.size())
-            if (auto r = ref_ending_at(t, end, first)) return dates.is_date(*r);
-        return false;
+            if (auto r = ref_ending_at(t, end, first)) return dates.kind(*r);
+        return DateKind::None;
     }
     // col [NOT] IN ('lit', ...)
     std::size_t j = k;
@@ -406,8 +417,8 @@ bool meets_date_column(const std::vector<Token>& t, std::size_t k, DateColumns& 
         (t[k + 1].kind == Token::Comma || t[k + 1].kind == Token::Close)) {
         std::size_t end = j >= 3 && is_word(t, j - 3, "NOT") ? j - 4 : j - 3;
         if (j >= 3 && end < t.size())
-            if (auto r = ref_ending_at(t, end, first)) return dates.is_date(*r);
-        return false;
+            if (auto r = ref_ending_at(t, end, first)) return dates.kind(*r);
+        return DateKind::None;
     }
     // INSERT ... VALUES (..., 'lit', ...): a whole value of a row of VALUES.
     if (insert && k > insert->values && k >= 1 && k + 1 < t.size() &&
@@ -420,13 +431,13 @@ bool meets_date_column(const std::vector<Token>& t, std::size_t k, DateColumns& 
             else if (t[i].kind == Token::Open && depth-- == 0) {
                 // The row's own parenthesis: after VALUES or after a row and a comma.
                 const bool row = i == insert->values + 1 || (i >= 2 && t[i - 1].kind == Token::Comma && t[i - 2].kind == Token::Close);
-                return row && dates.is_date_at(insert->table, insert->columns, position);
+                return row ? dates.kind_at(insert->table, insert->columns, position) : DateKind::None;
             } else if (t[i].kind == Token::Comma && depth == 0) {
                 ++position;
             }
         }
     }
-    return false;
+    return DateKind::None;
 }
 
 }  // namespace
@@ -446,11 +457,16 @@ std::string translate_date_literals(std::string_view sql, const TableColumns& co
     std::string out;
     std::size_t copied = 0;
     for (; k < t.size(); ++k) {
-        if (!slash_date(k) || !meets_date_column(t, k, dates, insert)) continue;
+        if (!slash_date(k)) continue;
+        const DateKind kind = meets_date_column(t, k, dates, insert);
+        if (kind == DateKind::None) continue;
         out.append(sql.substr(copied, t[k].begin - copied));
         std::string iso = t[k].value;
         iso[4] = '-';
         iso[7] = '-';
+        // A day alone, beside a date-time column, is its midnight, written
+        // as a stored date-time is written.
+        if (kind == DateKind::DateTime && iso.size() == 10) iso += " 00:00:00";
         out += "'" + iso + "'";
         copied = t[k].end;
     }

@@ -108,6 +108,10 @@ using TableColumns = std::function<std::vector<DeclaredColumn>(std::string_view 
 // The column is found by name among the tables the statement names after
 // FROM, JOIN, UPDATE and INTO: a qualified name by the table or its alias,
 // a bare name when every such table that has it declares it a date type.
+// A day alone that meets a date-time or timestamp column is its midnight,
+// written as the library stores one ('2024-05-01 00:00:00'), so that it
+// finds the rows stored at that instant.  A bare name that several of the
+// tables have takes the time only when each declares it a date-time.
 // Every other literal keeps its text (a text column's '2024/05/01' stays).
 // Identifiers in double quotes, brackets or backquotes and comments are left
 // alone.

@@ -1,6 +1,7 @@
 #include "query/tests/kvr_fixture.h"
 
 #include "platform/datawindow/registry.h"
+#include "platform/db/test_database.h"
 #include "platform/runtime/builtins.h"
 #include "platform/ui/desktop.h"
 
@@ -18,6 +19,13 @@ std::vector<Col> q_columns() {
         {"dept", "long", "部门", true, "dddw.name=d_qdept dddw.displaycolumn=dname dddw.datacolumn=id"},
         {"tm", "time", "时间"},
     };
+}
+
+std::string day_literal(const std::string& slash_day) {
+    if (db::testdb::on_server()) return "'" + slash_day + "'";
+    std::string iso = slash_day;
+    iso[4] = iso[7] = '-';
+    return "'" + iso + "'";
 }
 
 namespace {

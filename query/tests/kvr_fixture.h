@@ -37,6 +37,10 @@ struct Col {
 std::vector<Col> q_columns();
 extern const char* const kQSelect;  // SELECT q.id, ..., q.tm FROM q
 
+// The literal the query window writes for a day typed yyyy/mm/dd into an
+// item of type date: as typed for a server, as stored for SQLite.
+std::string day_literal(const std::string& slash_day);
+
 class KvrTest : public ::testing::Test {
 protected:
     KvrTest();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/test_database.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/paint.h"
@@ -40,8 +41,10 @@ TEST_F(QueryWindowTest, ItemListFollowsTheSelectList) {
         // Shown without a header text: registered, not listed.
         {"no id_t", no_id_header, "SELECT goods.id, goods.name, goods.qty FROM goods",
          "名称\tgoods.name/数量\tgoods.qty/", {"goods.id", "goods.name", "goods.qty"}},
+        // The quotes a name needs are kept.
         {"quoted names", three, "SELECT \"goods\".\"id\", \"goods\".\"name\", \"goods\".\"qty\" FROM goods",
-         "编号\tgoods.id/名称\tgoods.name/数量\tgoods.qty/", {"goods.id", "goods.name", "goods.qty"}},
+         "编号\t\"goods\".\"id\"/名称\t\"goods\".\"name\"/数量\t\"goods\".\"qty\"/",
+         {"\"goods\".\"id\"", "\"goods\".\"name\"", "\"goods\".\"qty\""}},
         {"comma inside a call", three, "SELECT a.id, isnull(a.name, ''), a.qty FROM a",
          "编号\ta.id/名称\tisnull(a.name, '')/数量\ta.qty/", {"a.id", "isnull(a.name, '')", "a.qty"}},
         {"distinct and an alias", three, "select distinct a.id, a.name AS nm, a.qty from t",
@@ -221,12 +224,12 @@ TEST_F(QueryWindowTest, AddWritesLiteralsOrRefuses) {
     const std::string date_box = "错误|时间输入错误！\r\n\r\n输入时间格式为 yyyy/mm/dd |Exclamation!";
     const std::string type_box = "错误|数据类型错误！|Exclamation!";
     const AddCase cases[] = {
-        {"日期", "等于", "20240229", "q.rq = '2024/02/29' ", ""},
+        {"日期", "等于", "20240229", "q.rq = " + day_literal("2024/02/29") + " ", ""},
         // A date typed in part is no date: nothing is made up of its digits.
         {"日期", "大于等于", "202301", "", date_box},
         {"日期", "等于", "202405", "", date_box},   // 2024/05/__
         {"日期", "等于", "2024011", "", date_box},  // 2024/01/1_
-        {"日期", "等于", "20240501", "q.rq = '2024/05/01' ", ""},
+        {"日期", "等于", "20240501", "q.rq = " + day_literal("2024/05/01") + " ", ""},
         {"日期", "等于", "20230229", "", date_box},
         {"日期", "等于", "2024", "", date_box},
         {"数量", "等于", "12.5", "q.qty = 12.5 ", ""},
@@ -311,7 +314,7 @@ TEST_F(QueryWindowTest, OnlyANumberOfANumberItemIsWrittenBare) {
         struct Case {
             rt::String type;
             const char* value;
-            const char* sql;
+            std::string sql;
         } cases[] = {
             {rt::String::null(), "1 or 1=1", "x = '1 or 1=1' "},
             {rt::String::null(), "5", "x = '5' "},
@@ -320,7 +323,8 @@ TEST_F(QueryWindowTest, OnlyANumberOfANumberItemIsWrittenBare) {
             {"decimal(2)", "-1.5", "x = -1.5 "},
             {"long", "1 or 1=1", "x = '1 or 1=1' "},
             {"time", "5", "x = 5 "},
-            {"date", "2024/02/29", "x = '2024/02/29' "},
+            {"date", "2024/02/29", "x = " + day_literal("2024/02/29") + " "},
+            {"datetime", "2024/02/29", db::testdb::on_server() ? "x = '2024/02/29' " : "x = '2024-02-29 00:00:00' "},
         };
         for (const Case& c : cases) {
             w.is_type = c.type;
@@ -409,7 +413,7 @@ TEST_F(QueryWindowTest, APartDateIsRefusedAndEightDigitsAreTaken) {
         user.click(*w.pb_add);
         EXPECT_EQ(take_boxes(), Lines{});
         ASSERT_EQ(w.dw_3->RowCount().get(), 1);
-        EXPECT_EQ(w.dw_3->GetItemString(1, "sql").str(), "q.rq = '2024/05/01' ");
+        EXPECT_EQ(w.dw_3->GetItemString(1, "sql").str(), "q.rq = " + day_literal("2024/05/01") + " ");
         user.click(*w.pb_ok);
     });
 }

@@ -72,7 +72,7 @@ TEST_F(SetQueryTest, ConditionRetrievesOnceThenTheSelectIsBack) {
         add(w, "日期", "大于等于", "20240229");
         user.click(*w.pb_ok);
     });
-    EXPECT_EQ(retrieved(), Lines{select + " WHERE (q.rq >= '2024/02/29')"});
+    EXPECT_EQ(retrieved(), Lines{select + " WHERE (q.rq >= " + day_literal("2024/02/29") + ")"});
     EXPECT_EQ(ids(), (Lines{"1", "2"}));
     EXPECT_EQ(take_boxes(), Lines{});
     // A later plain retrieval gets every row.

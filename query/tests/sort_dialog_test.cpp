@@ -109,8 +109,19 @@ TEST_F(SortDialogTest, CurrentSortPrefillsTheSortList) {
     } cases[] = {
         {"price D, qty A", {"Price,price,DESC,2", "数量,qty,ASC,1"}, {"备注,memo,ASC,3"}},
         {"price d,qty a", {"Price,price,DESC,2", "数量,qty,ASC,1"}, {"备注,memo,ASC,3"}},
-        // An item without a direction loses two bytes and counts as descending.
-        {"memo", {"me,me,DESC,"}, {"数量,qty,ASC,1", "Price,price,ASC,2", "备注,memo,ASC,3"}},
+        // Every form the DataWindow takes: no direction (ascending), a, d,
+        // asc, desc in any letter case, after blanks or a tab, several keys,
+        // a column by its number.
+        {"memo", {"备注,memo,ASC,3"}, {"数量,qty,ASC,1", "Price,price,ASC,2"}},
+        {"memo desc", {"备注,memo,DESC,3"}, {"数量,qty,ASC,1", "Price,price,ASC,2"}},
+        {"memo DESC", {"备注,memo,DESC,3"}, {"数量,qty,ASC,1", "Price,price,ASC,2"}},
+        {"memo Asc", {"备注,memo,ASC,3"}, {"数量,qty,ASC,1", "Price,price,ASC,2"}},
+        {"memo  \tDesc ", {"备注,memo,DESC,3"}, {"数量,qty,ASC,1", "Price,price,ASC,2"}},
+        {"qty desc, memo, price aSC", {"数量,qty,DESC,1", "备注,memo,ASC,3", "Price,price,ASC,2"}, {}},
+        {"price d,memo", {"Price,price,DESC,2", "备注,memo,ASC,3"}, {"数量,qty,ASC,1"}},
+        {"#2 D", {"Price,price,DESC,2"}, {"数量,qty,ASC,1", "备注,memo,ASC,3"}},
+        // A word that is no direction is part of the expression.
+        {"memo + 'd'", {"memo + 'd',memo + 'd',ASC,"}, {"数量,qty,ASC,1", "Price,price,ASC,2", "备注,memo,ASC,3"}},
         // A column without a label, and an expression, keep their own text.
         {"x A, upper(memo) D", {"x,x,ASC,", "upper(memo),upper(memo),DESC,"},
          {"数量,qty,ASC,1", "Price,price,ASC,2", "备注,memo,ASC,3"}},
@@ -272,17 +283,27 @@ TEST_F(SortDialogTest, ApplyingSortsTheCaller) {
     EXPECT_EQ(dw.Describe("DataWindow.Table.Sort").str(), "");
 }
 
+// Criteria written "memo desc" come back from 确定 as they were meant.
+TEST_F(SortDialogTest, ASortWrittenWithDescIsAppliedAsRead) {
+    ui::DataWindowControl& dw = open_caller("memo desc");
+    run(dw, [&](w_super_dw_sort& s) { user.click(*s.cb_sort); });
+    EXPECT_EQ(boxes(), Lines{});
+    EXPECT_EQ(requests(dw, "SetSort").front(), "memo D");
+    EXPECT_EQ(column(dw, "memo"), (Lines{"e", "d", "c", "b", "a"}));
+}
+
 TEST_F(SortDialogTest, ARefusedSortShowsSortFailAndChangesNothing) {
-    ui::DataWindowControl& dw = open_caller("memo");
+    // The object's own criteria name a column it does not have.
+    ui::DataWindowControl& dw = open_caller("nosuch");
     Lines before = column(dw, "memo");
     run(dw, [&](w_super_dw_sort& s) {
-        ASSERT_EQ(rows(*s.dw_2), (Lines{"me,me,DESC,"}));
+        ASSERT_EQ(rows(*s.dw_2), (Lines{"nosuch,nosuch,ASC,"}));
         user.click(*s.cb_sort);
     });
     EXPECT_FALSE(query::w_super_dw_sort_var);  // closed all the same
     EXPECT_EQ(boxes(), (Lines{"|sort fail"}));
-    EXPECT_EQ(requests(dw, "SetSort"), (Lines{"me D"}));
-    EXPECT_EQ(dw.Describe("DataWindow.Table.Sort").str(), "memo");
+    EXPECT_EQ(requests(dw, "SetSort"), (Lines{"nosuch A"}));
+    EXPECT_EQ(dw.Describe("DataWindow.Table.Sort").str(), "nosuch");
     EXPECT_EQ(column(dw, "memo"), before);
 }
 

@@ -238,20 +238,33 @@ struct LiteralCase {
 // Decision: the 'yyyy/mm/dd' rewrite applies only where the literal meets a
 // column declared date, date-time or timestamp.
 TEST(SqlText, DateLiteralStep) {
-    // t(d date, ts datetime, s timestamp, name varchar(20), n integer); u(d varchar(10), k date).
+    // t(d date, ts datetime, s timestamp, name varchar(20), n integer); u(d varchar(10), k date); w(k datetime).
     const db::detail::TableColumns columns = [](std::string_view table) {
         std::vector<db::detail::DeclaredColumn> cols;
         if (table == "t" || table == "T")
             cols = {{"d", "DATE"}, {"ts", "datetime"}, {"s", "timestamp"}, {"name", "varchar(20)"}, {"n", "integer"}};
         else if (table == "u")
             cols = {{"d", "varchar(10)"}, {"k", "date"}};
+        else if (table == "w")
+            cols = {{"k", "DateTime"}};
         return cols;
     };
     const LiteralCase cases[] = {
         // Compared with a date column, either way round.
         {"SELECT * FROM t WHERE d = '2024/03/05'", "SELECT * FROM t WHERE d = '2024-03-05'"},
         {"SELECT * FROM t WHERE ts >= '2024/03/05 10:11:12'", "SELECT * FROM t WHERE ts >= '2024-03-05 10:11:12'"},
-        {"SELECT * FROM t WHERE '2024/03/05' <> s", "SELECT * FROM t WHERE '2024-03-05' <> s"},
+        // A day alone beside a date-time or timestamp column is its midnight,
+        // as the library stores it.
+        {"SELECT * FROM t WHERE '2024/03/05' <> s", "SELECT * FROM t WHERE '2024-03-05 00:00:00' <> s"},
+        {"SELECT * FROM t WHERE ts <= '2024/03/05'", "SELECT * FROM t WHERE ts <= '2024-03-05 00:00:00'"},
+        {"SELECT * FROM t WHERE ts BETWEEN '2024/03/05' AND '2024/03/06 12:00:00'",
+         "SELECT * FROM t WHERE ts BETWEEN '2024-03-05 00:00:00' AND '2024-03-06 12:00:00'"},
+        {"UPDATE t SET ts = '2024/03/05', d = '2024/03/05'", "UPDATE t SET ts = '2024-03-05 00:00:00', d = '2024-03-05'"},
+        {"INSERT INTO t (ts, d) VALUES ('2024/03/05', '2024/03/05')",
+         "INSERT INTO t (ts, d) VALUES ('2024-03-05 00:00:00', '2024-03-05')"},
+        // k is a date in u and a date-time in w: the day stays a day.
+        {"SELECT * FROM u, w WHERE k = '2024/03/05'", "SELECT * FROM u, w WHERE k = '2024-03-05'"},
+        {"SELECT * FROM w WHERE k = '2024/03/05'", "SELECT * FROM w WHERE k = '2024-03-05 00:00:00'"},
         {"SELECT * FROM t x WHERE x.d < '2024/03/05'", "SELECT * FROM t x WHERE x.d < '2024-03-05'"},
         {"SELECT * FROM T WHERE T.\"d\" <= '2024/03/05'", "SELECT * FROM T WHERE T.\"d\" <= '2024-03-05'"},
         {"SELECT * FROM t WHERE d BETWEEN '2024/01/01' AND '2024/12/31'",
