@@ -46,6 +46,7 @@ DataWindowControl::DataWindowControl() {
         return s ? dragleave(*s) : rt::no_value;
     });
     on("scrollvertical", [this](const rt::Args& a) { return scrollvertical(arg_int(a, 0)); });
+    core_.set_hscroll_bar([this] { return hscroll_bar_height(); });
     core_.events().scrollvertical = [this](long pos) {
         rt::EventResult r = raise("scrollvertical", {rt::Arg(static_cast<long>(lu_to_px_y(static_cast<int>(pos))))});
         return r ? static_cast<long>(*r) : 0L;
@@ -108,11 +109,13 @@ rt::String DataWindowControl::GetBandAtPointer() {
 }
 
 void DataWindowControl::on_mouse_move(int x, int y, std::uint32_t) {
+    if (hbar_drag(x)) return;
     if (!Enabled()) return;
     pointer_event("dwmousemove", x, y);
 }
 
 void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
+    if (hbar_press(x, y)) return;
     if (!Enabled()) return;
     core_.set_size(width_, height_);
     long closed_row = 0;  // the item whose list this press closed
@@ -152,9 +155,13 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t) {
         core_.press_item(x, y);
 }
 
-void DataWindowControl::on_lbutton_up(int, int, std::uint32_t) { pressed_ = false; }
+void DataWindowControl::on_lbutton_up(int, int, std::uint32_t) {
+    hbar_release();
+    pressed_ = false;
+}
 
 void DataWindowControl::on_double_click(int x, int y, std::uint32_t) {
+    if (hbar_press(x, y)) return;  // a second press on the scroll bar
     if (!Enabled()) return;
     pointer_event("doubleclicked", x, y);
 }
@@ -235,6 +242,11 @@ void DataWindowControl::drag_leave(Control& source) { raise("dragleave", {rt::Ar
 void DataWindowControl::focus_lost() {
     core_.AcceptText();
     Control::focus_lost();
+}
+
+void DataWindowControl::capture_lost() {
+    hbar_grab_ = -1;
+    Control::capture_lost();
 }
 
 void DataWindowControl::end_life() {

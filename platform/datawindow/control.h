@@ -85,6 +85,7 @@ public:
     void drag_drop(Control& source) override;
     void drag_leave(Control& source) override;
     void focus_lost() override;
+    void capture_lost() override;
     void end_life() override;
     // Draws the DataWindow (render.cpp).
     void paint(gfx::Canvas& c) override;
@@ -113,6 +114,24 @@ private:
     std::vector<std::pair<std::string, std::string>> bound_;  // notification, user event
     std::pair<long, dw::DWObject*> under(int x, int y);
     int drag_x_ = 0, drag_y_ = 0;
+
+    // The horizontal scroll bar (scroll_bar.cpp): with HScrollBar, along
+    // the bottom while the content is wider than the control.  Its arrows
+    // scroll a line, the track beside the thumb a page, and the thumb
+    // follows a drag; the position is the engine's HorizontalScrollPosition.
+    struct HBar {
+        gfx::Rect bar, left_arrow, right_arrow, thumb;  // pixels of the client area
+        int track_left = 0, track_right = 0;
+    };
+    int hscroll_bar_height() const;  // layout units; 0 without HScrollBar
+    bool hbar(HBar& out);  // false while no bar shows
+    // A press, a drag or the release on the bar: true when the bar took it.
+    bool hbar_press(int x, int y);
+    bool hbar_drag(int x);
+    bool hbar_release();
+    void scroll_horizontally(long long to);
+    void paint_hbar(gfx::Canvas& c);
+    int hbar_grab_ = -1;  // while the thumb is dragged: the pointer's pixel offset into it
 };
 
 }  // namespace ui

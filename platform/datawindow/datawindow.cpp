@@ -163,7 +163,7 @@ long DataWindow::rows_per_page() const {
     int dh = d ? d->height() : 0;
     const Band* h = def_.band("header");
     const Band* f = def_.band("footer");
-    int avail = height_ - (h ? h->height() : 0) - (f ? f->height() : 0);
+    int avail = view_height() - (h ? h->height() : 0) - (f ? f->height() : 0);
     if (dh <= 0) return 1;
     long n = avail / dh;
     return n < 1 ? 1 : n;
@@ -368,9 +368,13 @@ std::string DataWindow::GetColumnName() const {
 
 int DataWindow::SetColumn(int col) {
     if (col < 1 || col > static_cast<int>(def_.columns.size())) return -1;
-    if (col == current_col_) return 1;
+    if (col == current_col_) {
+        show_column(col);
+        return 1;
+    }
     if (AcceptText() < 0) return -1;
     current_col_ = col;
+    show_column(col);
     load_edit();
     item_focus_moved();
     return 1;

@@ -4,6 +4,7 @@
 // control wraps it and turns its notifications into events.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -195,6 +196,22 @@ public:
     long GetSelectedRow(long after) const;
     int hscroll() const { return hscroll_; }
     void set_hscroll(int lu) { hscroll_ = lu < 0 ? 0 : lu; }
+    // The horizontal scroll bar of the control that shows this DataWindow:
+    // `height_lu` answers its height in layout units, 0 while the control
+    // has none (HScrollBar off).  The bar shows while the content is wider
+    // than the control; it takes its height from the rows' area then.
+    void set_hscroll_bar(std::function<int()> height_lu) { hscroll_bar_ = std::move(height_lu); }
+    // How far the objects reach to the right, in layout units.
+    int content_width() const;
+    bool hscroll_bar_shown() const;
+    // The highest position the bar scrolls to (the content's right edge at
+    // the control's right edge).
+    int max_hscroll() const { return std::max(0, content_width() - width_); }
+    // The height the bands have: the control's less a horizontal scroll bar.
+    int view_height() const;
+    // Scrolls horizontally so that a column's field shows whole (as much
+    // of it as fits, from its left edge): the move to a column does it.
+    void show_column(int col);
     // The edit control over the current item.
     const std::string& GetText() const { return edit_.text; }
     int SetText(std::string_view text);
@@ -841,6 +858,7 @@ private:
     long first_row_ = 1;
     int current_col_ = 0;
     int hscroll_ = 0;
+    std::function<int()> hscroll_bar_;
     ui::EditText edit_;
     bool edit_dirty_ = false;
     std::vector<long> settling_;  // the rows whose items settle() is storing, innermost last
