@@ -307,6 +307,7 @@ int DataWindow::SetRow(long row) {
 int DataWindow::ScrollToRow(long row) {
     ScrollSpot before = scroll_spot();
     int r = scroll_to(row);
+    if (r == 1) show_column(current_col_);  // the current item shows in the row
     scrolled_from(before);
     return r;
 }
