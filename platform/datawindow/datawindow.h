@@ -270,6 +270,21 @@ public:
     // a click or Space does (itemchanged with the new value): 1, -1 when
     // refused.
     int toggle_check();
+    // A radio-button column's buttons in a row, laid out in a field's box
+    // (x, y, width, height, any units): one per item of the code table, in
+    // its order, RadioButtons.Columns to a line (1 unless set), left to
+    // right and then down, the lines sharing the box's height.  `chosen`
+    // marks the item whose data value the row holds.
+    struct RadioButton {
+        std::string text;  // the item's display value
+        int x = 0, y = 0, width = 0, height = 0;
+        bool chosen = false;
+    };
+    std::vector<RadioButton> radio_buttons(int col, long row, int x, int y, int width, int height);
+    // Chooses button `index` (0-based) of the current radio-button item, as
+    // a click on it does: its data value is stored at once (itemchanged with
+    // it).  1, -1 when refused or there is no such button.
+    int choose_radio(std::size_t index);
     // The open drop-down list, or nullptr.
     const DropDownList* drop_down() const { return drop_.row > 0 ? &drop_ : nullptr; }
     // Opens the list of the current item: 1, or -1 when it has none or
