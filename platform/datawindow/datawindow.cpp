@@ -375,9 +375,11 @@ int DataWindow::SetColumn(int col) {
     }
     if (AcceptText() < 0) return -1;
     current_col_ = col;
-    show_column(col);
     load_edit();
     item_focus_moved();
+    // After the notification: a script that placed the view itself keeps
+    // its place where the field shows there.
+    show_column(current_col_);
     return 1;
 }
 
