@@ -52,6 +52,7 @@ DataWindowControl::DataWindowControl() {
     on("scrollvertical", [this](const rt::Args& a) { return scrollvertical(arg_int(a, 0)); });
     // What the DataWindow shows changed: the control is painted again.
     core_.events().shown = [this] { InvalidateRect(); };
+    core_.set_hscroll_bar([this] { return hscroll_bar_height(); });
     core_.events().scrollvertical = [this](long pos) {
         rt::EventResult r = raise("scrollvertical", {rt::Arg(static_cast<long>(lu_to_px_y(static_cast<int>(pos))))});
         return r ? static_cast<long>(*r) : 0L;
@@ -114,6 +115,7 @@ rt::String DataWindowControl::GetBandAtPointer() {
 }
 
 void DataWindowControl::on_mouse_move(int x, int y, std::uint32_t flags) {
+    if (hbar_drag(x)) return;
     if (!Enabled()) return;
     rt::Ref<Control> self(this);
     pointer_event("dwmousemove", x, y);
@@ -129,6 +131,7 @@ std::size_t DataWindowControl::field_offset(int x) {
 }
 
 void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
+    if (hbar_press(x, y)) return;
     if (!Enabled()) return;
     core_.set_size(width_, height_);
     selecting_ = false;
@@ -186,11 +189,13 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
 }
 
 void DataWindowControl::on_lbutton_up(int, int, std::uint32_t) {
+    hbar_release();
     pressed_ = false;
     selecting_ = false;
 }
 
 void DataWindowControl::on_double_click(int x, int y, std::uint32_t) {
+    if (hbar_press(x, y)) return;  // a second press on the scroll bar
     if (!Enabled()) return;
     // The pair's first press may have scrolled another row under the
     // pointer: the double click is on the row and object that press hit.
@@ -323,6 +328,11 @@ void DataWindowControl::focus_lost() {
     const dw::DataWindow::RefusalHeld held(core_);
     core_.AcceptText();
     Control::focus_lost();
+}
+
+void DataWindowControl::capture_lost() {
+    hbar_grab_ = -1;
+    Control::capture_lost();
 }
 
 void DataWindowControl::end_life() {

@@ -86,6 +86,7 @@ public:
     void drag_leave(Control& source) override;
     void focus_gained() override;
     void focus_lost() override;
+    void capture_lost() override;
     void end_life() override;
     // Draws the DataWindow (render.cpp).
     void paint(gfx::Canvas& c) override;
@@ -131,6 +132,24 @@ private:
     // wrapping to the next row; Shift+Tab back); it stays where there is
     // none.
     void move_on(int vk, bool back);
+
+    // The horizontal scroll bar (scroll_bar.cpp): with HScrollBar, along
+    // the bottom while the content is wider than the control.  Its arrows
+    // scroll a line, the track beside the thumb a page, and the thumb
+    // follows a drag; the position is the engine's HorizontalScrollPosition.
+    struct HBar {
+        gfx::Rect bar, left_arrow, right_arrow, thumb;  // pixels of the client area
+        int track_left = 0, track_right = 0;
+    };
+    int hscroll_bar_height() const;  // layout units; 0 without HScrollBar
+    bool hbar(HBar& out);  // false while no bar shows
+    // A press, a drag or the release on the bar: true when the bar took it.
+    bool hbar_press(int x, int y);
+    bool hbar_drag(int x);
+    bool hbar_release();
+    void scroll_horizontally(long long to);
+    void paint_hbar(gfx::Canvas& c);
+    int hbar_grab_ = -1;  // while the thumb is dragged: the pointer's pixel offset into it
 };
 
 }  // namespace ui

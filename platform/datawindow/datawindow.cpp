@@ -165,7 +165,7 @@ long DataWindow::rows_per_page() const {
     int dh = d ? d->height() : 0;
     const Band* h = def_.band("header");
     const Band* f = def_.band("footer");
-    int avail = height_ - (h ? h->height() : 0) - (f ? f->height() : 0);
+    int avail = view_height() - (h ? h->height() : 0) - (f ? f->height() : 0);
     if (dh <= 0) return 1;
     long n = avail / dh;
     return n < 1 ? 1 : n;
@@ -311,6 +311,7 @@ int DataWindow::ScrollToRow(long row) {
     const ShownChange told{*this};
     ScrollSpot before = scroll_spot();
     int r = scroll_to(row);
+    if (r == 1) show_column(current_col_);  // the current item shows in the row
     // Asked past the last row, the preview shows the last page: after the
     // last row's page there may stand pages of group trailers or the
     // summary alone.
@@ -382,11 +383,17 @@ std::string DataWindow::GetColumnName() const {
 int DataWindow::SetColumn(int col) {
     const ShownChange told{*this};
     if (col < 1 || col > static_cast<int>(def_.columns.size())) return -1;
-    if (col == current_col_) return 1;
+    if (col == current_col_) {
+        show_column(col);
+        return 1;
+    }
     if (AcceptText() < 0) return -1;
     current_col_ = col;
     load_edit();
     item_focus_moved();
+    // After the notification: a script that placed the view itself keeps
+    // its place where the field shows there.
+    show_column(current_col_);
     return 1;
 }
 

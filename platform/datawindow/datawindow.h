@@ -4,6 +4,7 @@
 // control wraps it and turns its notifications into events.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -201,6 +202,22 @@ public:
     long GetSelectedRow(long after) const;
     int hscroll() const { return hscroll_; }
     void set_hscroll(int lu) { hscroll_ = lu < 0 ? 0 : lu; }
+    // The horizontal scroll bar of the control that shows this DataWindow:
+    // `height_lu` answers its height in layout units, 0 while the control
+    // has none (HScrollBar off).  The bar shows while the content is wider
+    // than the control; it takes its height from the rows' area then.
+    void set_hscroll_bar(std::function<int()> height_lu) { hscroll_bar_ = std::move(height_lu); }
+    // How far the objects reach to the right, in layout units.
+    int content_width() const;
+    bool hscroll_bar_shown() const;
+    // The highest position the bar scrolls to (the content's right edge at
+    // the control's right edge).
+    int max_hscroll() const { return std::max(0, content_width() - width_); }
+    // The height the bands have: the control's less a horizontal scroll bar.
+    int view_height() const;
+    // Scrolls horizontally so that a column's field shows whole (as much
+    // of it as fits, from its left edge): the move to a column does it.
+    void show_column(int col);
     // The edit control over the current item.
     const std::string& GetText() const { return edit_.text; }
     int SetText(std::string_view text);
@@ -284,6 +301,21 @@ public:
     // a click or Space does (itemchanged with the new value): 1, -1 when
     // refused.
     int toggle_check();
+    // A radio-button column's buttons in a row, laid out in a field's box
+    // (x, y, width, height, any units): one per item of the code table, in
+    // its order, RadioButtons.Columns to a line (1 unless set), left to
+    // right and then down, the lines sharing the box's height.  `chosen`
+    // marks the item whose data value the row holds.
+    struct RadioButton {
+        std::string text;  // the item's display value
+        int x = 0, y = 0, width = 0, height = 0;
+        bool chosen = false;
+    };
+    std::vector<RadioButton> radio_buttons(int col, long row, int x, int y, int width, int height);
+    // Chooses button `index` (0-based) of the current radio-button item, as
+    // a click on it does: its data value is stored at once (itemchanged with
+    // it).  1, -1 when refused or there is no such button.
+    int choose_radio(std::size_t index);
     // The open drop-down list, or nullptr.
     const DropDownList* drop_down() const { return drop_.row > 0 ? &drop_ : nullptr; }
     // Opens the list of the current item: 1, or -1 when it has none or
@@ -876,6 +908,7 @@ private:
     long first_row_ = 1;
     int current_col_ = 0;
     int hscroll_ = 0;
+    std::function<int()> hscroll_bar_;
     ui::EditText edit_;
     bool edit_dirty_ = false;
     // Under a RefusalHeld: the item and the text AcceptText refused.

@@ -255,6 +255,29 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
         if (editable) toggle_check();
         return true;
     }
+    if (style == "radiobuttons" && (vk == 32 || (vk >= 37 && vk <= 40))) {
+        // Space chooses the next button (the first after the last), Left and
+        // Right the one beside, Up and Down the one above or below; Up and
+        // Down beyond the buttons move between rows as elsewhere.
+        const auto buttons = radio_buttons(col, current_row_, 0, 0, 0, 0);
+        const long n = static_cast<long>(buttons.size());
+        const long per_line = std::clamp(static_cast<long>(leading_int(column_prop(col, "radiobuttons.columns"))), 1L, std::max(1L, n));
+        long at = -1;
+        for (long i = 0; i < n; ++i)
+            if (buttons[static_cast<std::size_t>(i)].chosen) at = i;
+        long to = -1;
+        switch (vk) {
+            case 32: to = n > 0 ? (at + 1) % n : -1; break;
+            case 37: to = at < 0 ? 0 : std::max(0L, at - 1); break;
+            case 39: to = at < 0 ? 0 : std::min(n - 1, at + 1); break;
+            case 38: to = at < 0 ? 0 : at - per_line; break;
+            case 40: to = at < 0 ? 0 : at + per_line; break;
+            default: break;
+        }
+        if ((vk == 38 || vk == 40) && (n == 0 || to < 0 || to >= n)) return false;
+        if (editable && to >= 0 && to < n && to != at) choose_radio(static_cast<std::size_t>(to));
+        return true;
+    }
     if (style == "editmask" && (vk == 38 || vk == 40) && yes(column_prop(col, "editmask.spin"))) {
         if (!editable) return true;
         const std::string incr = column_prop(col, "editmask.spinincr");
@@ -290,12 +313,25 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
 
 void DataWindow::press_item(int x, int y) {
     const ShownChange told{*this};
-    (void)y;
     const int col = current_col_;
     if (!item_editable(current_row_, col)) return;
     const std::string style = edit_style(col);
     if (style == "checkbox") {
         toggle_check();
+        return;
+    }
+    if (style == "radiobuttons") {
+        // The button under the pointer, with its text.
+        int bx, by, bw, bh;
+        if (!object_box(def_.columns[static_cast<std::size_t>(col - 1)].name, current_row_, bx, by, bw, bh)) return;
+        const auto buttons = radio_buttons(col, current_row_, bx, by, bw, bh);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const RadioButton& b = buttons[i];
+            if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) {
+                if (!b.chosen) choose_radio(i);
+                return;
+            }
+        }
         return;
     }
     if (!is_list(style)) return;
@@ -337,6 +373,54 @@ int DataWindow::toggle_check() {
     edit_.text = next;
     edit_dirty_ = false;
     int r = settle(row, col, next);
+    if (current_row_ == row && current_col_ == col) load_edit();  // the stored value, whatever the script decided
+    return r;
+}
+
+std::vector<DataWindow::RadioButton> DataWindow::radio_buttons(int col, long row, int x, int y, int width,
+                                                              int height) {
+    std::vector<RadioButton> out;
+    if (col < 1 || col > static_cast<int>(def_.columns.size())) return out;
+    const CodeTable* t = code_table(col);
+    if (!t || t->entries().empty()) return out;
+    const long n = static_cast<long>(t->entries().size());
+    const long per_line = std::clamp(static_cast<long>(leading_int(column_prop(col, "radiobuttons.columns"))), 1L, n);
+    const long lines = (n + per_line - 1) / per_line;
+    const ColType& type = def_.columns[static_cast<std::size_t>(col - 1)].type;
+    std::optional<Value> cur;
+    if (row >= 1 && row <= RowCount()) cur = primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(col - 1)];
+    const long long w = std::max(0, width) / per_line, h = std::max(0, height) / lines;
+    bool found = false;
+    for (long i = 0; i < n; ++i) {
+        const CodeTable::Entry& e = t->entries()[static_cast<std::size_t>(i)];
+        RadioButton b;
+        b.text = e.display;
+        b.x = static_cast<int>(x + w * (i % per_line));
+        b.y = static_cast<int>(y + h * (i / per_line));
+        b.width = static_cast<int>(w);
+        b.height = static_cast<int>(h);
+        if (!found && cur && !cur->is_null()) {
+            auto v = coerce(Value::string(e.data), type);
+            // A char(n) column reads back blank padded on some servers.
+            auto bare = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
+            found = b.chosen = v && (v->same(*cur) || (type.is_text() && bare(v->text()) == bare(cur->text())));
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+int DataWindow::choose_radio(std::size_t index) {
+    long row = current_row_;
+    const int col = current_col_;
+    if (!item_editable(row, col) || edit_style(col) != "radiobuttons") return -1;
+    const CodeTable* t = code_table(col);
+    if (!t || index >= t->entries().size()) return -1;
+    const std::string data = t->entries()[index].data;
+    close_drop_down();
+    edit_.text = data;
+    edit_dirty_ = false;
+    int r = settle(row, col, data);
     if (current_row_ == row && current_col_ == col) load_edit();  // the stored value, whatever the script decided
     return r;
 }

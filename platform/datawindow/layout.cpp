@@ -28,7 +28,7 @@ struct Layout {
             return b ? b->height() : 0;
         };
         int hh = h("header"), dh = h("detail"), sh = h("summary"), fh = h("footer");
-        int bottom = d.height_ - fh;
+        int bottom = d.view_height() - fh;
         out.push_back({"header", 0, 0, hh});
         int y = hh;
         long n = d.RowCount();
@@ -146,7 +146,7 @@ std::pair<std::string, long> DataWindow::object_at(int px, int py) const {
 }
 
 bool DataWindow::pointer_inside() const {
-    return pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < width_ && pointer_.y < height_;
+    return pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < width_ && pointer_.y < view_height();
 }
 
 std::string DataWindow::GetObjectAtPointer() const {
@@ -311,6 +311,55 @@ std::string DataWindow::render_text() {
     std::string out = text_line(cells, 0);
     for (long r = 1; r <= RowCount(); ++r) out += text_line(cells, r);
     return out;
+}
+
+}  // namespace dw
+
+// ---- horizontal scrolling ---------------------------------------------------
+
+namespace dw {
+
+int DataWindow::content_width() const {
+    long long right = 0;
+    for (const DwObject& o : def_.objects) {
+        std::string visible = o.props.get("visible", "1");
+        visible = lower_ascii(visible.substr(0, visible.find('\t')));
+        if (visible == "0" || visible == "no" || visible == "false") continue;
+        long long r = 0;
+        if (o.kind == "line") {
+            r = std::max(layout_units(o.props.get("x1", "0")), layout_units(o.props.get("x2", "0")));
+        } else {
+            const int w = layout_units(o.props.get("width", "0"));
+            if (w <= 0) continue;
+            r = static_cast<long long>(layout_units(o.props.get("x", "0"))) + w;
+        }
+        right = std::max(right, r);
+    }
+    return static_cast<int>(std::min<long long>(right, kMaxLayoutUnits));
+}
+
+bool DataWindow::hscroll_bar_shown() const {
+    if (!hscroll_bar_ || datastore_ || preview()) return false;
+    const int h = hscroll_bar_();
+    return h > 0 && h < height_ && content_width() > width_;
+}
+
+int DataWindow::view_height() const { return hscroll_bar_shown() ? height_ - hscroll_bar_() : height_; }
+
+void DataWindow::show_column(int col) {
+    if (datastore_ || preview() || col < 1) return;
+    const DwObject* field = nullptr;
+    for (const DwObject& o : def_.objects)
+        if (o.kind == "column" && o.column == col && o.props.get("band", "detail") == "detail") field = &o;
+    if (!field) return;
+    const long row = current_row_ > 0 ? current_row_ : 1;
+    auto* self = const_cast<DataWindow*>(this);
+    const long long x = self->int_property_for_row(field->name, "x", row);
+    const long long w = std::max(0, self->int_property_for_row(field->name, "width", row));
+    long long to = hscroll_;
+    if (x + w > to + width_) to = x + w - width_;
+    if (x < to) to = x;
+    if (to != hscroll_) set_hscroll(static_cast<int>(std::clamp<long long>(to, 0, kMaxLayoutUnits)));
 }
 
 }  // namespace dw

@@ -504,7 +504,8 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
         colour_of(prop(d, o, "background.color", row), back))
         c.fill(r, back);
     int border = num_prop(d, o, "border", row);
-    if (text.empty() && !(k == "column" && o.props.find("checkbox.on"))) {
+    const bool radio = k == "column" && lower_ascii(o.props.get("edit.style")) == "radiobuttons";
+    if (text.empty() && !(k == "column" && o.props.find("checkbox.on")) && !radio) {
         // Nothing to write (a barcode's bar is such a text): the background
         // and the border only.
         draw_border(c, r, border, u);
@@ -516,6 +517,34 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
     int align = num(prop(d, o, "alignment", row));
     unsigned flags = gfx::text::NoPrefix | (align == 1 ? gfx::text::Right : align == 2 ? gfx::text::Center : 0u);
     gfx::FontSpec f = font_of(d, o, row, px);
+    if (radio) {
+        // A radio-button column shows its buttons, each a circle with the
+        // item's display value beside it, the one of the row's value filled.
+        const long long ox = num_prop(d, o, "x", row), oy = num_prop(d, o, "y", row);
+        const auto buttons = d.radio_buttons(o.column, row, 0, 0, num_prop(d, o, "width", row), num_prop(d, o, "height", row));
+        const int size = on_canvas(std::max(1LL, px.size(13))), gap = on_canvas(px.size(3));
+        const gfx::Rect clip = c.clip();
+        for (const DataWindow::RadioButton& b : buttons) {
+            const gfx::Rect cell = on_canvas(px.x(ox + b.x), px.y(oy + b.y), px.x(ox + b.x + b.width), px.y(oy + b.y + b.height));
+            c.set_clip(clip);
+            c.clip_to(cell.intersect(r));
+            gfx::Rect box = gfx::Rect::xywh(cell.left, cell.top + (cell.height() - size) / 2, size, size);
+            if (u == 1) {
+                ui::paint_check_box(c, box, b.chosen, true);
+            } else {
+                const int side = std::max(1, size / u);
+                gfx::Surface look(side, side);
+                gfx::Canvas lc(look);
+                ui::paint_check_box(lc, {0, 0, side, side}, b.chosen, true);
+                c.blit(look, {0, 0, side, side}, box);
+            }
+            gfx::Rect t{box.right + gap, cell.top, cell.right, cell.bottom};
+            c.text(rt::gbk_to_utf8(b.text), t, f, ink, gfx::text::NoPrefix | gfx::text::SingleLine | gfx::text::VCenter);
+        }
+        c.set_clip(clip);
+        draw_border(c, r, border, u);
+        return;
+    }
     if (k == "column" && o.props.find("checkbox.on")) {
         // A check box column shows a box, checked when the value is the "on"
         // value, and the check box's own text beside it (left of it with
@@ -802,11 +831,16 @@ void DataWindowControl::paint(gfx::Canvas& c) {
     gfx::Point origin = c.origin();
     gfx::Rect clip = c.clip();
     c.set_origin({origin.x + inner.left, origin.y + inner.top});
-    c.clip_to({0, 0, inner.width(), inner.height()});
+    // The rows end above a horizontal scroll bar.
+    core().set_size(width_, height_);
+    HBar bar;
+    const int rows_height = hbar(bar) ? bar.bar.top - inner.top : inner.height();
+    c.clip_to({0, 0, inner.width(), rows_height});
     if (core().preview()) dw::render_preview(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true});
-    else dw::render(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true, has_focus()});
+    else dw::render(core(), c, dw::RenderArea{inner.width(), rows_height, core().hscroll(), true, has_focus()});
     c.set_origin(origin);
     c.set_clip(clip);
+    paint_hbar(c);
     auto sys = [](int i) { return ui::to_gfx(ui::sys_colour(i)); };
     if (BorderStyle == 5) c.edge(r, false, sys(22), sys(16), sys(21), sys(20));
     else if (BorderStyle == 6) c.edge(r, true, sys(22), sys(16), sys(21), sys(20));
