@@ -147,6 +147,8 @@ bool Desktop::blocked(const Window* w) const {
 
 bool Desktop::takes_input(const Window* w) const { return w && w->is_open() && w->Enabled() && !blocked(w); }
 
+void Desktop::set_frame_press(Window* w) { frame_press_ = rt::Ref<Window>(w); }
+
 bool Desktop::frame_keeps_sheet(const Window* w) const {
     if (!w || (w->type != WindowType::MDI && w->type != WindowType::MDIHelp)) return false;
     const Window* a = active_window();

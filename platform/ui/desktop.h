@@ -182,7 +182,7 @@ public:
     // The frame a press goes to while frame_keeps_sheet holds (nullptr
     // outside such a press); SetFocus on its controls changes nothing.
     Window* frame_press() const noexcept { return frame_press_.get(); }
-    void set_frame_press(Window* w) { frame_press_ = rt::Ref<Window>(w); }
+    void set_frame_press(Window* w);
     // Bookkeeping of Window: a window opened becomes active (the one active
     // before is remembered); a window closed hands the activation on: a
     // sheet to the sheet of its frame that was active last (else the frame),
