@@ -84,7 +84,6 @@ void EditField::place_in_text(std::size_t caret, std::size_t sel_start, std::siz
     caret_ = k.caret;
     sel_start_ = k.sel_start;
     sel_len_ = k.sel_len;
-    InvalidateRect();
 }
 
 void EditField::on_lbutton_down(int x, int y, std::uint32_t flags) {
