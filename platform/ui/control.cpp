@@ -350,6 +350,8 @@ rt::Integer Control::SetFocus() {
     if (!is_valid() || !focusable() || !Enabled()) return -1;
     Window* w = window();
     if (!w || !w->is_valid()) return -1;
+    // A press on a frame whose sheet keeps the activation moves no focus.
+    if (w == desktop().frame_press()) return 1;
     Control* old = w->focus_.get();
     if (old == this) return 1;
     w->focus_ = rt::Ref<Control>(this);
@@ -411,11 +413,25 @@ void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
     rt::Ref<Control> ref(this);
     // A press on a control of a window that is not active activates that
     // window first (its activate event runs); then the press goes on.
+    // A press on a control of an MDI frame whose sheet is active leaves the
+    // sheet active, with its focus.
+    rt::Ref<Window> frame_press;
     if (m == msg::LButtonDown || m == msg::RButtonDown || m == msg::LButtonDblClk)
         if (Window* w = window(); w && w != desktop().active_window()) {
-            desktop().activate(w);
-            if (!ref.valid() || !takes_input()) return;
+            if (desktop().frame_keeps_sheet(w)) {
+                frame_press = rt::Ref<Window>(w);
+            } else {
+                desktop().activate(w);
+                if (!ref.valid() || !takes_input()) return;
+            }
         }
+    struct FramePress {
+        rt::Ref<Window> before;
+        explicit FramePress(Window* w) : before(desktop().frame_press()) {
+            if (w) desktop().set_frame_press(w);
+        }
+        ~FramePress() { desktop().set_frame_press(before.get()); }
+    } frame_scope(frame_press.get());
     desktop().run_message_hooks(*this, m, flags, l);
     if (!ref.valid()) return;
     if (route_message(m, flags, l)) return;

@@ -51,24 +51,39 @@ bool shift_down(std::uint32_t flags) { return (flags & kShiftKeyFlag) != 0 || (C
 }  // namespace
 
 EditText EditField::edit_state() const {
-    // A script may have set the text since: the caret and the selection stay inside it.
     EditText e{Text.str(), caret_, sel_start_, sel_len_};
-    e.caret = std::min(e.caret, e.text.size());
-    e.sel_start = std::min(e.sel_start, e.text.size());
-    e.sel_len = std::min(e.sel_len, e.text.size() - e.sel_start);
+    if (e.text != placed_) {
+        // A script set the text since: as on Windows, the caret goes to
+        // its start and nothing is selected.
+        e.caret = e.sel_start = e.sel_len = 0;
+        return e;
+    }
+    keep_whole_chars(e);
     return e;
 }
 
 void EditField::set_edit_state(const EditText& e) {
     Text = rt::String(e.text);
-    caret_ = e.caret;
-    sel_start_ = e.sel_start;
-    sel_len_ = e.sel_len;
+    EditText k = e;
+    keep_whole_chars(k);
+    placed_ = k.text;
+    caret_ = k.caret;
+    sel_start_ = k.sel_start;
+    sel_len_ = k.sel_len;
     EditView v = view();
-    v.show(e.text, caret_);
+    v.show(k.text, caret_);
     top_line_ = v.top_line;
     scroll_x_ = v.scroll_x;
     InvalidateRect();
+}
+
+void EditField::place_in_text(std::size_t caret, std::size_t sel_start, std::size_t sel_len) {
+    EditText k{Text.str(), caret, sel_start, sel_len};
+    keep_whole_chars(k);
+    placed_ = std::move(k.text);
+    caret_ = k.caret;
+    sel_start_ = k.sel_start;
+    sel_len_ = k.sel_len;
 }
 
 void EditField::on_lbutton_down(int x, int y, std::uint32_t flags) {
@@ -132,8 +147,7 @@ SingleLineEdit::SingleLineEdit() {
 
 void SingleLineEdit::set_text(const rt::String& t) {
     Text = t;
-    caret_ = Text.size();
-    sel_start_ = sel_len_ = 0;
+    place_in_text(0, 0, 0);
     top_line_ = 0;
     scroll_x_ = 0;
 }
@@ -154,7 +168,7 @@ void SingleLineEdit::on_key_down(int vk, int keyflags) {
         case 8:  // Backspace
         case 46:  // Delete
             if (DisplayOnly) return;
-            if (sel_len_ > 0) {  // both remove the selection
+            if (e.sel_len > 0) {  // both remove the selection
                 on_text("");
                 return;
             }
@@ -192,36 +206,34 @@ void SingleLineEdit::focus_lost() {
 }
 
 rt::String SingleLineEdit::SelectedText() const {
-    const std::string& s = Text.str();
-    if (sel_len_ == 0 || sel_start_ >= s.size()) return rt::String("");
-    return rt::String(s.substr(sel_start_, sel_len_));
+    const EditText e = edit_state();
+    return rt::String(e.text.substr(e.sel_start, e.sel_len));
 }
 
 rt::Integer SingleLineEdit::SelectText(int start, int length) {
     const std::string& s = Text.str();
     if (start < 1 || length < 0) return -1;
     std::size_t st = std::min<std::size_t>(static_cast<std::size_t>(start - 1), s.size());
-    sel_start_ = st;
-    sel_len_ = std::min<std::size_t>(static_cast<std::size_t>(length), s.size() - st);
-    caret_ = st + sel_len_;
+    std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(length), s.size() - st);
+    // A selection that cuts a character takes all of it.
+    place_in_text(st + len, st, len);
     return static_cast<std::int16_t>(sel_len_);
 }
 
 rt::Integer SingleLineEdit::ReplaceText(const rt::String& t) {
     if (t.is_null()) return -1;
-    std::string s = Text.str();
+    EditText e = edit_state();
     undo_text_ = Text;
-    std::size_t st = std::min(sel_start_, s.size());
-    s.replace(st, std::min(sel_len_, s.size() - st), t.str());
-    caret_ = st + t.size();
-    sel_start_ = sel_len_ = 0;
-    Text = rt::String(s);
+    e.text.replace(e.sel_start, e.sel_len, t.str());
+    Text = rt::String(e.text);
+    place_in_text(e.sel_start + t.size(), 0, 0);
     return static_cast<std::int16_t>(t.size());
 }
 
 rt::Integer SingleLineEdit::Undo() {
     std::swap(Text, undo_text_);
-    caret_ = Text.size();
+    // As Windows' edits leave it: the caret at the end, nothing selected.
+    place_in_text(Text.size(), 0, 0);
     return 1;
 }
 
@@ -812,8 +824,20 @@ TreeView::Geometry TreeView::geometry(std::size_t row_count) const {
         g.scroll_bar = true;
         g.bar = {g.body.right - kBarWidth, g.body.top, g.body.right, g.body.bottom};
         g.body.right = g.bar.left;
+        // The arrows are as tall as the bar is wide, or share a short bar.
+        const int arrow = std::min(g.bar.width(), g.bar.height() / 2);
+        g.track_top = g.bar.top + arrow;
+        g.track_bottom = std::max(g.track_top, g.bar.bottom - arrow);
     }
     return g;
+}
+
+gfx::Rect TreeView::thumb_rect(const Geometry& g, int n, int first) {
+    const int span = g.track_bottom - g.track_top;
+    if (!g.scroll_bar || span <= 0) return {};
+    const int thumb = std::clamp(span * g.page / std::max(1, n), std::min(8, span), span);
+    const int at = g.track_top + (span - thumb) * first / std::max(1, n - g.page);
+    return {g.bar.left, at, g.bar.right, at + thumb};
 }
 
 int TreeView::first_row(std::size_t row_count, const Geometry& g) const {
@@ -864,18 +888,15 @@ TreeView::Hit TreeView::hit_test(int x, int y) const {
     const int first = first_row(rs.size(), g);
     Hit hit;
     if (g.scroll_bar && g.bar.contains(px, py)) {
-        const int track_top = g.bar.top + kBarWidth, track_bottom = g.bar.bottom - kBarWidth;
-        if (track_bottom <= track_top) {
+        if (g.track_bottom <= g.track_top) {
             hit.part = py < (g.bar.top + g.bar.bottom) / 2 ? Part::LineUp : Part::LineDown;
             return hit;
         }
-        if (py < track_top) hit.part = Part::LineUp;
-        else if (py >= track_bottom) hit.part = Part::LineDown;
+        if (py < g.track_top) hit.part = Part::LineUp;
+        else if (py >= g.track_bottom) hit.part = Part::LineDown;
         else {
-            const int n = static_cast<int>(rs.size()), span = track_bottom - track_top;
-            const int thumb = std::clamp(span * g.page / std::max(1, n), 8, span);
-            const int at = track_top + (span - thumb) * first / std::max(1, n - g.page);
-            hit.part = py < at ? Part::PageUp : py < at + thumb ? Part::Thumb : Part::PageDown;
+            const gfx::Rect thumb = thumb_rect(g, static_cast<int>(rs.size()), first);
+            hit.part = py < thumb.top ? Part::PageUp : py < thumb.bottom ? Part::Thumb : Part::PageDown;
         }
         return hit;
     }
@@ -964,6 +985,10 @@ void TreeView::move_selection(int vk) {
 void TreeView::on_lbutton_down(int x, int y, std::uint32_t flags) {
     if (!Enabled()) return;
     const Hit hit = hit_test(x, y);
+    press_hit_ = hit;
+    press_x_ = x;
+    press_y_ = y;
+    press_kept_ = true;
     switch (hit.part) {
         case Part::LineUp: scroll_to(top_row() - 1); return;
         case Part::LineDown: scroll_to(top_row() + 1); return;
@@ -985,7 +1010,13 @@ void TreeView::on_lbutton_down(int x, int y, std::uint32_t flags) {
 }
 
 void TreeView::on_double_click(int x, int y, std::uint32_t flags) {
-    const Hit hit = hit_test(x, y);
+    // The double click acts on what the first press of the pair hit (the
+    // press may have scrolled another row under the pointer): the press
+    // that came last, where the system's double-click rectangle holds it.
+    const bool pair = press_kept_ && std::abs(lu_to_px_x(x) - lu_to_px_x(press_x_)) <= 2 &&
+                      std::abs(lu_to_px_y(y) - lu_to_px_y(press_y_)) <= 2;
+    press_kept_ = false;
+    const Hit hit = pair ? press_hit_ : hit_test(x, y);
     if (hit.part == Part::LineUp || hit.part == Part::LineDown || hit.part == Part::PageUp ||
         hit.part == Part::PageDown || hit.part == Part::Thumb) {
         on_lbutton_down(x, y, flags);  // a second click on the scroll bar

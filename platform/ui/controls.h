@@ -137,16 +137,22 @@ protected:
     virtual bool in_field(int /*px*/, int /*py*/) const { return true; }
     // How the text shows now.
     virtual EditView view() const = 0;
-    // The text with its caret and selection (kept inside the text), and
-    // back (the text scrolls to show the caret).
+    // The text with its caret and selection, and back (the text scrolls to
+    // show the caret).  The caret and the selection stand on whole
+    // characters inside the text; a text a script set since puts the caret
+    // at its start, nothing selected.
     EditText edit_state() const;
     void set_edit_state(const EditText& e);
+    // Places the caret and the selection in the text as it is now (kept on
+    // whole characters), without scrolling.
+    void place_in_text(std::size_t caret, std::size_t sel_start, std::size_t sel_len);
 
     std::size_t caret_ = 0;  // byte offset
     std::size_t sel_start_ = 0, sel_len_ = 0;
     std::size_t top_line_ = 0;  // the first line that shows
     int scroll_x_ = 0;          // pixels of the lines scrolled off to the left
     bool selecting_ = false;    // a press in the text: a drag selects
+    std::string placed_;        // the text the caret and the selection were placed in
 };
 
 // Single- and multi-line edits (TextCase and the typing rules: editing.h).
@@ -179,7 +185,8 @@ public:
     rt::Integer Undo();
     bool modified_flag = false;
 
-    // Sets the text as a script does (no events).
+    // Sets the text as a script does (no events): the caret goes to its
+    // start, nothing selected.
     void set_text(const rt::String& t);
     void paint(gfx::Canvas& c) override;
 
@@ -504,7 +511,12 @@ private:
         int page = 1;         // rows that fit whole
         bool scroll_bar = false;
         gfx::Rect bar;        // the scroll bar, when there is one
+        // Its track between the arrows (empty in a bar too short for one).
+        int track_top = 0, track_bottom = 0;
     };
+    // The thumb on the track for `first` of `row_count` rows (empty
+    // without a track); the paint and the clicks use the same one.
+    static gfx::Rect thumb_rect(const Geometry& g, int row_count, int first);
     Node* node(std::int32_t h);
     const Node* node(std::int32_t h) const;
     void erase(std::int32_t h);
@@ -529,6 +541,11 @@ private:
     void ensure_visible(std::int32_t h);
     void scroll_to(int top);
     void move_selection(int vk);
+    // What the last press hit, and where (layout units): the double click
+    // that follows acts on it, whatever the press scrolled.
+    Hit press_hit_;
+    int press_x_ = 0, press_y_ = 0;
+    bool press_kept_ = false;
     std::unordered_map<std::int32_t, Node> nodes_;
     std::vector<std::int32_t> roots_;
     std::int32_t next_ = 0;

@@ -147,6 +147,19 @@ bool Desktop::blocked(const Window* w) const {
 
 bool Desktop::takes_input(const Window* w) const { return w && w->is_open() && w->Enabled() && !blocked(w); }
 
+void Desktop::set_frame_press(Window* w) { frame_press_ = rt::Ref<Window>(w); }
+
+bool Desktop::frame_keeps_sheet(const Window* w) const {
+    if (!w || (w->type != WindowType::MDI && w->type != WindowType::MDIHelp)) return false;
+    const Window* a = active_window();
+    if (!a || a == w) return false;
+    int depth = 0;
+    for (; a && a != w && a->inside_parent() && depth < 1000; a = a->ParentWindow(), ++depth) {
+        if (a->ParentWindow() == w) return true;
+    }
+    return false;
+}
+
 void Desktop::activate(Window* w) {
     if (!w) return;
     if (blocked(w)) w = modal_window();

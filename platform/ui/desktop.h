@@ -173,6 +173,16 @@ public:
     // Whether the user's input reaches the window: open, enabled and not
     // blocked.
     bool takes_input(const Window* w) const;
+    // Whether a press on `w` leaves the activation where it is: `w` is an
+    // MDI frame and the active window one of its sheets.  A press on the
+    // frame's own area (its empty workspace, or a control on it such as its
+    // status strip) then leaves the sheet active with its focus: the
+    // frame's controls take such a press without the focus.
+    bool frame_keeps_sheet(const Window* w) const;
+    // The frame a press goes to while frame_keeps_sheet holds (nullptr
+    // outside such a press); SetFocus on its controls changes nothing.
+    Window* frame_press() const noexcept { return frame_press_.get(); }
+    void set_frame_press(Window* w);
     // Bookkeeping of Window: a window opened becomes active (the one active
     // before is remembered); a window closed hands the activation on: a
     // sheet to the sheet of its frame that was active last (else the frame),
@@ -296,6 +306,7 @@ private:
     rt::Ref<Window> keys_;
     unsigned activation_serial_ = 0;
     std::vector<rt::Ref<Window>> modal_;  // open response windows, in the order opened
+    rt::Ref<Window> frame_press_;
     rt::Ref<Control> capture_;
     rt::Ref<Control> drag_source_;
     rt::Ref<Control> drag_over_;

@@ -251,7 +251,9 @@ void TestDriver::click_at(Window& w, int x, int y) {
         set_pointer(sx, sy);
         rt::Ref<Window> ref(hit);
         act([&] {
-            if (Window* t = ref.get(); t && desktop().takes_input(t) && t != desktop().active_window())
+            // A frame's empty workspace leaves its active sheet active.
+            if (Window* t = ref.get(); t && desktop().takes_input(t) && t != desktop().active_window() &&
+                                       !desktop().frame_keeps_sheet(t))
                 desktop().activate(t);
         });
         return;

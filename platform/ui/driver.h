@@ -71,7 +71,8 @@ public:
     // by a response window).
     void close_box(Window& w);
     // Click at a point of a window's client area, on whatever is there (a
-    // press where no control is activates the window).
+    // press where no control is activates the window, but the empty
+    // workspace of an MDI frame leaves its active sheet active).
     void click_at(Window& w, int x, int y);
     // Button press and release separately (dragging, capture).
     void mouse_down(Control& c, int x, int y);

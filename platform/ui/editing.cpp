@@ -48,6 +48,35 @@ std::size_t char_width_at(std::string_view s, std::size_t i) {
     return rt::gbk_char_size(s, i);
 }
 
+std::size_t char_start(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return s.size();
+    if (at == 0) return 0;
+    if (s[at - 1] == '\r' && s[at] == '\n') return at - 1;
+    // A byte below the lead bytes ends a character (a single byte, or the
+    // second of two): a run of lead-range bytes before `at` starts on a
+    // boundary and holds whole pairs.
+    std::size_t r = at;
+    while (r > 0 && rt::is_gbk_lead(static_cast<unsigned char>(s[r - 1]))) --r;
+    return (at - r) % 2 == 0 ? at : at - 1;
+}
+
+void keep_whole_chars(EditText& e) {
+    const std::string& s = e.text;
+    const std::size_t n = s.size();
+    std::size_t first = std::min(e.sel_start, n);
+    std::size_t last = std::min(first + std::min(e.sel_len, n - first), n);
+    const bool caret_at_first = e.sel_len > 0 && e.caret == e.sel_start;
+    const bool empty = last <= first;
+    first = char_start(s, first);
+    if (empty) last = first;
+    else if (char_start(s, last) != last) last = char_start(s, last) + char_width_at(s, char_start(s, last));
+    last = std::max(first, std::min(last, n));
+    e.sel_start = first;
+    e.sel_len = last - first;
+    if (e.sel_len > 0) e.caret = caret_at_first ? first : last;
+    else e.caret = char_start(s, std::min(e.caret, n));
+}
+
 void type_text(EditText& e, std::string_view typed, std::size_t limit, TextCase tc) {
     std::string& s = e.text;
     if (e.sel_len > 0 && e.sel_start + e.sel_len <= s.size()) {

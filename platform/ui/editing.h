@@ -36,6 +36,14 @@ std::string cut_text(std::string_view s, std::size_t n);
 std::size_t char_before(std::string_view s, std::size_t end);
 // Bytes of the character at offset i (1 or 2).
 std::size_t char_width_at(std::string_view s, std::size_t i);
+// Start of the character that holds byte offset `at` (`at` itself on a
+// boundary; the length for an offset past the end).
+std::size_t char_start(std::string_view s, std::size_t at);
+// Keeps the caret and the selection inside the text and on whole
+// characters: an end inside a character moves to its start, the end of a
+// selection to the character's end (the caret stays at its end of the
+// selection).
+void keep_whole_chars(EditText& e);
 
 // Inserts typed text at the caret over the selection, its letters in `tc`,
 // cut so that the text keeps at most `limit` bytes (0: no limit); the caret

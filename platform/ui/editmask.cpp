@@ -117,9 +117,7 @@ void EditMask::on_lbutton_down(int x, int y, std::uint32_t flags) {
 }
 
 void EditMask::focus_gained() {
-    sel_start_ = 0;
-    sel_len_ = Text.size();
-    caret_ = Text.size();
+    place_in_text(Text.size(), 0, Text.size());
     SingleLineEdit::focus_gained();
 }
 

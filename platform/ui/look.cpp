@@ -511,15 +511,9 @@ void TreeView::paint(gfx::Canvas& c) {
                 c.fill({cx - k, row, cx + k + 1, row + 1}, gfx::Rgb{});
             }
         };
-        const int ab = std::min(b.width(), b.height() / 2);
-        arrow({b.left, b.top, b.right, b.top + ab}, true);
-        arrow({b.left, b.bottom - ab, b.right, b.bottom}, false);
-        const int track_top = b.top + ab, span = b.bottom - ab - track_top;
-        const int n = static_cast<int>(rs.size());
-        if (span > 0) {
-            const int thumb = std::clamp(span * g.page / std::max(1, n), std::min(8, span), span);
-            const int at = track_top + (span - thumb) * first / std::max(1, n - g.page);
-            gfx::Rect tb{b.left, at, b.right, at + thumb};
+        arrow({b.left, b.top, b.right, g.track_top}, true);
+        arrow({b.left, g.track_bottom, b.right, b.bottom}, false);
+        if (const gfx::Rect tb = thumb_rect(g, static_cast<int>(rs.size()), first); !tb.empty()) {
             c.fill(tb, sys(15));
             raised(c, tb);
         }

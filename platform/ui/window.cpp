@@ -197,12 +197,17 @@ void Window::dialog_key(int vk, int flags, const Control* from) {
             if (Control* next = next_in_tab_order(from, (flags & rt::kShiftFlag) != 0)) next->focus_from_keyboard();
             break;
         }
-        case 13: {
-            if (auto* b = dynamic_cast<CommandButton*>(default_button())) b->press();
-            break;
-        }
+        case 13:
         case 27: {
-            if (auto* b = dynamic_cast<CommandButton*>(cancel_button())) b->press();
+            auto* b = dynamic_cast<CommandButton*>(vk == 13 ? default_button() : cancel_button());
+            if (!b) break;
+            // An owner-drawn button sends no click of its own: its clicked
+            // event is posted, as its release of a click posts it.
+            if (b->owner_drawn()) {
+                if (b->is_valid() && b->Enabled()) b->PostEvent("clicked");
+            } else {
+                b->press();
+            }
             break;
         }
         default: break;
@@ -284,21 +289,61 @@ void Window::maximize() {
 }
 
 bool Window::close_window() {
-    if (!is_open() || closing_) return false;
+    // Whether the keys were with this window or a window it owns: a close
+    // refused on the way gives them back to the window that refused.
+    bool had_keys = false;
+    int depth = 0;
+    for (const Window* a = desktop().active_window(); a && depth < 1000; a = a->ParentWindow(), ++depth)
+        if (a == this) {
+            had_keys = true;
+            break;
+        }
+    rt::Ref<Window> refused;
+    if (close_tree(refused)) return true;
+    if (had_keys)
+        if (Window* r = refused.get(); r && r->is_open() && !desktop().blocked(r)) desktop().activate(r);
+    return false;
+}
+
+bool Window::close_tree(rt::Ref<Window>& refused) {
+    if (!is_open() || closing_ || asking_) return false;
+    rt::Ref<Window> self(this);
+    // Windows this one owns close first, each with those it owns in turn
+    // (any may be released at once: hold them weakly).  One that refuses
+    // stops the close here: those closed stay closed, the rest stay open
+    // and this window's closequery and close do not run.  While they
+    // close, this window and its other windows are no candidates for the
+    // activation.
     closing_ = true;
+    std::vector<rt::Ref<Window>> owned;
+    for (Window* w : desktop().windows())
+        if (w != this && w->ParentWindow() == this) owned.emplace_back(w);
+    for (auto& w : owned) {
+        if (!w.valid() || !w->is_open() || w->closing_ || w->asking_) continue;
+        if (!w->close_tree(refused) && refused.valid()) {
+            if (self.valid()) closing_ = false;
+            return false;
+        }
+        if (!self.valid()) return false;
+    }
+    closing_ = false;
+    asking_ = true;
     rt::EventResult q = raise("closequery");
-    if (!is_valid()) return false;
+    if (!self.valid()) return false;
+    asking_ = false;
+    if (!is_open()) return false;
     if (q && *q == 1) {
-        closing_ = false;
+        refused = self;
         return false;
     }
-    // Windows this one owns close first (each with those it owns in turn,
-    // which may be released at once: hold them weakly).
-    std::vector<rt::Ref<Window>> owned;
+    closing_ = true;
+    // A window opened by closequery is owned too.
+    owned.clear();
     for (Window* w : desktop().windows())
         if (w != this && w->ParentWindow() == this) owned.emplace_back(w);
     for (auto& w : owned)
         if (w.valid()) w->close_window();
+    if (!self.valid()) return false;
     TriggerEvent("close");
     open_ = false;
     end_life();
@@ -331,7 +376,13 @@ rt::Integer open_made(std::unique_ptr<Window> owned, Window* parent) {
     rt::Ref<Window> ref(w);
     bool modal = w->type == WindowType::Response;
     app.adopt(std::move(owned));
-    app.dispatch([&] { w->open_window(parent); });
+    bool opened = false;
+    app.dispatch([&] {
+        w->open_window(parent);
+        opened = ref.valid() && ref->is_open();
+    });
+    // A window that closed itself before its open event ended.
+    if (!opened) return -1;
     if (modal && ref.valid() && ref->is_open()) {
         rt::String what = ref->ClassName();
         app.run_modal([&] { return !ref.valid() || !ref->is_open(); }, what);

@@ -142,7 +142,8 @@ public:
     // The dialog keys of the window, for a key down that the focused control
     // `from` (nullptr: the window holds no focus) leaves to it: Tab and
     // Shift+Tab move the focus in tab order, Enter presses the default
-    // button and Esc the cancel button.
+    // button and Esc the cancel button (an owner-drawn one gets its clicked
+    // event posted, as a click posts it).
     void dialog_key(int vk, int keyflags, const Control* from);
 
     // --- state ---------------------------------------------------------------
@@ -174,8 +175,12 @@ public:
 
     // Opening and closing (the free functions below are the usual way).
     void open_window(Window* parent);
-    // Runs closequery and close and destroys the window; false when
-    // closequery kept it open or it is not open.
+    // Closes the windows it owns (each with those it owns), then runs
+    // closequery and close and destroys the window; false when it is not
+    // open or a closequery kept it open: a window it owns that refuses stops
+    // the close (those closed stay closed; this window's closequery and
+    // close do not run).  The window that refused is activated, with its
+    // focus, when the keys were with this window or one it owns.
     bool close_window();
 
     void end_life() override;
@@ -196,6 +201,9 @@ private:
     friend void paint_window(Window& w, gfx::Rect region);
     void maximize();
     void set_menu(Menu* m);
+    // close_window without the activation; `refused` gets the window whose
+    // closequery kept it open.
+    bool close_tree(rt::Ref<Window>& refused);
     // Height of the menu bar in layout units (0 without one).
     int menu_bar_lu() const;
     rt::Ref<Window> parent_window_;
@@ -205,6 +213,7 @@ private:
     rt::Ref<Control> focus_;
     bool open_ = false;
     bool closing_ = false;
+    bool asking_ = false;  // its closequery runs
     gfx::Surface surface_;
     gfx::Rect pending_;
     gfx::Rect pass_region_;

@@ -97,13 +97,14 @@ void TooltipWindow::show(const Tool& t, int sx, int sy) {
 
 std::optional<VisibleTip> TooltipWindow::visible() {
     // A tracking tip shows while tracking is on, wherever the pointer is.
+    // A tool with an empty text shows no tip, as the system's tooltips do.
     for (const Tool& t : tools_)
-        if (t.tracking && control_of(t.hwnd))
+        if (t.tracking && !t.text.empty() && control_of(t.hwnd))
             return VisibleTip{handle(), t.hwnd, t.id, t.text, track_x, track_y, balloon()};
     if (!shown_) return std::nullopt;
     const Tool* t = tool(shown_->hwnd, shown_->id);
     ui::Control* c = control_of(shown_->hwnd);
-    if (!t || !c || !c->Visible()) {
+    if (!t || t->text.empty() || !c || !c->Visible()) {
         shown_.reset();
         return std::nullopt;
     }

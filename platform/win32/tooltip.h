@@ -12,7 +12,7 @@
 //   - for a tracking tool, while tracking is on, at the tracking position.
 // It hides when a move falls outside every tool, on a button press, when the
 // pointer has left the tool's control, and with its tool or window; a tool
-// whose control was destroyed never shows.  The visible tip is drawn over
+// whose control was destroyed, or whose text is empty, never shows.  The visible tip is drawn over
 // the screen picture (ui::render_screen).
 #pragma once
 

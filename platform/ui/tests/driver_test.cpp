@@ -115,6 +115,7 @@ TEST(EndToEnd, StockWindowDrivenByTheScriptedUser) {
     user.answer_message_box(1);
     user.when_opens("w_reason", [&](ui::Window& dlg) {
         EXPECT_EQ(dlg.GetFocus(), dlg.control("sle_reason"));
+        user.press(35);  // the text the script set: its caret stands at the start
         user.type("，已损坏");
         user.click(*dlg.control("cb_ok"));
     });

@@ -125,6 +125,7 @@ protected:
 TEST_F(Windows, OpenWithParmReturnsOnlyAfterTheDialogClosedWithItsValue) {
     user.when_opens("w_ask", [&](ui::Window& w) {
         note("user acts");
+        user.press(35);  // End: the caret stands at the start of the text open set
         user.type("!");
         user.click(*w.control("cb_ok"));
     });
@@ -149,6 +150,7 @@ TEST_F(Windows, CloseWithoutAValueResetsTheResultButKeepsClosequerysLongParm) {
 
 TEST_F(Windows, EnterPressesTheDefaultButton) {
     user.when_opens("w_ask", [&](ui::Window&) {
+        user.press(35);
         user.type("x");
         user.press(13);
     });

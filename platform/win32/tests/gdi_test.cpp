@@ -292,8 +292,11 @@ TEST_F(Win32, TooltipWindowShowsSubclassedToolsAtOnceAndRelayedOnesWhenRelayed) 
     TOOLINFOA relayed = ti;
     relayed.uFlags = 0;
     relayed.hwnd = w->sle_1->handle();
-    relayed.lpszText = 0;
+    std::int32_t text2 = LocalAlloc(0, 80);  // a tool without a text would show no tip
+    lstrcpy(text2, "编号");
+    relayed.lpszText = text2;
     EXPECT_EQ(SendMessageA(tt, TTM_ADDTOOLA, 0, relayed), 1);
+    LocalFree(text2);
     EXPECT_FALSE(tooltips().visible_tip());
     user.move_to(*w->st_1, 100, 50);
     auto tip = tooltips().visible_tip();
