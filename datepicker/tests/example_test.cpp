@@ -276,5 +276,45 @@ TEST_F(Example, APickOverARefusedValueWritesNothing) {
     EXPECT_EQ(item("d_date", 2), "2010-06-27");
 }
 
+// A date typed and not taken ("2004-03" is no date, refused as the picker
+// takes the focus), then a day picked over it: the field shows the date
+// picked, the refused text is gone, and Tab goes on without a word.
+TEST_F(Example, ADayPickedOverATextNotTakenReplacesTheText) {
+    auto boxes = [&] {
+        std::vector<std::string> out;
+        for (const ui::JournalEntry& e : user.journal())
+            if (e.kind == ui::JournalEntry::Kind::MessageBox) out.push_back(e.text.str());
+        user.journal().clear();
+        return out;
+    };
+    const Spot s = at("d_date", 1);
+    user.click(*w->dw_1, s.x, s.y);
+    ASSERT_EQ(w->dw_1->GetColumnName().str(), "d_date");
+    w->dw_1->SelectText(1, 100);
+    user.type("2004-03");
+    ASSERT_EQ(w->dw_1->GetText().str(), "2004-03");
+    double_click("d_date", 1, [&](w_calendar& p) { pick_cell(p, 29); });
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Item '2004-03' does not pass validation test."});
+    EXPECT_EQ(item("d_date"), "2004-02-29");
+    EXPECT_EQ(w->dw_1->GetText().str(), "2004-02-29");
+    const gfx::Surface pic = ui::render_control(*w->dw_1);
+    EXPECT_TRUE(ui::write_png(pic, rt::String::from_utf8(::testing::TempDir() + "picked_over_typed.png")));
+    user.press(9);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(w->dw_1->GetColumnName().str(), "d_datetime");
+    EXPECT_EQ(item("d_date"), "2004-02-29");
+    // A script's SetItem of the current item does the same.
+    user.press(9, rt::kShiftFlag);
+    ASSERT_EQ(w->dw_1->GetColumnName().str(), "d_date");
+    w->dw_1->SelectText(1, 100);
+    user.type("x");
+    ASSERT_EQ(w->dw_1->SetItem(1, "d_date", rt::Any(rt::Date(2004, 3, 1))).get(), 1);
+    EXPECT_EQ(w->dw_1->GetText().str(), "2004-03-01");
+    user.press(9);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(w->dw_1->GetColumnName().str(), "d_datetime");
+    EXPECT_EQ(item("d_date"), "2004-03-01");
+}
+
 }  // namespace
 }  // namespace pickertest

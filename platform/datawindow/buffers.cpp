@@ -145,7 +145,10 @@ int DataWindow::set_item_checked(long row, int col, const Value& v) {
     r.keep_original();
     r.cur.set(static_cast<std::size_t>(col - 1), v);
     r.mark(static_cast<std::size_t>(col - 1), true);
-    if (row == current_row_ && col == current_col_ && !edit_dirty_) load_edit();
+    // The field over the item shows the value set: a text typed there and
+    // not accepted (perhaps refused) goes, so that the next key does not
+    // bring it back over the value.
+    if (row == current_row_ && col == current_col_) load_edit();
     return 1;
 }
 
@@ -172,17 +175,48 @@ RowStatus DataWindow::GetItemStatus(long row, int column, Buffer buf) const {
     return r.modified(static_cast<std::size_t>(column - 1)) ? RowStatus::DataModified : RowStatus::NotModified;
 }
 
+// A row's status follows from whether it is new and which of its items are
+// marked changed.  What a status asked of a row does, by the status it has:
+//
+//   has \ asked    New!          NewModified!  DataModified!  NotModified!
+//   New!           -             yes           yes            no
+//   NewModified!   no            -             yes            New!
+//   DataModified!  NewModified!  NewModified!  -              yes
+//   NotModified!   yes           yes           yes            -
+//
+// "no" leaves the status as it was (the call still answers 1, so a script
+// that marks every row NotModified! goes on); a name sets that status
+// instead.  So a new row stays new whatever a script marks it, and is
+// inserted once it has values; a script that wants an inserted row taken
+// as retrieved marks it DataModified! first, then NotModified!.  An item
+// takes DataModified! and NotModified! only.
 int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
     auto& b = buffer(buf);
     if (row < 1 || row > static_cast<long>(b.size())) return -1;
+    const Row& now = b[static_cast<std::size_t>(row - 1)];
+    const RowStatus has = status_of(now);
+    const bool was_new = now.is_new;
     Row::Marks r = b.marks(static_cast<std::size_t>(row - 1));
     if (column == 0) {
-        switch (s) {
-            case RowStatus::NotModified:
-                r.settle();
-                r.set_new(false);
-                break;
+        if (s == has) return 1;
+        switch (has) {
             case RowStatus::New:
+                if (s == RowStatus::NotModified) return 1;
+                break;
+            case RowStatus::NewModified:
+                if (s == RowStatus::New) return 1;
+                if (s == RowStatus::NotModified) s = RowStatus::New;
+                break;
+            case RowStatus::DataModified:
+                if (s == RowStatus::New) s = RowStatus::NewModified;
+                break;
+            case RowStatus::NotModified: break;
+        }
+        switch (s) {
+            case RowStatus::NotModified:  // from DataModified! only
+                r.settle();
+                break;
+            case RowStatus::New:  // from NotModified! or NewModified!
                 r.mark_all(false);
                 r.set_new(true);
                 break;
@@ -191,6 +225,9 @@ int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
                 if (!r.any_modified()) r.mark_all(true);
                 break;
             case RowStatus::DataModified:
+                // A new row has no values read from the database: the
+                // values it holds stand for them.
+                if (was_new) r.forget_original();
                 r.set_new(false);
                 r.keep_original();
                 if (!r.any_modified()) r.mark_all(true);
@@ -199,8 +236,9 @@ int DataWindow::SetItemStatus(long row, int column, Buffer buf, RowStatus s) {
         return 1;
     }
     if (column < 1 || column > static_cast<int>(def_.columns.size())) return -1;
-    if (s == RowStatus::DataModified || s == RowStatus::NewModified) r.keep_original();
-    r.mark(static_cast<std::size_t>(column - 1), s == RowStatus::DataModified || s == RowStatus::NewModified);
+    if (s != RowStatus::DataModified && s != RowStatus::NotModified) return -1;
+    if (s == RowStatus::DataModified) r.keep_original();
+    r.mark(static_cast<std::size_t>(column - 1), s == RowStatus::DataModified);
     return 1;
 }
 

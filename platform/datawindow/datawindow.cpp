@@ -482,11 +482,79 @@ int DataWindow::AcceptText() {
     return r;
 }
 
+std::string DataWindow::column_setting(int col, std::string_view prop) const {
+    if (std::string p = column_prop(col, prop); !p.empty()) return p;
+    const std::string* d = def_.columns[static_cast<std::size_t>(col - 1)].extra.find(prop);
+    return d ? *d : std::string();
+}
+
+std::string DataWindow::text_being_edited() const { return accepting_ ? *accepting_ : edit_.text; }
+
+// The column's validation rule, evaluated with `v` in the item: "" when the
+// value passes (or the column has no rule), else what the message box says.
+// The rule and its message see the new value wherever they read the item
+// (by the column's name, through a computed field, as GetText()); the item
+// holds its old value again afterwards.
+std::string DataWindow::rule_refusal(long row, int col, const Value& v, const std::string& data) {
+    std::string rule = column_setting(col, "validation");
+    if (rule.find_first_not_of(" \t\r\n") == std::string::npos) return "";
+    const std::string name = def_.columns[static_cast<std::size_t>(col - 1)].name;
+    auto fault = [&](const std::string& why) {
+        return "Item '" + data + "' cannot be checked: the validation rule \"" + rule + "\" of column " + name +
+               " cannot be evaluated (" + why + ").";
+    };
+    std::string err;
+    auto e = compiled(rule, &err);
+    if (!e) return fault(err);
+    if (err = e->check(*this); !err.empty()) return fault(err);
+    if (row < 1 || row > RowCount()) return "";
+    const std::size_t at = static_cast<std::size_t>(row - 1), c = static_cast<std::size_t>(col - 1);
+    struct Trial {
+        DataWindow& d;
+        std::size_t at, c;
+        Value was;
+        const std::string* accepting;
+        Trial(DataWindow& dw, std::size_t r, std::size_t col, const Value& v, const std::string& data)
+            : d(dw), at(r), c(col), was(dw.primary_[r].cur[col]), accepting(dw.accepting_) {
+            d.primary_.change(at).cur.set(c, v);
+            d.accepting_ = &data;
+        }
+        ~Trial() {
+            d.accepting_ = accepting;
+            if (at < d.primary_.size() && c < d.def_.columns.size()) d.primary_.change(at).cur.set(c, was);
+        }
+    } trial(*this, at, c, v, data);
+    Value answer;
+    try {
+        answer = eval_nested(*e, row);
+    } catch (const EvalError& x) {
+        return fault(x.what());
+    }
+    if (!answer.is_null() && answer.kind() != Kind::Boolean) return fault("it answers neither true nor false");
+    if (answer.truth()) return "";
+    // Refused: the column's message, an expression (the standard message
+    // when it gives no text) or a plain text.
+    const std::string standard = "Item '" + data + "' does not pass validation test.";
+    const std::string msg = column_setting(col, "validationmsg");
+    if (msg.find_first_not_of(" \t\r\n") == std::string::npos) return standard;
+    auto m = compiled(msg);
+    if (!m || !m->check(*this).empty()) return msg;
+    try {
+        Value t = eval_nested(*m, row);
+        return t.kind() == Kind::String && !t.text().empty() ? t.text() : standard;
+    } catch (const EvalError&) {
+        return standard;
+    }
+}
+
 int DataWindow::settle(long& row, int col, const std::string& data) {
     const ColumnDef& c = def_.columns[static_cast<std::size_t>(col - 1)];
     const std::string name = c.name;
+    const std::string style = edit_style(col);
     auto v = coerce(Value::string(data), c.type);
     if (data.empty() && !c.type.is_text()) v = Value();
+    // NilIsNull: an emptied field holds null, not an empty text.
+    if (data.empty() && v && switched_on(column_prop(col, style + ".nilisnull"))) v = Value();
     // The events' scripts may sort, delete or move rows: the row follows its
     // record (rows_moved), 0 once the record is gone.
     struct Follow {
@@ -498,15 +566,23 @@ int DataWindow::settle(long& row, int col, const std::string& data) {
         row = settling_.back();
         return result;
     };
-    if (!v) {
-        long r = events_.itemerror ? events_.itemerror(row, name, data) : 0;
-        if (r == 0) message("Item '" + data + "' does not pass validation test.");
+    // A value refused (not of the column's type, missing where required,
+    // against the column's rule): itemerror, whose script may answer that
+    // no message shows (1) or that the item keeps its value and the focus
+    // may leave (2); the field keeps the text to be mended.
+    auto refuse = [&](const std::string& text) {
+        long r = events_.itemerror ? events_.itemerror(settling_.back(), name, data) : 0;
+        if (r == 0) message(text);
         if (r == 2) {  // accept the bad value back: restore the item
             if (settling_.back() > 0 && current_row_ == settling_.back() && current_col_ == col) load_edit();
             return done(1);
         }
         return done(-1);
-    }
+    };
+    if (!v) return refuse("Item '" + data + "' does not pass validation test.");
+    if (data.empty() && switched_on(column_prop(col, style + ".required")))
+        return refuse("Required value missing for " + name + " on row " + std::to_string(row) + ".  Please enter a value.");
+    if (std::string why = rule_refusal(row, col, *v, data); !why.empty()) return refuse(why);
     long r = events_.itemchanged ? events_.itemchanged(row, name, data) : 0;
     if (r == 1) {
         long e = events_.itemerror ? events_.itemerror(settling_.back(), name, data) : 0;

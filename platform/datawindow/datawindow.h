@@ -548,6 +548,9 @@ public:
         return true;
     }
     bool slot_display_text(int slot, long row, std::string_view& out) override;
+    // GetText(): the text being accepted while a validation rule checks
+    // it, else the field's text.
+    std::string text_being_edited() const override;
     // Print preview: page() answers the page shown; ScrollNextPage and
     // ScrollPriorPage turn the pages.
     bool preview() const;
@@ -621,6 +624,10 @@ private:
             auto& ch = changes();
             if (ch.orig.empty()) ch.orig = cur.values();
         }
+        // The originals become the values the row holds now.
+        void forget_original() {
+            if (auto* ch = cur.changes()) ch->orig.clear();
+        }
         void settle() { cur.drop_changes(); }
         // What a transaction that has not ended yet holds of the row (see
         // Update), or nullptr.
@@ -656,6 +663,7 @@ private:
             void mark(std::size_t c, bool on) { r_.mark(c, on); }
             void mark_all(bool on) { r_.mark_all(on); }
             void keep_original() { r_.keep_original(); }
+            void forget_original() { r_.forget_original(); }
             void settle() { r_.settle(); }
 
         private:
@@ -747,6 +755,12 @@ private:
     // follows its record while the events run (0 when a script removed it:
     // then nothing is stored).
     int settle(long& row, int col, const std::string& data);
+    // What the message box says when the column's validation rule refuses
+    // value `v` (typed as `data`) in item (row, col), or "" when it passes.
+    std::string rule_refusal(long row, int col, const Value& v, const std::string& data);
+    // A property of a column: its object's, else its definition's
+    // (validation, validationmsg, initial, ...); "" when neither has it.
+    std::string column_setting(int col, std::string_view prop) const;
     // Rows of the primary buffer moved, left or came: `where(old)` is the new
     // number of the record that stood at row `old`, 0 when it left the
     // buffer.  The current row follows its record, with its pending edit;
@@ -920,6 +934,7 @@ private:
     };
     std::optional<Refused> refused_;
     std::vector<long> settling_;  // the rows whose items settle() is storing, innermost last
+    const std::string* accepting_ = nullptr;  // the text whose value a validation rule is checking
     DropDownList drop_;
     bool redraw_ = true;
     // A digest of what the DataWindow shows, and the one last told through

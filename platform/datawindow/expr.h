@@ -9,6 +9,10 @@
 // row; calls go to the built-in functions or to global functions registered
 // with `register_function`.  A call of a built-in function with a number of
 // arguments it does not take is refused when the text is parsed.
+// case(x WHEN 1 THEN r1 WHEN 2, 3 THEN r2 WHEN 4 TO 9 THEN r3 WHEN IS > 9
+// THEN r4 ELSE r5) answers the result of the first WHEN that x meets (a
+// value it equals, a range it lies in, a comparison), else the ELSE
+// result, else null; a malformed case() is refused when parsed.
 //
 // Limits: text nested deeper than kMaxExprDepth levels is refused with an
 // error, as any malformed expression is.  Brackets, function calls, unary
@@ -65,6 +69,9 @@ public:
     // display text, or the text itself): false when the item is no text or
     // its column needs the general path (a drop-down DataWindow).
     virtual bool slot_display_text(int slot, long row, std::string_view& out) { return false; }
+    // What GetText() answers: the text in the field over the current item
+    // (the text being accepted while a validation rule checks it).
+    virtual std::string text_being_edited() const { return ""; }
 };
 
 using GlobalFunction = std::function<Value(const std::vector<Value>&)>;

@@ -115,6 +115,33 @@ Value f_if(const Call& c) {
     return eval_node(*k[0], c.ctx, c.row).truth() ? eval_node(*k[1], c.ctx, c.row) : eval_node(*k[2], c.ctx, c.row);
 }
 
+// case(): the result of the first WHEN whose tests the subject meets (see
+// the parser's case_call for the shape of the call), else the ELSE result,
+// else null.  A null subject meets no test.
+bool case_test(const Value& subject, const Expr::Node& t, const Call& c) {
+    if (t.op == Op::And) return case_test(subject, *t.kids[0], c) && case_test(subject, *t.kids[1], c);
+    auto o = compare(subject, eval_node(*t.kids[0], c.ctx, c.row));
+    if (!o) return false;
+    switch (t.op) {
+        case Op::Eq: return *o == 0;
+        case Op::Ne: return *o != 0;
+        case Op::Lt: return *o < 0;
+        case Op::Le: return *o <= 0;
+        case Op::Gt: return *o > 0;
+        default: return *o >= 0;
+    }
+}
+
+Value f_case(const Call& c) {
+    const auto& k = c.node.kids;
+    const Value subject = eval_node(*k[0], c.ctx, c.row);
+    std::size_t i = 1;
+    for (; i + 1 < k.size(); i += 2)
+        for (const auto& t : k[i]->kids)
+            if (case_test(subject, *t, c)) return eval_node(*k[i + 1], c.ctx, c.row);
+    return i < k.size() ? eval_node(*k[i], c.ctx, c.row) : Value();
+}
+
 Value f_lookupdisplay(const Call& c) {
     const Expr::Node& column = *c.node.kids[0];
     if (column.op != Op::Name) throw EvalError("lookupdisplay needs a column name");
@@ -228,6 +255,8 @@ Value fill_of(const rt::String& s, const Value& count, const char* what) {
 const Builtin kTable[] = {
     {"if", 3, 3, f_if, true},
     {"lookupdisplay", 1, 1, f_lookupdisplay, true},
+    {"case", 2, Builtin::kAny, f_case, true},
+    {"gettext", 0, 0, [](const Call& c) { return Value::string(c.ctx.text_being_edited()); }},
     {"describe", 1, 1, [](const Call& c) { return Value::string(c.ctx.describe_path(text_of(c.a[0]))); }},
     {"integer", 1, 1, nulls_to_null<[](const Call& c) { return value_of(rt::Integer(need_number(c.a[0], "integer"))); }>},
     // int stays a real: no range to check.
@@ -303,10 +332,9 @@ const Builtin kTable[] = {
     {"space", 1, 1, nulls_to_null<[](const Call& c) { return fill_of(rt::String(" "), c.a[0], "space"); }>},
     {"asc", 1, 1, of_text<asc_of>, false, asc_of, first_byte},
     {"char", 1, 1, nulls_to_null<[](const Call& c) { return value_of(rt::Char(long_arg(c.a[0], "char"))); }>},
-    // Known names the engine does not evaluate: accepted where an
+    // A known name the engine does not evaluate: accepted where an
     // expression's names are checked, an error when evaluated.
     {"match", 0, Builtin::kAny, [](const Call&) -> Value { throw EvalError("match is not supported in expressions"); }},
-    {"case", 0, Builtin::kAny, [](const Call&) -> Value { throw EvalError("unknown function \"case\""); }},
 };
 
 }  // namespace

@@ -199,6 +199,7 @@ private:
                     n->op = Op::Call;
                     n->name = lower_ascii(name);
                     n->builtin = find_builtin(n->name);
+                    if (n->name == "case") return case_call(std::move(n), at);
                     if (!is_sym(")")) {
                         for (;;) {
                             NodeP a = or_expr();
@@ -243,6 +244,87 @@ private:
             case Tok::End: return fail("expression ends too early");
         }
         return fail("bad expression");
+    }
+
+    // The rest of case(subject WHEN tests THEN result ... [ELSE result]),
+    // after its "(".  Each WHEN names one test or several, separated by
+    // commas: a value (the subject equals it), `a TO b` (the subject lies
+    // between them, both included) or `IS op value` (op one of = <> != < <=
+    // > >=).  The call's kids: the subject, then for each WHEN an Or node of
+    // its tests followed by the result, then the ELSE result if any.  A test
+    // is an Eq ... Ge node of one kid, the value the subject is compared
+    // with; a range an And node of two of them (Ge the lower, Le the upper
+    // bound).  Only case evaluates these nodes.
+    NodeP case_call(NodeP n, std::size_t at) {
+        const std::string where = " in case() at " + std::to_string(at);
+        NodeP subject = or_expr();
+        if (!subject) return nullptr;
+        n->kids.push_back(std::move(subject));
+        auto half = [&](Op op, NodeP value) {
+            auto t = std::make_unique<Expr::Node>();
+            t->op = op;
+            t->kids.push_back(std::move(value));
+            return finish(std::move(t));
+        };
+        while (is_word("when")) {
+            advance();
+            auto tests = std::make_unique<Expr::Node>();
+            tests->op = Op::Or;
+            for (;;) {
+                NodeP test;
+                if (is_word("is")) {
+                    advance();
+                    Op op;
+                    if (is_sym("=")) op = Op::Eq;
+                    else if (is_sym("<>") || is_sym("!=")) op = Op::Ne;
+                    else if (is_sym("<")) op = Op::Lt;
+                    else if (is_sym("<=")) op = Op::Le;
+                    else if (is_sym(">")) op = Op::Gt;
+                    else if (is_sym(">=")) op = Op::Ge;
+                    else return fail("comparison expected after IS" + where);
+                    advance();
+                    NodeP v = add_expr();
+                    if (!v) return nullptr;
+                    test = half(op, std::move(v));
+                } else {
+                    NodeP v = add_expr();
+                    if (!v) return nullptr;
+                    if (is_word("to")) {
+                        advance();
+                        NodeP hi = add_expr();
+                        if (!hi) return nullptr;
+                        NodeP lo_test = half(Op::Ge, std::move(v));
+                        NodeP hi_test = lo_test ? half(Op::Le, std::move(hi)) : nullptr;
+                        if (!hi_test) return nullptr;
+                        test = make(Op::And, std::move(lo_test), std::move(hi_test));
+                    } else {
+                        test = half(Op::Eq, std::move(v));
+                    }
+                }
+                if (!test) return nullptr;
+                tests->kids.push_back(std::move(test));
+                if (!is_sym(",")) break;
+                advance();
+            }
+            if (!is_word("then")) return fail("THEN expected" + where);
+            advance();
+            NodeP result = or_expr();
+            if (!result) return nullptr;
+            NodeP group = finish(std::move(tests));
+            if (!group) return nullptr;
+            n->kids.push_back(std::move(group));
+            n->kids.push_back(std::move(result));
+        }
+        if (n->kids.size() == 1) return fail("WHEN expected" + where);
+        if (is_word("else")) {
+            advance();
+            NodeP result = or_expr();
+            if (!result) return nullptr;
+            n->kids.push_back(std::move(result));
+        }
+        if (!is_sym(")")) return fail("')' expected at " + std::to_string(cur_.at));
+        advance();
+        return finish(std::move(n));
     }
 
     Lexer lex_;

@@ -171,6 +171,8 @@ bool yes(const std::string& v) {
 }
 }  // namespace
 
+bool switched_on(std::string_view text) { return yes(std::string(text)); }
+
 std::string Definition::add_object(const SynStatement& st) {
     if (!object_kind(st.kind)) return "Unknown object type \"" + st.kind + "\"";
     DwObject o;

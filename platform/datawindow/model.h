@@ -47,6 +47,8 @@ inline constexpr int kMaxLayoutUnits = 32767;
 // within +-kMaxLayoutUnits, cut to a whole number; `fallback` for any other
 // text (none, no number, 1e400).
 int layout_units(std::string_view text, int fallback = 0);
+// Whether a switch's text turns it on: "yes", "1" or "true" in any case.
+bool switched_on(std::string_view text);
 
 struct Band {
     std::string name;  // "header", "detail", "summary", "footer", "header.1", "trailer.1"

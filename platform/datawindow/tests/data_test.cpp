@@ -1075,7 +1075,10 @@ TEST(DataStorage, ItemsOfEveryKindAndLengthSurviveEveryPath) {
         }
     };
     check(d, "set");
-    // Overwriting a long text with a short one and back keeps the originals.
+    // Overwriting a long text with a short one and back keeps the originals
+    // (of the inserted row 5 taken as retrieved: DataModified!, then
+    // NotModified!, as a new row marked NotModified! stays new).
+    d.SetItemStatus(5, 0, Buffer::Primary, RowStatus::DataModified);
     d.SetItemStatus(5, 0, Buffer::Primary, RowStatus::NotModified);
     ASSERT_EQ(d.SetItem(5, "t", Value::string("x")), 1);
     ASSERT_EQ(d.SetItem(5, "t", Value::string(std::string(300, 'y'))), 1);

@@ -279,6 +279,8 @@ TEST(ExprFunctions, EveryBuiltinIsBoundByNameInAnyCase) {
     for (const auto& b : all) {
         const std::string name(b.name);
         std::string err;
+        EXPECT_EQ(dw::expr_detail::find_builtin(name), &b) << name;
+        if (name == "case") continue;  // case(x WHEN ... THEN ...): no list of arguments
         EXPECT_TRUE(dw::Expr::parse(call(name, b.min_args), err)) << name << ": " << err;
         if (b.min_args > 0) {
             EXPECT_FALSE(dw::Expr::parse(call(name, b.min_args - 1), err)) << name;
