@@ -160,6 +160,12 @@ protected:
         dw.SelectText(1, 100);
         user.type(rt::String(text));
     }
+    // The first message box shown since the last look ("" for none), for
+    // a failure's message.
+    std::string first_box() {
+        const Lines shown = boxes();
+        return shown.empty() ? std::string() : shown[0];
+    }
     // p_name of goods row `id` as sqlca reads it (inside its transaction).
     std::string name_of(const std::string& id) {
         rt::String v;
@@ -224,7 +230,7 @@ TEST_F(OwnObjectsTest, ANewRowShowsItsOwnIdentityAndItsCorrectionChangesThatRow)
         ASSERT_EQ(row, 4);
         type_into(*dw, row, "code", "NEW");
         type_into(*dw, row, "qty", "5");
-        ASSERT_TRUE(dw->uf_dwsave().get()) << (boxes().empty() ? "" : boxes()[0]);
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
         EXPECT_EQ(dw->GetItemString(row, "id").str(), "4");
         EXPECT_EQ(dw->GetItemStatus(row, 0), dw::RowStatus::NotModified);
         Lines after = before;
@@ -285,7 +291,7 @@ TEST_F(OwnObjectsTest, WithAutoCommitAMendedSaveSendsOnlyWhatWasNotStored) {
             EXPECT_EQ(dw->GetItemStatus(1, 0), dw::RowStatus::NotModified);
             EXPECT_EQ(dw->GetItemStatus(2, 0), dw::RowStatus::NewModified);
             type_into(*dw, 2, "qty", "2");
-            ASSERT_TRUE(dw->uf_dwsave().get()) << (boxes().empty() ? "" : boxes()[0]);
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
             EXPECT_EQ(stored("SELECT code, qty FROM parts ORDER BY id", 2), (Lines{"P1|1", "P2|2"}));
             EXPECT_EQ(stored("SELECT id FROM parts WHERE code = 'P2'", 1), Lines{dw->GetItemString(2, "id").str()});
         } else {
@@ -321,7 +327,7 @@ TEST_F(OwnObjectsTest, WithAutoCommitAMendedSaveSendsOnlyWhatWasNotStored) {
                 EXPECT_EQ(dw->GetItemStatus(2, 0), dw::RowStatus::DataModified);
                 type_into(*dw, 2, "p_id", "K3");
             }
-            ASSERT_TRUE(dw->uf_dwsave().get()) << (boxes().empty() ? "" : boxes()[0]);
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
             EXPECT_EQ(boxes(), Lines{});
             if (c.kind == Kind::TypedKey) {
                 EXPECT_EQ(stored("SELECT p_id FROM goods WHERE p_id IN ('K1', 'K2') ORDER BY p_id", 1),
@@ -334,7 +340,7 @@ TEST_F(OwnObjectsTest, WithAutoCommitAMendedSaveSendsOnlyWhatWasNotStored) {
             EXPECT_FALSE(dw->uf_ischanged().get());
             // A further edit saves as ever.
             type_into(*dw, 1, "p_name", "再改");
-            ASSERT_TRUE(dw->uf_dwsave().get()) << (boxes().empty() ? "" : boxes()[0]);
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
             EXPECT_EQ(stored("SELECT p_name FROM goods WHERE p_id = '" + first + "'", 1), Lines{"再改"});
         }
     }
@@ -404,7 +410,7 @@ TEST_F(OwnObjectsTest, UpdatewhereFindsTheRowAsItWasRetrieved) {
             if (*c.column) type_into(*dw, 2, c.column, c.typed);
             else ASSERT_EQ(dw->DeleteRow(2).get(), 1);
         }
-        ASSERT_TRUE(dw->uf_dwsave().get()) << (boxes().empty() ? "" : boxes()[0]);
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
         EXPECT_EQ(boxes(), Lines{});
         const Lines now = stored(select, 5);
         ASSERT_EQ(now.size(), *c.column ? 2u : 1u);
@@ -484,9 +490,9 @@ TEST_F(OwnObjectsTest, ASaveIntoATransactionThatEndedBeforeItRollsItBack) {
             EXPECT_TRUE(a->uf_ischanged().get());
             EXPECT_TRUE(b->uf_ischanged().get());
             EXPECT_EQ(a->GetItemStatus(2, 0), dw::RowStatus::DataModified);
-            ASSERT_TRUE(a->uf_dwsave(false).get()) << (boxes().empty() ? "" : boxes()[0]);
+            ASSERT_TRUE(a->uf_dwsave(false).get()) << first_box();
         }
-        ASSERT_TRUE(b->uf_dwsave(false).get()) << (boxes().empty() ? "" : boxes()[0]);
+        ASSERT_TRUE(b->uf_dwsave(false).get()) << first_box();
         ASSERT_EQ(own->Commit(), 0) << own->SQLErrText();
         EXPECT_EQ(name_of(a_id), "甲改");
         EXPECT_EQ(name_of(b_id), "乙改");
@@ -536,8 +542,8 @@ TEST_F(OwnObjectsTest, AFailingStatementOfASaveTakesBackOnlyThatSave) {
             EXPECT_EQ(own->RollbackToSavepoint("uf_dwsave"), -1);  // no mark of the save is left
         }
         type_into(*b, 4, "p_id", "K4");
-        ASSERT_TRUE(a->uf_dwsave(false).get()) << (boxes().empty() ? "" : boxes()[0]);
-        ASSERT_TRUE(b->uf_dwsave(false).get()) << (boxes().empty() ? "" : boxes()[0]);
+        ASSERT_TRUE(a->uf_dwsave(false).get()) << first_box();
+        ASSERT_TRUE(b->uf_dwsave(false).get()) << first_box();
         ASSERT_EQ(own->Commit(), 0) << own->SQLErrText();
         EXPECT_EQ(stored("SELECT p_name FROM goods WHERE p_id = '" + a_id + "'", 1), Lines{"甲改"});
         EXPECT_EQ(stored("SELECT p_id FROM goods WHERE p_id = 'K4'", 1), Lines{"K4"});
