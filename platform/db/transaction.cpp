@@ -409,6 +409,11 @@ int Transaction::ReleaseSavepoint(const rt::String& name) {
     return mark(Mark::Release, "RELEASE SAVEPOINT ", name);
 }
 
+// On PostgreSQL the driver takes a failure after the mark back to it
+// whatever psqlODBC did (at its default level it took back the statement
+// alone, and the work since the mark goes with it as well); where psqlODBC
+// rolled back the whole transaction the mark went with it, and the
+// transaction is found ended.
 int Transaction::WorkSavepoint(const rt::String& name) {
     const int rc = Savepoint(name);
     if (rc != 0) return rc;
