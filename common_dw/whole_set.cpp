@@ -41,7 +41,9 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
     // The rows stay marked changed until their work is committed: the
     // transaction resets the flags at its COMMIT (this one, or the caller's
     // own after a save into its transaction) and never at a ROLLBACK, so
-    // that every change is still there for the next save to send.
+    // that every change is still there for the next save to send.  With
+    // AutoCommit each statement stores itself, and its row is marked stored
+    // at once, also when a later one fails.
     const bool commit = rt::truth(ab_autocommit) && sqlca;
     // What the message adds: why the database refused the save (the
     // DataWindow's dberror text), or why the transaction could not hold it.
@@ -52,9 +54,9 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
     if (!ended().empty()) {
         // The transaction stands ended (the database ended it under other
         // work, or an abandoning ROLLBACK is still owed) and its COMMIT will
-        // store nothing: nothing is written into it, no savepoint either,
-        // until the caller rolls back.  A save that commits rolls back
-        // below, so that the next save stores.
+        // store nothing: nothing is written into it, no savepoint either.
+        // The save fails and rolls it back below, as a failed save does,
+        // so that the next save stores.
         reason = ended();
     } else if (commit || !sqlca || sqlca->AutoCommit || ModifiedCount().get() + DeletedCount().get() == 0) {
         // With AutoCommit every statement stores itself: there is no
@@ -67,7 +69,7 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
         // what the caller saved before stays pending.  Without the mark
         // nothing is written.
         const rt::String mark = "uf_dwsave";
-        if (sqlca->Savepoint(mark) != 0) {
+        if (sqlca->WorkSavepoint(mark) != 0) {
             reason = sqlca->SQLErrText();
         } else {
             saved = Update(true, false) != rt::Integer(-1);
@@ -99,13 +101,14 @@ rt::Boolean uo_common_dw::uf_dwsave(const rt::Boolean& ab_autocommit) {
                 }
             }
         }
-        // The transaction ended under this save: as a failed save does, it
-        // is rolled back, so that the next save, read or statement runs
-        // without a Rollback of the caller.  The work of every control
-        // saved into it is pending again (their rows show changed).  While
-        // an abandoning ROLLBACK is owed it stays as it stands.
-        if (!saved && !ended().empty() && !sqlca->owes_rollback()) sqlca->Rollback();
     }
+    // The transaction ended before this save or under it: as a failed save
+    // does, it is rolled back, so that the next save, read or statement runs
+    // without a Rollback of the caller, and no save fails again with the
+    // error that ended it.  The work of every control saved into it is
+    // pending again (their rows show changed).  While an abandoning
+    // ROLLBACK is owed it stays as it stands.
+    if (!saved && sqlca && !ended().empty() && !sqlca->owes_rollback()) sqlca->Rollback();
     if (saved && commit) {
         reason = ended();  // a transaction ended under the caller fails the commit
         saved = sqlca->Commit() == 0;

@@ -793,10 +793,13 @@ private:
             params.push_back(std::move(v));
         }
     };
-    // The table written to and the key columns (0-based) that find a row.
+    // The table written to, the key columns (0-based) that find a row and
+    // what else the WHERE clause compares (updatewhere: 0 nothing, 1 every
+    // updatable column, 2 the columns the statement changes).
     struct UpdateTarget {
         std::string table;
         std::vector<int> keys;
+        int where = 0;
     };
     // A new or changed row to write: its buffer and index there.
     struct RowToWrite {
@@ -824,12 +827,19 @@ private:
     bool write_insert(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns, Buffer b, long row);
     bool write_update(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns, Buffer b,
                       long row);
-    void append_key_where(const UpdateTarget& target, const Row& r, UpdateStatement& s) const;
+    void append_where(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& changed,
+                      UpdateStatement& s) const;
     bool execute_update(const UpdateStatement& s, Buffer b, long row, bool must_find_row);
-    void take_identity(Row& r);
+    // The identity column (0-based), -1 without one.
+    int identity_column() const;
+    // False (with dberror) when a row is to be inserted whose identity the
+    // database cannot tell.
+    bool identity_told(const std::vector<RowToWrite>& rows);
     // After an Update that kept the flags: what it wrote waits for the end
-    // of its transaction (or is stored already).
-    void keep_written(const std::vector<Sent>& sent);
+    // of its transaction (or is stored already).  With `stored_only` (an
+    // Update that failed) only work that is stored already is kept: its
+    // rows are marked stored.
+    void keep_written(const std::vector<Sent>& sent, bool stored_only = false);
     // The end of the work of Update number `update`: committed, the rows
     // take what was written as their originals; else what it wrote is
     // forgotten and its changes are pending again.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/model.h"
@@ -136,6 +137,34 @@ Value DbTransaction::last_identity() {
     std::int64_t id = 0;
     if (!t_.last_identity(id)) return Value();
     return Value::integer(id);
+}
+
+SqlResult DbTransaction::insert(std::string_view sql, const std::vector<Value>& params,
+                                std::string_view identity_column, Value& identity) {
+    if (t_.identity_read() != db::IdentityRead::Returning)
+        return Transaction::insert(sql, params, identity_column, identity);
+    // The statement returns the value the row was given.
+    db::Statement st = t_.prepare(rt::String(std::string(sql) + " RETURNING " + std::string(identity_column)));
+    if (!st) return failure();
+    if (!st.bind_all(to_params(params))) return failure();
+    SqlResult r;
+    const db::Statement::Step step = st.step();
+    if (step == db::Statement::Step::Error) return failure();
+    if (step == db::Statement::Step::Done) {  // no row made (a trigger kept it out)
+        r.code = 100;
+        return r;
+    }
+    r.affected = 1;
+    const db::Statement::Raw v = st.get_raw(0);
+    if (v.type == db::Statement::Raw::Integer) {
+        identity = Value::integer(v.i);
+    } else if (v.type == db::Statement::Raw::Float) {
+        const std::optional<Value> exact = v.text.empty() ? std::nullopt : parse_exact(v.text);
+        identity = exact ? *exact : Value::number(v.d);
+    } else if (v.type == db::Statement::Raw::Text) {
+        identity = Value::string(rt::utf8_to_gbk(v.text));
+    }
+    return r;
 }
 
 Transaction::Outcome DbTransaction::await_end(const std::shared_ptr<EndHook>& hook) {

@@ -20,6 +20,9 @@ public:
     SqlResult execute(std::string_view sql, const std::vector<Value>& params) override;
     SqlResult prepare(std::string_view sql) override;
     Value last_identity() override;
+    bool tells_identity() const override { return t_.identity_read() != db::IdentityRead::None; }
+    SqlResult insert(std::string_view sql, const std::vector<Value>& params, std::string_view identity_column,
+                     Value& identity) override;
     bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override;
     std::string literal(std::string_view value) override;
     std::string date_literal(std::string_view day, bool with_time) override;

@@ -69,6 +69,19 @@ public:
     // The value the database gave the identity column of the row inserted
     // last (null when it cannot tell).
     virtual Value last_identity() { return Value(); }
+    // Whether the database tells the value it gives a new row's identity
+    // column (insert can answer it).
+    virtual bool tells_identity() const { return true; }
+    // Runs one INSERT as execute does; when it made a row, `identity` gets
+    // the value the database gave that row's column `identity_column` (its
+    // name in the table), null when it cannot tell.
+    virtual SqlResult insert(std::string_view sql, const std::vector<Value>& params, std::string_view identity_column,
+                             Value& identity) {
+        (void)identity_column;
+        SqlResult r = execute(sql, params);
+        if (r.code >= 0 && r.affected > 0) identity = last_identity();
+        return r;
+    }
     // Whether the database stores the decimal `v` written to `column` of
     // `table` digit for digit (true when it cannot tell).
     virtual bool keeps_digits(std::string_view table, std::string_view column, const Value& v) {

@@ -1,5 +1,14 @@
 // Update: the changed rows written back with INSERT, UPDATE and DELETE, each
-// row found by its key columns' original values.
+// row found by its key columns' original values, and, as the object's
+// updatewhere says, by more of them: 0 the key columns alone, 1 the key and
+// every updatable column, 2 the key and every column the statement changes
+// (of a deleted row, those changed since the retrieve).  Each is compared
+// with the value retrieved (null as IS NULL); a statement that finds no row
+// fails the Update ("Row changed between retrieve and update.").  A new
+// row's identity is the value the database gave that row (returned by its
+// INSERT where the server can, else the connection's last identity, which no
+// other table's sequence or trigger changes); where the database cannot tell
+// it, no row is inserted.
 //
 // The steps: accept the edited text; gather the rows to write (new rows with
 // values and changed rows, the primary buffer's before the filter buffer's);
@@ -25,6 +34,9 @@
 // ROLLBACK (or a rollback to a savepoint set before the Update) forgets it,
 // and every change is pending again, to be sent whole.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
 
 #include "platform/datawindow/datawindow.h"
 
@@ -65,22 +77,32 @@ int DataWindow::Update(bool accept, bool reset_flags) {
         return -1;
     }
     if (!digits_kept(target, rows)) return -1;
+    if (!identity_told(rows)) return -1;
     std::vector<Sent> sent;
     bool ok = write_deletes(target, sent);
     for (std::size_t i = 0; ok && i < rows.size(); ++i) ok = write_row(target, rows[i], sent);
-    if (!ok) return -1;
+    if (!ok) {
+        // What a statement that commits on its own stored is not pending
+        // any more; in a transaction the flags wait for its owner's
+        // COMMIT or ROLLBACK, as they were.  A transaction that stands
+        // ended stored nothing.
+        if (trans_->ended().empty()) keep_written(sent, true);
+        return -1;
+    }
     if (reset_flags) ResetUpdate();
     else keep_written(sent);
     return 1;
 }
 
-void DataWindow::keep_written(const std::vector<Sent>& sent) {
+void DataWindow::keep_written(const std::vector<Sent>& sent, bool stored_only) {
     if (sent.empty()) return;
     const std::uint64_t update = ++updates_;
     auto hook = std::make_shared<Transaction::EndHook>(
         [this, update](bool committed) { work_ended(update, committed); });
     const Transaction::Outcome outcome = trans_->await_end(hook);
+    // Not kept, the hook is dropped: the transaction holds it weakly.
     if (outcome == Transaction::Outcome::Unknown) return;
+    if (stored_only && outcome != Transaction::Outcome::Stored) return;
     for (const Sent& s : sent)
         s.row->changes().written.push_back({update, s.deleted, s.deleted ? std::vector<Value>() : s.row->cur.values()});
     if (outcome == Transaction::Outcome::Stored) {
@@ -168,7 +190,38 @@ bool DataWindow::update_target(const std::vector<RowToWrite>& rows, UpdateTarget
         fire_dberror(-1, "DataWindow has no key columns", "", Buffer::Primary, 0);
         return false;
     }
+    const std::string where = def_.table.get("updatewhere", "0");
+    if (where != "0" && where != "1" && where != "2") {
+        fire_dberror(-1, "DataWindow.Table.UpdateWhere is 0, 1 or 2, not \"" + where + "\"", "", Buffer::Primary, 0);
+        return false;
+    }
+    target.where = where[0] - '0';
     return true;
+}
+
+// Before any statement: a new row to insert whose identity the database
+// cannot tell would be stored with no key that a later save could find it
+// by; false (with dberror) when there is one.
+bool DataWindow::identity_told(const std::vector<RowToWrite>& rows) {
+    const int identity = identity_column();
+    if (identity < 0 || trans_->tells_identity()) return true;
+    for (const RowToWrite& w : rows) {
+        const Row& r = buffer(w.buffer)[w.index];
+        if (!r.absent_from_database()) continue;
+        fire_dberror(-1,
+                     "The database does not tell the value it gives identity column " +
+                         def_.columns[static_cast<std::size_t>(identity)].name +
+                         " of a new row: the new row is not saved",
+                     "", w.buffer, static_cast<long>(w.index + 1));
+        return false;
+    }
+    return true;
+}
+
+int DataWindow::identity_column() const {
+    for (std::size_t c = 0; c < def_.columns.size(); ++c)
+        if (def_.columns[c].identity) return static_cast<int>(c);
+    return -1;
 }
 
 bool DataWindow::transaction_goes_on(const std::string& sql, Buffer b, long row) {
@@ -186,7 +239,7 @@ bool DataWindow::write_deletes(const UpdateTarget& target, std::vector<Sent>& se
         Row& r = delete_.change(i);
         if (r.absent_from_database()) continue;
         UpdateStatement s{"DELETE FROM " + target.table, {}};
-        append_key_where(target, r, s);
+        append_where(target, r, columns_to_write(r, false), s);
         if (!execute_update(s, Buffer::Delete, static_cast<long>(i + 1), true)) return false;
         sent.push_back({&r, true});
     }
@@ -261,7 +314,7 @@ bool DataWindow::digits_kept(const UpdateTarget& target, const std::vector<RowTo
     return true;
 }
 
-// A new row's INSERT, then the identity's value from the database.
+// A new row's INSERT, and the value the database gave its identity.
 bool DataWindow::write_insert(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& columns, Buffer b,
                               long row) {
     UpdateStatement s{"INSERT INTO " + target.table + " (", {}};
@@ -272,9 +325,28 @@ bool DataWindow::write_insert(const UpdateTarget& target, const Row& r, const st
         s.bind(r.cur[columns[k]]);
     }
     s.sql += ")";
-    if (!execute_update(s, b, row, false)) return false;
+    const int identity = identity_column();
+    if (identity < 0) return execute_update(s, b, row, false);
+    if (!transaction_goes_on(s.sql, b, row)) return false;
+    const ColumnDef& column = def_.columns[static_cast<std::size_t>(identity)];
+    Value id;
+    const SqlResult res = trans_->insert(s.sql, s.params, db_column(column), id);
+    record(LogEntry::Update, s.sql, std::to_string(res.code));
+    if (res.code < 0) {
+        fire_dberror(res.dbcode, res.error, s.sql, b, row);
+        return false;
+    }
+    if (res.affected == 0) return true;  // no row made (a trigger kept it out): no identity either
+    const std::optional<Value> v = id.is_null() ? std::nullopt : coerce(id, column.type);
+    if (!v) {
+        fire_dberror(-1,
+                     "The database did not tell the value it gave identity column " + column.name +
+                         " of the new row" + (id.is_null() ? std::string() : " (" + id.text() + ")"),
+                     s.sql, b, row);
+        return false;
+    }
     // Taken again: the statement's events may have read the rows.
-    take_identity(buffer(b).change(static_cast<std::size_t>(row - 1)));
+    buffer(b).change(static_cast<std::size_t>(row - 1)).cur.set(static_cast<std::size_t>(identity), *v);
     return true;
 }
 
@@ -287,23 +359,49 @@ bool DataWindow::write_update(const UpdateTarget& target, const Row& r, const st
         s.sql += db_column(def_.columns[columns[k]]) + " = ";
         s.bind(r.cur[columns[k]]);
     }
-    append_key_where(target, r, s);
+    append_where(target, r, columns, s);
     return execute_update(s, b, row, true);
 }
 
-// " WHERE k1 = ? AND k2 IS NULL ...": each key column's original value (as
-// written, when the pending transaction holds the row).
-void DataWindow::append_key_where(const UpdateTarget& target, const Row& r, UpdateStatement& s) const {
+// " WHERE k1 = ? AND k2 IS NULL ...": each key column, then as updatewhere
+// says every other updatable column (1) or every other one of `changed`,
+// the columns the statement changes (2), each compared with its original
+// value (as written, when the pending transaction holds the row).  A blob
+// is never compared.  A real is compared as the shortest text that reads
+// back as it, which the database reads in the column's own type: a
+// single-precision column holds no double that is not one of its values.
+void DataWindow::append_where(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& changed,
+                              UpdateStatement& s) const {
+    std::vector<std::size_t> compared;
+    for (int k : target.keys) compared.push_back(static_cast<std::size_t>(k));
+    auto add = [&](std::size_t c) {
+        const ColumnDef& def = def_.columns[c];
+        if (def.key || def.type.base == ColType::Blob) return;
+        if (std::find(compared.begin(), compared.end(), c) == compared.end()) compared.push_back(c);
+    };
+    if (target.where == 1) {
+        for (std::size_t c = 0; c < def_.columns.size(); ++c)
+            if (def_.columns[c].update) add(c);
+    } else if (target.where == 2) {
+        for (std::size_t c : changed) add(c);
+    }
     s.sql += " WHERE ";
-    for (std::size_t k = 0; k < target.keys.size(); ++k) {
-        auto c = static_cast<std::size_t>(target.keys[k]);
-        const Value& original = r.held(c);
+    for (std::size_t k = 0; k < compared.size(); ++k) {
+        const std::size_t c = compared[k];
+        const Value original = r.held(c);
         if (k) s.sql += " AND ";
         s.sql += db_column(def_.columns[c]);
         if (original.is_null()) {
             s.sql += " IS NULL";
+            continue;
+        }
+        s.sql += " = ";
+        const double n = original.kind() == Kind::Number ? original.num() : 0;
+        if (original.kind() == Kind::Number && std::isfinite(n) && std::nearbyint(n) != n) {
+            char text[40];
+            const auto [end, ec] = std::to_chars(text, text + sizeof text, n);
+            s.bind(ec == std::errc() ? Value::string(std::string(text, end)) : original);
         } else {
-            s.sql += " = ";
             s.bind(original);
         }
     }
@@ -325,18 +423,6 @@ bool DataWindow::execute_update(const UpdateStatement& s, Buffer b, long row, bo
         return false;
     }
     return true;
-}
-
-// The database's value of an identity column comes back into the inserted row.
-void DataWindow::take_identity(Row& r) {
-    for (std::size_t c = 0; c < def_.columns.size(); ++c)
-        if (def_.columns[c].identity) {
-            Value id = trans_->last_identity();
-            if (!id.is_null()) {
-                auto v = coerce(id, def_.columns[c].type);
-                if (v) r.cur.set(c, *v);
-            }
-        }
 }
 
 }  // namespace dw

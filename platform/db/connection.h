@@ -36,6 +36,9 @@ struct Connection {
     // is not among them never reaches the database (a server would end the
     // transaction over it).
     std::vector<std::string> marks;
+    // The savepoint a failing statement is taken back to (WorkSavepoint),
+    // "" for none.
+    std::string work_mark;
     // Fault injection (see Transaction::set_fault_hook).
     Transaction::FaultHook fault;
     int statements_run = 0;

@@ -119,8 +119,17 @@ public:
     // A savepoint of the pending transaction: set, rolled back to (it
     // stays) or released.  `name` is a plain name.
     virtual bool savepoint(Mark what, const std::string& name) = 0;
+    // The savepoint `name`, set last, is the one a failing statement is
+    // taken back to at once where the database would leave the transaction
+    // aborted ("" for none; see Transaction::WorkSavepoint).  A driver whose
+    // database goes on after a failed statement needs none.
+    virtual void take_failures_back_to(const std::string& name) { (void)name; }
+    // Whether the last failure was taken back to that savepoint (asked once).
+    virtual bool took_failure_back() { return false; }
     // The identity value of the row the last INSERT of this connection made.
     virtual bool last_identity(std::int64_t& id) = 0;
+    // How a new row's identity is read (see Transaction::identity_read).
+    virtual IdentityRead identity_read() const { return IdentityRead::Afterwards; }
     // Whether `value`, bound as to_bound binds it and written to `column` of
     // `table` (UTF-8, as an INSERT or UPDATE names them), is stored digit for
     // digit.  A server's numeric column keeps every digit it is given.

@@ -8,7 +8,9 @@
 // Commit or Rollback, which turn it on again, so that reads outside a
 // transaction hold no locks and see committed data.  A statement that fails
 // inside a transaction undoes only its own work where the driver takes it
-// back to a savepoint of its own (psqlODBC does by default).  A server that
+// back to a savepoint of its own (psqlODBC does by default); where the driver
+// leaves the transaction aborted instead, a failure after a work savepoint
+// (Transaction::WorkSavepoint) is taken back to it here.  A server that
 // ends the transaction on its own (SQLSTATE class 40: deadlock,
 // serialization failure) or refuses its COMMIT ends it here too, and so
 // does any failure after which the server holds another transaction or
@@ -32,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/db/driver.h"
 #include "platform/db/odbc_text.h"
@@ -401,6 +404,7 @@ public:
     bool lock_table(const std::string& table) override;
     bool savepoint(Mark what, const std::string& name) override;
     bool last_identity(std::int64_t& id) override;
+    IdentityRead identity_read() const override;
     BackslashReading backslashes(bool fresh) override {
         if (fresh && dialect_ != SqlDialect::Generic) backslashes_ = ask_backslashes();
         return backslashes_;
@@ -418,11 +422,26 @@ public:
     // a driver that rolls back the whole transaction on an error, a server
     // that ended it) or takes no further statement: whatever the server
     // kept of it is rolled back here too.
+    //
+    // Before anything is asked, a failure after the work savepoint is taken
+    // back to it: PostgreSQL holds the transaction of a failed statement
+    // aborted unless the driver took the statement back itself (psqlODBC's
+    // rollback level 0 does not), and would answer nothing but a ROLLBACK.
+    // Where the driver rolled the whole transaction back, the mark went with
+    // it, and the transaction is found ended as before.
     void capture(SQLSMALLINT type, SQLHANDLE h, const char* fallback) {
         error_ = diagnostic(api_, type, h, fallback);
         if (!in_transaction_) return;
-        if ((error_.state.size() == 5 && error_.state.compare(0, 2, "40") == 0) || !still_pending()) drop_transaction();
+        if (error_.state.size() == 5 && error_.state.compare(0, 2, "40") == 0) {
+            drop_transaction();
+            return;
+        }
+        if (!work_mark_.empty() && dialect_ == SqlDialect::PostgreSQL && quietly("ROLLBACK TO SAVEPOINT " + work_mark_))
+            took_back_ = true;
+        if (!still_pending()) drop_transaction();
     }
+    void take_failures_back_to(const std::string& name) override { work_mark_ = name; }
+    bool took_failure_back() override { return std::exchange(took_back_, false); }
 
 private:
     bool set_autocommit(bool on);
@@ -432,6 +451,8 @@ private:
     void drop_transaction() {
         api_.EndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
         in_transaction_ = false;
+        work_mark_.clear();
+        took_back_ = false;
         api_.SetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     }
     // Runs `sql` on a statement of its own; `result` (when given) receives
@@ -439,6 +460,8 @@ private:
     bool run(const std::string& sql, std::int64_t* result = nullptr);
     // As run, leaving the error as it was; true when a whole number came.
     bool ask(const std::string& sql, std::int64_t& result);
+    // Runs `sql`, leaving the error as it was; true when it succeeded.
+    bool quietly(const std::string& sql);
     // After a failure inside the transaction: whether the server still
     // holds it and takes statements.  PostgreSQL answers with the number
     // of its transaction (a failed one answers nothing); a server that gave
@@ -459,6 +482,8 @@ private:
     bool connected_ = false;
     bool in_transaction_ = false;
     std::int64_t xact_ = 0;  // the server's number of the pending transaction (PostgreSQL), 0 unknown
+    std::string work_mark_;  // the savepoint a failure is taken back to ("" none)
+    bool took_back_ = false;  // the last failure was taken back to it
     std::string dbms_;
     SqlDialect dialect_ = SqlDialect::Generic;
     BackslashReading backslashes_ = BackslashReading::Unknown;
@@ -843,6 +868,7 @@ bool OdbcDriver::set_autocommit(bool on) {
 }
 
 bool OdbcDriver::end(SQLSMALLINT how) {
+    work_mark_.clear();
     if (!in_transaction_) return true;
     if (!ok(api_.EndTran(SQL_HANDLE_DBC, dbc_, how))) {
         capture(SQL_HANDLE_DBC, dbc_, how == SQL_COMMIT ? "ODBC: COMMIT failed" : "ODBC: ROLLBACK failed");
@@ -885,6 +911,15 @@ bool OdbcDriver::ask(const std::string& sql, std::int64_t& result) {
                       ok(api_.GetData(h, 1, SQL_C_SBIGINT, &v, 0, &ind)) && ind != SQL_NULL_DATA;
     api_.FreeHandle(SQL_HANDLE_STMT, h);
     result = v;
+    return good;
+}
+
+bool OdbcDriver::quietly(const std::string& sql) {
+    SQLHSTMT h = nullptr;
+    if (!ok(api_.AllocHandle(SQL_HANDLE_STMT, dbc_, &h))) return false;
+    std::u16string w = to_utf16(sql);
+    const bool good = ok(api_.ExecDirectW(h, wide(w), static_cast<SQLINTEGER>(w.size())));
+    api_.FreeHandle(SQL_HANDLE_STMT, h);
     return good;
 }
 
@@ -947,10 +982,21 @@ bool OdbcDriver::savepoint(Mark what, const std::string& name) {
                name);
 }
 
+// PostgreSQL's INSERT returns the identity it gave (lastval() would answer
+// the last value of any sequence the session used: a second serial column's,
+// an audit row's a trigger wrote).  The others are asked after the INSERT,
+// for a value the rows their triggers insert do not change.
+IdentityRead OdbcDriver::identity_read() const {
+    if (dbms_ == "PostgreSQL") return IdentityRead::Returning;
+    if (dbms_ == "Microsoft SQL Server" || dbms_ == "MySQL" || dbms_ == "MariaDB" || dbms_ == "SQLite")
+        return IdentityRead::Afterwards;
+    return IdentityRead::None;
+}
+
 bool OdbcDriver::last_identity(std::int64_t& id) {
-    if (dbms_ == "PostgreSQL") return run("SELECT lastval()", &id);
     if (dbms_ == "Microsoft SQL Server") return run("SELECT CAST(SCOPE_IDENTITY() AS bigint)", &id);
     if (dbms_ == "MySQL" || dbms_ == "MariaDB") return run("SELECT LAST_INSERT_ID()", &id);
+    if (dbms_ == "SQLite") return run("SELECT last_insert_rowid()", &id);
     return false;
 }
 

@@ -126,7 +126,12 @@ std::size_t match_at(std::string_view s, std::size_t at, std::string_view keywor
             return std::string_view::npos;
         ++j;
     }
-    if (j < s.size() && word_byte(static_cast<unsigned char>(s[j]))) return std::string_view::npos;
+    // The word ends where a comment begins, as everywhere else (MySQL's #
+    // is a comment there, though a name may hold one elsewhere).
+    if (j < s.size() && word_byte(static_cast<unsigned char>(s[j]))) {
+        detail::CommentScanner scanner(comments, true);
+        if (scanner.skip(s, j) == j) return std::string_view::npos;
+    }
     return j;
 }
 

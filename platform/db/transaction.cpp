@@ -115,6 +115,17 @@ bool Transaction::ensure_transaction(DriverStatement& next) {
 }
 
 void Transaction::check_ended(bool was_pending) {
+    if (IsConnected() && conn_->driver->took_failure_back() && conn_->driver->in_transaction()) {
+        // The driver took the failure back to the work savepoint: the marks
+        // after it went, and the work registered since.
+        std::vector<std::string>& marks = conn_->marks;
+        const auto at = std::find(marks.rbegin(), marks.rend(), conn_->work_mark);
+        if (at != marks.rend()) {
+            const std::size_t index = static_cast<std::size_t>(std::prev(at.base()) - marks.begin());
+            marks.erase(at.base(), marks.end());
+            take_back_after(index);
+        }
+    }
     if (!was_pending || !IsConnected() || conn_->driver->in_transaction()) return;
     ended_ = rt::String("the database rolled back the transaction, undoing the work written since the last COMMIT: ") +
              sqlerrtext_;
@@ -398,6 +409,27 @@ int Transaction::ReleaseSavepoint(const rt::String& name) {
     return mark(Mark::Release, "RELEASE SAVEPOINT ", name);
 }
 
+// On PostgreSQL the driver takes a failure after the mark back to it
+// whatever psqlODBC did (at its default level it took back the statement
+// alone, and the work since the mark goes with it as well); where psqlODBC
+// rolled back the whole transaction the mark went with it, and the
+// transaction is found ended.
+int Transaction::WorkSavepoint(const rt::String& name) {
+    const int rc = Savepoint(name);
+    if (rc != 0) return rc;
+    conn_->work_mark = name.str();
+    conn_->driver->take_failures_back_to(conn_->work_mark);
+    return rc;
+}
+
+void Transaction::forget_gone_work_mark() {
+    if (!IsConnected() || conn_->work_mark.empty()) return;
+    const std::vector<std::string>& marks = conn_->marks;
+    if (InTransaction() && std::find(marks.begin(), marks.end(), conn_->work_mark) != marks.end()) return;
+    conn_->work_mark.clear();
+    conn_->driver->take_failures_back_to("");
+}
+
 int Transaction::mark(Mark what, const char* verb, const rt::String& name) {
     const std::string n = name.is_null() ? std::string() : name.str();
     note(verb + n);
@@ -433,6 +465,11 @@ int Transaction::mark(Mark what, const char* verb, const rt::String& name) {
     // with a release belongs to the marks before it.
     if (what == Mark::Set) {
         marks.push_back(n);
+        // A mark of the same name set later is no work savepoint.
+        if (conn_->work_mark == n) {
+            conn_->work_mark.clear();
+            conn_->driver->take_failures_back_to("");
+        }
     } else {
         const std::size_t index = static_cast<std::size_t>(std::prev(at.base()) - marks.begin());
         marks.erase(what == Mark::Release ? std::prev(at.base()) : at.base(), marks.end());
@@ -441,6 +478,7 @@ int Transaction::mark(Mark what, const char* verb, const rt::String& name) {
         } else {
             for (Waiter& w : waiters_) w.depth = std::min(w.depth, index);
         }
+        forget_gone_work_mark();
     }
     set_ok();
     return 0;
@@ -455,6 +493,10 @@ bool Transaction::last_identity(std::int64_t& id) {
         check_ended(true);
     }
     return false;
+}
+
+IdentityRead Transaction::identity_read() const {
+    return IsConnected() ? conn_->driver->identity_read() : IdentityRead::None;
 }
 
 bool Transaction::keeps_digits(const rt::String& table, const rt::String& column, const rt::Decimal& value) {

@@ -128,6 +128,16 @@ enum class BackslashReading {
     Unknown,  // not connected, or a server that did not say
 };
 
+// How the value a database gives a new row's identity column is read.
+enum class IdentityRead {
+    None,        // the database cannot tell it (an unknown product; not connected)
+    Afterwards,  // asked after the INSERT: the connection's last identity
+                 // (SQLite's last_insert_rowid, SQL Server, MySQL), which
+                 // the rows a trigger inserts leave as it was
+    Returning,   // the INSERT returns it (PostgreSQL's RETURNING): a
+                 // sequence's last value may be another row's
+};
+
 // ---------------------------------------------------------------------------
 // Result metadata
 
@@ -364,6 +374,17 @@ public:
     int Savepoint(const rt::String& name);
     int RollbackToSavepoint(const rt::String& name);
     int ReleaseSavepoint(const rt::String& name);
+    // Savepoint for a piece of work that is taken back whole when one of
+    // its statements fails (a DataWindow's save into the caller's
+    // transaction).  Where the database leaves the transaction of a failed
+    // statement aborted, taking no statement but a ROLLBACK (PostgreSQL
+    // when psqlODBC does not roll back on an error: Protocol=7.4-0), a
+    // statement that fails after this mark is taken back to it at once,
+    // before anything else is asked of the server: what was written since
+    // the mark is undone with it (work registered since is told it is
+    // gone), and the transaction goes on with what was written before.  The
+    // mark keeps that role until it is released or rolled back past.
+    int WorkSavepoint(const rt::String& name);
 
     // ---- work waiting for the end of the pending transaction
     // A user that has written inside the pending transaction and keeps
@@ -465,7 +486,10 @@ public:
 
     // The value the database gave the identity column of the row the last
     // INSERT on this connection made; false when there is none to read.
+    // Where identity_read() is Returning, the INSERT itself must return it.
     bool last_identity(std::int64_t& id);
+    // How the connection's database tells a new row's identity.
+    IdentityRead identity_read() const;
 
     // Whether `value`, bound and written to `column` of `table` (named as an
     // INSERT or UPDATE names them), is stored digit for digit.  SQLite keeps
@@ -526,6 +550,8 @@ private:
     void set_error(long dbcode, const std::string& gbk_text);
     bool ensure_transaction(detail::DriverStatement& next);
     int mark(detail::Mark what, const char* verb, const rt::String& name);
+    // Forgets the work savepoint once it is no mark of the transaction.
+    void forget_gone_work_mark();
     bool check_connected();
     // After a failure: when a transaction was pending before it and is not
     // any more, the database ended it (ended_text, waiting work told).

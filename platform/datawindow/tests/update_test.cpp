@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/datawindow/datawindow.h"
@@ -69,6 +70,7 @@ public:
         return identity;
     }
     std::string ended() const override { return ended_text; }
+    bool tells_identity() const override { return tells; }
     // Records each value asked about as "table.column value".
     bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override {
         asked.push_back(std::string(table) + "." + std::string(column) + " " + v.text());
@@ -96,6 +98,7 @@ public:
     std::vector<std::string> sent;
     std::map<std::size_t, SqlResult> script;
     Value identity = Value::integer(41);
+    bool tells = true;  // the database tells a new row's identity
     bool tracks = false;
     bool autocommit = false;
     bool ends_on_failure = false;
@@ -581,15 +584,131 @@ TEST_F(UpdateTraffic, ColumnsThatAreNotUpdatableAreNeverWritten) {
     ASSERT_EQ(d.Update(), 1);
     EXPECT_TRUE(db.sent.empty());
     EXPECT_EQ(d.GetItemStatus(1, 0), RowStatus::NotModified);
-    // A null from the database leaves the identity as it was.
+    // The identity is the database's: where it gives none after the
+    // INSERT, the Update fails and the row stays new, whatever was typed.
     db.identity = Value();
     long r = d.InsertRow(0);
     ASSERT_EQ(d.SetItem(r, "id", Value::string("99")), 1);
     ASSERT_EQ(d.SetItem(r, "note", Value::string("x")), 1);
-    ASSERT_EQ(d.Update(), 1);
+    EXPECT_EQ(d.Update(), -1);
     EXPECT_EQ(db.sent, std::vector<std::string>{"INSERT INTO stock (code, price, qty, rq) VALUES (?, ?, ?, ?) | null , "
                                                 "null , null , null "});
-    EXPECT_EQ(d.GetItemString(r, "id"), "99");
+    EXPECT_EQ(dberrors, std::vector<std::string>{"-1 The database did not tell the value it gave identity column id of "
+                                                 "the new row [INSERT INTO stock (code, price, qty, rq) VALUES (?, ?, "
+                                                 "?, ?)] primary 5"});
+    EXPECT_EQ(d.GetItemStatus(r, 0), RowStatus::NewModified);
+}
+
+// ---- updatewhere, identities the database cannot tell, AutoCommit
+
+// The WHERE clause as updatewhere says: 0 the key; 1 the key and every
+// updatable column; 2 the key and the columns the statement changes (of a
+// deleted row, those changed before it was deleted).  Each compares the
+// value retrieved, a null as IS NULL; a real as the shortest text that
+// reads back as it.
+TEST_F(UpdateTraffic, TheWhereClauseComparesWhatUpdatewhereNames) {
+    constexpr const char* kWhereSyntax =
+        "datawindow(style=grid) table("
+        "column=(type=long key=yes name=id dbname=\"stock.id\") "
+        "column=(type=char(4) update=yes name=code dbname=\"stock.code\") "
+        "column=(type=real update=yes name=price dbname=\"stock.price\") "
+        "column=(type=long update=yes name=qty dbname=\"stock.qty\") "
+        "column=(type=char(10) name=note dbname=\"stock.note\") "
+        "retrieve=\"SELECT id, code, price, qty, note FROM stock\" update=\"stock\" updatewhere=@)";
+    struct Case {
+        const char* where;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"0",
+         {"DELETE FROM stock WHERE id = ? | integer 2",
+          "UPDATE stock SET qty = ? WHERE id = ? | integer 8, integer 1"}},
+        {"1",
+         {"DELETE FROM stock WHERE id = ? AND code = ? AND price = ? AND qty IS NULL | integer 2, string B, number 2",
+          "UPDATE stock SET qty = ? WHERE id = ? AND code = ? AND price = ? AND qty = ? | integer 8, integer 1, string "
+          "A, string 1.1, integer 7"}},
+        {"2",
+         {"DELETE FROM stock WHERE id = ? AND code = ? | integer 2, string B",
+          "UPDATE stock SET qty = ? WHERE id = ? AND qty = ? | integer 8, integer 1, integer 7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("updatewhere=") + c.where);
+        std::string syntax = kWhereSyntax;
+        syntax.replace(syntax.find('@'), 1, c.where);
+        DataWindow k;
+        ASSERT_EQ(k.create(syntax), 1);
+        k.SetTransObject(&db);
+        ASSERT_EQ(k.InsertRow(0), 1);
+        ASSERT_EQ(k.InsertRow(0), 2);
+        for (auto [row, col, v] : {std::tuple{1, "id", "1"}, {1, "code", "A"}, {1, "price", "1.1"}, {1, "qty", "7"},
+                                   {2, "id", "2"}, {2, "code", "B"}, {2, "price", "2"}})
+            ASSERT_EQ(k.SetItem(row, col, Value::string(v)), 1) << col;
+        k.ResetUpdate();
+        ASSERT_EQ(k.SetItem(2, "code", Value::string("BB")), 1);  // then deleted
+        ASSERT_EQ(k.DeleteRow(2), 1);
+        ASSERT_EQ(k.SetItem(1, "qty", Value::string("8")), 1);
+        ASSERT_EQ(k.SetItem(1, "note", Value::string("not sent")), 1);
+        db.sent.clear();
+        ASSERT_EQ(k.Update(), 1);
+        EXPECT_EQ(db.sent, c.sent);
+    }
+    DataWindow bad;
+    ASSERT_EQ(bad.create(std::string(kWhereSyntax).replace(std::string(kWhereSyntax).find('@'), 1, "3")), 1);
+    bad.SetTransObject(&db);
+    bad.events().dberror = d.events().dberror;
+    ASSERT_EQ(bad.InsertRow(0), 1);
+    ASSERT_EQ(bad.SetItem(1, "code", Value::string("X")), 1);
+    db.sent.clear();
+    EXPECT_EQ(bad.Update(), -1);
+    EXPECT_TRUE(db.sent.empty());
+    EXPECT_EQ(dberrors, std::vector<std::string>{"-1 DataWindow.Table.UpdateWhere is 0, 1 or 2, not \"3\" [] primary 0"});
+}
+
+// Where the database cannot tell a new row's identity, no statement runs:
+// the Update says so and every row stays as it was, new rows new.  Rows
+// that are not new are saved as ever.
+TEST_F(UpdateTraffic, AnIdentityTheDatabaseCannotTellSavesNoNewRow) {
+    db.tells = false;
+    change_everything();
+    EXPECT_EQ(d.Update(), -1);
+    EXPECT_TRUE(db.sent.empty());
+    EXPECT_EQ(dberrors, std::vector<std::string>{"-1 The database does not tell the value it gives identity column id of "
+                                                 "a new row: the new row is not saved [] primary 3"});
+    EXPECT_EQ(d.GetItemStatus(3, 0), RowStatus::NewModified);
+    EXPECT_EQ(d.DeletedCount(), 1);
+    EXPECT_EQ(d.ModifiedCount(), 3);
+    ASSERT_EQ(d.DeleteRow(3), 1);  // the new row goes; the rest saves
+    dberrors.clear();
+    ASSERT_EQ(d.Update(), 1);
+    EXPECT_EQ(db.sent, (std::vector<std::string>{kEveryStatement[0], kEveryStatement[1], kEveryStatement[3]}));
+}
+
+// Where each statement stores itself (AutoCommit), a failing statement
+// leaves the rows written before it stored: they are marked so at once,
+// and the next Update sends the failing row and those after it only.  In a
+// transaction the flags stay as they were.
+TEST_F(UpdateTraffic, WithAutoCommitTheRowsStoredBeforeAFailureAreNotSentAgain) {
+    for (bool autocommit : {true, false}) {
+        SCOPED_TRACE(autocommit ? "AutoCommit" : "a transaction");
+        load();
+        db.tracks = true;
+        db.autocommit = autocommit;
+        db.sent.clear();
+        dberrors.clear();
+        change_everything();
+        db.script = {{3, failure(23, "constraint")}};  // the INSERT
+        EXPECT_EQ(d.Update(), -1);
+        EXPECT_EQ(db.sent, std::vector<std::string>(kEveryStatement.begin(), kEveryStatement.begin() + 3));
+        EXPECT_EQ(d.DeletedCount(), autocommit ? 0 : 1);
+        EXPECT_EQ(d.ModifiedCount(), autocommit ? 2 : 3);
+        EXPECT_EQ(d.GetItemStatus(1, 0), autocommit ? RowStatus::NotModified : RowStatus::DataModified);
+        EXPECT_EQ(d.GetItemStatus(3, 0), RowStatus::NewModified);
+        db.sent.clear();
+        db.script.clear();
+        if (!autocommit) db.end(false);  // the owner's rollback
+        ASSERT_EQ(d.Update(), 1);
+        EXPECT_EQ(db.sent, autocommit ? std::vector<std::string>(kEveryStatement.begin() + 2, kEveryStatement.end())
+                                      : kEveryStatement);
+    }
 }
 
 }  // namespace

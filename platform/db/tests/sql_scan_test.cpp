@@ -303,4 +303,35 @@ TEST(TopLevelScanner, CommentsAreReadAsEachServerReadsThem) {
             EXPECT_EQ(takes(c.sql, dialects[k]), c.takes[k]) << c.sql << " on dialect " << static_cast<int>(dialects[k]);
 }
 
+// Where a comment begins right after a word, the word ends there for every
+// reader: MySQL's # after SELECT or before FROM, as its select list reads
+// the same text.  Elsewhere # belongs to the name (SQL Server's #temp).
+TEST(TopLevelScanner, EveryReaderEndsAWordWhereAHashCommentBegins) {
+    const std::size_t npos = std::string::npos;
+    db::detail::CommentReading mysql;
+    mysql.mysql = true;
+    const db::detail::CommentReading plain;
+    struct Case {
+        std::string sql;
+        const char* word;
+        std::size_t at_mysql, at_plain;  // where find_top_level_keyword finds it
+    } cases[] = {
+        {"SELECT# note\n id FROM t", "SELECT", 0, npos},
+        {"SELECT id FROM# note\n t", "FROM", 10, npos},
+        {"SELECT id FROM t ORDER# note\n BY id", "ORDER BY", 17, npos},
+        {"SELECT id FROM t ORDER # note\n BY id", "ORDER BY", 17, npos},
+        {"SELECT id FROM #t", "FROM", 10, 10},
+        {"SELECT id FROM#t", "FROM", 10, npos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(db::begins_with_keyword(c.sql, c.word, mysql), c.at_mysql == 0);
+        EXPECT_EQ(db::begins_with_keyword(c.sql, c.word, plain), c.at_plain == 0);
+        EXPECT_EQ(db::find_top_level_keyword(c.sql, c.word, 0, nullptr, mysql), c.at_mysql);
+        EXPECT_EQ(db::find_top_level_keyword(c.sql, c.word, 0, nullptr, plain), c.at_plain);
+    }
+    EXPECT_EQ(db::select_list("SELECT# note\n id FROM t", mysql), std::vector<std::string>{"id"});
+    EXPECT_EQ(db::select_list("SELECT id# note\n, name FROM t", mysql), (std::vector<std::string>{"id", "name"}));
+}
+
 }  // namespace
