@@ -1,5 +1,6 @@
 // Code tables (the values of a column) and drop-down DataWindow children.
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/dbtrans.h"
 #include "platform/datawindow/scan.h"
 
 namespace dw {
@@ -123,7 +124,7 @@ std::string DataWindow::lookup_display(std::string_view column, long row) {
     const DwObject* o = def_.object(def_.columns[static_cast<std::size_t>(c - 1)].name);
     if (!o) return data;
     if (auto* dddw = o->props.find("dddw.name"); dddw && !dddw->empty() && edit_style(c) == "dddw") {
-        DataWindow* child = GetChild(column);
+        DataWindow* child = child_for_lookup(column);
         std::string dcol = o->props.get("dddw.datacolumn"), scol = o->props.get("dddw.displaycolumn");
         if (child && child->def_.column_index(dcol) && child->def_.column_index(scol)) {
             for (long r = 1; r <= child->RowCount(); ++r) {
@@ -183,11 +184,46 @@ DataWindow* DataWindow::GetChild(std::string_view column) {
     if (it != children_.end()) return it->second.get();
     auto child = std::make_unique<DataWindow>();
     if (!child->set_dataobject(name)) return nullptr;
-    child->SetTransObject(trans_);
+    child->is_child_ = true;
+    child->bind_like(*this);
     child->datastore_ = datastore_;
     DataWindow* p = child.get();
     children_[key] = std::move(child);
     return p;
+}
+
+void DataWindow::bind_like(const DataWindow& parent) {
+    // Never the parent's own adapter: the parent frees it when it is bound
+    // again.  A binding of its own to the same transaction object instead.
+    if (parent.owned_trans_)
+        SetTransObject(static_cast<DbTransaction&>(*parent.owned_trans_).native());
+    else
+        SetTransObject(parent.trans_);
+    follows_parent_ = true;
+}
+
+bool DataWindow::auto_retrieves(const DataWindow& child, std::string_view column) {
+    const DwObject* o = def_.object(column);
+    if (!o) return false;
+    const std::string says = lower_ascii(o->props.get("dddw.autoretrieve"));
+    if (says == "no" || says == "0" || says == "false") return false;
+    return child.loaded_ && child.def_.arguments.empty() && child.trans_ && child.trans_->connected() &&
+           child.RowCount() == 0 && child.FilteredCount() == 0;
+}
+
+void DataWindow::retrieve_empty_children() {
+    for (const auto& c : def_.columns) {
+        const DwObject* o = def_.object(c.name);
+        const std::string* dddw = o ? o->props.find("dddw.name") : nullptr;
+        if (!dddw || dddw->empty() || edit_style(def_.column_index(c.name)) != "dddw") continue;
+        if (DataWindow* child = GetChild(c.name); child && auto_retrieves(*child, c.name)) child->Retrieve();
+    }
+}
+
+DataWindow* DataWindow::child_for_lookup(std::string_view column) {
+    DataWindow* child = GetChild(column);
+    if (child && !child->auto_retrieved_ && auto_retrieves(*child, column)) child->Retrieve();
+    return child;
 }
 
 }  // namespace dw

@@ -451,10 +451,10 @@ public:
     long print_page_count() const;
 
     // ---- data -----------------------------------------------------------
-    void SetTransObject(Transaction* t) {
-        owned_trans_.reset();
-        trans_ = t;
-    }
+    // Binds a transaction (the caller keeps it alive while it is bound).
+    // The drop-down children that take the binding from this DataWindow
+    // take the new one too.
+    void SetTransObject(Transaction* t);
     // Binds the platform's transaction object (it must outlive the binding).
     void SetTransObject(db::Transaction& t);
     Transaction* transaction() const { return trans_; }
@@ -503,7 +503,14 @@ public:
     int SetValue(std::string_view column, int index, std::string_view value);
     std::string GetValue(std::string_view column, int index);
     // The child DataWindow of a drop-down DataWindow column; nullptr when the
-    // column has no drop-down DataWindow.
+    // column has no drop-down DataWindow.  The child takes this
+    // DataWindow's binding as its own (a binding of its own to the same
+    // transaction object, or the same caller's Transaction), and follows
+    // each later SetTransObject of this one until a script binds it itself.
+    // An empty child with a transaction is retrieved when this DataWindow
+    // first needs it: at its Retrieve (unless it is itself a child), or
+    // when a display value or the list is looked up, unless the column says
+    // DDDW.AutoRetrieve=no.
     DataWindow* GetChild(std::string_view column);
     // Object + rows + statuses, and back.
     std::string GetFullState() const;
@@ -922,6 +929,18 @@ private:
     std::unique_ptr<RowArena> insert_arena_;
     Transaction* trans_ = nullptr;
     std::unique_ptr<Transaction> owned_trans_;
+    // A drop-down child: it takes its parent's binding (until a script
+    // binds it itself), and is retrieved once on its parent's need.
+    bool is_child_ = false;
+    bool follows_parent_ = false;
+    bool auto_retrieved_ = false;  // retrieved (by anyone) since it was made
+    void bind_like(const DataWindow& parent);
+    // The child of a drop-down DataWindow column for a look-up: retrieved
+    // first when it is empty and never was (see GetChild).
+    DataWindow* child_for_lookup(std::string_view column);
+    // Retrieves the empty children of every drop-down DataWindow column.
+    void retrieve_empty_children();
+    bool auto_retrieves(const DataWindow& child, std::string_view column);
     // Work of Updates waiting for the end of the transaction they wrote
     // through (identified by waiting_on_): the hook each registered, held
     // here so that it goes away with this DataWindow.

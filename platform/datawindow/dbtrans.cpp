@@ -241,6 +241,17 @@ std::string syntax_from_columns(const std::vector<db::ColumnInfo>& columns, cons
 void DataWindow::SetTransObject(db::Transaction& t) {
     owned_trans_ = std::make_unique<DbTransaction>(t);
     trans_ = owned_trans_.get();
+    follows_parent_ = false;
+    for (auto& [name, child] : children_)
+        if (child->follows_parent_) child->bind_like(*this);
+}
+
+void DataWindow::SetTransObject(Transaction* t) {
+    if (t != owned_trans_.get()) owned_trans_.reset();
+    trans_ = t;
+    follows_parent_ = false;
+    for (auto& [name, child] : children_)
+        if (child->follows_parent_) child->bind_like(*this);
 }
 
 void install_syntax_generator() {

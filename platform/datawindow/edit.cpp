@@ -136,7 +136,7 @@ std::string DataWindow::edit_data(int col) {
     if (style == "dddw") {
         // The data value of the first child row that shows this text.
         const std::string name = def_.columns[static_cast<std::size_t>(col - 1)].name;
-        DataWindow* child = GetChild(name);
+        DataWindow* child = child_for_lookup(name);
         if (!child) return text;
         int scol = child->def_.column_index(column_prop(col, "dddw.displaycolumn"));
         int dcol = child->def_.column_index(column_prop(col, "dddw.datacolumn"));
@@ -443,7 +443,7 @@ int DataWindow::open_drop_down() {
                 d.data.push_back(e.data);
             }
     } else if (style == "dddw") {
-        DataWindow* child = GetChild(name);
+        DataWindow* child = child_for_lookup(name);
         if (!child) return -1;
         int scol = child->def_.column_index(column_prop(col, "dddw.displaycolumn"));
         int dcol = child->def_.column_index(column_prop(col, "dddw.datacolumn"));

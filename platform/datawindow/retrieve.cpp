@@ -76,6 +76,10 @@ std::string bind_names(const std::string& sql, std::vector<std::string>& names,
     }
     return out;
 }
+
+// What Retrieve answers a DataWindow bound to no transaction.
+constexpr const char* kNoTransaction =
+    "Database transaction information not available. Use SetTrans or SetTransObject function";
 }  // namespace
 
 void DataWindow::fire_dberror(long code, const std::string& text, const std::string& sql, Buffer b, long row) {
@@ -86,13 +90,21 @@ void DataWindow::fire_dberror(long code, const std::string& text, const std::str
 long DataWindow::Retrieve(const std::vector<Value>& args) {
     const ShownChange told{*this};
     if (!loaded_) return -1;
+    auto_retrieved_ = true;
     std::string select = def_.table.get("retrieve");
-    if (select.empty() || !trans_ || !trans_->connected()) {
+    if (!trans_ && !select.empty()) {
+        record(LogEntry::Retrieve, select, "-1");
+        fire_dberror(-1, kNoTransaction, select, Buffer::Primary, 0);
+        return -1;
+    }
+    if (select.empty() || !trans_->connected()) {
         record(LogEntry::Retrieve, select, "-1");
         return -1;
     }
     long start = events_.retrievestart ? events_.retrievestart() : 0;
     if (start == 1) return 0;  // 1: do not retrieve; 2: keep the rows and add to them
+    // The drop-down children this one shows its values by, when empty.
+    if (!is_child_) retrieve_empty_children();
     AcceptText();
     std::vector<std::string> names;
     // Comments as the connection's server reads them (the first reading of

@@ -155,6 +155,11 @@ public:
 std::unique_ptr<Driver> open_sqlite(const Transaction& t, DriverError& err);
 std::unique_ptr<Driver> open_odbc(const Transaction& t, DriverError& err);
 
+// A value of an ODBC connection string (UID=..., PWD=...), UTF-8: as it is,
+// or where it holds ; { } or =, or begins or ends with a blank, in braces
+// with each } inside doubled.
+std::string connect_value(std::string_view v);
+
 // Value of `key` in a DBParm text "Key='value',Other=value".
 bool dbparm_value(const std::string& dbparm, std::string_view key, std::string& value);
 

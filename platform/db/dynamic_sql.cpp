@@ -61,6 +61,7 @@ int Cursor::Open(const std::vector<Param>& params) {
     if (!st.bind_all(params)) return -1;
     stmt_ = std::move(st);
     at_end_ = false;
+    failed_ = false;
     t->set_ok();
     return 0;
 }
@@ -79,19 +80,39 @@ int Cursor::Fetch(const std::vector<Target>& into) {
         t->set_error(kOwnErrorCode, count_mismatch(into.size(), stmt_.column_count()));
         return -1;
     }
+    // A cursor whose reading failed stays failed until it is closed and
+    // opened again: a database would otherwise run the query from its
+    // first row again (SQLite does after an error), and a loop that reads
+    // until SQLCode 100 would read rows twice, or never end.  So does one
+    // opened on a connection that has since been closed.
+    if (failed_) {
+        t->set_error(kOwnErrorCode, "the cursor failed; close it and open it again");
+        return -1;
+    }
+    if (stmt_.owner() != t) {
+        failed_ = true;
+        t->set_error(kOwnErrorCode, "the cursor was opened on a connection that has been closed; close it and open it again");
+        return -1;
+    }
     if (at_end_) {
         t->set_status(100);
         return 100;
     }
     Statement::Step s = stmt_.step();
-    if (s == Statement::Step::Error) return -1;
+    if (s == Statement::Step::Error) {
+        failed_ = true;
+        if (t->SQLCode() != -1) t->set_error(kOwnErrorCode, "the cursor's statement failed");
+        return -1;
+    }
     if (s == Statement::Step::Done) {
         at_end_ = true;
         return 100;
     }
+    // A value its target cannot take fails this FETCH alone, with the
+    // targets unchanged; the next FETCH reads the next row.
     std::vector<Converted> values;
     std::string err;
-    if (!fetch_row(*stmt_.stmt_, into, values, err)) {
+    if (!fetch_row(*stmt_.stmt_, into, values, err, &stmt_.columns())) {
         t->set_error(kOwnErrorCode, err);
         return -1;
     }
@@ -108,6 +129,7 @@ int Cursor::Close() {
         return -1;
     }
     stmt_ = Statement();
+    failed_ = false;
     t->set_ok();
     return 0;
 }

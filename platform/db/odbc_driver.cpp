@@ -3,7 +3,8 @@
 // (UTF-16) calls so that text reaches any Unicode driver unchanged.
 //
 // Connection: DBParm ConnectString='...' (LogId/LogPass added as UID/PWD
-// when it names none).  The connection runs in autocommit until a statement
+// when it names none, braced only where a value needs it).  A driver that
+// takes no Unicode text (psqlODBC's ANSI build) is refused at Connect.  The connection runs in autocommit until a statement
 // writes; then autocommit goes off (the driver begins a transaction) until
 // Commit or Rollback, which turn it on again, so that reads outside a
 // transaction hold no locks and see committed data.  A statement that fails
@@ -284,6 +285,18 @@ std::string_view wall_clock(std::string_view text) {
     for (std::size_t i = sign + 1; i < text.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(text[i])) && text[i] != ':') return text;
     return sign + 3 <= text.size() ? text.substr(0, sign) : text;
+}
+
+// Whether a driver (by the file name SQL_DRIVER_NAME gives) is psqlODBC's
+// ANSI build (psqlodbca.so, PSQLODBC30A.DLL, psqlodbc35a.dll), which takes
+// no wide text parameter ("Unrecognized C_parameter type") and reads none.
+bool narrow_text_driver(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.compare(0, 8, "psqlodbc") != 0) return false;
+    const std::size_t dot = name.find('.');
+    const std::string stem = name.substr(0, dot);
+    return !stem.empty() && stem.back() == 'a';
 }
 
 class OdbcDriver;
@@ -820,6 +833,24 @@ bool OdbcDriver::connect(const std::string& connect_string, int busy_ms, DriverE
     if (ok(api_.GetInfoW(dbc_, SQL_DBMS_NAME, name, sizeof name, &len)) && len > 0)
         append_utf8(dbms_, reinterpret_cast<const char16_t*>(name),
                     std::min<std::size_t>(static_cast<std::size_t>(len) / sizeof(SQLWCHAR), 127));
+    // Text travels as UTF-16 both ways (parameters bound as SQL_C_WCHAR,
+    // columns read as SQL_C_WCHAR): a driver that takes only narrow text
+    // would fail every statement with a text in it, or read it wrong.  The
+    // one known by its file name (psqlODBC's ANSI build, "PostgreSQL
+    // ANSI") is refused here, saying why.
+    std::string file;
+    SQLWCHAR driver[256] = {};
+    len = 0;
+    if (ok(api_.GetInfoW(dbc_, SQL_DRIVER_NAME, driver, sizeof driver, &len)) && len > 0)
+        append_utf8(file, reinterpret_cast<const char16_t*>(driver),
+                    std::min<std::size_t>(static_cast<std::size_t>(len) / sizeof(SQLWCHAR), 255));
+    if (narrow_text_driver(file)) {
+        err = {-1, "ODBC: the driver " + file +
+                       " takes text only in the client's narrow code page (an ANSI driver), and this library binds "
+                       "and reads text as Unicode; connect through the Unicode driver (\"PostgreSQL Unicode\", "
+                       "psqlodbcw)"};
+        return false;
+    }
     // How long a statement waits for another connection's lock.
     const std::string ms = std::to_string(busy_ms < 0 ? 0 : busy_ms);
     if (dbms_ == "PostgreSQL") run("SET lock_timeout = " + ms);
@@ -1002,6 +1033,21 @@ bool OdbcDriver::last_identity(std::int64_t& id) {
 
 }  // namespace
 
+std::string connect_value(std::string_view v) {
+    // A driver takes a braced value's braces as part of it where the value
+    // needs none (psqlODBC does for UID): only a value that needs them is
+    // braced.
+    const bool needs = v.find_first_of(";{}=") != std::string_view::npos ||
+                       (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t'));
+    if (!needs) return std::string(v);
+    std::string r = "{";
+    for (char c : v) {
+        r.push_back(c);
+        if (c == '}') r.push_back('}');
+    }
+    return r + "}";
+}
+
 std::unique_ptr<Driver> open_odbc(const Transaction& t, DriverError& err) {
     std::string cs;
     if (!dbparm_value(t.DBParm.str(), "ConnectString", cs) || cs.empty()) {
@@ -1018,21 +1064,13 @@ std::unique_ptr<Driver> open_odbc(const Transaction& t, DriverError& err) {
         std::size_t p = upper.find(k);
         return p != std::string::npos && (p == 0 || upper[p - 1] == ';' || upper[p - 1] == ' ');
     };
-    auto braced = [](const std::string& v) {
-        std::string r = "{";
-        for (char c : v) {
-            r.push_back(c);
-            if (c == '}') r.push_back('}');
-        }
-        return r + "}";
-    };
     if (!t.LogId.is_null() && !t.LogId.empty() && !names("UID")) {
         if (!cs.empty() && cs.back() != ';') cs += ';';
-        cs += "UID=" + braced(utf8(t.LogId)) + ";";
+        cs += "UID=" + connect_value(utf8(t.LogId)) + ";";
     }
     if (!t.LogPass.is_null() && !t.LogPass.empty() && !names("PWD")) {
         if (!cs.empty() && cs.back() != ';') cs += ';';
-        cs += "PWD=" + braced(utf8(t.LogPass)) + ";";
+        cs += "PWD=" + connect_value(utf8(t.LogPass)) + ";";
     }
     int busy_ms = 5000;
     std::string v;

@@ -601,7 +601,7 @@ int Transaction::SelectInto(const rt::String& sql, const std::vector<Param>& par
     }
     std::vector<Converted> values;
     std::string err;
-    if (!fetch_row(*st.stmt_, into, values, err)) {
+    if (!fetch_row(*st.stmt_, into, values, err, &st.columns())) {
         set_error(kOwnErrorCode, err);
         return -1;
     }

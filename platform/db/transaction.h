@@ -627,6 +627,9 @@ private:
 //   -> Cursor c(sqlsa);   (the SQL is taken from the staging area at Open)
 // OPEN [DYNAMIC] c [USING :p...] -> c.Open({p...});
 // FETCH c INTO :v...            -> c.Fetch({&v...});  0 row, 100 end, -1 error
+//                                   (after the database failed a FETCH, or the
+//                                   connection was closed since OPEN, every
+//                                   FETCH answers -1 until CLOSE and OPEN)
 // CLOSE c                        -> c.Close();
 // Each returns the SQLCode of the transaction.
 class Cursor {
@@ -652,6 +655,7 @@ private:
     rt::String sql_;
     Statement stmt_;
     bool at_end_ = false;
+    bool failed_ = false;  // a FETCH failed: -1 until closed and opened again
 };
 
 }  // namespace db

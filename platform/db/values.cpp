@@ -47,16 +47,19 @@ bool to_int64(const Cell& c, std::int64_t& out, std::string* err) {
         case kInteger: out = c.i; return true;
         case kFloat:
             if (!c.text.empty()) {
-                // A decimal the database gave as its digits: its whole part, exactly.
+                // A decimal the database gave as its digits, rounded exactly
+                // (half away from zero).
                 auto d = rt::Decimal::parse(c.text);
                 if (!d || d->integer_digits() > 19) break;
-                const __int128 w = d->truncate(0).mantissa();
+                const __int128 w = d->round(0).mantissa();
                 if (w < std::numeric_limits<std::int64_t>::min() || w > std::numeric_limits<std::int64_t>::max()) break;
                 out = static_cast<std::int64_t>(w);
                 return true;
             }
+            // A real is rounded, never cut: 1.15 * 100 (114.99999999999999)
+            // is 115.
             if (!std::isfinite(c.d) || std::fabs(c.d) >= 9.2e18) break;
-            out = static_cast<std::int64_t>(c.d);
+            out = std::llround(c.d);
             return true;
         case kText:
             if (number_text(c.text)) {
@@ -70,7 +73,7 @@ bool to_int64(const Cell& c, std::int64_t& out, std::string* err) {
                         return true;
                     }
                 } else if (std::fabs(v) < 9.2e18) {
-                    out = static_cast<std::int64_t>(v);
+                    out = std::llround(v);
                     return true;
                 }
             }
@@ -155,6 +158,16 @@ std::string real_text(double d) {
     return s;
 }
 
+// The name a script gives a whole-number type.
+template <class V>
+const char* whole_type_name() {
+    if constexpr (std::is_same_v<V, std::int16_t>) return "integer";
+    else if constexpr (std::is_same_v<V, std::uint16_t>) return "unsigned integer";
+    else if constexpr (std::is_same_v<V, std::int32_t>) return "long";
+    else if constexpr (std::is_same_v<V, std::uint32_t>) return "unsigned long";
+    else return "longlong";
+}
+
 }  // namespace
 
 rt::String cell_string(const Cell& c) {
@@ -225,9 +238,20 @@ bool convert(const Cell& c, const Target& target, Converted& out, std::string* e
                     out.value = rt::Blob(std::string(c.text));
                     return true;
                 } else {
+                    // A whole number that the target cannot hold is an
+                    // error: never cut to the target's width.
+                    using V = typename T::value_type;
                     std::int64_t v;
                     if (!to_int64(c, v, err)) return false;
-                    out.value = T(static_cast<typename T::value_type>(v));
+                    if (v < static_cast<std::int64_t>(std::numeric_limits<V>::min()) ||
+                        v > static_cast<std::int64_t>(std::numeric_limits<V>::max())) {
+                        if (err)
+                            *err = "value " + std::to_string(v) + " is out of range for " + whole_type_name<V>() +
+                                   " (" + std::to_string(std::numeric_limits<V>::min()) + " to " +
+                                   std::to_string(std::numeric_limits<V>::max()) + ")";
+                        return false;
+                    }
+                    out.value = T(static_cast<V>(v));
                     return true;
                 }
             }
@@ -300,12 +324,15 @@ bool binds_as_integer(const rt::Decimal& v) {
 }
 
 bool fetch_row(const DriverStatement& st, const std::vector<Target>& into, std::vector<Converted>& values,
-               std::string& err) {
+               std::string& err, const std::vector<ColumnInfo>* columns) {
     values.resize(into.size());
     for (std::size_t k = 0; k < into.size(); ++k) {
         std::string e;
         if (!convert(st.cell(static_cast<int>(k)), into[k], values[k], &e)) {
-            err = "column " + std::to_string(k + 1) + ": " + e;
+            err = "column " + std::to_string(k + 1);
+            if (columns && k < columns->size() && !(*columns)[k].name.empty())
+                err += " (" + (*columns)[k].name.str() + ")";
+            err += ": " + e;
             return false;
         }
     }

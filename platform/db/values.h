@@ -35,9 +35,11 @@ rt::Any cell_any(const Cell& c);
 bool convert(const Cell& c, const Target& target, Converted& out, std::string* err);
 // Stores a converted value into its target.
 void assign(const Converted& v, const Target& target);
-// Reads the current row of `st` into every target (all or none).
+// Reads the current row of `st` into every target (all or none); `err`
+// names the column that does not convert (by its name too, from `columns`)
+// and the value.
 bool fetch_row(const DriverStatement& st, const std::vector<Target>& into, std::vector<Converted>& values,
-               std::string& err);
+               std::string& err, const std::vector<ColumnInfo>* columns = nullptr);
 // A host variable as the drivers bind it; false with `err` set when it
 // cannot be bound (an array, text that is not GBK).
 bool to_bound(const Param& value, Bound& out, std::string& err);

@@ -211,7 +211,8 @@ TEST_F(DbTest, ADecimalReachesEveryHostVariableWithTheDigitsTheDatabaseKeeps) {
         // As text: the server's digits; SQLite's real as a real's text.
         const char* sqlite_text[] = {"123456789012345680", "-1e-10", "12.5"};
         EXPECT_EQ(text.str(), db::testdb::on_server() ? texts[i] : sqlite_text[i]);
-        EXPECT_EQ(whole.get(), rounded ? 123456789012345680LL : kept.to_int64());
+        // A whole-number target takes the value rounded (12.5 is 13), never cut.
+        EXPECT_EQ(whole.get(), rounded ? 123456789012345680LL : kept.round(0).to_int64());
         ASSERT_TRUE(any.holds<rt::Decimal>() || (!db::testdb::on_server() && any.holds<rt::Double>()));
         if (db::testdb::on_server()) {
             EXPECT_EQ(*any.get_if<rt::Decimal>(), typed);
