@@ -105,21 +105,6 @@ BENCHMARK(BM_WrappedParagraph8K)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_WrappedLines1M(benchmark::State& state) { run(state, lines_pairs(), forty_byte_lines()); }
 BENCHMARK(BM_WrappedLines1M)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-bool report(const char* what, const Pairs& p, double target) {
-    if (p.ours.empty()) {
-        std::printf("MISS %s: no pairs\n", what);
-        return false;
-    }
-    const std::vector<double> ratios = p.ratios();
-    const double ratio = bench::median(ratios);
-    const bool ok = ratio <= target;
-    std::printf("%-4s %s: wrapping %.2f ms, not wrapping %.2f ms (medians of %zu alternating pairs)\n",
-                ok ? "ok" : "MISS", what, bench::median(p.ours) * 1e3, bench::median(p.base) * 1e3, p.ours.size());
-    std::printf("     ratio median %.2f (lowest %.2f, highest %.2f), target <= %.1f\n", ratio, ratios.front(),
-                ratios.back(), target);
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +113,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n");
-    const bool a = report("Down, End, a key and a paint in an 8 KB paragraph", paragraph_pairs(), 20.0);
-    const bool b = report("Down, End, a key and a paint in 1 MB of 40-byte lines", lines_pairs(), 20.0);
+    const bool a = bench::report_pairs("Down, End, a key and a paint in an 8 KB paragraph", paragraph_pairs(), 20.0, "wrapping",
+                                  "not wrapping");
+    const bool b = bench::report_pairs("Down, End, a key and a paint in 1 MB of 40-byte lines", lines_pairs(), 20.0, "wrapping",
+                                  "not wrapping");
     return a && b ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -55,6 +56,25 @@ inline double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Prints the median ratio of the pairs with the lowest and highest pair
+// and the target (`ours` and `base` name the two sides); false when the
+// target is missed or there is no pair.
+inline bool report_pairs(const char* what, const Pairs& p, double target, const char* ours = "ours",
+                   const char* base = "baseline") {
+    const std::vector<double> ratios = p.ratios();
+    if (ratios.empty()) {
+        std::printf("MISS %s: no pairs\n", what);
+        return false;
+    }
+    const double ratio = median(ratios);
+    const bool ok = ratio <= target;
+    std::printf("%-4s %s: %s %.2f ms, %s %.2f ms (medians of %zu alternating pairs)\n", ok ? "ok" : "MISS", what, ours,
+                median(p.ours) * 1e3, base, median(p.base) * 1e3, p.ours.size());
+    std::printf("     ratio median %.2f (lowest %.2f, highest %.2f), target <= %.1f\n", ratio, ratios.front(),
+                ratios.back(), target);
+    return ok;
 }
 
 }  // namespace bench

@@ -114,25 +114,34 @@ private:
         }
         return cmp_expr();
     }
+    // The comparison symbol at the current token, if one stands there.
+    bool comparison_symbol(Op& op) {
+        if (is_sym("=")) op = Op::Eq;
+        else if (is_sym("<>") || is_sym("!=")) op = Op::Ne;
+        else if (is_sym("<")) op = Op::Lt;
+        else if (is_sym("<=")) op = Op::Le;
+        else if (is_sym(">")) op = Op::Gt;
+        else if (is_sym(">=")) op = Op::Ge;
+        else return false;
+        return true;
+    }
     // Comparisons chain as nested pairs (each one a level).
     NodeP cmp_expr() {
         NodeP l = add_expr();
         if (!l) return nullptr;
         for (;;) {
             Op op;
-            if (is_sym("=")) op = Op::Eq;
-            else if (is_sym("<>") || is_sym("!=")) op = Op::Ne;
-            else if (is_sym("<")) op = Op::Lt;
-            else if (is_sym("<=")) op = Op::Le;
-            else if (is_sym(">")) op = Op::Gt;
-            else if (is_sym(">=")) op = Op::Ge;
-            else if (is_word("like")) op = Op::Like;
-            else if (is_word("not")) {
-                advance();
-                if (!is_word("like")) return fail("'like' expected after 'not'");
-                op = Op::NotLike;
-            } else
-                return l;
+            if (!comparison_symbol(op)) {
+                if (is_word("like")) {
+                    op = Op::Like;
+                } else if (is_word("not")) {
+                    advance();
+                    if (!is_word("like")) return fail("'like' expected after 'not'");
+                    op = Op::NotLike;
+                } else {
+                    return l;
+                }
+            }
             advance();
             NodeP r = add_expr();
             if (!r) return nullptr;
@@ -275,13 +284,7 @@ private:
                 if (is_word("is")) {
                     advance();
                     Op op;
-                    if (is_sym("=")) op = Op::Eq;
-                    else if (is_sym("<>") || is_sym("!=")) op = Op::Ne;
-                    else if (is_sym("<")) op = Op::Lt;
-                    else if (is_sym("<=")) op = Op::Le;
-                    else if (is_sym(">")) op = Op::Gt;
-                    else if (is_sym(">=")) op = Op::Ge;
-                    else return fail("comparison expected after IS" + where);
+                    if (!comparison_symbol(op)) return fail("comparison expected after IS" + where);
                     advance();
                     NodeP v = add_expr();
                     if (!v) return nullptr;
