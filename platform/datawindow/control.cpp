@@ -316,13 +316,7 @@ void DataWindowControl::drag_drop(Control& source) {
 
 void DataWindowControl::drag_leave(Control& source) { raise("dragleave", {rt::Arg(source)}); }
 
-void DataWindowControl::focus_gained() {
-    InvalidateRect();  // the edit field opens
-    Control::focus_gained();
-}
-
 void DataWindowControl::focus_lost() {
-    InvalidateRect();  // the edit field closes
     // The text refused here is not refused again, box and all, by the
     // losefocus script's own AcceptText.
     const dw::DataWindow::RefusalHeld held(core_);

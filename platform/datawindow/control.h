@@ -84,7 +84,6 @@ public:
     void drag_within(Control& source, int x, int y) override;
     void drag_drop(Control& source) override;
     void drag_leave(Control& source) override;
-    void focus_gained() override;
     void focus_lost() override;
     void capture_lost() override;
     void end_life() override;
