@@ -853,6 +853,7 @@ void DataWindowControl::paint(gfx::Canvas& c) {
     c.set_origin(origin);
     c.set_clip(clip);
     paint_hbar(c);
+    paint_header_drag(c);
     auto sys = [](int i) { return ui::to_gfx(ui::sys_colour(i)); };
     if (BorderStyle == 5) c.edge(r, false, sys(22), sys(16), sys(21), sys(20));
     else if (BorderStyle == 6) c.edge(r, true, sys(22), sys(16), sys(21), sys(20));
