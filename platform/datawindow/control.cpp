@@ -118,6 +118,8 @@ void DataWindowControl::on_mouse_move(int x, int y, std::uint32_t flags) {
     if (hbar_drag(x)) return;
     if (!Enabled()) return;
     rt::Ref<Control> self(this);
+    header_drag_to(x, y);
+    if (!self.valid()) return;
     pointer_event("dwmousemove", x, y);
     // A drag from a press in the open edit field selects.
     if (self.valid() && selecting_ && pressed_ && (flags & kLeftButtonFlag) != 0 && has_focus() &&
@@ -133,6 +135,7 @@ std::size_t DataWindowControl::field_offset(int x) {
 void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
     if (hbar_press(x, y)) return;
     if (!Enabled()) return;
+    if (header_press(x, y, flags)) return;
     core_.set_size(width_, height_);
     selecting_ = false;
     press_row_ = -1;
@@ -188,8 +191,10 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
     }
 }
 
-void DataWindowControl::on_lbutton_up(int, int, std::uint32_t) {
+void DataWindowControl::on_lbutton_up(int x, int, std::uint32_t) {
     hbar_release();
+    rt::Ref<Control> self(this);
+    if (header_release(x) && !self.valid()) return;
     pressed_ = false;
     selecting_ = false;
 }
@@ -316,13 +321,7 @@ void DataWindowControl::drag_drop(Control& source) {
 
 void DataWindowControl::drag_leave(Control& source) { raise("dragleave", {rt::Arg(source)}); }
 
-void DataWindowControl::focus_gained() {
-    InvalidateRect();  // the edit field opens
-    Control::focus_gained();
-}
-
 void DataWindowControl::focus_lost() {
-    InvalidateRect();  // the edit field closes
     // The text refused here is not refused again, box and all, by the
     // losefocus script's own AcceptText.
     const dw::DataWindow::RefusalHeld held(core_);
@@ -332,6 +331,10 @@ void DataWindowControl::focus_lost() {
 
 void DataWindowControl::capture_lost() {
     hbar_grab_ = -1;
+    if (header_drag_.kind != HeaderDrag::Kind::None) {
+        header_drag_ = HeaderDrag{};
+        InvalidateRect();
+    }
     Control::capture_lost();
 }
 

@@ -84,7 +84,6 @@ public:
     void drag_within(Control& source, int x, int y) override;
     void drag_drop(Control& source) override;
     void drag_leave(Control& source) override;
-    void focus_gained() override;
     void focus_lost() override;
     void capture_lost() override;
     void end_life() override;
@@ -150,6 +149,32 @@ private:
     void scroll_horizontally(long long to);
     void paint_hbar(gfx::Canvas& c);
     int hbar_grab_ = -1;  // while the thumb is dragged: the pointer's pixel offset into it
+
+    // Dragging a grid's header (header_drag.cpp): a press near a column's
+    // right border sizes the column, one on its header moves it; a press
+    // released before it dragged is a click.
+    struct HeaderDrag {
+        enum class Kind { None, Size, Move } kind = Kind::None;
+        std::string column;
+        int width = 0;             // the sized column's width at the press
+        int press_x = 0, press_y = 0, x = 0;  // layout units of the control
+        std::uint32_t flags = 0;   // of the press
+        bool dragging = false;     // the pointer left the double-click rectangle
+        bool replaying = false;    // the press runs as a click
+    };
+    HeaderDrag header_drag_;
+    // A press that starts a header drag: true when it took the press.
+    bool header_press(int x, int y, std::uint32_t flags);
+    void header_drag_to(int x, int y);
+    // The release: true when a header press ends (as a drag or a click).
+    bool header_release(int x);
+    void size_column(const HeaderDrag& d, int x);
+    void move_column(const std::string& column, int x);
+    void paint_header_drag(gfx::Canvas& c);
+    // The header band's span at y (layout units of the control).
+    bool header_band_at(int y, int& top, int& height);
+    // The column whose header lies under x, an index of `cols`; -1 for none.
+    int header_column_at(const std::vector<dw::DataWindow::GridColumn>& cols, int x) const;
 };
 
 }  // namespace ui

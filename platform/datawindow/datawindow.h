@@ -349,6 +349,15 @@ public:
     std::string GetObjectAtPointer() const;
     // "band<TAB>row" of the band under the pointer, or "" (also outside).
     std::string GetBandAtPointer() const;
+    // A grid's columns (its detail cells) side by side in the order the
+    // user sees them, hidden ones among them: name, x and width (layout
+    // units of the content).  None for another presentation.
+    struct GridColumn {
+        std::string name;
+        int x = 0, width = 0;
+        bool shown = true;
+    };
+    std::vector<GridColumn> grid_columns() const;
     // Object name and row at a point ("" when none).
     std::pair<std::string, long> object_at(int x, int y) const;
     std::pair<std::string, long> band_at(int x, int y) const;
@@ -697,6 +706,8 @@ private:
     // request that moved, sized, showed, hid, created or destroyed a cell.
     void flow_grid();
     bool grid_cell(const DwObject& o) const;
+    // The grid's cells in the order of their places (indices of objects).
+    std::vector<std::size_t> grid_order() const;
     std::string apply_dw_property(const std::string& prop, const std::string& value, bool quoted);
     std::string describe_object(const DwObject& o, const std::string& prop);
     std::string describe_column_def(int col, const std::string& prop);

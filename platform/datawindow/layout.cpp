@@ -184,41 +184,66 @@ bool DataWindow::grid_cell(const DwObject& o) const {
            lower_ascii(o.props.get("band", "detail")) == "detail";
 }
 
+namespace {
+// A property's own value: the default of "default<TAB>expression".
+std::string own_value(const DwObject& o, const char* p, const char* fallback) {
+    std::string v = o.props.get(p, fallback);
+    return v.substr(0, v.find('\t'));
+}
+bool shown_cell(const DwObject& o) {
+    const std::string v = lower_ascii(own_value(o, "visible", "1"));
+    return v != "0" && v != "no" && v != "false";
+}
+}  // namespace
+
+std::vector<std::size_t> DataWindow::grid_order() const {
+    struct Cell {
+        long long place;
+        std::size_t index;
+    };
+    std::vector<Cell> cells;
+    for (std::size_t i = 0; i < def_.objects.size(); ++i) {
+        const DwObject& o = def_.objects[i];
+        if (!grid_cell(o)) continue;
+        // A cell not placed before keeps the x it was designed with.
+        auto it = grid_places_.find(lower_ascii(o.name));
+        cells.push_back({it != grid_places_.end() ? it->second : layout_units(o.props.get("x")), i});
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.place < b.place; });
+    std::vector<std::size_t> order;
+    for (const Cell& c : cells) order.push_back(c.index);
+    return order;
+}
+
 void DataWindow::flow_grid() {
     grid_flow_pending_ = false;
     if (def_.style != Style::Grid) return;
     ++definition_version_;  // places change: what was worked out from them goes
-    // A property's own value: the default of "default<TAB>expression".
-    auto own = [](const DwObject& o, const char* p, const char* fallback) {
-        std::string v = o.props.get(p, fallback);
-        return v.substr(0, v.find('\t'));
-    };
-    struct Cell {
-        DwObject* o;
-        long long place;
-        std::size_t index;
-        bool shown;
-    };
-    std::vector<Cell> cells;
-    for (std::size_t i = 0; i < def_.objects.size(); ++i) {
-        DwObject& o = def_.objects[i];
-        if (!grid_cell(o)) continue;
-        // A cell not placed before keeps the x it was designed with.
-        auto place = grid_places_.try_emplace(lower_ascii(o.name), layout_units(o.props.get("x"))).first->second;
-        std::string v = lower_ascii(own(o, "visible", "1"));
-        cells.push_back({&o, place, i, v != "0" && v != "no" && v != "false"});
-    }
-    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.place < b.place; });
-    long long at = cells.empty() ? 0 : cells.front().place;
-    for (const Cell& c : cells) {
+    const std::vector<std::size_t> order = grid_order();
+    long long at = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        DwObject& o = def_.objects[order[k]];
+        const long long place = grid_places_.try_emplace(lower_ascii(o.name), layout_units(o.props.get("x"))).first->second;
+        if (k == 0) at = place;
         const std::string x = std::to_string(at);
-        c.o->props.set("x", x);
-        if (c.shown) at = std::min<long long>(at + std::max(0, layout_units(c.o->props.get("width"))), kMaxLayoutUnits);
-        if (DwObject* h = def_.object(c.o->name + "_t"); h && lower_ascii(h->props.get("band")) == "header") {
+        o.props.set("x", x);
+        if (shown_cell(o)) at = std::min<long long>(at + std::max(0, layout_units(o.props.get("width"))), kMaxLayoutUnits);
+        if (DwObject* h = def_.object(o.name + "_t"); h && lower_ascii(h->props.get("band")) == "header") {
             h->props.set("x", x);
-            h->props.set("width", c.o->props.get("width", "0"));
+            h->props.set("width", o.props.get("width", "0"));
         }
     }
+}
+
+std::vector<DataWindow::GridColumn> DataWindow::grid_columns() const {
+    std::vector<GridColumn> out;
+    if (def_.style != Style::Grid) return out;
+    for (std::size_t i : grid_order()) {
+        const DwObject& o = def_.objects[i];
+        out.push_back({o.name, layout_units(o.props.get("x")), std::max(0, layout_units(o.props.get("width"))),
+                       shown_cell(o)});
+    }
+    return out;
 }
 
 std::string DataWindow::display_text(int col, long row) {

@@ -678,11 +678,23 @@ std::size_t field_offset_at(DataWindow& d, const RenderArea& area, int x) {
         const gfx::Rect r = on_canvas(left, top, left + px.w(num_prop(d, *o, "width", row)),
                                       top + px.h(num_prop(d, *o, "height", row)));
         const FieldText ft = field_text(d, *o, row, r, px);
+        // The text is laid out once: where each of its characters starts,
+        // by its offset in the text.
+        std::vector<std::size_t> utf8_at(e.text.size() + 1, 0);
+        std::string utf8;
+        for (std::size_t i = 0; i < e.text.size();) {
+            const std::size_t n = ui::char_width_at(e.text, i);
+            utf8_at[i] = utf8.size();
+            utf8 += rt::gbk_to_utf8(std::string_view(e.text).substr(i, n));
+            i += n;
+        }
+        utf8_at[e.text.size()] = utf8.size();
+        const std::vector<int> edges = gfx::character_edges(utf8, ft.f);
         // The boundary between whole characters nearest to x.
         std::size_t best = 0;
         long long best_gap = -1;
         for (std::size_t i = 0;;) {
-            const long long gap = std::llabs(static_cast<long long>(ft.x0) + ft.width(e.text, i) - x);
+            const long long gap = std::llabs(static_cast<long long>(ft.x0) + edges[utf8_at[i]] - x);
             if (best_gap < 0 || gap < best_gap) {
                 best = i;
                 best_gap = gap;
@@ -841,6 +853,7 @@ void DataWindowControl::paint(gfx::Canvas& c) {
     c.set_origin(origin);
     c.set_clip(clip);
     paint_hbar(c);
+    paint_header_drag(c);
     auto sys = [](int i) { return ui::to_gfx(ui::sys_colour(i)); };
     if (BorderStyle == 5) c.edge(r, false, sys(22), sys(16), sys(21), sys(20));
     else if (BorderStyle == 6) c.edge(r, true, sys(22), sys(16), sys(21), sys(20));

@@ -188,6 +188,12 @@ struct TextSize {
     int width = 0, height = 0;
 };
 TextSize measure_text(std::string_view utf8, const FontSpec& font, int wrap_width = 0);
+// Where each character of a text drawn on one line without prefix
+// characters (NoPrefix | SingleLine) starts, in pixels from the text's
+// start, from one layout of the whole text: element i for the character
+// that holds byte i, element size() for the text's end.  Characters that
+// are shaped together share their cluster's width in equal parts.
+std::vector<int> character_edges(std::string_view utf8, const FontSpec& font);
 // Line height of a font (ascent + descent).
 int line_height(const FontSpec& font);
 // Characters of the text the font cannot show (drawn as missing-glyph boxes).

@@ -209,6 +209,52 @@ TextSize measure_text(std::string_view utf8, const FontSpec& font, int wrap_widt
     return TextSize{logical.width, logical.height};
 }
 
+std::vector<int> character_edges(std::string_view utf8, const FontSpec& font) {
+    std::vector<int> edges(utf8.size() + 1, 0);
+    if (utf8.empty()) return edges;
+    Scratch s;
+    PangoLayout* l = make_layout(s.cr, utf8, font, text::NoPrefix | text::SingleLine, 0, false);
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    // The clusters from left to right: where each starts (byte) and its
+    // left and right edge (Pango units from the text's start).
+    struct Cluster {
+        std::size_t start;
+        int left, right;
+    };
+    std::vector<Cluster> clusters;
+    PangoLayoutIter* it = pango_layout_get_iter(l);
+    do {
+        if (!pango_layout_iter_get_run_readonly(it)) continue;  // the end of the line
+        PangoRectangle r;
+        pango_layout_iter_get_cluster_extents(it, nullptr, &r);
+        clusters.push_back({static_cast<std::size_t>(pango_layout_iter_get_index(it)), r.x - logical.x,
+                            r.x - logical.x + r.width});
+    } while (pango_layout_iter_next_cluster(it));
+    pango_layout_iter_free(it);
+    g_object_unref(l);
+    std::sort(clusters.begin(), clusters.end(), [](const Cluster& a, const Cluster& b) { return a.start < b.start; });
+    auto is_start = [&](std::size_t i) { return (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80; };
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        const std::size_t from = clusters[k].start;
+        const std::size_t to = k + 1 < clusters.size() ? clusters[k + 1].start : utf8.size();
+        if (from >= to || to > utf8.size()) continue;
+        std::size_t chars = 0;
+        for (std::size_t i = from; i < to; ++i) chars += is_start(i) ? 1 : 0;
+        std::size_t n = 0;
+        int at = clusters[k].left;
+        for (std::size_t i = from; i < to; ++i) {
+            if (is_start(i))
+                at = clusters[k].left +
+                     static_cast<int>(static_cast<long long>(clusters[k].right - clusters[k].left) * static_cast<long long>(n++) /
+                                      static_cast<long long>(std::max<std::size_t>(chars, 1)));
+            edges[i] = PANGO_PIXELS(at);
+        }
+    }
+    edges[utf8.size()] = PANGO_PIXELS(logical.width);
+    return edges;
+}
+
 int line_height(const FontSpec& font) { return measure_text("Xg", font).height; }
 
 int unknown_glyphs(std::string_view utf8, const FontSpec& font) {

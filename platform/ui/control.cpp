@@ -367,8 +367,14 @@ bool Control::has_focus() const {
 
 bool Control::has_keyboard_focus() const { return desktop().focus() == this; }
 
-void Control::focus_gained() { TriggerEvent("getfocus"); }
-void Control::focus_lost() { TriggerEvent("losefocus"); }
+void Control::focus_gained() {
+    InvalidateRect();
+    TriggerEvent("getfocus");
+}
+void Control::focus_lost() {
+    InvalidateRect();
+    TriggerEvent("losefocus");
+}
 
 rt::Integer Control::SetPosition(Position p) {
     if (p == Position::ToTop) z_ = ++g_z;

@@ -299,7 +299,10 @@ public:
     virtual void drag_leave(Control& source);
     virtual void drag_drop(Control& source);
 
-    // Standard focus changes (run getfocus/losefocus).
+    // Standard focus changes: the control is painted again (its caret,
+    // focus rectangle or selection shows or goes), then getfocus/losefocus
+    // run.  Every change of the keys' control comes here: SetFocus, and
+    // the activation of another window.
     virtual void focus_gained();
     virtual void focus_lost();
     // The mouse capture went to another control or was released: a press

@@ -1082,16 +1082,6 @@ void TreeView::on_key_down(int vk, int keyflags) {
     }
 }
 
-void TreeView::focus_gained() {
-    InvalidateRect();
-    Control::focus_gained();
-}
-
-void TreeView::focus_lost() {
-    InvalidateRect();
-    Control::focus_lost();
-}
-
 void TreeView::on_text(const rt::String& text) {
     if (text.is_null() || text.str().empty()) return;
     const std::string& t = text.str();

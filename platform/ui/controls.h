@@ -461,9 +461,6 @@ public:
     void on_rbutton_down(int x, int y, std::uint32_t flags) override;
     void on_key_down(int vk, int keyflags) override;
     void on_text(const rt::String& text) override;
-    // The selection shows highlighted while the keys go to the tree.
-    void focus_gained() override;
-    void focus_lost() override;
 
     // Where a point lies (layout units relative to the control).
     enum class Part { Nowhere, Indent, Button, Picture, Label, Right, LineUp, LineDown, PageUp, PageDown, Thumb };

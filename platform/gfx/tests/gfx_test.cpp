@@ -189,6 +189,29 @@ TEST(Text, CjkCaptionIsCentredAndInkStaysInsideItsRectangle) {
     EXPECT_GE(calc.width(), 20);
 }
 
+// Where each character of a line starts, from one layout: in order, each
+// byte of a character at its start, the end where the whole line ends, and
+// each start where the text before it ends (within the rounding of a pixel).
+TEST(Text, CharacterEdgesFollowTheLineFromOneLayout) {
+    const gfx::FontSpec f{"Tahoma", -12};
+    const std::string text = u("ab库存 x&y");
+    const std::vector<int> edges = gfx::character_edges(text, f);
+    ASSERT_EQ(edges.size(), text.size() + 1);
+    EXPECT_EQ(edges[0], 0);
+    EXPECT_NEAR(edges.back(), gfx::measure_text(u("ab库存 x&&y"), f).width, 1);  // "&&" measures "&"
+    for (std::size_t i = 1; i <= text.size(); ++i) {
+        EXPECT_GE(edges[i], edges[i - 1]) << i;
+        const bool start = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (!start) {
+            EXPECT_EQ(edges[i], edges[i - 1]) << i;  // inside 库 or 存
+        } else if (text.substr(0, i).find('&') == std::string::npos) {  // "&" is a character here, not a prefix
+            EXPECT_NEAR(edges[i], gfx::measure_text(text.substr(0, i), f).width, 1) << i;
+        }
+    }
+    EXPECT_GT(edges[5], edges[2] + 8);  // 库 is a wide character
+    EXPECT_EQ(gfx::character_edges("", f), std::vector<int>{0});
+}
+
 TEST(Text, WrappedChineseLinesFollowAtTheCharacterHeight) {
     // "查询" in a 16-pixel-wide label: one character a line, 12 pixels
     // apart, so a label 26 pixels high shows both whole.

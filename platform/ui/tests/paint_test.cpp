@@ -338,6 +338,72 @@ TEST_F(Paint, EditsDrawTheirTextAsAligned) {
     ui::Close(win.get());
 }
 
+// Where the keys go shows through the paint cycle alone: the control that
+// loses the focus and the one that takes it are painted again, on a Tab, a
+// click, a script's SetFocus and the activation of another window.
+TEST_F(Paint, ThePaintCycleShowsWhereTheKeysWent) {
+    class w_keys : public ui::Window {
+    public:
+        ui::SingleLineEdit* sle_a = add<ui::SingleLineEdit>("sle_a");
+        ui::CommandButton* cb_search = add<ui::CommandButton>("cb_search");
+        ui::SingleLineEdit* sle_b = add<ui::SingleLineEdit>("sle_b");
+        explicit w_keys(int x) {
+            set_size(1200, 500);
+            Move(x, 0);
+            sle_a->Move(40, 40);
+            sle_a->Resize(500, 90);
+            sle_a->TabOrder = 10;
+            cb_search->Move(600, 40);
+            cb_search->Resize(325, 96);
+            cb_search->Text = "查询";
+            cb_search->TabOrder = 20;
+            sle_b->Move(40, 240);
+            sle_b->Resize(500, 90);
+            sle_b->TabOrder = 30;
+        }
+    };
+    auto one = ui::OpenNew<w_keys>(nullptr, 0);
+    auto two = ui::OpenNew<w_keys>(nullptr, 1400);
+    // The client area as the paint cycle left it, against a whole repaint.
+    auto shows_what_a_repaint_shows = [](ui::Window& w) {
+        w.paint_pending();
+        const gfx::Surface& cycle = w.surface();
+        std::vector<gfx::Rgb> before;
+        for (int y = 0; y < cycle.height(); ++y)
+            for (int x = 0; x < cycle.width(); ++x) before.push_back(cycle.pixel(x, y));
+        const gfx::Surface whole = ui::render_window(w, false);
+        std::vector<gfx::Rgb> after;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) after.push_back(whole.pixel(x, y));
+        return before == after;
+    };
+    ui::render_window(*one, false);
+    ui::render_window(*two, false);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        ui::Control* focus;
+    };
+    const Step steps[] = {
+        {"a click into the first edit", [&] { user.click(*one->sle_a); }, one->sle_a},
+        {"typing", [&] { user.type("abc"); }, one->sle_a},
+        {"Tab onto the button", [&] { user.press(9); }, one->cb_search},
+        {"Tab on", [&] { user.press(9); }, one->sle_b},
+        {"a click back into the first edit", [&] { user.click(*one->sle_a); }, one->sle_a},
+        {"a script's SetFocus", [&] { app.dispatch([&] { one->cb_search->SetFocus(); }); }, one->cb_search},
+        {"another window activated", [&] { user.click(*two->sle_b); }, two->sle_b},
+        {"the first window activated again", [&] { user.click_at(*one, 1000, 250); }, one->cb_search},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(ui::GetFocus(), s.focus) << s.what;
+        EXPECT_TRUE(shows_what_a_repaint_shows(*one)) << s.what << ": first window";
+        EXPECT_TRUE(shows_what_a_repaint_shows(*two)) << s.what << ": second window";
+    }
+    ui::Close(two.get());
+    ui::Close(one.get());
+}
+
 // Picture buttons: the stock picture "Search!" (a 16 x 16 bitmap on a light
 // grey ground with a dark blue lens), a picture file, the disabled looks, and
 // a name that leads nowhere.
