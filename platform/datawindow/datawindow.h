@@ -429,9 +429,10 @@ public:
     // group bands computed from the band heights alone, so the last page
     // of a million rows costs what the first does.
     PrintPage print_page(long number) const;
-    // While one lives, page() answers the page being printed (its text made
-    // or its picture drawn); the answer before comes back when it ends,
-    // also when a run-time error ends the work.
+    // While one lives, page() and pagecount() answer as the page being
+    // printed (its text made or its picture drawn) numbers itself (see
+    // PrintPage); the answer before comes back when it ends, also when a
+    // run-time error ends the work.
     class PrintingPage {
     public:
         PrintingPage(DataWindow& d, long page) : d_(d), before_(d.printing_page_) { d.printing_page_ = page; }
@@ -866,6 +867,11 @@ private:
     // Set by a zoom change, cleared whenever the preview turns its page.
     PreviewAnchor preview_anchor_;
     long printing_page_ = 0;  // while printing, the page page() answers
+    // What page() and pagecount() answer on the page being printed.
+    struct PageNumber {
+        long number = 0, count = 0;
+    };
+    PageNumber printing_page_number() const;
     // What the pages laid out band by band are made from: the primary
     // rows (their count, order and values, by the buffer's version), the
     // paper, margins and zoom, the heights of the page's bands and the
