@@ -707,6 +707,10 @@ private:
     bool describe_print_property(const std::string& p, std::string& answer) const;
     // Turns the preview by whole pages.
     int preview_scroll(long pages);
+    // The page the preview shows for a row: the page of its detail band,
+    // but the first page for the first row, since what stands before it
+    // (a group header that left it no room) opens the report.
+    long preview_page_of(long row) const { return row <= 1 ? 1 : print_page_of(row); }
     // keep_preview_place; with `tell` scrollvertical tells of a move.
     void keep_place(const std::function<void()>& change, bool tell);
     // What the preview keeps in view while the DataWindow's zoom lays its

@@ -215,7 +215,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
         }
         bool turning_on = p == "print.preview" && v == "yes" && !preview();
         set(v);
-        if (turning_on) set_preview_page(std::max(1L, print_page_of(current_row_ > 0 ? current_row_ : 1)));
+        if (turning_on) set_preview_page(std::max(1L, preview_page_of(current_row_)));
         return true;
     }
     if (p == "print.page.rangeinclude") {

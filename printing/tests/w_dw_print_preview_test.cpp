@@ -1063,3 +1063,54 @@ TEST_F(PreviewWindow, AGroupWithNewpageShowsAndPrintsEachValueOnItsOwnPage) {
     ASSERT_TRUE(printed.write_png(std::string(PARTSBIN_PICTURES) + "/preview_newpage_page2.png"));
     EXPECT_EQ(page(), "2/3");
 }
+
+// Page 1 holds the page header and K1's header alone: the first row does
+// not fit under them.  The preview opens on page 1, and 首页 turns back to
+// it from any page, as 上页 does.
+TEST_F(PreviewWindow, APageWithoutRowsBeforeTheFirstRowIsTheFirstPage) {
+    rt::String err;
+    ASSERT_EQ(dw->Create(R"SYN(release 9;
+datawindow(style=group )
+header(height=76 )
+detail(height=76 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(20) name=code dbname="code" ) column=(type=char(5) name=kind dbname="kind" ) )
+group(level=1 header.height=120 trailer.height=0 by=("kind" ) )
+text(band=header alignment="2" text="编码" x="9" y="8" height="60" width="400" name=code_t )
+column(band=header.1 id=2 x="9" y="4" height="68" width="400" name=kind )
+column(band=detail id=1 x="9" y="4" height="68" width="400" name=code )
+)SYN",
+                         err)
+                  .get(),
+              1)
+        << err.str();
+    for (int i = 1; i <= 5; ++i) {
+        const long r = dw->InsertRow(0).get();
+        dw->SetItem(r, rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
+        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String("K1")));
+    }
+    // 228 units a page: the header and K1's header fill page 1, two rows each page after.
+    ASSERT_EQ(dw->Modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                         "datawindow.print.custompage.length=420")
+                  .str(),
+              "");
+    ASSERT_EQ(dw->core().print_page(1).first_row, 0);
+    w_dw_print_preview& w = open();
+    EXPECT_EQ(page(), "1/4");
+    click(w.cb_next);
+    EXPECT_EQ(page(), "2/4");
+    click(w.cb_next);
+    EXPECT_EQ(page(), "3/4");
+    click(w.cb_first);
+    EXPECT_EQ(page(), "1/4");
+    click(w.cb_last);
+    EXPECT_EQ(page(), "4/4");
+    click(w.cb_first);
+    EXPECT_EQ(page(), "1/4");
+    click(w.cb_next);
+    click(w.cb_prior);
+    EXPECT_EQ(page(), "1/4");
+    std::filesystem::create_directories(PARTSBIN_PICTURES);
+    ASSERT_TRUE(ui::render_window(w).write_png(std::string(PARTSBIN_PICTURES) + "/preview_first_page.png"));
+}
