@@ -1114,3 +1114,62 @@ column(band=detail id=1 x="9" y="4" height="68" width="400" name=code )
     std::filesystem::create_directories(PARTSBIN_PICTURES);
     ASSERT_TRUE(ui::render_window(w).write_png(std::string(PARTSBIN_PICTURES) + "/preview_first_page.png"));
 }
+
+// The keys start on the page and Tab goes down the column of controls, the
+// zoom row left to right, back to the page; Shift+Tab goes back.  The page
+// takes no typing, even where its columns do in the caller.  A keyboard
+// user prints with 打印 and closes with 退出.
+TEST_F(PreviewWindow, TheKeysGoFromThePageDownTheColumn) {
+    ASSERT_EQ(dw->Modify("code.tabsequence=10").str(), "");
+    dw->SetColumn(1);
+    w_dw_print_preview& w = open();
+    auto focused = [&] {
+        ui::Control* c = user.screen().focus();
+        return c ? c->name().str() : std::string("(none)");
+    };
+    EXPECT_EQ(focused(), "dw_print");
+    user.type("ZZ");
+    user.press(9);
+    EXPECT_EQ(w.dw_print->GetItemString(1, rt::String("code")).str(), "A1");
+    std::vector<std::string> order{focused()};
+    for (int i = 0; i < 14; ++i) {
+        user.press(9);
+        order.push_back(focused());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"cb_first", "cb_prior", "cb_next", "cb_last", "cbx_rule", "cb_font_1",
+                                               "em_font", "cb_font_2", "ddlb_pre", "cb_print", "cb_printer",
+                                               "cb_option", "cb_5", "cb_exit", "dw_print"}));
+    user.press(9, rt::kShiftFlag);
+    EXPECT_EQ(focused(), "cb_exit");
+    user.press(9, rt::kShiftFlag);
+    user.press(9, rt::kShiftFlag);
+    user.press(9, rt::kShiftFlag);
+    user.press(9, rt::kShiftFlag);
+    EXPECT_EQ(focused(), "cb_print");
+    const std::size_t jobs = win32::spooler().journal().size();
+    user.press(32);  // Space
+    user.pump();
+    EXPECT_GT(win32::spooler().journal().size(), jobs);
+    for (int i = 0; i < 4; ++i) user.press(9);
+    ASSERT_EQ(focused(), "cb_exit");
+    user.press(13);  // Enter
+    user.pump();
+    EXPECT_FALSE(win.valid() && win->is_open());
+}
+
+// 显示比例 starts on its item "100%": Down chooses 75%, Up 100% and then
+// 125%, each applied to the preview.
+TEST_F(PreviewWindow, TheZoomListStartsOnItsItem) {
+    w_dw_print_preview& w = open();
+    EXPECT_EQ(w.ddlb_pre->selected(), 5);
+    w.ddlb_pre->SetFocus();
+    user.press(40);  // Down
+    user.pump();
+    EXPECT_EQ(w.ddlb_pre->Text.str(), "75%");
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "75");
+    user.press(38);  // Up
+    user.press(38);
+    user.pump();
+    EXPECT_EQ(w.ddlb_pre->Text.str(), "125%");
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "125");
+}
