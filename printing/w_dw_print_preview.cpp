@@ -133,6 +133,13 @@ w_dw_print_preview::w_dw_print_preview() {
     // The two zoom buttons lie over the ends of em_font.
     cb_font_1->BringToTop();
     cb_font_2->BringToTop();
+    // The keys start on the page and go down the column, a row's controls
+    // left to right; the page indicator only shows.
+    int tab = 0;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{dw_print, cb_first, cb_prior, cb_next, cb_last, cbx_rule,
+                                                               cb_font_1, em_font, cb_font_2, ddlb_pre, cb_print,
+                                                               cb_printer, cb_option, cb_5, cb_exit})
+        c->TabOrder = tab += 10;
 
     on("ue_set_page", [this] { ue_set_page(); });
     cb_first->action = [this] { dw_print->ScrollToRow(0); };
@@ -163,7 +170,8 @@ rt::EventResult w_dw_print_preview::open() {
     dw_print->Modify("datawindow.print.preview=yes datawindow.print.preview.rulers=yes");
     PostEvent("ue_set_page");
     Title = dw_print->Describe("datawindow.print.documentname") + "  打印预览";
-    ddlb_pre->Text = "100%";
+    // The item of the text chosen, not only shown: Up and Down go on from it.
+    ddlb_pre->SelectItem("100%", 0);
     em_font->set_text("100");
     if (dw_print->RowCount().get() == 0) {
         for (Button* b : {cb_printer, cb_print, cb_first, cb_last, cb_prior, cb_next}) b->set_enabled(false);

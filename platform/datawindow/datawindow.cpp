@@ -258,12 +258,12 @@ int DataWindow::scroll_to(long row) {
     else if (row >= first_row_ + per) first_row_ = row - per + 1;
     if (row != current_row_) {
         // The preview shows the page of the current row.
-        if (preview()) set_preview_page(print_page_of(row));
+        if (preview()) set_preview_page(preview_page_of(row));
         row_focus_moved(row);
     } else if (preview()) {
         // A zoom change may have moved the preview off the current row's
         // page: scrolling to the row shows it again.
-        long page = print_page_of(row);
+        long page = preview_page_of(row);
         if (page != preview_page_) set_preview_page(page);
     }
     return 1;

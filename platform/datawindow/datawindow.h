@@ -438,9 +438,10 @@ public:
     // group bands computed from the band heights alone, so the last page
     // of a million rows costs what the first does.
     PrintPage print_page(long number) const;
-    // While one lives, page() answers the page being printed (its text made
-    // or its picture drawn); the answer before comes back when it ends,
-    // also when a run-time error ends the work.
+    // While one lives, page() and pagecount() answer as the page being
+    // printed (its text made or its picture drawn) numbers itself (see
+    // PrintPage); the answer before comes back when it ends, also when a
+    // run-time error ends the work.
     class PrintingPage {
     public:
         PrintingPage(DataWindow& d, long page) : d_(d), before_(d.printing_page_) { d.printing_page_ = page; }
@@ -717,6 +718,10 @@ private:
     bool describe_print_property(const std::string& p, std::string& answer) const;
     // Turns the preview by whole pages.
     int preview_scroll(long pages);
+    // The page the preview shows for a row: the page of its detail band,
+    // but the first page for the first row, since what stands before it
+    // (a group header that left it no room) opens the report.
+    long preview_page_of(long row) const { return row <= 1 ? 1 : print_page_of(row); }
     // keep_preview_place; with `tell` scrollvertical tells of a move.
     void keep_place(const std::function<void()>& change, bool tell);
     // What the preview keeps in view while the DataWindow's zoom lays its
@@ -877,6 +882,11 @@ private:
     // Set by a zoom change, cleared whenever the preview turns its page.
     PreviewAnchor preview_anchor_;
     long printing_page_ = 0;  // while printing, the page page() answers
+    // What page() and pagecount() answer on the page being printed.
+    struct PageNumber {
+        long number = 0, count = 0;
+    };
+    PageNumber printing_page_number() const;
     // What the pages laid out band by band are made from: the primary
     // rows (their count, order and values, by the buffer's version), the
     // paper, margins and zoom, the heights of the page's bands and the

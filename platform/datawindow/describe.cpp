@@ -182,6 +182,7 @@ std::string DataWindow::describe_dw(const std::string& p) {
         if (bp == "height") return "0";
         if (bp == "color") return "536870912";
         if (bp == "pointer") return "Arrow!";
+        if ((bp == "newpage" || bp == "resetpagecount") && b->name.rfind("header.", 0) == 0) return "no";
         if (bp.find('.') == std::string::npos) return "!";
     }
     if (std::string a; describe_print_property(p, a)) return a;

@@ -45,6 +45,7 @@ bool DataWindow::column_protected(int col, long row) {
 
 bool DataWindow::item_editable(long row, int col) {
     if (!loaded_ || row < 1 || row > RowCount() || col < 1 || col > static_cast<int>(def_.columns.size())) return false;
+    if (preview()) return false;  // the preview shows the pages as printed
     if (yes(def_.dw.get("readonly"))) return false;
     if (leading_int(column_prop(col, "tabsequence")) <= 0) return false;
     if (column_protected(col, row)) return false;
@@ -59,6 +60,8 @@ bool DataWindow::item_editable(long row, int col) {
 }
 
 std::vector<int> DataWindow::tab_columns(long row) {
+    // The preview takes no typing: Tab leaves it for the window's next control.
+    if (preview()) return {};
     std::vector<std::pair<int, int>> order;  // tab sequence, column
     for (auto& o : def_.objects)
         if (o.kind == "column") {

@@ -293,6 +293,8 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
                 }
             }
             ensure_band(header).props.set("by", by);
+            for (const char* flag : {"newpage", "resetpagecount"})
+                if (const std::string* v = p.find(flag)) ensure_band(header).props.set(flag, *v);
         } else if (st.kind == "table") {
             for (auto& it : st.attrs) {
                 if (it.name == "column" && it.value.form == SynValue::List) {
@@ -452,6 +454,8 @@ std::vector<GroupLevel> group_levels(const Definition& def) {
         l.header = b.height();
         const Band* t = def.band("trailer." + b.name.substr(7));
         l.trailer = t ? t->height() : 0;
+        l.resetpagecount = switched_on(b.props.get("resetpagecount"));
+        l.newpage = l.resetpagecount || switched_on(b.props.get("newpage"));
         std::string by = b.props.get("by");
         std::size_t i = 0;
         while (!by.empty() && i <= by.size()) {

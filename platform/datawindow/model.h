@@ -123,11 +123,14 @@ private:
 std::string coltype_text(const ColumnDef& c);
 
 // A group level of a definition (its "header.N" band): the level number, the
-// columns it breaks on (1-based) and its header and trailer heights.
+// columns it breaks on (1-based), its header and trailer heights, whether
+// each new value starts a page (newpage) and whether page() and pagecount()
+// count again from there (resetpagecount, which starts a page too).
 struct GroupLevel {
     int level = 0;
     std::vector<int> by;
     int header = 0, trailer = 0;
+    bool newpage = false, resetpagecount = false;
     bool operator==(const GroupLevel&) const = default;
 };
 // Every group level, outermost first.

@@ -59,6 +59,13 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
             auto n = parse_number(value.substr(0, value.find('\t')));
             if (!n || *n < 0 || *n > kMaxLayoutUnits) return "invalid band height \"" + value + "\"";
         }
+        if ((bp == "newpage" || bp == "resetpagecount") && b->name.rfind("header.", 0) == 0) {
+            bool ok;
+            std::string v = yes_no(value, ok);
+            if (!ok) return "expected yes or no for " + bp + ", got \"" + value + "\"";
+            b->props.set(bp, v);
+            return "";
+        }
         b->props.set(bp, value);
         return "";
     }

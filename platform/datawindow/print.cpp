@@ -215,7 +215,7 @@ bool DataWindow::apply_print_property(const std::string& p, const std::string& v
         }
         bool turning_on = p == "print.preview" && v == "yes" && !preview();
         set(v);
-        if (turning_on) set_preview_page(std::max(1L, print_page_of(current_row_ > 0 ? current_row_ : 1)));
+        if (turning_on) set_preview_page(std::max(1L, preview_page_of(current_row_)));
         return true;
     }
     if (p == "print.page.rangeinclude") {
@@ -349,7 +349,22 @@ DataWindow::KeptLayout DataWindow::lay_out_pages(LayoutKey key) const {
             }
         return false;
     };
+    // The pages from which page() counts: the first, and each that a group
+    // with resetpagecount started.
+    std::vector<std::size_t> restarts{0};
     for (long r = 1; r <= n; ++r) {
+        // A new value of a group with newpage starts a page, after the
+        // trailers of the value before.
+        bool new_page = false, restart = false;
+        for (std::size_t k = 0; r > 1 && k < levels.size(); ++k)
+            if (levels[k].newpage && breaks(r - 1, r, k)) {
+                new_page = true;
+                restart = restart || levels[k].resetpagecount;
+            }
+        if (new_page) {
+            open_page();
+            if (restart) restarts.push_back(pages.size() - 1);
+        }
         for (std::size_t k = 0; k < levels.size(); ++k)
             if ((r == 1 || breaks(r - 1, r, k)) && levels[k].header > 0)
                 place("header." + std::to_string(levels[k].level), r, scaled(levels[k].header));
@@ -362,6 +377,12 @@ DataWindow::KeptLayout DataWindow::lay_out_pages(LayoutKey key) const {
     close_page();
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (pages[i].first_row) out.with_rows.push_back(i);
+    restarts.push_back(pages.size());
+    for (std::size_t j = 0; j + 1 < restarts.size(); ++j)
+        for (std::size_t i = restarts[j]; i < restarts[j + 1]; ++i) {
+            pages[i].number = static_cast<long>(i - restarts[j] + 1);
+            pages[i].count = static_cast<long>(restarts[j + 1] - restarts[j]);
+        }
     return out;
 }
 
@@ -404,6 +425,8 @@ PrintPage DataWindow::print_page(long number) const {
     }
     PrintPage page;
     if (number < 1 || number > a.pages) return page;
+    page.number = number;
+    page.count = a.pages;
     // The same bands print_pages lays out one by one, from the heights.
     const Definition& def = definition();
     PageSetup s = page_setup();
@@ -448,14 +471,29 @@ long DataWindow::print_page_count() const {
 
 bool DataWindow::preview() const { return lower_ascii(def_.dw.get("print.preview", "no")) == "yes"; }
 
+// On a page being printed page() and pagecount() count as the page says
+// (again from each group with resetpagecount); asked of the DataWindow,
+// they count the pages as page ranges, the preview and ScrollToRow do.
+DataWindow::PageNumber DataWindow::printing_page_number() const {
+    Arithmetic a;
+    if (plain_pages(*this, a)) return {printing_page_, a.pages};
+    const auto& pages = pages_laid_out().pages;
+    if (printing_page_ > static_cast<long>(pages.size())) return {printing_page_, static_cast<long>(pages.size())};
+    const PrintPage& p = pages[static_cast<std::size_t>(printing_page_ - 1)];
+    return {p.number, p.count};
+}
+
 long DataWindow::page_of(long row) const {
     if (RowCount() == 0) return 0;
-    if (printing_page_ > 0) return printing_page_;
+    if (printing_page_ > 0) return printing_page_number().number;
     if (preview()) return std::clamp(preview_page_, 1L, std::max(1L, print_page_count()));
     return print_page_of(row);
 }
 
-long DataWindow::page_count() const { return print_page_count(); }
+long DataWindow::page_count() const {
+    if (RowCount() > 0 && printing_page_ > 0) return printing_page_number().count;
+    return print_page_count();
+}
 
 int DataWindow::preview_scroll(long delta) {
     long count = print_page_count();

@@ -4,7 +4,8 @@
 // Pagination is deterministic: a page is the paper less its margins; the
 // header band opens every page and the footer band closes it; detail bands
 // (with the group header and trailer bands around them) follow one another
-// until the next band does not fit; the summary comes after the last row.
+// until the next band does not fit, or a group with newpage (or
+// resetpagecount) takes a new value; the summary comes after the last row.
 // DataWindow.Zoom scales every band.  Sizes are layout units (LU): across,
 // 420 LU make an inch; down, 384 LU make an inch (the platform's fixed
 // factors of 8 px per 35 LU across and 1 px per 4 LU down at 96 dpi).
@@ -43,6 +44,10 @@ struct PrintBand {
 struct PrintPage {
     long first_row = 0, last_row = 0;  // detail rows on the page (0 when none)
     std::vector<PrintBand> bands;
+    // What page() and pagecount() answer on the page: its number and the
+    // count of pages, both counted from the last page a group with
+    // resetpagecount started (the first page when none did).
+    long number = 0, count = 0;
 };
 
 // A print job as the engine hands it to the spooler: the pages to send in

@@ -150,6 +150,7 @@ void SingleLineEdit::set_text(const rt::String& t) {
     place_in_text(0, 0, 0);
     top_line_ = 0;
     scroll_x_ = 0;
+    InvalidateRect();  // the paint cycle shows the new text
 }
 
 void SingleLineEdit::on_text(const rt::String& typed) {

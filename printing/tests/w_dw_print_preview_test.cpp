@@ -952,3 +952,224 @@ compute(band=footer expression="'foot ' + code" x="9" y="4" height="52" width="8
     // The preview still shows page 3, drawn as printed.
     EXPECT_EQ(page(), "3/3");
 }
+
+namespace {
+
+// A report in groups of kind: a header line with the kind, the codes, and a
+// footer "page n of m".  All its rows fit one page of 1000 layout units.
+const char* const kGroups = R"SYN(release 9;
+datawindow(style=group )
+header(height=0 )
+detail(height=60 )
+summary(height=0 )
+footer(height=60 )
+table(column=(type=char(20) name=code dbname="code" ) column=(type=char(5) name=kind dbname="kind" ) )
+group(level=1 header.height=60 trailer.height=0 by=("kind" ) newpage=yes resetpagecount=yes )
+column(band=header.1 id=2 x="9" y="4" height="52" width="800" font.face="Arial" font.height="-9" name=kind )
+column(band=detail id=1 x="9" y="4" height="52" width="800" font.face="Arial" font.height="-9" name=code )
+compute(band=footer expression="'page ' + string(page()) + ' of ' + string(pagecount())" x="9" y="4" height="52" width="800" font.face="Arial" font.height="-9" name=c_page )
+)SYN";
+
+// The words of each line of page `p` of a PDF file, as pdftotext reads them.
+std::vector<std::string> pdf_lines(const std::filesystem::path& file, int p) {
+    std::istringstream in(outside::run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) +
+                                       " '" + file.string() + "' -"));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word, joined;
+        while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+        if (!joined.empty()) out.push_back(joined);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Each kind starts a page of its own, and each counts its own pages: the
+// preview pages through three pages, its indicator counts them, 当前页 and a
+// page range print the pages so laid out, and each page's footer counts
+// within its kind, in the preview's picture and in the file alike.
+TEST_F(PreviewWindow, AGroupWithNewpageShowsAndPrintsEachValueOnItsOwnPage) {
+    rt::String err;
+    ASSERT_EQ(dw->Create(kGroups, err).get(), 1) << err.str();
+    const char* rows[][2] = {{"A1", "K1"}, {"A2", "K1"}, {"A3", "K1"}, {"A4", "K2"}, {"A5", "K2"}, {"A6", "K3"}};
+    for (auto& row : rows) {
+        const long r = dw->InsertRow(0).get();
+        dw->SetItem(r, rt::String("code"), rt::Any(rt::String(row[0])));
+        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String(row[1])));
+    }
+    ASSERT_EQ(dw->Modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                         "datawindow.print.custompage.length=1000")
+                  .str(),
+              "");
+    w_dw_print_preview& w = open();
+    EXPECT_EQ(page(), "1/3");
+    click(w.cb_next);
+    EXPECT_EQ(page(), "2/3");
+    click(w.cb_last);
+    EXPECT_EQ(page(), "3/3");
+    click(w.cb_first);
+    EXPECT_EQ(page(), "1/3");
+    w.paint_pending();
+    click(w.cb_next);
+    // The page shown is K2's, numbered 1 of 1 at its foot: the paint cycle
+    // alone draws the page and the indicator as a whole paint does.
+    w.paint_pending();
+    std::vector<gfx::Rgb> cycle;
+    for (ui::Control* c : {static_cast<ui::Control*>(w.dw_print), static_cast<ui::Control*>(w.em_page)}) {
+        const gfx::Rect r = c->surface_rect();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) cycle.push_back(w.surface().pixel(x, y));
+    }
+    const gfx::Surface whole = ui::render_window(w, false);
+    std::vector<gfx::Rgb> painted;
+    for (ui::Control* c : {static_cast<ui::Control*>(w.dw_print), static_cast<ui::Control*>(w.em_page)}) {
+        const gfx::Rect r = c->surface_rect();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) painted.push_back(whole.pixel(x, y));
+    }
+    EXPECT_TRUE(cycle == painted);
+    std::filesystem::create_directories(PARTSBIN_PICTURES);
+    ASSERT_TRUE(whole.write_png(std::string(PARTSBIN_PICTURES) + "/preview_newpage.png"));
+    // 当前页 prints the page shown.
+    user.when_opens("w_dw_print", [&](ui::Window& opened) {
+        auto& d = static_cast<printing::w_dw_print&>(opened);
+        user.click(*d.rb_current_page);
+        user.click(*d.cb_ok);
+    });
+    click(w.cb_option);
+    auto job = win32::spooler().last_job();
+    ASSERT_EQ(job.sequence(), (std::vector<long>{2}));
+    EXPECT_NE(job.pages[0].text.find("\nA4\n"), std::string::npos) << job.pages[0].text;
+    EXPECT_EQ(job.pages[0].text.find("A3"), std::string::npos) << job.pages[0].text;
+    // A range of the last two pages, to a file.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("partsbin_newpage_" + std::to_string(getpid()) + ".pdf");
+    ASSERT_EQ(w.dw_print
+                  ->Modify(rt::String("datawindow.print.page.range='2-3' datawindow.print.filename='" +
+                                      rt::utf8_to_gbk(file.string()) + "'"))
+                  .str(),
+              "");
+    click(w.cb_print);
+    EXPECT_EQ(win32::spooler().last_job().sequence(), (std::vector<long>{2, 3}));
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(pdf_lines(file, 1), (Lines{"K2", "A4", "A5", "page 1 of 1"}));
+    EXPECT_EQ(pdf_lines(file, 2), (Lines{"K3", "A6", "page 1 of 1"}));
+    std::filesystem::remove(file);
+    // The preview draws page 2 as printed: its picture is the printed page's.
+    gfx::Surface printed = dw::render_page(w.dw_print->core(), 2);
+    ASSERT_TRUE(printed.write_png(std::string(PARTSBIN_PICTURES) + "/preview_newpage_page2.png"));
+    EXPECT_EQ(page(), "2/3");
+}
+
+// Page 1 holds the page header and K1's header alone: the first row does
+// not fit under them.  The preview opens on page 1, and 首页 turns back to
+// it from any page, as 上页 does.
+TEST_F(PreviewWindow, APageWithoutRowsBeforeTheFirstRowIsTheFirstPage) {
+    rt::String err;
+    ASSERT_EQ(dw->Create(R"SYN(release 9;
+datawindow(style=group )
+header(height=76 )
+detail(height=76 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(20) name=code dbname="code" ) column=(type=char(5) name=kind dbname="kind" ) )
+group(level=1 header.height=120 trailer.height=0 by=("kind" ) )
+text(band=header alignment="2" text="编码" x="9" y="8" height="60" width="400" name=code_t )
+column(band=header.1 id=2 x="9" y="4" height="68" width="400" name=kind )
+column(band=detail id=1 x="9" y="4" height="68" width="400" name=code )
+)SYN",
+                         err)
+                  .get(),
+              1)
+        << err.str();
+    for (int i = 1; i <= 5; ++i) {
+        const long r = dw->InsertRow(0).get();
+        dw->SetItem(r, rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
+        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String("K1")));
+    }
+    // 228 units a page: the header and K1's header fill page 1, two rows each page after.
+    ASSERT_EQ(dw->Modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                         "datawindow.print.custompage.length=420")
+                  .str(),
+              "");
+    ASSERT_EQ(dw->core().print_page(1).first_row, 0);
+    w_dw_print_preview& w = open();
+    EXPECT_EQ(page(), "1/4");
+    click(w.cb_next);
+    EXPECT_EQ(page(), "2/4");
+    click(w.cb_next);
+    EXPECT_EQ(page(), "3/4");
+    click(w.cb_first);
+    EXPECT_EQ(page(), "1/4");
+    click(w.cb_last);
+    EXPECT_EQ(page(), "4/4");
+    click(w.cb_first);
+    EXPECT_EQ(page(), "1/4");
+    click(w.cb_next);
+    click(w.cb_prior);
+    EXPECT_EQ(page(), "1/4");
+    std::filesystem::create_directories(PARTSBIN_PICTURES);
+    ASSERT_TRUE(ui::render_window(w).write_png(std::string(PARTSBIN_PICTURES) + "/preview_first_page.png"));
+}
+
+// The keys start on the page and Tab goes down the column of controls, the
+// zoom row left to right, back to the page; Shift+Tab goes back.  The page
+// takes no typing, even where its columns do in the caller.  A keyboard
+// user prints with 打印 and closes with 退出.
+TEST_F(PreviewWindow, TheKeysGoFromThePageDownTheColumn) {
+    ASSERT_EQ(dw->Modify("code.tabsequence=10").str(), "");
+    dw->SetColumn(1);
+    w_dw_print_preview& w = open();
+    auto focused = [&] {
+        ui::Control* c = user.screen().focus();
+        return c ? c->name().str() : std::string("(none)");
+    };
+    EXPECT_EQ(focused(), "dw_print");
+    user.type("ZZ");
+    user.press(9);
+    EXPECT_EQ(w.dw_print->GetItemString(1, rt::String("code")).str(), "A1");
+    std::vector<std::string> order{focused()};
+    for (int i = 0; i < 14; ++i) {
+        user.press(9);
+        order.push_back(focused());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"cb_first", "cb_prior", "cb_next", "cb_last", "cbx_rule", "cb_font_1",
+                                               "em_font", "cb_font_2", "ddlb_pre", "cb_print", "cb_printer",
+                                               "cb_option", "cb_5", "cb_exit", "dw_print"}));
+    user.press(9, rt::kShiftFlag);
+    EXPECT_EQ(focused(), "cb_exit");
+    user.press(9, rt::kShiftFlag);
+    user.press(9, rt::kShiftFlag);
+    user.press(9, rt::kShiftFlag);
+    user.press(9, rt::kShiftFlag);
+    EXPECT_EQ(focused(), "cb_print");
+    const std::size_t jobs = win32::spooler().journal().size();
+    user.press(32);  // Space
+    user.pump();
+    EXPECT_GT(win32::spooler().journal().size(), jobs);
+    for (int i = 0; i < 4; ++i) user.press(9);
+    ASSERT_EQ(focused(), "cb_exit");
+    user.press(13);  // Enter
+    user.pump();
+    EXPECT_FALSE(win.valid() && win->is_open());
+}
+
+// 显示比例 starts on its item "100%": Down chooses 75%, Up 100% and then
+// 125%, each applied to the preview.
+TEST_F(PreviewWindow, TheZoomListStartsOnItsItem) {
+    w_dw_print_preview& w = open();
+    EXPECT_EQ(w.ddlb_pre->selected(), 5);
+    w.ddlb_pre->SetFocus();
+    user.press(40);  // Down
+    user.pump();
+    EXPECT_EQ(w.ddlb_pre->Text.str(), "75%");
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "75");
+    user.press(38);  // Up
+    user.press(38);
+    user.pump();
+    EXPECT_EQ(w.ddlb_pre->Text.str(), "125%");
+    EXPECT_EQ(copy("datawindow.print.preview.zoom"), "125");
+}

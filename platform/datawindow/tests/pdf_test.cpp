@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/datawindow/datawindow.h"
@@ -576,6 +577,124 @@ TEST_F(PrintToFile, AReportEditedBetweenTwoJobsPrintsItsNewRowsAndGroupTrailers)
     ASSERT_EQ(g.modify("datawindow.print.page.range='3'"), "");
     ASSERT_EQ(print("last.pdf"), 1);
     EXPECT_EQ(page("last.pdf", 1), (Lines{"subtotal C", "page 3 of 3"}));
+}
+
+// Six rows in two groups fit one page.  A group with newpage starts each
+// new value on a page of its own; with resetpagecount (which starts a page
+// too) page() and pagecount() count each group's pages.  The file, the
+// job's page texts, page ranges and the DataWindow's own page count all
+// read the pages so laid out, and the flags travel with the object's
+// syntax.
+TEST_F(PrintToFile, AGroupWithNewpageStartsEachValueOnAPageOfItsOwn) {
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
+    using Lines = std::vector<std::string>;
+    const std::string body =
+        "release 9; datawindow(style=group ) header(height=0 ) detail(height=60 ) summary(height=0 ) "
+        "footer(height=60 ) table(column=(type=char(5) name=kind ) column=(type=char(20) name=item ) ) ";
+    const std::string objects =
+        "column(band=header.1 id=1 x=\"9\" y=\"4\" height=\"52\" width=\"800\" font.face=\"Arial\" "
+        "font.height=\"-9\" name=kind ) "
+        "column(band=detail id=2 x=\"9\" y=\"4\" height=\"52\" width=\"800\" font.face=\"Arial\" "
+        "font.height=\"-9\" name=item ) "
+        "compute(band=footer expression=\"'page ' + string(page()) + ' of ' + string(pagecount())\" "
+        "x=\"9\" y=\"4\" height=\"52\" width=\"800\" font.face=\"Arial\" font.height=\"-9\" name=c_page ) ";
+    struct Case {
+        const char* flags;  // of the group statement
+        const char* rows;   // one letter a row: its group
+        long length;        // the page's length
+        std::vector<Lines> pages;
+    } cases[] = {
+        {"", "AAABBB", 1000, {{"A", "a1", "a2", "a3", "B", "b1", "b2", "b3", "page 1 of 1"}}},
+        {"newpage=yes", "AAABBB", 1000,
+         {{"A", "a1", "a2", "a3", "page 1 of 2"}, {"B", "b1", "b2", "b3", "page 2 of 2"}}},
+        {"resetpagecount=yes", "AAABBB", 1000,
+         {{"A", "a1", "a2", "a3", "page 1 of 1"}, {"B", "b1", "b2", "b3", "page 1 of 1"}}},
+        {"newpage=yes resetpagecount=no", "AAABBB", 1000,
+         {{"A", "a1", "a2", "a3", "page 1 of 2"}, {"B", "b1", "b2", "b3", "page 2 of 2"}}},
+        // Four bands a page: group A runs over two pages and counts two.
+        {"newpage=yes resetpagecount=yes", "AAAAABC", 492,
+         {{"A", "a1", "a2", "a3", "page 1 of 2"},
+          {"a4", "a5", "page 2 of 2"},
+          {"B", "b1", "page 1 of 1"},
+          {"C", "c1", "page 1 of 1"}}},
+        {"newpage=yes", "AAAAABC", 492,
+         {{"A", "a1", "a2", "a3", "page 1 of 4"},
+          {"a4", "a5", "page 2 of 4"},
+          {"B", "b1", "page 3 of 4"},
+          {"C", "c1", "page 4 of 4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        DataWindow g;
+        std::string err;
+        ASSERT_EQ(g.create(body + "group(level=1 header.height=60 trailer.height=0 by=(\"kind\" ) " + c.flags + " ) " +
+                               objects,
+                           &err),
+                  1)
+            << err;
+        ASSERT_EQ(g.modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
+                           "datawindow.print.custompage.length=" + std::to_string(c.length)),
+                  "");
+        std::map<char, int> counts;
+        for (const char* k = c.rows; *k; ++k) {
+            const long r = g.InsertRow(0);
+            const std::string kind(1, *k);
+            g.SetItem(r, "kind", Value::string(kind));
+            g.SetItem(r, "item", Value::string(std::string(1, char(*k - 'A' + 'a')) + std::to_string(++counts[*k])));
+        }
+        const long count = static_cast<long>(c.pages.size());
+        // The DataWindow's own page count, and the page of the last row.
+        EXPECT_EQ(g.describe("evaluate('pagecount()',1)"), std::to_string(count));
+        EXPECT_EQ(g.describe("evaluate('page()'," + std::to_string(g.RowCount()) + ")"), std::to_string(count));
+        EXPECT_EQ(g.modify("datawindow.print.filename='" + rt::utf8_to_gbk(file_of("group.pdf").string()) + "'"), "");
+        ASSERT_EQ(g.Print(), 1);
+        const std::string pdf = slurp(file_of("group.pdf"));
+        ASSERT_EQ(pdf_pages(pdf), count);
+        for (long p = 1; p <= count; ++p)
+            EXPECT_EQ(words_by_line(run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) +
+                                        " '" + file_of("group.pdf").string() + "' -"),
+                                    false),
+                      c.pages[static_cast<std::size_t>(p - 1)])
+                << "page " << p;
+        // A page range names the pages so laid out: the last alone.
+        ASSERT_EQ(g.modify("datawindow.print.page.range='" + std::to_string(count) + "'"), "");
+        ASSERT_EQ(g.Print(), 1);
+        EXPECT_EQ(win32::spooler().last_job().sequence(), (std::vector<long>{count}));
+        EXPECT_EQ(words_by_line(run("pdftotext -layout '" + file_of("group.pdf").string() + "' -"), false),
+                  c.pages.back());
+        // The flags travel with the syntax: a copy lays out the same pages.
+        DataWindow copy;
+        ASSERT_EQ(copy.create(g.describe("datawindow.syntax"), &err), 1) << err;
+        ASSERT_EQ(copy.SetFullState(g.GetFullState()), 1);
+        EXPECT_EQ(copy.print_page_count(), count);
+    }
+}
+
+// The flags of a group are its header band's properties: Describe answers
+// them, Modify sets them (laying the pages out anew) and refuses a value
+// that is neither yes nor no, naming the property.
+TEST_F(PrintToFile, AGroupsNewpageAndResetpagecountThroughDescribeAndModify) {
+    DataWindow g;
+    std::string err;
+    ASSERT_EQ(g.create("release 9; datawindow(style=group ) header(height=0 ) detail(height=60 ) summary(height=0 ) "
+                       "footer(height=0 ) table(column=(type=char(5) name=kind ) ) "
+                       "group(level=1 header.height=60 trailer.height=0 by=(\"kind\" ) ) "
+                       "column(band=detail id=1 x=\"9\" y=\"4\" height=\"52\" width=\"800\" name=kind ) ",
+                       &err),
+              1)
+        << err;
+    for (const char* k : {"A", "A", "B", "C"}) g.SetItem(g.InsertRow(0), "kind", Value::string(k));
+    EXPECT_EQ(g.describe("datawindow.header.1.newpage"), "no");
+    EXPECT_EQ(g.describe("datawindow.header.1.resetpagecount"), "no");
+    EXPECT_EQ(g.print_page_count(), 1);
+    EXPECT_EQ(g.modify("datawindow.header.1.newpage=yes"), "");
+    EXPECT_EQ(g.describe("datawindow.header.1.newpage"), "yes");
+    EXPECT_EQ(g.print_page_count(), 3);
+    const std::string refused = g.modify("datawindow.header.1.resetpagecount=sometimes");
+    EXPECT_NE(refused.find("resetpagecount"), std::string::npos) << refused;
+    EXPECT_EQ(g.describe("datawindow.header.1.resetpagecount"), "no");
+    EXPECT_EQ(g.modify("datawindow.header.1.newpage=no"), "");
+    EXPECT_EQ(g.print_page_count(), 1);
 }
 
 TEST_F(PrintToFile, BackslashesNameFolders) {
