@@ -92,6 +92,7 @@ std::string DataWindow::describe_object(const DwObject& o, const std::string& p)
         if (p == "edit.style") return edit_style(o.column);
         if (p == "key") return c.key ? "yes" : "no";
         if (p == "update") return c.update ? "yes" : "no";
+        if (p == "identity") return c.identity ? "yes" : "no";
         if (auto* v = c.extra.find(p)) return *v;
         if (auto* d = find_default(kColumn, p)) return d;
     }
@@ -164,6 +165,7 @@ std::string DataWindow::describe_dw(const std::string& p) {
     if (p == "table.sort") return def_.table.get("sort");
     if (p == "table.filter") return def_.table.get("filter", "?");
     if (p == "table.updatetable") return def_.table.get("update", "?");
+    if (p == "table.updatewhere") return def_.table.get("updatewhere", "0");  // as Update reads it
     if (p == "table.arguments") {
         std::string r;
         for (auto& a : def_.arguments) {

@@ -82,6 +82,25 @@ int layout_units(std::string_view text, int fallback) {
     return static_cast<int>(*n);
 }
 
+std::optional<long> whole(const std::string& text, long lo, long hi) {
+    std::string t = text;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    if (t.empty()) return std::nullopt;
+    auto n = parse_number(t);
+    if (!n || std::floor(*n) != *n || *n < lo || *n > hi) return std::nullopt;
+    return static_cast<long>(*n);
+}
+
+std::string units_error(const std::string& units) {
+    static const char* const kNames[] = {"pixels", "thousandths of an inch", "thousandths of a centimetre"};
+    auto n = whole(units, 0, 3);
+    if (!n) return "invalid value \"" + units + "\" for units";
+    if (*n == 0) return "";
+    return "units " + std::to_string(*n) + " (" + kNames[*n - 1] +
+           ") are not supported: positions and sizes are read in the engine's own units (units 0)";
+}
+
 std::string coltype_text(const ColumnDef& c) { return c.type.text(); }
 
 Band* Definition::band(std::string_view name) {
@@ -235,6 +254,10 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
             flatten(st.attrs, "", p);
             for (auto& [k, v] : p.items()) {
                 if (k == "style" || k == "processing") continue;
+                if (k == "units") {
+                    error = units_error(v);
+                    if (!error.empty()) return false;
+                }
                 d.dw.set(k, v);
             }
             if (auto* s = p.find("style")) {

@@ -49,6 +49,14 @@ inline constexpr int kMaxLayoutUnits = 32767;
 int layout_units(std::string_view text, int fallback = 0);
 // Whether a switch's text turns it on: "yes", "1" or "true" in any case.
 bool switched_on(std::string_view text);
+// The whole number between lo and hi a property text holds (blanks around
+// it allowed), else nothing.
+std::optional<long> whole(const std::string& text, long lo, long hi);
+
+// "" for the engine's own layout units (units 0), else why they are refused:
+// an object laid out in pixels (1), thousandths of an inch (2) or of a
+// centimetre (3) is not converted.
+std::string units_error(const std::string& units);
 
 struct Band {
     std::string name;  // "header", "detail", "summary", "footer", "header.1", "trailer.1"

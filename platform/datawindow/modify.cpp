@@ -6,6 +6,7 @@
 #include "platform/datawindow/datawindow.h"
 #include "platform/db/sql_scan.h"
 #include "platform/runtime/nullable.h"
+#include "platform/ui/units.h"
 
 namespace dw {
 
@@ -46,6 +47,125 @@ bool gates_editor(const std::string& sub) {
     return sub == "displayonly" || sub == "readonly" || sub == "required" || sub == "nilisnull";
 }
 
+bool listed(std::initializer_list<const char*> names, const std::string& p) {
+    for (const char* n : names)
+        if (p == n) return true;
+    return false;
+}
+
+// The properties each kind of object has: those the layout, the renderer, the
+// editor, Update and Describe read, and the few that change nothing in this
+// toolkit and are taken only at their default (see default_only).
+bool has_property(const std::string& kind, const std::string& p) {
+    if (listed({"band", "visible", "tag", "pointer", "moveable", "resizeable", "slideleft", "slideup",
+                "html.valueishtml"},
+               p))
+        return true;
+    const bool line = kind == "line";
+    const bool shape = kind == "rectangle" || kind == "ellipse" || kind == "roundrectangle";
+    if (line ? listed({"x1", "y1", "x2", "y2"}, p) : listed({"x", "y", "width", "height"}, p)) return true;
+    if (listed({"background.mode", "background.color"}, p)) return true;
+    if (line || shape) {
+        if (listed({"pen.style", "pen.width", "pen.color"}, p)) return true;
+        if (shape && listed({"brush.hatch", "brush.color"}, p)) return true;
+        return kind == "roundrectangle" && listed({"ellipsewidth", "ellipseheight"}, p);
+    }
+    if (p == "border") return true;
+    if (kind == "bitmap") return listed({"filename", "originalsize"}, p);
+    if (kind == "report" || kind == "graph") return false;
+    // Objects with a text of their own.
+    if (listed({"alignment", "color", "font.face", "font.height", "font.weight", "font.family", "font.pitch",
+                "font.charset", "font.italic", "font.underline", "font.strikethrough"},
+               p))
+        return true;
+    if (kind == "text" || kind == "groupbox") return p == "text";
+    if (kind == "button") return listed({"text", "filename"}, p);
+    if (kind == "compute") return listed({"expression", "format"}, p);
+    if (kind != "column") return false;
+    if (listed({"format", "tabsequence", "protect", "values", "validation", "validationmsg", "initial", "dbname",
+                "key", "update", "identity", "edit.style", "criteria.required"},
+               p))
+        return true;
+    // The properties of the edit styles' families.
+    auto dot = p.find('.');
+    if (dot == std::string::npos) return false;
+    const std::string family = p.substr(0, dot), sub = p.substr(dot + 1);
+    if (!is_style_name(family)) return false;
+    if (gates_editor(sub)) return true;
+    if (family == "edit")
+        return listed({"limit", "case", "autoselect", "autohscroll", "autovscroll", "hscrollbar", "vscrollbar"}, sub);
+    if (family == "editmask") return listed({"mask", "autoskip", "spin", "spinincr", "spinrange"}, sub);
+    if (family == "ddlb")
+        return listed({"limit", "case", "allowedit", "autohscroll", "vscrollbar", "useasborder", "showlist"}, sub);
+    if (family == "dddw")
+        return listed({"name", "displaycolumn", "datacolumn", "percentwidth", "limit", "case", "allowedit",
+                       "autohscroll", "autoretrieve", "vscrollbar", "hscrollbar", "useasborder", "showlist"},
+                      sub);
+    if (family == "checkbox") return listed({"on", "off", "other", "text", "threestates", "lefttext"}, sub);
+    return sub == "columns";
+}
+
+// Properties that change nothing in this toolkit (no pointer shapes over
+// objects, no sliding, no moving or sizing by the user, no selecting with the
+// mouse): an object's syntax may carry them, and Modify takes them only at
+// their default, which it answers.  Null when the value is that default, and
+// for any other property.
+const char* default_only(const std::string& p, const std::string& value) {
+    const std::string v = lower_ascii(value);
+    if (p == "pointer") return v == "arrow!" ? nullptr : "Arrow!";
+    if (p == "moveable" || p == "resizeable") return v == "0" || v == "no" || v == "false" ? nullptr : "0";
+    if (p == "slideup" || p == "slideleft") return v == "no" ? nullptr : "no";
+    if (p == "selected.mouse") return v == "no" || v == "0" || v == "false" ? nullptr : "no";
+    return nullptr;
+}
+
+// Whether a text is a colour: an RGB value, a system colour (window text
+// 33554432, button face 67108864, application workspace 268435456, window
+// background 1073741824 and 1090519039, 134217728 + a system colour's
+// index) or a transparent one (536870912 to 553648127).
+bool is_colour(const std::string& text) {
+    auto n = whole(text, 0, 0x7FFFFFFF);
+    if (!n) return false;
+    const auto v = static_cast<std::uint32_t>(*n);
+    return v <= 0xFFFFFFu || v == 0x02000000u || v == 0x04000000u || v == 0x10000000u || v == 0x40000000u ||
+           v == 0x40FFFFFFu || (v & 0xFF000000u) == 0x20000000u ||
+           ((v & 0xFF000000u) == 0x08000000u && (v & 0xFFFFFFu) < static_cast<std::uint32_t>(ui::kSysColourCount));
+}
+
+struct Range {
+    const char* prop;
+    long lo, hi;
+};
+const Range kRanges[] = {
+    {"alignment", 0, 3},   {"border", 0, 6},         {"background.mode", 0, 2}, {"font.weight", 0, 1000},
+    {"font.family", 0, 5}, {"font.pitch", 0, 2},     {"font.charset", 0, 255},  {"tabsequence", 0, 32767},
+    {"pen.style", 0, 5},   {"pen.width", 0, kMaxLayoutUnits}, {"brush.hatch", 0, 7}};
+
+// The value checked against the property's range: an error text, else "" and
+// `value` in the form the readers take ("1" or "0" for a switch of a font).
+// Only the default part of a value with an expression is checked.
+std::string checked_value(const std::string& p, std::string& value, bool has_expr) {
+    const std::string def = value.substr(0, value.find('\t'));
+    auto bad = [&] { return "invalid value \"" + value + "\" for " + p; };
+    if (const char* d = default_only(p, def))
+        return "property " + p + " is taken only at its default (" + d + ") here, not \"" + value + "\"";
+    if (p == "color" || (p.size() > 6 && p.compare(p.size() - 6, 6, ".color") == 0))
+        return is_colour(def) ? "" : bad();
+    for (const Range& r : kRanges)
+        if (p == r.prop) return whole(def, r.lo, r.hi) ? "" : bad();
+    if (p == "font.height") {
+        auto n = whole(def, -kMaxLayoutUnits, kMaxLayoutUnits);
+        return n && *n != 0 ? "" : bad();
+    }
+    if (p == "font.italic" || p == "font.underline" || p == "font.strikethrough") {
+        bool ok;
+        const std::string v = yes_no(def, ok);
+        if (!ok) return bad();
+        if (!has_expr) value = v == "yes" ? "1" : "0";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string DataWindow::apply_dw_property(const std::string& p, const std::string& value, bool quoted) {
@@ -58,6 +178,12 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
         if (bp == "height") {
             auto n = parse_number(value.substr(0, value.find('\t')));
             if (!n || *n < 0 || *n > kMaxLayoutUnits) return "invalid band height \"" + value + "\"";
+        } else if (bp == "color" || bp == "pointer") {
+            std::string v = value;
+            if (std::string err = checked_value(bp, v, value.find('\t') != std::string::npos); !err.empty())
+                return err;
+        } else if (bp != "by" || b->name.rfind("header.", 0) != 0) {
+            return "band " + b->name + " has no property " + bp;
         }
         if ((bp == "newpage" || bp == "resetpagecount") && b->name.rfind("header.", 0) == 0) {
             bool ok;
@@ -101,15 +227,29 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
         def_.table.set("update", value);
         return "";
     }
+    if (p == "table.updatewhere") {
+        auto n = whole(value, 0, 2);
+        if (!n) return "expected 0, 1 or 2 for table.updatewhere, got \"" + value + "\"";
+        def_.table.set("updatewhere", std::to_string(*n));
+        return "";
+    }
+    if (std::string err = units_error(value); p == "units" && !err.empty()) return err;
     if (p == "readonly" || p == "selected.mouse") {
         bool ok;
         std::string v = yes_no(value, ok);
         if (!ok) return "expected yes or no, got \"" + value + "\"";
+        if (std::string err = checked_value(p, v, false); !err.empty()) return err;
         def_.dw.set(p, v);
         return "";
     }
     if (p == "processing" || p == "objects" || p == "column.count" || p == "syntax" || p == "bands")
         return "property " + p + " cannot be changed";
+    if (p == "color") {
+        std::string v = value;
+        if (std::string err = checked_value(p, v, false); !err.empty()) return err;
+    } else if (p != "units" && p != "message.title") {
+        return "DataWindow has no property " + p;
+    }
     def_.dw.set(p, value);
     return "";
 }
@@ -136,6 +276,7 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
     if (!o && !col) return "unknown object \"" + target + "\"";
     if (prop.empty() || prop == "name" || prop == "type" || prop == "id" || prop == "coltype")
         return "property " + prop + " cannot be changed";
+    if (!has_property(o ? o->kind : "column", prop)) return "object " + (o ? o->name : target) + " has no property " + prop;
 
     // Checks by property.
     std::string def_part = value.substr(0, value.find('\t'));
@@ -163,10 +304,7 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
         else if (l == "0" || l == "false" || l == "no") value = "0";
         else return "invalid value \"" + value + "\" for " + prop;
     }
-    if (o && prop == "text" && !(o->kind == "text" || o->kind == "button" || o->kind == "groupbox"))
-        return "object " + o->name + " has no text";
-    if (o && (prop == "x1" || prop == "y1" || prop == "x2" || prop == "y2") && o->kind != "line")
-        return "object " + o->name + " has no property " + prop;
+    if (std::string err = checked_value(prop, value, has_expr); !err.empty()) return err;
     if (prop == "band") {
         std::string b = lower_ascii(value);
         if (b != "foreground" && b != "background" && !def_.band(b)) return "unknown band \"" + value + "\"";
@@ -189,12 +327,25 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
             if (!n || *n < 0) return "invalid limit \"" + value + "\"";
         }
     }
+    // The update settings, which Update reads from the column's definition.
+    if (prop == "dbname") {
+        if (value.empty()) return "invalid value \"\" for dbname";
+        def_.columns[static_cast<std::size_t>((o ? o->column : col) - 1)].dbname = value;
+        return "";
+    }
+    if (prop == "key" || prop == "update" || prop == "identity") {
+        bool ok;
+        const bool on = yes_no(value, ok) == "yes";
+        if (!ok) return "expected yes or no for " + prop + ", got \"" + value + "\"";
+        ColumnDef& c = def_.columns[static_cast<std::size_t>((o ? o->column : col) - 1)];
+        (prop == "key" ? c.key : prop == "update" ? c.update : c.identity) = on;
+        return "";
+    }
 
     if (!o) {
         def_.columns[static_cast<std::size_t>(col - 1)].extra.set(prop, value);
         return "";
     }
-    if (is_style && o->kind != "column") return "object " + o->name + " has no edit style";
     if (prop == "edit.style") {
         // Naming the style switches to it; the other properties stay.
         std::string v = lower_ascii(value);

@@ -34,17 +34,6 @@ constexpr int kLuPerInchAcross = 420, kLuPerInchDown = 384;
 
 int mm10_to_lu(int mm10, int per_inch) { return static_cast<int>(std::lround(mm10 * per_inch / 254.0)); }
 
-// A whole number between lo and hi, else nothing.
-std::optional<long> whole(const std::string& text, long lo, long hi) {
-    std::string t = text;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-    if (t.empty()) return std::nullopt;
-    auto n = parse_number(t);
-    if (!n || std::floor(*n) != *n || *n < lo || *n > hi) return std::nullopt;
-    return static_cast<long>(*n);
-}
-
 bool yes_no_value(const std::string& v, std::string& out) {
     std::string l = lower_ascii(v);
     if (l == "yes" || l == "true" || l == "1") out = "yes";

@@ -119,7 +119,8 @@ std::optional<int> number_in(const std::string& v) {
 constexpr std::string_view kPlanned[] = {
     "visible", "x", "y", "width", "height", "x1", "x2", "y1", "y2", "text", "border", "color", "alignment",
     "background.mode", "background.color", "brush.hatch", "brush.color", "pen.color", "pen.width", "pen.style",
-    "font.face", "font.height", "font.weight", "font.italic", "font.underline", "font.charset", "filename",
+    "font.face", "font.height", "font.weight", "font.italic", "font.underline", "font.strikethrough", "font.charset",
+    "filename",
     "originalsize", "ellipsewidth", "ellipseheight", "checkbox.on", "checkbox.text", "checkbox.lefttext"};
 constexpr int kPlannedCount = static_cast<int>(std::size(kPlanned));
 
@@ -278,6 +279,7 @@ gfx::FontSpec font_of(DataWindow& d, const DwObject& o, long row, const Px& px) 
     f.weight = num(prop(d, o, "font.weight", row), 400);
     f.italic = num(prop(d, o, "font.italic", row)) != 0;
     f.underline = num(prop(d, o, "font.underline", row)) != 0;
+    f.strikeout = num(prop(d, o, "font.strikethrough", row)) != 0;
     f.charset = num(prop(d, o, "font.charset", row), 0);
     return f;
 }

@@ -221,6 +221,74 @@ TEST_F(Data, AnEditIsSavedIntoItsOwnRowWhateverItsKey) {
     }
 }
 
+// The update settings that Modify changes are the ones the next Update
+// works by, and Describe answers them; a value outside a setting's range is
+// refused with Modify's error text, no box, and changes nothing.
+TEST_F(Data, UpdateSettingsChangedByModifyApplyToTheNextUpdate) {
+    std::vector<std::string> boxes;
+    d.events().message = [&](const std::string&, const std::string& text) { boxes.push_back(text); };
+    auto statements = [&] {
+        std::vector<std::string> out;
+        for (auto& e : d.log())
+            if (e.what == dw::LogEntry::Update) out.push_back(e.text);
+        d.clear_log();
+        return out;
+    };
+    ASSERT_EQ(d.Retrieve(), 3);
+    EXPECT_EQ(d.describe("DataWindow.Table.UpdateWhere"), "0");
+    // UpdateWhere 1: the row is found by every updatable column as it was
+    // read, so a change another program made is noticed.
+    ASSERT_EQ(d.modify("DataWindow.Table.UpdateWhere=1"), "");
+    EXPECT_EQ(d.describe("DataWindow.Table.UpdateWhere"), "1");
+    exec("UPDATE goods SET qty = 50 WHERE id = 2");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    ASSERT_EQ(d.SetItem(2, "name", Value::string("Q")), 1);
+    EXPECT_EQ(d.Update(), -1);
+    EXPECT_EQ(statements(), std::vector<std::string>{"UPDATE goods SET name = ? WHERE id = ? AND name = ? AND qty = ? AND rq = ?"});
+    ASSERT_EQ(sqlca.Rollback(), 0);
+    // 2: by the columns the statement changes.
+    ASSERT_EQ(d.modify("DataWindow.Table.UpdateWhere=2"), "");
+    EXPECT_EQ(d.describe("DataWindow.Table.UpdateWhere"), "2");
+    ASSERT_EQ(d.Update(), 1) << (dberrors.empty() ? "" : dberrors.back());
+    EXPECT_EQ(statements(), std::vector<std::string>{"UPDATE goods SET name = ? WHERE id = ? AND name = ?"});
+    ASSERT_EQ(sqlca.Commit(), 0);
+    // Values out of range: refused, nothing changes.
+    for (const char* request : {"DataWindow.Table.UpdateWhere=7", "DataWindow.Table.UpdateWhere=-1",
+                                "DataWindow.Table.UpdateWhere='1.5'", "DataWindow.Table.UpdateWhere=key",
+                                "qty.Update=maybe", "id.Key=2", "id.Identity=''", "#3.Update='yes~tqty > 1'"}) {
+        const std::string r = d.modify(request);
+        EXPECT_EQ(r.rfind("Line 1  Column 1: ", 0), 0u) << request << " -> " << r;
+    }
+    EXPECT_EQ(d.describe("DataWindow.Table.UpdateWhere qty.Update id.Key id.Identity"), "2\nyes\nyes\nyes");
+    EXPECT_TRUE(boxes.empty());
+    // A column's Update, Key and Identity; #n names the same column.
+    ASSERT_EQ(d.modify("DataWindow.Table.UpdateWhere=0 #3.Update=no name.Key=Yes rq.Update=false"), "");
+    EXPECT_EQ(d.describe("qty.Update #3.update name.key rq.update"), "no\nno\nyes\nno");
+    ASSERT_EQ(d.SetItem(1, "qty", Value::number(99)), 1);
+    ASSERT_EQ(d.SetItem(1, "rq", Value::string("2010-01-01")), 1);
+    ASSERT_EQ(d.SetItem(1, "name", Value::string("Z")), 1);
+    ASSERT_EQ(d.Update(), 1) << (dberrors.empty() ? "" : dberrors.back());
+    EXPECT_EQ(statements(), std::vector<std::string>{"UPDATE goods SET name = ? WHERE id = ? AND name = ?"});
+    ASSERT_EQ(sqlca.Commit(), 0);
+    // The id is no identity any more: it is written with the new row.
+    ASSERT_EQ(d.modify("id.Identity=no id.Update=yes name.Key=no #3.Update=yes rq.Update=yes"), "");
+    EXPECT_EQ(d.describe("id.identity #1.identity id.update"), "no\nno\nyes");
+    const long r = d.InsertRow(0);
+    ASSERT_EQ(d.SetItem(r, "id", Value::number(10)), 1);
+    ASSERT_EQ(d.SetItem(r, "name", Value::string("N")), 1);
+    ASSERT_EQ(d.Update(), 1) << (dberrors.empty() ? "" : dberrors.back());
+    EXPECT_EQ(statements(), std::vector<std::string>{"INSERT INTO goods (id, name, qty, rq) VALUES (?, ?, ?, ?)"});
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(table(), "1:Z:5:2004-04-30\n2:Q:50:2004-05-02\n3:A:7:\n10:N::\n");
+    // The table to update and a column's name in it are taken as well.
+    ASSERT_EQ(d.modify("DataWindow.Table.UpdateTable=nosuchtable name.dbname='nosuchtable.label'"), "");
+    EXPECT_EQ(d.describe("DataWindow.Table.UpdateTable name.dbname"), "nosuchtable\nnosuchtable.label");
+    ASSERT_EQ(d.SetItem(r, "name", Value::string("M")), 1);
+    EXPECT_EQ(d.Update(), -1);
+    EXPECT_EQ(statements(), std::vector<std::string>{"UPDATE nosuchtable SET label = ? WHERE id = ?"});
+    ASSERT_EQ(sqlca.Rollback(), 0);
+}
+
 TEST_F(Data, QuoteTildeAndGbkSurviveEveryPath) {
     std::string v = "O'Brien \"q\" ~ 价\x81\x7E";
     ASSERT_EQ(d.Retrieve(), 3);

@@ -192,4 +192,22 @@ TEST_F(DropDownChild, TheFirstDisplayRetrievesAnEmptyChildOnce) {
     ui::Close(w.get());
 }
 
+// The display follows the column's current edit style: a code as a text
+// box, the child's display value as a drop-down DataWindow again.
+TEST_F(DropDownChild, LookUpDisplayFollowsTheCurrentEditStyle) {
+    dw::DataWindow d;
+    ASSERT_TRUE(d.set_dataobject("d_dddw_goods"));
+    d.SetTransObject(sqlca);
+    ASSERT_EQ(d.Retrieve(), 2);
+    const char* const kDisplay = "Evaluate('LookUpDisplay(kind)', 2)";
+    EXPECT_EQ(d.describe(kDisplay), "Pear");
+    for (auto [request, shown] : {std::pair{"kind.edit.style=edit", "P"}, std::pair{"kind.edit.style=dddw", "Pear"},
+                                  std::pair{"kind.edit.style=ddlb", "P"}, std::pair{"kind.dddw.name=d_fruits", "Pear"}}) {
+        ASSERT_EQ(d.modify(request), "") << request;
+        EXPECT_EQ(d.describe(kDisplay), shown) << request;
+        EXPECT_EQ(d.describe("Evaluate('LookUpDisplay(kind) like \"Pe%\"', 2)"), std::string(shown) == "Pear" ? "true" : "false")
+            << request;
+    }
+}
+
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(Goods, FailingClauseStopsTheRequestAndNamesIt) {
         {"datawindow.print.page.rangeinclude=7", "rangeinclude"},
         {"DataWindow.Table.Select='DELETE FROM goods'", "Table.Select"},
         {"qty.x=\"5\tInteger(\"", "expression"},
-        {"qty.text='x'", "no text"},
+        {"qty.text='x'", "no property text"},
         {"datawindow.processing=0", "processing"},
         {"DataWindow.=o", "DataWindow."},
         {"DataWindow.print..x=1", "print..x"},
@@ -157,6 +157,145 @@ TEST_F(Goods, FailingClauseStopsTheRequestAndNamesIt) {
     EXPECT_NE(r.find("Column 14"), std::string::npos) << r;
     EXPECT_EQ(d.describe("qty.width"), "40");
     EXPECT_EQ(d.describe("name.width"), "400");
+}
+
+// A property the object's kind does not have, or a value outside the
+// property's range, is refused with the clause named, and nothing changes;
+// the values in range are taken.
+TEST_F(Goods, PropertiesAndTheirRangesAreChecked) {
+    ASSERT_EQ(d.modify("create line(band=detail x1=0 y1=0 x2=100 y2=0 name=l_1) "
+                       "create rectangle(band=detail x=0 y=0 width=100 height=50 name=r_1)"),
+              "");
+    struct Case {
+        const char* request;
+        const char* named;  // "" when taken, else a text the error names
+        const char* path;   // what Describe answers afterwards
+        const char* answer;
+    } cases[] = {
+        // property names by the object's kind
+        {"name_t.colour=255", "colour", "name_t.colour", "!"},
+        {"name_t.x1=5", "x1", "name_t.x1", "!"},
+        {"l_1.x=5", "l_1 has no property x", "l_1.x", "!"},
+        {"l_1.brush.color=255", "brush.color", "l_1.brush.color", "!"},
+        {"qty.edit.limt=5", "edit.limt", "qty.edit.limt", "!"},
+        {"name_t.edit.limit=5", "edit.limit", "name_t.edit.limit", "!"},
+        {"qty.expression='1'", "expression", "qty.expression", "!"},
+        {"DataWindow.Colour=255", "colour", "DataWindow.Colour", "!"},
+        {"DataWindow.Header.Colour=255", "colour", "DataWindow.Header.Colour", "!"},
+        // ranges
+        {"name_t.alignment='9'", "alignment", "name_t.alignment", "2"},
+        {"name_t.alignment='3'", "", "name_t.alignment", "3"},
+        {"name_t.border='12'", "border", "name_t.border", "0"},
+        {"name_t.border='6'", "", "name_t.border", "6"},
+        {"name_t.background.mode=3", "background.mode", "name_t.background.mode", "1"},
+        {"name_t.color='red'", "color", "name_t.color", "33554432"},
+        {"name_t.color='-1'", "color", "name_t.color", "33554432"},
+        {"name_t.color='16777216'", "color", "name_t.color", "33554432"},
+        {"name_t.color='red~tRGB(255,0,0)'", "color", "name_t.color", "33554432"},
+        {"name_t.color='255'", "", "name_t.color", "255"},
+        {"name_t.color='67108864'", "", "name_t.color", "67108864"},
+        {"name_t.color='33554432'", "", "name_t.color", "33554432"},
+        {"name_t.background.color='536870912'", "", "name_t.background.color", "536870912"},
+        {"name_t.background.color='1073741824'", "", "name_t.background.color", "1073741824"},
+        {"name_t.color='0~tif(qty > 10, 255, 0)'", "", "name_t.color", "0\tif(qty > 10, 255, 0)"},
+        {"name_t.font.height='0'", "font.height", "name_t.font.height", "-9"},
+        {"name_t.font.height='-10'", "", "name_t.font.height", "-10"},
+        {"name_t.font.height='48'", "", "name_t.font.height", "48"},
+        {"name_t.font.height='-1.5'", "font.height", "name_t.font.height", "48"},
+        {"name_t.font.weight='5000'", "font.weight", "name_t.font.weight", "400"},
+        {"name_t.font.weight='700'", "", "name_t.font.weight", "700"},
+        {"name_t.font.italic='2'", "font.italic", "name_t.font.italic", "0"},
+        {"name_t.font.italic=yes", "", "name_t.font.italic", "1"},
+        {"name_t.font.strikethrough='x'", "font.strikethrough", "name_t.font.strikethrough", "0"},
+        {"name_t.font.family=9", "font.family", "name_t.font.family", "2"},
+        {"name_t.font.pitch=3", "font.pitch", "name_t.font.pitch", "2"},
+        {"name_t.font.charset=300", "font.charset", "name_t.font.charset", "0"},
+        {"name_t.font.charset=134", "", "name_t.font.charset", "134"},
+        {"qty.tabsequence=-1", "tabsequence", "qty.tabsequence", "20"},
+        {"qty.tabsequence=40000", "tabsequence", "qty.tabsequence", "20"},
+        {"qty.tabsequence=abc", "tabsequence", "qty.tabsequence", "20"},
+        {"l_1.pen.style=9", "pen.style", "l_1.pen.style", "0"},
+        {"l_1.pen.width=-1", "pen.width", "l_1.pen.width", "1"},
+        {"l_1.pen.color=abc", "pen.color", "l_1.pen.color", "0"},
+        {"l_1.pen.style=2 l_1.pen.width=5 l_1.pen.color=255", "", "l_1.pen.style", "2"},
+        {"r_1.brush.hatch=9", "brush.hatch", "r_1.brush.hatch", "7"},
+        {"r_1.brush.color='blue'", "brush.color", "r_1.brush.color", "0"},
+        {"r_1.brush.hatch=6 r_1.brush.color=16711680", "", "r_1.brush.hatch", "6"},
+        {"DataWindow.Color='white'", "color", "DataWindow.Color", "16777215"},
+        {"DataWindow.Color=255", "", "DataWindow.Color", "255"},
+        {"DataWindow.Detail.Color='x'", "color", "DataWindow.Detail.Color", "536870912"},
+        {"DataWindow.Detail.Color=255", "", "DataWindow.Detail.Color", "255"},
+    };
+    for (auto& c : cases) {
+        const std::string before = d.describe("datawindow.syntax");
+        const std::string r = d.modify(c.request);
+        if (*c.named) {
+            EXPECT_EQ(r.rfind("Line 1  Column 1: ", 0), 0u) << c.request << " -> " << r;
+            EXPECT_NE(r.find(c.named), std::string::npos) << c.request << " -> " << r;
+            EXPECT_EQ(d.describe("datawindow.syntax"), before) << c.request;
+        } else {
+            EXPECT_EQ(r, "") << c.request;
+        }
+        EXPECT_EQ(d.describe(c.path), c.answer) << c.request;
+    }
+    // A request of several clauses stops at the first bad one; the clauses
+    // before it stay applied.
+    const std::string r = d.modify("name_t.x=50 name_t.colour=1 name_t.y=9");
+    EXPECT_EQ(r.rfind("Line 1  Column 13: ", 0), 0u) << r;
+    EXPECT_NE(r.find("colour"), std::string::npos) << r;
+    EXPECT_EQ(d.describe("name_t.x"), "50");
+    EXPECT_EQ(d.describe("name_t.y"), "8");
+}
+
+// Units other than the engine's own are refused, naming units, when the
+// object is made and by Modify; the engine's own are taken.
+TEST(Units, OnlyTheEnginesOwnAreTaken) {
+    const std::string body = " table(column=(type=long name=a) ) column(band=detail id=1 x=0 y=0 width=100 height=60 name=a)";
+    for (const char* units : {"1", "2", "3", "7", "x"}) {
+        DataWindow d;
+        std::string error;
+        EXPECT_NE(d.create(std::string("datawindow(style=grid units=") + units + ")" + body, &error), 1) << units;
+        EXPECT_NE(error.find("units"), std::string::npos) << units << " -> " << error;
+    }
+    DataWindow d;
+    std::string error;
+    ASSERT_EQ(d.create("datawindow(style=grid units=0)" + body, &error), 1) << error;
+    for (const char* units : {"1", "2", "3", "-1"}) {
+        const std::string r = d.modify(std::string("DataWindow.Units=") + units);
+        EXPECT_NE(r.find("units"), std::string::npos) << units << " -> " << r;
+        EXPECT_EQ(d.describe("DataWindow.Units"), "0") << units;
+    }
+    EXPECT_EQ(d.modify("DataWindow.Units=0"), "");
+}
+
+// Properties that change nothing in this toolkit: an object's own syntax
+// may carry any value of them, Modify takes only their default.
+TEST(InertProperties, TakenFromSyntaxAndOnlyAtTheirDefaultByModify) {
+    DataWindow d;
+    std::string error;
+    ASSERT_EQ(d.create("datawindow(style=grid units=0 selected.mouse=yes) table(column=(type=long name=a) ) "
+                       "text(band=header x=0 y=0 width=100 height=60 text=\"A\" slideup=allabove pointer=\"HyperLink!\" "
+                       "moveable=1 resizeable=1 name=a_t) "
+                       "column(band=detail id=1 x=0 y=0 width=100 height=60 slideup=directlyabove moveable=1 name=a)",
+                       &error),
+              1)
+        << error;
+    struct Case {
+        const char* request;
+        const char* named;  // "" when taken, else the property the error names
+    } cases[] = {
+        {"a_t.slideup=allabove", "slideup"}, {"a_t.slideup=no", ""}, {"a.slideup=directlyabove", "slideup"},
+        {"a_t.pointer='Cross!'", "pointer"}, {"a_t.pointer='Arrow!'", ""}, {"a_t.moveable=1", "moveable"},
+        {"a_t.moveable=0", ""}, {"a.resizeable=1", "resizeable"}, {"a.resizeable=0", ""},
+        {"DataWindow.Selected.Mouse=yes", "selected.mouse"}, {"DataWindow.Selected.Mouse=no", ""},
+        {"DataWindow.Detail.Pointer='Cross!'", "pointer"},
+    };
+    for (auto& c : cases) {
+        const std::string r = d.modify(c.request);
+        if (*c.named) EXPECT_NE(r.find(c.named), std::string::npos) << c.request << " -> " << r;
+        else EXPECT_EQ(r, "") << c.request;
+    }
+    EXPECT_EQ(d.describe("a.slideup"), "directlyabove");
 }
 
 TEST_F(Goods, DescribeAnswers) {

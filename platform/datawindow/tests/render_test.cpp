@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/datawindow/control.h"
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/registry.h"
 #include "platform/datawindow/render.h"
 #include "platform/datawindow/tests/fixtures.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -98,6 +101,57 @@ TEST_F(Render, EveryObjectKindDrawsWithItsColoursForItsRow) {
     EXPECT_EQ(count(s, {240, 25, 280, 35}, [](gfx::Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }),
               count(s, {240, 25, 280, 35}, [](gfx::Rgb c) { return c == gfx::Rgb{}; }));
     EXPECT_GT(count(s, {240, 55, 280, 65}, [](gfx::Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }), 3);
+}
+
+// A text with font.strikethrough shows a line through it, from its first
+// letter to its last, across the gaps between the letters; the paint cycle
+// draws it after a Modify too.
+TEST(RenderFonts, StruckTextShowsALineThroughIt) {
+    rt::Application app;
+    ASSERT_EQ(dw::registry().add("d_struck", R"SYN(release 9;
+datawindow(style=freeform color=16777215 )
+header(height=200 )
+detail(height=0 )
+table(column=(type=long name=a ) )
+text(band=header text="l l l l l" x="0" y="0" height="100" width="600" color="0" font.face="Arial" font.height="-20" font.strikethrough="1" background.mode="1" name=t_struck )
+text(band=header text="l l l l l" x="0" y="100" height="100" width="600" color="0" font.face="Arial" font.height="-20" background.mode="1" name=t_plain )
+)SYN"),
+              "");
+    struct W : ui::Window {
+        ui::DataWindowControl* dw_1 = add<ui::DataWindowControl>("dw_1");
+        W() {
+            dw_1->Resize(800, 400);
+            set_size(900, 500);
+        }
+    };
+    auto w = ui::OpenNew<W>();
+    ASSERT_TRUE(w.valid());
+    ASSERT_EQ(w->dw_1->set_DataObject("d_struck").get(), 1);
+    // Whether a row of pixels of the text's box (y in pixels from its top,
+    // 25 to a box) is dark from the first dark pixel of the box to its last.
+    auto struck = [&](int top) {
+        w->paint_pending();
+        const gfx::Rect r = w->dw_1->surface_rect();
+        auto dark = [&](int x, int y) { return w->surface().pixel(r.left + x, r.top + top + y).r < 128; };
+        int first = INT_MAX, last = -1;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 137; ++x)
+                if (dark(x, y)) first = std::min(first, x), last = std::max(last, x);
+        if (last < 0) return false;
+        for (int y = 0; y < 25; ++y) {
+            int n = 0;
+            for (int x = first; x <= last; ++x) n += dark(x, y);
+            if (n == last - first + 1) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(struck(0));
+    EXPECT_FALSE(struck(25));
+    EXPECT_EQ(w->dw_1->Modify("t_plain.font.strikethrough=1 t_struck.font.strikethrough=no").str(), "");
+    EXPECT_FALSE(struck(0));
+    EXPECT_TRUE(struck(25));
+    EXPECT_TRUE(ui::write_png(ui::render_control(*w->dw_1), rt::String::from_utf8(::testing::TempDir() + "dw_struck.png")));
+    ui::Close(w.get());
 }
 
 TEST_F(Render, ASelectedRowShowsInTheHighlightColours) {
