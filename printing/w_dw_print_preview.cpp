@@ -1,5 +1,6 @@
 #include "printing/w_dw_print_preview.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -198,6 +199,16 @@ rt::EventResult w_dw_print_preview::resize(int, int newwidth, int newheight) {
     cb_font_1->set_x(em_font->X() + 9);
     cb_font_2->set_x(em_font->X() + em_font->Width() - cb_font_2->Width() - 9);
     return rt::no_value;
+}
+
+std::pair<int, int> w_dw_print_preview::minimum_work_space() const {
+    // The page keeps a width and a height, and the column of controls shows
+    // whole.
+    const int li_sx = 9, li_sy = 12;
+    int bottom = dw_print->Y() + 1;
+    for (ui::Control* c : controls())
+        if (c != dw_print) bottom = std::max(bottom, c->Y() + c->Height());
+    return {cb_first->Width() + 7 * li_sx + 1, bottom + li_sy};
 }
 
 rt::EventResult w_dw_print_preview::closequery() {

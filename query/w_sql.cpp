@@ -25,6 +25,12 @@ w_sql::Button* button(w_sql::Button* b, int y, int width, int tab, const char* t
     return b;
 }
 
+// The host's margin round the grid (0 when it has none).
+int margin() {
+    const rt::Integer& border = host::current().gi_broderwidth;
+    return border.is_null() ? 0 : border.get();
+}
+
 void syntax_error(const rt::String& errors) { ui::MessageBox("系统错误信息", "datawindow 语法错误：" + errors); }
 
 }  // namespace
@@ -71,12 +77,18 @@ rt::EventResult w_sql::open() {
 rt::EventResult w_sql::resize(int, int, int) {
     // The work space and the host's margin, in int: sizes never go below 0.
     const int w = WorkSpaceWidth(), h = WorkSpaceHeight();
-    const rt::Integer& border = host::current().gi_broderwidth;
-    const int b = border.is_null() ? 0 : border.get();
+    const int b = margin();
     mle_1->set_width(std::max(0, w - b - 440));
     dw_1->Move(b, 410);
     dw_1->Resize(std::max(0, w - 2 * b), std::max(0, h - 410 - b));
     return rt::no_value;
+}
+
+std::pair<int, int> w_sql::minimum_work_space() const {
+    // The editor keeps a width (W - b - 440) and the grid a height
+    // (H - 410 - b).
+    const int b = std::max(0, margin());
+    return {b + 441, b + 411};
 }
 
 void w_sql::execute() {

@@ -50,6 +50,7 @@ public:
 protected:
     rt::EventResult open() override;
     rt::EventResult resize(int sizetype, int newwidth, int newheight) override;
+    std::pair<int, int> minimum_work_space() const override;
 
 private:
     void execute();  // cb_execute

@@ -100,6 +100,23 @@ TEST_F(DialogKeys, EnterAndEscPressSkinnedDefaultAndCancelButtonsAsPlainOnes) {
     }
 }
 
+// Alt+letter presses a skinned button as it presses a plain one, once; the
+// letter shows underlined on its face.
+TEST_F(DialogKeys, AltLetterPressesSkinnedButtonsAsPlainOnes) {
+    auto w = ui::OpenNew<w_ask<controls::uo_xpbutton>>();
+    ASSERT_TRUE(w.valid());
+    w->cb_cancel->Text = "取消(&N)";
+    user.click(*w->sle_1);
+    user.type("M8");
+    user.key_down(18);
+    user.press('N');
+    user.key_up(18);
+    EXPECT_EQ(w->clicks, (std::vector<std::string>{"cb_cancel:M8"}));
+    EXPECT_EQ(w->sle_1->Text.str(), "M8");
+    ASSERT_TRUE(ui::write_png(ui::render_control(*w->cb_cancel),
+                              rt::String::from_utf8(::testing::TempDir() + "skinned_alt_n.png")));
+}
+
 // A tool with an empty text shows nothing where the pointer is, and the
 // tip of the next tool shows as usual.
 TEST_F(DialogKeys, AnEmptyTipTextShowsNoTip) {

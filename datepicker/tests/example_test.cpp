@@ -104,6 +104,26 @@ TEST_F(Example, TheWindowAndItsFieldsWhenItOpens) {
     EXPECT_EQ(user.screen().control_at(sx, sy), w->pb_3);
 }
 
+// Its minimize and maximize boxes and sizing border work; restored, it is
+// back at its size, centred.
+TEST_F(Example, TheBoxesAndTheBorderSizeTheWindow) {
+    const int x = w->X(), y = w->Y();
+    user.maximize_box(*w);
+    EXPECT_EQ(w->state, ui::WindowState::Maximized);
+    EXPECT_EQ(w->Width(), rt::px_to_lu_x(1024));
+    user.minimize_box(*w);
+    EXPECT_EQ(w->state, ui::WindowState::Minimized);
+    user.minimize_box(*w);
+    user.double_click_caption(*w);
+    EXPECT_EQ(w->state, ui::WindowState::Normal);
+    EXPECT_EQ(w->X(), x);
+    EXPECT_EQ(w->Y(), y);
+    EXPECT_EQ(w->Width(), 2533);
+    user.drag_border(*w, ui::Window::Edge::Right, -533, 0);
+    EXPECT_EQ(w->Width(), 2000);
+    EXPECT_EQ(w->X(), x);
+}
+
 TEST_F(Example, TheDateAndTimeFieldShowsItsWholeValue) {
     // Arial 9 points in the field's 581 units: the value fits with room to
     // spare, as in Arial's own widths; nothing of it is cut at the right.

@@ -422,7 +422,10 @@ void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
     // A press on a control of an MDI frame whose sheet is active leaves the
     // sheet active, with its focus.
     rt::Ref<Window> frame_press;
-    if (m == msg::LButtonDown || m == msg::RButtonDown || m == msg::LButtonDblClk)
+    if (m == msg::LButtonDown || m == msg::RButtonDown || m == msg::LButtonDblClk) {
+        // A press ends the hold of a menu bar on the keys.
+        if (Window* a = desktop().active_window())
+            if (Window* bar = a->menu_bar_window(); bar && bar->menu_keys()) bar->leave_menu_keys();
         if (Window* w = window(); w && w != desktop().active_window()) {
             if (desktop().frame_keeps_sheet(w)) {
                 frame_press = rt::Ref<Window>(w);
@@ -431,6 +434,7 @@ void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
                 if (!ref.valid() || !takes_input()) return;
             }
         }
+    }
     struct FramePress {
         rt::Ref<Window> before;
         explicit FramePress(Window* w) : before(desktop().frame_press()) {

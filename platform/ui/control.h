@@ -53,6 +53,8 @@ inline constexpr std::uint32_t SetFont = 48;
 inline constexpr std::uint32_t GetFont = 49;
 inline constexpr std::uint32_t KeyDown = 256;
 inline constexpr std::uint32_t KeyUp = 257;
+inline constexpr std::uint32_t SysCommand = 274;       // WM_SYSCOMMAND: wParam one of the sys:: commands
+inline constexpr std::uint32_t NCLButtonDblClk = 163;  // wParam the hit-test code (kHitCaption)
 inline constexpr std::uint32_t Timer = 275;
 inline constexpr std::uint32_t MouseMove = 512;
 inline constexpr std::uint32_t LButtonDown = 513;
@@ -62,6 +64,16 @@ inline constexpr std::uint32_t RButtonDown = 516;
 inline constexpr std::uint32_t RButtonUp = 517;
 inline constexpr std::uint32_t User = 1024;
 }  // namespace msg
+
+// The system's commands (WM_SYSCOMMAND's wParam, low four bits ignored).
+namespace syscmd {
+inline constexpr std::uint32_t Minimize = 0xF020;
+inline constexpr std::uint32_t Maximize = 0xF030;
+inline constexpr std::uint32_t Close = 0xF060;
+inline constexpr std::uint32_t Restore = 0xF120;
+}  // namespace syscmd
+// The hit-test code of the title bar (HTCAPTION).
+inline constexpr std::uint32_t kHitCaption = 2;
 
 // lParam of a mouse message: x in the low word, y in the high word (pixels).
 constexpr std::int32_t make_lparam(int lo, int hi) noexcept {

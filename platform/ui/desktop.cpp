@@ -203,6 +203,7 @@ void Desktop::window_opened(Window* w) {
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const auto& r) { return !r.valid(); }),
                    windows_.end());
     windows_.push_back(rt::Ref<Window>(w));
+    w->opened_serial_ = ++opened_;
     w->opened_over_ = rt::Ref<Window>(active_window());
     if (w->type == WindowType::Response) {
         modal_.erase(std::remove_if(modal_.begin(), modal_.end(), [](const auto& r) { return !r.valid(); }),
@@ -305,6 +306,7 @@ Control* Desktop::control_at(int sx, int sy, Window** hit) const {
     std::vector<Window*> v;
     const std::vector<Window*> all = windows();
     auto put = [&](auto&& self, Window* w) -> void {
+        if (w->state == WindowState::Minimized) return;  // a title bar only, with what lies inside
         v.push_back(w);
         for (Window* inner : all)
             if (inner != w && inner->ParentWindow() == w && inner->inside_parent()) self(self, inner);
@@ -477,6 +479,62 @@ rt::Integer GetFileSaveName(const rt::String& title, rt::String& path, rt::Strin
         file = r.file;
     }
     return static_cast<std::int16_t>(a);
+}
+
+void Desktop::key_input(int vk, bool release, int mods) {
+    constexpr int kAlt = 18, kF4 = 115, kF6 = 117, kF10 = 121;
+    auto& app = rt::Application::current();
+    const bool alone = alt_alone_;
+    if (!release) alt_alone_ = vk == kAlt;
+    Window* w = active_window();
+    if (w && takes_input(w)) {
+        rt::Ref<Window> ref(w);
+        Window* bar = w->menu_bar_window();
+        if (bar && bar->menu_keys()) {
+            if (!release && vk != kAlt) bar->menu_key(vk);
+            else if (release && vk == kAlt && alone) bar->leave_menu_keys();
+            return;
+        }
+        const bool ctrl = app.key_down(17), shift = app.key_down(16), alt = vk != kAlt && app.key_down(kAlt);
+        if (release) {
+            if (vk == kAlt && alone && bar) {
+                bar->enter_menu_keys();
+                return;
+            }
+        } else if (ctrl && !alt && (vk == kF4 || vk == kF6)) {
+            if (Window* frame = w->mdi_frame()) {
+                if (vk == kF4) {
+                    if (w != frame) ui::Close(w);
+                } else {
+                    // The next sheet in the order of opening, after the first.
+                    Window* next = nullptr;
+                    Window* first = nullptr;
+                    for (Window* s = frame->GetFirstSheet(); s; s = frame->GetNextSheet(s)) {
+                        if (!first || s->opened_serial_ < first->opened_serial_) first = s;
+                        if (s->opened_serial_ > w->opened_serial_ &&
+                            (!next || s->opened_serial_ < next->opened_serial_))
+                            next = s;
+                    }
+                    if (!next || w == frame) next = first;
+                    if (next && next != w) activate(next);
+                }
+                return;
+            }
+        } else if (vk == kF10 && !ctrl && !shift && !alt && bar) {
+            bar->enter_menu_keys();
+            return;
+        } else if (alt && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) {
+            w->mnemonic(static_cast<char>(vk));
+            return;
+        }
+    }
+    if (Control* c = focus()) {
+        c->key_input(release ? msg::KeyUp : msg::KeyDown, vk);
+    } else if (!release && w && takes_input(w)) {
+        rt::Ref<Window> ref(w);
+        rt::EventResult r = w->raise("key", {rt::Arg(vk), rt::Arg(mods)});
+        if ((!r || *r == 0) && ref.valid() && ref->is_open() && !ref->GetFocus()) ref->dialog_key(vk, mods, nullptr);
+    }
 }
 
 void Desktop::set_capture(Control* c) {

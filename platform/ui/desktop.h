@@ -254,6 +254,18 @@ public:
     // --- keyboard --------------------------------------------------------------
     // The control with the key focus (in the active window).
     Control* focus() const;
+    // A key the user presses (or releases; the key-state table already
+    // holds it), in the order of Windows' message loop.  First the window's
+    // own keys, for the active window, before its focused control: while
+    // a menu bar takes the keys (Window::menu_keys) every key goes to it;
+    // Ctrl+F4 closes the active sheet of an MDI frame (its closequery
+    // asked), Ctrl+F6 activates the frame's next sheet in the order they
+    // were opened (wrapping); F10, and Alt pressed and released alone,
+    // give the keys to the menu bar (Window::menu_bar_window); Alt+letter
+    // (or digit) goes to Window::mnemonic and never further.  The rest
+    // goes to the focused control, else to the window itself (its key
+    // event, then its dialog keys).  `mods`: the key event's flags.
+    void key_input(int vk, bool release, int mods);
 
     // --- dialogs ---------------------------------------------------------------
     DialogService& dialogs() { return service_ ? *service_ : headless_; }
@@ -307,6 +319,8 @@ private:
     unsigned activation_serial_ = 0;
     std::vector<rt::Ref<Window>> modal_;  // open response windows, in the order opened
     rt::Ref<Window> frame_press_;
+    bool alt_alone_ = false;       // Alt is down and no other key was pressed since
+    std::uint64_t opened_ = 0;     // windows opened so far (their order of opening)
     rt::Ref<Control> capture_;
     rt::Ref<Control> drag_source_;
     rt::Ref<Control> drag_over_;

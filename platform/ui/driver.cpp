@@ -242,6 +242,39 @@ void TestDriver::close_box(Window& w) {
     });
 }
 
+void TestDriver::on_frame(Window& w, const std::function<void(Window&)>& f) {
+    rt::Ref<Window> ref(w);
+    act([&] {
+        Desktop& d = desktop();
+        Window* t = ref.get();
+        if (!t || !d.takes_input(t)) return;
+        if (t != d.active_window() && !d.frame_keeps_sheet(t)) d.activate(t);
+        if ((t = ref.get()) && t->is_open()) f(*t);
+    });
+}
+
+void TestDriver::minimize_box(Window& w) {
+    on_frame(w, [](Window& t) {
+        if (t.state == WindowState::Minimized) t.deliver_message(msg::SysCommand, syscmd::Restore, 0);
+        else if (t.MinBox) t.deliver_message(msg::SysCommand, syscmd::Minimize, 0);
+    });
+}
+
+void TestDriver::maximize_box(Window& w) {
+    on_frame(w, [](Window& t) {
+        if (t.state == WindowState::Maximized) t.deliver_message(msg::SysCommand, syscmd::Restore, 0);
+        else if (t.MaxBox) t.deliver_message(msg::SysCommand, syscmd::Maximize, 0);
+    });
+}
+
+void TestDriver::double_click_caption(Window& w) {
+    on_frame(w, [](Window& t) { t.deliver_message(msg::NCLButtonDblClk, kHitCaption, 0); });
+}
+
+void TestDriver::drag_border(Window& w, Window::Edge edge, int dx, int dy) {
+    on_frame(w, [&](Window& t) { t.drag_edge(edge, dx, dy); });
+}
+
 void TestDriver::click_at(Window& w, int x, int y) {
     int sx = w.screen_x() + x, sy = w.screen_y() + y;
     Window* hit = nullptr;
@@ -267,24 +300,12 @@ void TestDriver::key_down(int vk, int mods) {
     if (mods & rt::kShiftFlag) app().set_key(16, true);
     if (mods & rt::kCtrlFlag) app().set_key(17, true);
     app().set_key(vk, true);
-    act([&] {
-        // Keys go to the active window only: to its focused control, else to
-        // the window itself (its key event, then its dialog keys).
-        if (Control* c = desktop().focus()) {
-            c->key_input(msg::KeyDown, vk);
-        } else if (Window* w = desktop().active_window(); w && desktop().takes_input(w)) {
-            rt::Ref<Window> ref(w);
-            rt::EventResult r = w->raise("key", {rt::Arg(vk), rt::Arg(mods)});
-            if ((!r || *r == 0) && ref.valid() && ref->is_open() && !ref->GetFocus()) ref->dialog_key(vk, mods, nullptr);
-        }
-    });
+    act([&] { desktop().key_input(vk, false, mods); });
 }
 
 void TestDriver::key_up(int vk, int mods) {
     app().set_key(vk, false);
-    act([&] {
-        if (Control* c = desktop().focus()) c->key_input(msg::KeyUp, vk);
-    });
+    act([&] { desktop().key_input(vk, true, mods); });
     if (mods & rt::kShiftFlag) app().set_key(16, false);
     if (mods & rt::kCtrlFlag) app().set_key(17, false);
 }
@@ -301,6 +322,8 @@ void TestDriver::type(const rt::String& text) {
         rt::String ch(s.substr(i, w));
         i += w;
         act([&] {
+            // With Alt held a letter is a key letter (Alt+letter), no text.
+            if (app().key_down(18)) return;
             if (Control* c = desktop().focus(); c && c->takes_input()) c->on_text(ch);
         });
     }
@@ -419,24 +442,14 @@ bool TestDriver::choose_menu(Window& w, const std::vector<rt::String>& path) {
     MenuItem* item = menu_path(w, path, path.size());
     w.show_drop_down(nullptr);
     if (!item) return false;
-    Menu* m = w.MenuID();
-    std::string shown;
-    for (MenuItem* i : m->items())
-        if (i->Visible) shown += (shown.empty() ? "" : ";") + i->Text.str();
-    // The user cannot pick what is not shown, nor from the menu bar of a
-    // window that takes no input (a response window blocks it).
-    bool can = desktop().takes_input(&w);
-    for (MenuItem* p = item; p && p != m; p = dynamic_cast<MenuItem*>(p->GetParent()))
-        if (!p->Visible || !p->Enabled) can = false;
-    Desktop& d = desktop();
-    d.journal().push_back(JournalEntry{JournalEntry::Kind::Menu, m->ClassName(), rt::String(shown),
-                                       w.ClassName().str(), can ? 1 : 0, rt::String(joined(path, path.size(), ">"))});
-    if (!can) return false;
+    rt::Ref<Window> win(w);
     rt::Ref<MenuItem> ref(item);
+    bool chosen = false;
     act([&] {
-        if (MenuItem* i = ref.get()) i->TriggerEvent("clicked");
+        if (Window* t = win.get(); t && ref.valid())
+            chosen = t->choose_from_bar(*ref.get(), rt::String(joined(path, path.size(), ">")));
     });
-    return true;
+    return chosen;
 }
 
 void TestDriver::open_menu(Window& w, const rt::String& top) {

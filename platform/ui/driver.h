@@ -70,6 +70,18 @@ public:
     // Nothing happens on a window that takes no input (disabled, or blocked
     // by a response window).
     void close_box(Window& w);
+    // The other boxes of the title bar and its sizing border, on a window
+    // that takes input (a press there activates it first, as on its client
+    // area).  minimize_box clicks the minimize box (the restore box while
+    // minimized), maximize_box the maximize box (the restore box while
+    // maximized): each sends the system's command (WM_SYSCOMMAND), and a
+    // box the window lacks does nothing.  double_click_caption double-clicks
+    // the title bar (WM_NCLBUTTONDBLCLK).  drag_border drags an edge or a
+    // corner of the border by dx, dy layout units (Window::drag_edge).
+    void minimize_box(Window& w);
+    void maximize_box(Window& w);
+    void double_click_caption(Window& w);
+    void drag_border(Window& w, Window::Edge edge, int dx, int dy);
     // Click at a point of a window's client area, on whatever is there (a
     // press where no control is activates the window, but the empty
     // workspace of an MDI frame leaves its active sheet active).
@@ -193,6 +205,9 @@ private:
     bool act_in_modal_loop();
     void act(const std::function<void()>& f);
     Control* target_at(int sx, int sy, int* rx, int* ry) const;
+    // A press on the window's frame: `f` runs on it, activated first, when
+    // it takes input.
+    void on_frame(Window& w, const std::function<void(Window&)>& f);
     // The item of `w`'s menu bar at the path; nullptr after reporting why not.
     MenuItem* menu_path(Window& w, const std::vector<rt::String>& path, std::size_t length) const;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/menu.h"
 
+#include "platform/runtime/encoding.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/window.h"
 
@@ -8,6 +9,21 @@ namespace ui {
 MenuItem::MenuItem() {
     on("clicked", [this](const rt::Args&) { return clicked(); });
     on("selected", [this](const rt::Args&) { return selected(); });
+}
+
+char mnemonic_of(const rt::String& text) {
+    const std::string s = text.is_null() ? std::string() : text.str();
+    for (std::size_t k = 0; k < s.size(); k += rt::gbk_char_size(s, k)) {
+        if (s[k] != '&' || k + 1 >= s.size()) continue;
+        if (s[k + 1] == '&') {
+            ++k;  // "&&" shows an "&"
+            continue;
+        }
+        const char c = s[k + 1];
+        if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : 0;
+    }
+    return 0;
 }
 
 std::string MenuItem::shown_text() const {

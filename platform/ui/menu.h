@@ -21,6 +21,10 @@ namespace ui {
 
 class Window;
 
+// The key letter of a menu or button text: the ASCII letter (upper case) or
+// digit after the first "&" that is not "&&"; 0 when there is none.
+char mnemonic_of(const rt::String& text);
+
 class MenuItem : public rt::PowerObject {
 public:
     MenuItem();

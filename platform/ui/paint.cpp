@@ -104,7 +104,7 @@ void paint_menu_bar(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
     c.line({bar.left, bar.bottom - 1}, {bar.right, bar.bottom - 1}, gfx::Pen{to_gfx(sys_colour(16)), 1});
     const unsigned flags = gfx::text::Center | gfx::text::VCenter | gfx::text::SingleLine;
     for (auto [item, r] : bar_items(*m, bar)) {
-        const bool open = w.drop_down() == item;
+        const bool open = w.drop_down() == item || w.hot_item() == item;
         if (open) c.fill({r.left, r.top + 1, r.right, r.bottom - 2}, to_gfx(sys_colour(13)));
         const int colour = !item->Enabled ? 17 : open ? 14 : 7;
         c.text(menu_text(*item), r, system_font(), to_gfx(sys_colour(colour)), flags);
@@ -145,11 +145,13 @@ void paint_drop_down(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
         }
         const unsigned flags = gfx::text::VCenter | gfx::text::SingleLine;
         gfx::Rect text{box.left + kLeftPx, y, box.right - 3, y + kRowPx};
-        if (!i->Enabled) {  // greyed: engraved in the highlight colour
+        const bool hot = w.hot_item() == i;  // highlighted by the keys
+        if (hot) c.fill({box.left + 3, y, box.right - 3, y + kRowPx}, to_gfx(sys_colour(13)));
+        if (!i->Enabled && !hot) {  // greyed: engraved in the highlight colour
             gfx::Rect shade{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
             c.text(menu_text(*i), shade, f, to_gfx(sys_colour(20)), flags);
         }
-        c.text(menu_text(*i), text, f, to_gfx(sys_colour(i->Enabled ? 7 : 17)), flags);
+        c.text(menu_text(*i), text, f, to_gfx(sys_colour(!i->Enabled ? 17 : hot ? 14 : 7)), flags);
         y += kRowPx;
     }
 }
@@ -163,15 +165,93 @@ bool caption_active(const Window& w) {
     return false;
 }
 
+// The boxes at the right end of a title bar: the close box (with a control
+// menu), then the maximize box and the minimize box (both when the window has
+// either, the one it lacks greyed).  Each of the latter two shows the restore
+// glyph while the window is in the state it leads to.  Returns where the
+// boxes begin.
+int paint_caption_boxes(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
+    constexpr int kBoxW = 16, kBoxH = 14;
+    const int top = bar.top + (bar.height() - kBoxH) / 2;
+    int right = bar.right - 2;
+    enum class Glyph { Close, Maximize, Minimize, Restore };
+    auto box = [&](Glyph g, bool enabled, int gap_after) {
+        const gfx::Rect b{right - kBoxW, top, right, top + kBoxH};
+        right = b.left - gap_after;
+        if (b.left < bar.left) return;
+        c.fill(b, to_gfx(sys_colour(15)));
+        c.edge(b, true, to_gfx(sys_colour(22)), to_gfx(sys_colour(16)), to_gfx(sys_colour(21)),
+               to_gfx(sys_colour(20)));
+        const gfx::Rgb ink = enabled ? gfx::Rgb{} : to_gfx(sys_colour(16));
+        const int x = b.left, y = b.top;
+        auto frame = [&](int l, int t, int r, int bt) {  // a little window: outline with a thick top
+            gfx::Pen pen{ink, 1};
+            c.rectangle({x + l, y + t, x + r, y + bt}, &pen, nullptr);
+            c.fill({x + l, y + t + 1, x + r, y + t + 2}, ink);
+        };
+        switch (g) {
+            case Glyph::Close:
+                for (int k = 0; k < 7; ++k) {
+                    c.fill({x + 4 + k, y + 3 + k, x + 6 + k, y + 4 + k}, ink);
+                    c.fill({x + 10 - k, y + 3 + k, x + 12 - k, y + 4 + k}, ink);
+                }
+                break;
+            case Glyph::Maximize: frame(3, 2, 13, 11); break;
+            case Glyph::Minimize: c.fill({x + 4, y + 9, x + 10, y + 11}, ink); break;
+            case Glyph::Restore:
+                frame(6, 2, 13, 8);
+                c.fill({x + 3, y + 5, x + 10, y + 11}, to_gfx(sys_colour(15)));
+                frame(3, 5, 10, 11);
+                break;
+        }
+    };
+    if (w.ControlMenu) box(Glyph::Close, true, 2);
+    if (w.MinBox || w.MaxBox) {
+        const bool maximized = w.state == WindowState::Maximized, minimized = w.state == WindowState::Minimized;
+        box(maximized ? Glyph::Restore : Glyph::Maximize, w.MaxBox || maximized, 0);
+        box(minimized ? Glyph::Restore : Glyph::Minimize, w.MinBox || minimized, 0);
+    }
+    return right;
+}
+
+// The title bar with its text and boxes.
+void paint_caption(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
+    const bool active = caption_active(w);
+    c.fill(bar, to_gfx(sys_colour(active ? 2 : 3)));
+    gfx::FontSpec f = system_font();
+    f.weight = 700;
+    const int boxes = paint_caption_boxes(c, w, bar);
+    gfx::Rect tr{bar.left + 4, bar.top, std::max(bar.left + 4, boxes - 2), bar.bottom};
+    c.text(rt::gbk_to_utf8(w.Title.is_null() ? std::string() : w.Title.str()), tr, f,
+           to_gfx(sys_colour(active ? 9 : 19)),
+           gfx::text::VCenter | gfx::text::SingleLine | gfx::text::NoPrefix | gfx::text::EndEllipsis);
+}
+
+// A minimized window shows only its title bar, this wide.
+constexpr int kMinimizedPx = 160;
+
 }  // namespace
 
 gfx::Surface render_window(Window& w, bool frame) {
+    if (frame && w.state == WindowState::Minimized) {
+        const int border = w.border_px();
+        gfx::Surface out(kMinimizedPx, 2 * border + kTitlePx);
+        gfx::Canvas c(out);
+        c.fill({0, 0, out.width(), out.height()}, to_gfx(sys_colour(15)));
+        if (border)
+            c.edge({0, 0, out.width(), out.height()}, true, to_gfx(sys_colour(22)), to_gfx(sys_colour(16)),
+                   to_gfx(sys_colour(21)), to_gfx(sys_colour(20)));
+        paint_caption(c, w, {border, border, out.width() - border, border + kTitlePx - 1});
+        return out;
+    }
     paint_window(w);
     gfx::Surface client = w.surface().copy();
     // The windows inside it (sheets, child windows) over the client area,
-    // from the oldest, each with its frame.
+    // from the oldest, each with its frame; minimized ones side by side
+    // along its bottom edge.
     {
         gfx::Canvas c(client);
+        int minimized = 0;
         for (Window* inner : desktop().windows()) {
             if (inner == &w || inner->ParentWindow() != &w || !inner->inside_parent() || !inner->Visible()) continue;
             rt::Ref<Window> ref(inner);
@@ -179,6 +259,10 @@ gfx::Surface render_window(Window& w, bool frame) {
             if (!ref.valid()) continue;
             int x = lu_to_px_x(inner->screen_x() - w.screen_x()) - inner->border_px();
             int y = lu_to_px_y(inner->screen_y() - w.screen_y()) - inner->frame_top_px();
+            if (inner->state == WindowState::Minimized) {
+                x = kMinimizedPx * minimized++;
+                y = client.height() - pic.height();
+            }
             c.blit(pic, {0, 0, pic.width(), pic.height()}, gfx::Rect::xywh(x, y, pic.width(), pic.height()));
         }
     }
@@ -192,17 +276,7 @@ gfx::Surface render_window(Window& w, bool frame) {
     if (border)
         c.edge({0, 0, width, height}, true, to_gfx(sys_colour(22)), to_gfx(sys_colour(16)), to_gfx(sys_colour(21)),
                to_gfx(sys_colour(20)));
-    if (title) {
-        gfx::Rect bar{border, border, width - border, border + title - 1};
-        const bool active = caption_active(w);
-        c.fill(bar, to_gfx(sys_colour(active ? 2 : 3)));
-        gfx::FontSpec f = system_font();
-        f.weight = 700;
-        gfx::Rect tr{bar.left + 4, bar.top, bar.right - 4, bar.bottom};
-        c.text(rt::gbk_to_utf8(w.Title.is_null() ? std::string() : w.Title.str()), tr, f,
-               to_gfx(sys_colour(active ? 9 : 19)),
-               gfx::text::VCenter | gfx::text::SingleLine | gfx::text::NoPrefix | gfx::text::EndEllipsis);
-    }
+    if (title) paint_caption(c, w, {border, border, width - border, border + title - 1});
     gfx::Rect menu_bar{border, border + title, width - border, top};
     if (w.MenuID()) paint_menu_bar(c, w, menu_bar);
     c.blit(client, {0, 0, client.width(), client.height()},
@@ -229,8 +303,11 @@ gfx::Surface render_screen() {
     gfx::Canvas c(screen);
     c.fill({0, 0, sw, sh}, to_gfx(sys_colour(1)));
     // Windows inside another one are drawn with it.
+    // Minimized windows are on the taskbar, which the picture does not show.
     for (Window* w : desktop().windows()) {
-        if (!w->Visible() || (w->inside_parent() && w->ParentWindow()->is_open())) continue;
+        if (!w->Visible() || w->state == WindowState::Minimized ||
+            (w->inside_parent() && w->ParentWindow()->is_open()))
+            continue;
         rt::Ref<Window> ref(w);
         gfx::Surface pic = render_window(*w, true);
         if (!ref.valid()) continue;

@@ -1,6 +1,7 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/runtime/application.h"
 #include "platform/ui/controls.h"
@@ -91,12 +92,112 @@ void Window::show_drop_down(MenuItem* top) {
 MenuItem* Window::drop_down() const { return drop_down_.get(); }
 
 rt::Integer Window::Resize(int width, int height) {
-    int ow = width_, oh = height_;
+    set_frame(x_, y_, width, height, 0);
+    return 1;
+}
+
+void Window::set_frame(int x, int y, int width, int height, int sizetype) {
+    const int ow = width_, oh = height_;
+    WindowObject::Move(x, y);
     WindowObject::Resize(width, height);
     size_changed(ow, oh);
-    if (is_open()) TriggerEvent("resize", {rt::Arg(0), rt::Arg(WorkSpaceWidth()), rt::Arg(WorkSpaceHeight())});
-    if (is_valid()) InvalidateRect();
-    return 1;
+    rt::Ref<Window> self(this);
+    if (is_open()) TriggerEvent("resize", {rt::Arg(sizetype), rt::Arg(WorkSpaceWidth()), rt::Arg(WorkSpaceHeight())});
+    if (!self.valid() || !is_valid()) return;
+    InvalidateRect();
+    // Maximized windows inside it fill its new work space.
+    std::vector<rt::Ref<Window>> inner;
+    for (Window* w : desktop().windows())
+        if (w != this && w->ParentWindow() == this && w->inside_parent() && w->state == WindowState::Maximized)
+            inner.emplace_back(w);
+    for (auto& w : inner)
+        if (w.valid() && w->is_open() && w->state == WindowState::Maximized) w->maximize();
+}
+
+void Window::set_window_state(WindowState s) {
+    if (!is_open()) {
+        state = s;
+        return;
+    }
+    switch (s) {
+        case WindowState::Normal:
+            if (state == WindowState::Minimized) was_maximized_ = false;  // straight back to the normal size
+            restore();
+            break;
+        case WindowState::Minimized: minimize(); break;
+        case WindowState::Maximized:
+            if (state != WindowState::Maximized) maximize();
+            break;
+    }
+}
+
+void Window::sys_command(std::uint32_t command) {
+    switch (command & 0xFFF0u) {
+        case syscmd::Minimize:
+            if (MinBox) minimize();
+            break;
+        case syscmd::Maximize:
+            if (MaxBox && state != WindowState::Maximized) maximize();
+            break;
+        case syscmd::Restore: restore(); break;
+        case syscmd::Close: ui::Close(this); break;
+        default: break;
+    }
+}
+
+std::int32_t Window::default_message(std::uint32_t m, std::uint32_t w, std::int32_t l) {
+    if (m == msg::SysCommand) {
+        sys_command(w);
+        return 0;
+    }
+    if (m == msg::NCLButtonDblClk) {
+        // A double click on the title bar toggles maximized and restored.
+        if (w == kHitCaption) {
+            if (state != WindowState::Normal) restore();
+            else if (MaxBox) maximize();
+        }
+        return 0;
+    }
+    return WindowObject::default_message(m, w, l);
+}
+
+void Window::drag_edge(Edge e, int dx, int dy) {
+    if (!is_open() || !Resizable || state != WindowState::Normal) return;
+    const bool left = e == Edge::Left || e == Edge::TopLeft || e == Edge::BottomLeft;
+    const bool right = e == Edge::Right || e == Edge::TopRight || e == Edge::BottomRight;
+    const bool top = e == Edge::Top || e == Edge::TopLeft || e == Edge::TopRight;
+    const bool bottom = e == Edge::Bottom || e == Edge::BottomLeft || e == Edge::BottomRight;
+    // The frame round the work space; the smallest window: the layout's
+    // work space in its frame, never below the system's smallest window; the
+    // largest: the screen's work space in the frame (the system's largest
+    // tracking size), or the size it has when that is more.
+    constexpr int kMinTrackWidthPx = 112, kMinTrackHeightPx = 27;
+    const long long frame_w = width_ - static_cast<long long>(WorkSpaceWidth());
+    const long long frame_h = height_ - static_cast<long long>(WorkSpaceHeight());
+    auto& env = rt::Application::current().environment();
+    const long long max_w = std::max<long long>(
+        width_, px_to_lu_x(env.ScreenWidth.is_null() ? 1024 : env.ScreenWidth.get()) + frame_w);
+    const long long max_h = std::max<long long>(
+        height_, px_to_lu_y(env.ScreenHeight.is_null() ? 768 : env.ScreenHeight.get()) + frame_h);
+    auto [need_w, need_h] = minimum_work_space();
+    const long long min_w = std::max<long long>(px_to_lu_x(kMinTrackWidthPx), std::max(0, need_w) + frame_w);
+    const long long min_h = std::max<long long>(px_to_lu_y(kMinTrackHeightPx), std::max(0, need_h) + frame_h);
+    auto sized = [](long long from, long long by, long long least, long long most) {
+        return static_cast<int>(std::clamp(from + by, std::min(least, most), most));
+    };
+    int x = x_, y = y_, w = width_, h = height_;
+    if (left) {
+        w = sized(width_, -static_cast<long long>(dx), min_w, max_w);
+        x = x_ + width_ - w;
+    }
+    if (right) w = sized(width_, dx, min_w, max_w);
+    if (top) {
+        h = sized(height_, -static_cast<long long>(dy), min_h, max_h);
+        y = y_ + height_ - h;
+    }
+    if (bottom) h = sized(height_, dy, min_h, max_h);
+    if (x == x_ && y == y_ && w == width_ && h == height_) return;
+    set_frame(x, y, w, h, 0);
 }
 
 gfx::Rect Window::surface_rect() const {
@@ -164,6 +265,30 @@ Control* find_button(const WindowObject& o, Pred pred) {
     return nullptr;
 }
 
+// A button pressed by a key as a click presses it: an owner-drawn one sends
+// no click of its own, so its clicked event is posted, as its release of a
+// click posts it.
+void press_as_click(CommandButton& b) {
+    if (b.owner_drawn()) {
+        if (b.is_valid() && b.Enabled()) b.PostEvent("clicked");
+    } else {
+        b.press();
+    }
+}
+
+// The buttons in visible, enabled holders, by tab order (those without one
+// last, in creation order).
+void collect_buttons(const WindowObject& o, std::vector<CommandButton*>& out) {
+    std::vector<Control*> kids = o.controls();
+    auto rank = [](const Control* c) { return c->TabOrder > 0 ? c->TabOrder : std::numeric_limits<int>::max(); };
+    std::stable_sort(kids.begin(), kids.end(), [&](Control* a, Control* b) { return rank(a) < rank(b); });
+    for (Control* c : kids) {
+        if (!c->Visible() || !c->Enabled()) continue;
+        if (auto* b = dynamic_cast<CommandButton*>(c)) out.push_back(b);
+        collect_buttons(*c, out);
+    }
+}
+
 void collect_tab_stops(const WindowObject& o, std::vector<Control*>& out) {
     std::vector<Control*> kids = o.controls();
     std::stable_sort(kids.begin(), kids.end(), [](Control* a, Control* b) { return a->TabOrder < b->TabOrder; });
@@ -199,19 +324,161 @@ void Window::dialog_key(int vk, int flags, const Control* from) {
         }
         case 13:
         case 27: {
-            auto* b = dynamic_cast<CommandButton*>(vk == 13 ? default_button() : cancel_button());
-            if (!b) break;
-            // An owner-drawn button sends no click of its own: its clicked
-            // event is posted, as its release of a click posts it.
-            if (b->owner_drawn()) {
-                if (b->is_valid() && b->Enabled()) b->PostEvent("clicked");
-            } else {
-                b->press();
-            }
+            if (auto* b = dynamic_cast<CommandButton*>(vk == 13 ? default_button() : cancel_button()))
+                press_as_click(*b);
             break;
         }
         default: break;
     }
+}
+
+// --- keys that belong to the window ----------------------------------------------------
+
+Window* Window::mdi_frame() {
+    if (type == WindowType::MDI || type == WindowType::MDIHelp) return this;
+    Window* p = parent_window_.get();
+    return p && inside_parent() && type != WindowType::Child ? p : nullptr;
+}
+
+Window* Window::menu_bar_window() {
+    if (menu_.valid()) return this;
+    Window* frame = mdi_frame();
+    return frame && frame != this && frame->menu_.valid() ? frame : nullptr;
+}
+
+CommandButton* Window::mnemonic_button(char letter) const {
+    std::vector<CommandButton*> buttons;
+    collect_buttons(*this, buttons);
+    for (CommandButton* b : buttons)
+        if (mnemonic_of(b->Text) == letter) return b;
+    return nullptr;
+}
+
+bool Window::mnemonic(char letter) {
+    if (CommandButton* b = mnemonic_button(letter)) {
+        press_as_click(*b);
+        return true;
+    }
+    if (type == WindowType::Response) return false;
+    Window* bar = menu_bar_window();
+    if (!bar || !bar->is_open()) return false;
+    for (MenuItem* top : bar->menu_->items())
+        if (top->Visible && top->Enabled && mnemonic_of(top->Text) == letter) {
+            bar->enter_menu_keys();
+            bar->drop_down_ = rt::Ref<MenuItem>(top);
+            bar->menu_key(40);  // its first item highlighted
+            return true;
+        }
+    return false;
+}
+
+MenuItem* Window::hot_item() const { return menu_keys_ ? hot_.get() : nullptr; }
+
+void Window::enter_menu_keys() {
+    if (!menu_.valid()) return;
+    menu_keys_ = true;
+    drop_down_ = {};
+    hot_ = {};
+    for (MenuItem* top : menu_->items())
+        if (top->Visible) {
+            hot_ = rt::Ref<MenuItem>(top);
+            break;
+        }
+}
+
+void Window::leave_menu_keys() {
+    menu_keys_ = false;
+    hot_ = {};
+    drop_down_ = {};
+}
+
+void Window::menu_key(int vk) {
+    if (!menu_keys_ || !menu_.valid()) return;
+    auto shown = [](const MenuItem& of, bool choosable) {
+        std::vector<MenuItem*> v;
+        for (MenuItem* i : of.items())
+            if (i->Visible && (!choosable || (i->Enabled && i->Text.str() != "-"))) v.push_back(i);
+        return v;
+    };
+    // The next of `v` after `at` (or before it), wrapping; the first when `at` is not among them.
+    auto step = [](const std::vector<MenuItem*>& v, MenuItem* at, int by) -> MenuItem* {
+        if (v.empty()) return nullptr;
+        auto it = std::find(v.begin(), v.end(), at);
+        if (it == v.end()) return by >= 0 ? v.front() : v.back();
+        const std::size_t n = v.size(), k = static_cast<std::size_t>(it - v.begin());
+        return v[(k + (by < 0 ? n - 1 : 1)) % n];
+    };
+    const std::vector<MenuItem*> bar = shown(*menu_, false);
+    MenuItem* open = drop_down_.get();
+    MenuItem* top = open ? open : hot_.get();
+    auto drop = [&](MenuItem* t) {
+        drop_down_ = rt::Ref<MenuItem>(t);
+        const std::vector<MenuItem*> items = t ? shown(*t, true) : std::vector<MenuItem*>{};
+        hot_ = rt::Ref<MenuItem>(items.empty() ? t : items.front());
+    };
+    switch (vk) {
+        case 27:  // Esc: the drop-down closes, then the bar lets go
+            if (open) {
+                drop_down_ = {};
+                hot_ = rt::Ref<MenuItem>(open);
+            } else {
+                leave_menu_keys();
+            }
+            break;
+        case 121: leave_menu_keys(); break;  // F10 again
+        case 37:
+        case 39: {  // Left, Right: along the bar
+            MenuItem* next = step(bar, top, vk == 37 ? -1 : 1);
+            if (open) drop(next);
+            else hot_ = rt::Ref<MenuItem>(next);
+            break;
+        }
+        case 38:
+        case 40:  // Up, Down
+            if (open) {
+                if (MenuItem* next = step(shown(*open, true), hot_.get(), vk == 38 ? -1 : 1)) hot_ = rt::Ref<MenuItem>(next);
+            } else if (vk == 40 && top && top->Enabled) {
+                drop(top);
+            }
+            break;
+        case 13:  // Enter: drops the bar's item down, or chooses the highlighted one
+            if (!open) {
+                if (top && top->Enabled) drop(top);
+            } else if (MenuItem* item = hot_.get(); item && item != open) {
+                choose_from_bar(*item, rt::String(top->shown_text() + ">" + item->shown_text()));
+            }
+            break;
+        default: {
+            const char letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') ? static_cast<char>(vk) : 0;
+            if (!letter) break;
+            for (MenuItem* i : shown(open ? *open : *menu_.get(), false)) {
+                if (mnemonic_of(i->Text) != letter) continue;
+                if (!i->Enabled) break;
+                if (open) choose_from_bar(*i, rt::String(top->shown_text() + ">" + i->shown_text()));
+                else drop(i);
+                break;
+            }
+            break;
+        }
+    }
+}
+
+bool Window::choose_from_bar(MenuItem& item, const rt::String& path) {
+    leave_menu_keys();
+    Menu* m = menu_.get();
+    if (!m || item.menu() != m) return false;
+    std::string shown;
+    for (MenuItem* i : m->items())
+        if (i->Visible) shown += (shown.empty() ? "" : ";") + i->Text.str();
+    // Nothing the user cannot see is chosen, nor from the bar of a window
+    // that takes no input (a response window blocks it).
+    bool can = desktop().takes_input(this);
+    for (MenuItem* p = &item; p && p != m; p = dynamic_cast<MenuItem*>(p->GetParent()))
+        if (!p->Visible || !p->Enabled) can = false;
+    desktop().journal().push_back(
+        JournalEntry{JournalEntry::Kind::Menu, m->ClassName(), rt::String(shown), ClassName().str(), can ? 1 : 0, path});
+    if (can) item.TriggerEvent("clicked");
+    return can;
 }
 
 Control* Window::next_in_tab_order(const Control* from, bool backwards) const {
@@ -255,6 +522,7 @@ void Window::open_window(Window* parent) {
         y_ = (sh - height_) / 2;
     }
     open_ = true;
+    normal_ = {x_, y_, width_, height_};
     d.window_opened(this);
     if (!is_open()) return;
     if (state == WindowState::Maximized) {
@@ -281,11 +549,41 @@ void Window::maximize() {
         w = px_to_lu_x(env.ScreenWidth.is_null() ? 1024 : env.ScreenWidth.get());
         h = px_to_lu_y(env.ScreenHeight.is_null() ? 768 : env.ScreenHeight.get());
     }
-    x_ = y_ = 0;
-    width_ = w;
-    height_ = h;
+    if (state == WindowState::Normal) normal_ = {x_, y_, width_, height_};
+    state = WindowState::Maximized;
     constexpr int kSizeMaximized = 2;
-    TriggerEvent("resize", {rt::Arg(kSizeMaximized), rt::Arg(WorkSpaceWidth()), rt::Arg(WorkSpaceHeight())});
+    set_frame(0, 0, w, h, kSizeMaximized);
+}
+
+void Window::minimize() {
+    if (state == WindowState::Minimized) return;
+    was_maximized_ = state == WindowState::Maximized;
+    if (state == WindowState::Normal) normal_ = {x_, y_, width_, height_};
+    state = WindowState::Minimized;
+    constexpr int kSizeMinimized = 1;
+    rt::Ref<Window> self(this);
+    set_frame(x_, y_, width_, height_, kSizeMinimized);
+    // A window minimized to the taskbar hands the activation to the window
+    // below it.
+    Desktop& d = desktop();
+    if (!self.valid() || !is_open() || inside_parent() || d.active_window() != this) return;
+    std::vector<Window*> v = d.windows();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if (*it != this && !(*it)->inside_parent() && (*it)->state != WindowState::Minimized && d.takes_input(*it)) {
+            d.activate(*it);
+            break;
+        }
+}
+
+void Window::restore() {
+    if (state == WindowState::Normal) return;
+    if (state == WindowState::Minimized && was_maximized_) {
+        was_maximized_ = false;
+        maximize();
+        return;
+    }
+    state = WindowState::Normal;
+    set_frame(normal_.x, normal_.y, normal_.width, normal_.height, 0);
 }
 
 bool Window::close_window() {

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/object.h"
@@ -129,6 +130,39 @@ public:
     // Activates the window and puts it above the others.
     rt::Integer BringToTop();
 
+    // --- the frame: minimized, maximized, sized by the user --------------------
+    // Every change of size or state takes the one path a script's Resize
+    // takes: WM_SIZE when the size changed, the `resize` event with the size
+    // type (0 restored or sized, 1 minimized, 2 maximized) and the new
+    // work-space size, a repaint; maximized windows inside it follow.
+    // Maximizing fills the workspace (see opening above); minimizing leaves
+    // the size and the layout as they are and shows only a title bar (a
+    // sheet's at the bottom of its frame, another window's on the taskbar,
+    // not on the screen's picture); restoring gives back the size and
+    // place the window had before (a minimized window that was maximized
+    // is maximized again).  Setting WindowState from a script does the
+    // same, whatever boxes the window has (`state` reads it).
+    void set_window_state(WindowState s);
+    // WM_SYSCOMMAND as the system handles it: Minimize and Maximize need
+    // the window's box, Restore undoes either, Close closes as the close
+    // box does.  The boxes of the title bar and its double click (which
+    // toggles maximized and restored, on a window with a maximize box) send
+    // these.
+    void sys_command(std::uint32_t command);
+    // The edges and corners of a sizing border.
+    enum class Edge { Left, Top, Right, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+    // The user drags an edge or corner of the border by dx, dy layout
+    // units: only a resizable window in its normal state is sized; the
+    // opposite edges stay where they are, and the work space never gets
+    // smaller than minimum_work_space.
+    void drag_edge(Edge e, int dx, int dy);
+    // The smallest work space (layout units) the window's layout needs:
+    // what the user's sizing stops at (WM_GETMINMAXINFO's tracking size).
+    // A window class whose resize event lays out its controls says here
+    // how small that may go; the default keeps only the system's smallest
+    // window.
+    virtual std::pair<int, int> minimum_work_space() const { return {0, 0}; }
+
     // --- focus and buttons -------------------------------------------------------
     Control* GetFocus() const noexcept { return focus_.get(); }
     // The button pressed by Enter / Esc (Default / Cancel set on it).
@@ -145,6 +179,44 @@ public:
     // button and Esc the cancel button (an owner-drawn one gets its clicked
     // event posted, as a click posts it).
     void dialog_key(int vk, int keyflags, const Control* from);
+
+    // --- keys that belong to the window ------------------------------------------
+    // The user's keys reach the active window before its focused control
+    // (Desktop::key_input): the menu bar's keys, the MDI keys and Alt+letter.
+    // The window whose menu bar the keys reach: this one when it has a bar,
+    // else the frame of a sheet (nullptr: none).
+    Window* menu_bar_window();
+    // The MDI frame of a sheet, or the frame itself (nullptr: neither).
+    Window* mdi_frame();
+    // The button Alt+letter presses: the first in tab order (those without
+    // a tab order after the others) of the visible, enabled command,
+    // picture and skinned buttons in visible, enabled holders whose text
+    // marks `letter` (upper case) with "&".
+    CommandButton* mnemonic_button(char letter) const;
+    // Alt+letter: the button carrying the letter is pressed as a click
+    // presses it; without one, a response window does nothing and any
+    // other the menu of its bar (menu_bar_window) that the letter marks
+    // drops down.  False when nothing carries the letter.
+    bool mnemonic(char letter);
+    // The menu bar takes the keys after Alt or F10 (an item of the bar
+    // highlighted) and after Alt+letter (its drop-down open, its first
+    // item highlighted), until an item is chosen, Esc from the bar, Alt or
+    // F10 again: Left and Right go along the bar, Down and Enter drop the
+    // highlighted item down, Up and Down go through the drop-down, Enter or
+    // an item's letter chooses it, Esc closes the drop-down.
+    bool menu_keys() const noexcept { return menu_keys_; }
+    // The highlighted item: on the bar, or in the open drop-down.
+    MenuItem* hot_item() const;
+    void enter_menu_keys();
+    void leave_menu_keys();
+    // A key down while the bar takes the keys.
+    void menu_key(int vk);
+    // Chooses an item of the bar (`path`: how the journal names it): the
+    // drop-down closes, the bar leaves the keys, a Menu entry is
+    // journaled and the item's clicked event runs.  False, and nothing
+    // runs, when the item or one above it is hidden or disabled or the
+    // window takes no input.
+    bool choose_from_bar(MenuItem& item, const rt::String& path);
 
     // --- state ---------------------------------------------------------------
     bool is_open() const noexcept { return open_ && is_valid(); }
@@ -184,6 +256,7 @@ public:
     bool close_window();
 
     void end_life() override;
+    std::int32_t default_message(std::uint32_t msg_id, std::uint32_t wparam, std::int32_t lparam) override;
 
 protected:
     // Window events.
@@ -200,6 +273,16 @@ private:
     friend class Desktop;
     friend void paint_window(Window& w, gfx::Rect region);
     void maximize();
+    void minimize();
+    void restore();
+    // The one path of a change of place, size or state (size type as WM_SIZE).
+    void set_frame(int x, int y, int width, int height, int sizetype);
+    // The place and size of the normal state, kept while minimized or
+    // maximized; whether a minimized window was maximized.
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+    } normal_;
+    bool was_maximized_ = false;
     void set_menu(Menu* m);
     // close_window without the activation; `refused` gets the window whose
     // closequery kept it open.
@@ -210,6 +293,9 @@ private:
     rt::Ref<Window> opened_over_;  // the window active when this one opened
     rt::Ref<Menu> menu_;
     rt::Ref<MenuItem> drop_down_;
+    rt::Ref<MenuItem> hot_;
+    bool menu_keys_ = false;
+    std::uint64_t opened_serial_ = 0;  // the order of opening (Desktop)
     rt::Ref<Control> focus_;
     bool open_ = false;
     bool closing_ = false;

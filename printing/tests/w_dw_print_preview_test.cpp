@@ -152,6 +152,48 @@ TEST_F(PreviewWindow, ResizeLaysTheColumnOut) {
     EXPECT_EQ(w.em_page->Y(), 500);
 }
 
+// Opened maximized, the preview's restore box gives back its designed size
+// and shows the window behind it; its border sizes it down to what the page
+// and the column of controls need; its layout follows each change; a double
+// click on the title bar maximizes it again.
+TEST_F(PreviewWindow, TheBoxesAndTheBorderRunTheLayout) {
+    w_dw_print_preview& w = open();
+    using Edge = ui::Window::Edge;
+    auto laid_out = [&](const char* when) {
+        EXPECT_EQ(w.dw_print->Width(), w.WorkSpaceWidth() - 438) << when;
+        EXPECT_EQ(w.dw_print->Height(), w.WorkSpaceHeight() - w.dw_print->Y() - 12) << when;
+        EXPECT_EQ(w.cb_first->X(), w.WorkSpaceWidth() - 429 + 27) << when;
+        EXPECT_EQ(w.cb_exit->X(), w.cb_first->X()) << when;
+    };
+    ASSERT_EQ(w.state, ui::WindowState::Maximized);
+    laid_out("opened");
+    const int sx = caller->dw_1->screen_x() + 100, sy = caller->dw_1->screen_y() + 100;
+    ui::Window* hit = nullptr;
+    user.screen().control_at(sx, sy, &hit);
+    EXPECT_EQ(hit, &w);  // the caller lies under it
+
+    user.maximize_box(w);  // the restore box
+    EXPECT_EQ(w.state, ui::WindowState::Normal);
+    EXPECT_EQ(w.Width(), 3698);
+    EXPECT_EQ(w.Height(), 1980);
+    laid_out("restored");
+    EXPECT_EQ(user.screen().control_at(sx, sy, &hit), caller->dw_1);
+    ASSERT_TRUE(ui::write_png(ui::render_screen(), rt::String::from_utf8(::testing::TempDir() + "preview_restored.png")));
+
+    user.drag_border(w, Edge::TopLeft, 10000, 10000);
+    laid_out("smallest");
+    // The page keeps a width (here the system's smallest window keeps more).
+    EXPECT_EQ(w.Width(), std::max(rt::px_to_lu_x(112), 375 + 7 * 9 + 1 + w.Width() - w.WorkSpaceWidth()));
+    EXPECT_GT(w.dw_print->Width(), 0);
+    int bottom = 0;
+    for (ui::Control* c : w.controls()) bottom = std::max(bottom, c->Y() + c->Height());
+    EXPECT_EQ(w.WorkSpaceHeight(), bottom + 12);
+    EXPECT_GT(w.dw_print->Height(), 0);
+    user.double_click_caption(w);
+    EXPECT_EQ(w.state, ui::WindowState::Maximized);
+    laid_out("maximized again");
+}
+
 TEST_F(PreviewWindow, TheDataWindowZoomFromTheFieldAndItsButtons) {
     w_dw_print_preview& w = open();
     struct Case {

@@ -171,6 +171,26 @@ TEST_F(PrintDialog, ARefusedListIsShownWithTheCommandAndTheDialogStays) {
     EXPECT_EQ(dw->Describe("datawindow.print.page.range").str(), "");
 }
 
+// Alt+F presses 文件名… once it shows, as a click does.
+TEST_F(PrintDialog, AltFPressesTheFileButton) {
+    auto alt_f = [&] {
+        user.key_down(18);
+        user.press('F');
+        user.key_up(18);
+    };
+    run([&](w_dw_print& d) {
+        alt_f();  // hidden: nothing
+        EXPECT_TRUE(ui::desktop().answers().file_dialogs.empty());
+        user.click(*d.cbx_print_to_file);
+        ASSERT_TRUE(d.cb_file->Visible());
+        user.answer_file_dialog(1, "/tmp/alt.PRN", "alt.PRN");
+        alt_f();
+        EXPECT_TRUE(ui::desktop().answers().file_dialogs.empty());
+        EXPECT_EQ(d.st_print_file->Text.str(), "/tmp/alt.PRN");
+        user.click(*d.cb_1);
+    });
+}
+
 TEST_F(PrintDialog, OkAsksForAMissingFileAndACancelledDialogWritesNothing) {
     rt::Integer r = run([&](w_dw_print& d) {
         user.click(*d.cbx_print_to_file);

@@ -19,7 +19,15 @@ namespace {
 using Lines = std::vector<std::string>;
 using query::w_kvr_query;
 
-class QueryWindowTest : public KvrTest {};
+class QueryWindowTest : public KvrTest {
+protected:
+    // Alt held while the key is pressed.
+    void alt(int key) {
+        user.key_down(18);
+        user.press(key);
+        user.key_up(18);
+    }
+};
 
 TEST_F(QueryWindowTest, ItemListFollowsTheSelectList) {
     const std::vector<Col> three = {{"id", "long", "编号"}, {"name", "char(20)", "名称"}, {"qty", "number", "数量"}};
@@ -467,6 +475,33 @@ TEST_F(QueryWindowTest, ConfirmJoinsLinesWithTheirConnectors) {
         user.click(*w.pb_ok);
     });
     EXPECT_EQ(result.str(), "b = 5");
+}
+
+// The keyboard alone finishes the window: Alt+A adds the line whose value
+// is still being typed, Alt+S deletes the current line, Alt+Q confirms; no
+// letter reaches the value as text.
+TEST_F(QueryWindowTest, AltLettersPressTheButtons) {
+    ui::DataWindowControl& dw =
+        open_caller({{"a", "char(10)", "甲"}, {"b", "number", "乙"}}, "SELECT a, b FROM q");
+    rt::String result = run_window(dw, [&](w_kvr_query& w) {
+        choose_item(w, "甲");
+        choose_operator(w, "等于");
+        type_value(w, "1");
+        alt('A');
+        EXPECT_EQ(w.dw_3->RowCount().get(), 1);
+        choose_item(w, "乙");
+        choose_operator(w, "大于");
+        type_value(w, "2");
+        alt('A');
+        alt('S');
+        EXPECT_EQ(w.dw_3->RowCount().get(), 1);
+        type_value(w, "3");
+        alt('A');
+        EXPECT_EQ(column(*w.dw_3, "column_result"), (Lines{"1", "3"}));
+        alt('Q');
+    });
+    EXPECT_EQ(result.str(), "a = '1' and b > 3");
+    EXPECT_FALSE(query::w_kvr_query_var);
 }
 
 TEST_F(QueryWindowTest, EmptyListAndTheWaysOut) {

@@ -531,6 +531,76 @@ TEST_F(SqlConsoleTest, ResizeLaysOutEditorAndGrid) {
     EXPECT_EQ(w->dw_1->Height(), 0);
 }
 
+// Alt+E, Alt+U and Alt+C press Execute, Undo and Close as clicks do; no
+// letter reaches the editor as text.
+TEST_F(SqlConsoleTest, AltLettersPressTheButtons) {
+    auto alt = [&](int key) {
+        user.key_down(18);
+        user.press(key);
+        user.key_up(18);
+    };
+    type_anew("select * from t");
+    user.press(36, rt::kCtrlFlag);
+    user.press(35, rt::kShiftFlag | rt::kCtrlFlag);
+    alt('E');
+    EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 0 行"}));
+    EXPECT_EQ(w->mle_1->Text.str(), "SELECT * FROM T");
+    EXPECT_TRUE(w->ib_onoff);
+    user.press(35, rt::kCtrlFlag);
+    user.type("z");
+    const std::string typed = w->mle_1->Text.str();
+    EXPECT_EQ(typed, "SELECT * FROM TZ");
+    alt('U');
+    EXPECT_NE(w->mle_1->Text.str(), typed);
+    EXPECT_EQ(w->mle_1->Text.str().find('Z'), std::string::npos);
+    alt('C');
+    EXPECT_FALSE(query::w_sql_var);
+}
+
+// The console's boxes and border: maximized, its editor and grid take the
+// screen; restored, its size comes back; dragged smaller, it stops where
+// the editor and the grid keep a width and a height; minimized and
+// restored, its layout stands.
+TEST_F(SqlConsoleTest, TheBoxesAndTheBorderRunTheLayout) {
+    host_->gi_broderwidth = 100;
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (2)"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    run("select a from t");
+    take_boxes();
+    auto laid_out = [&](const char* when) {
+        const int ww = w->WorkSpaceWidth(), wh = w->WorkSpaceHeight();
+        EXPECT_EQ(w->mle_1->Width(), ww - 100 - 440) << when;
+        EXPECT_EQ(w->dw_1->X(), 100) << when;
+        EXPECT_EQ(w->dw_1->Width(), ww - 200) << when;
+        EXPECT_EQ(w->dw_1->Height(), wh - 510) << when;
+    };
+    user.maximize_box(*w);
+    EXPECT_EQ(w->state, ui::WindowState::Maximized);
+    EXPECT_EQ(w->Width(), rt::px_to_lu_x(1024));
+    laid_out("maximized");
+    ASSERT_TRUE(ui::write_png(ui::render_screen(), rt::String::from_utf8(::testing::TempDir() + "console_maximized.png")));
+    user.maximize_box(*w);  // the restore box
+    EXPECT_EQ(w->state, ui::WindowState::Normal);
+    EXPECT_EQ(w->Width(), 2309);
+    EXPECT_EQ(w->Height(), 1396);
+    laid_out("restored");
+    user.drag_border(*w, ui::Window::Edge::BottomRight, -5000, -5000);
+    EXPECT_EQ(w->mle_1->Width(), 1);
+    EXPECT_EQ(w->dw_1->Height(), 1);
+    laid_out("smallest");
+    user.drag_border(*w, ui::Window::Edge::BottomRight, 800, 600);
+    EXPECT_EQ(w->mle_1->Width(), 801);
+    laid_out("dragged");
+    ASSERT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "console_resized.png")));
+    user.minimize_box(*w);
+    EXPECT_EQ(w->state, ui::WindowState::Minimized);
+    user.minimize_box(*w);
+    EXPECT_EQ(w->state, ui::WindowState::Normal);
+    EXPECT_EQ(w->mle_1->Width(), 801);
+    laid_out("minimized and restored");
+}
+
 // The statement is chosen as a user chooses it: Shift+Home on its own line,
 // a drag over it, "-- " typed before the one that must not run.
 TEST_F(SqlConsoleTest, TheStatementSelectedByKeyOrMouseRunsAlone) {
