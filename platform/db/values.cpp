@@ -37,10 +37,20 @@ bool number_text(std::string_view v) {
 std::string trim_blanks(std::string_view v) { return std::string(rt::trim(v)); }
 
 
+std::string real_text(double d);
+
+// The value of a result column for a message: a number by its digits, a
+// text by its first 40 bytes.
 std::string show(const Cell& c) {
+    if (c.type == kInteger) return std::to_string(c.i);
+    if (c.type == kFloat && c.text.empty()) return real_text(c.d);
     std::string t(c.text.substr(0, 40));
     return rt::utf8_to_gbk(t);
 }
+
+// Whether the column holds a number (one that a number target would take
+// but for its range).
+bool is_number(const Cell& c) { return c.type == kInteger || c.type == kFloat || (c.type == kText && number_text(c.text)); }
 
 bool to_int64(const Cell& c, std::int64_t& out, std::string* err) {
     switch (c.type) {
@@ -158,14 +168,31 @@ std::string real_text(double d) {
     return s;
 }
 
-// The name a script gives a whole-number type.
+// The name a script gives a number type.
 template <class V>
-const char* whole_type_name() {
+const char* number_type_name() {
     if constexpr (std::is_same_v<V, std::int16_t>) return "integer";
     else if constexpr (std::is_same_v<V, std::uint16_t>) return "unsigned integer";
     else if constexpr (std::is_same_v<V, std::int32_t>) return "long";
     else if constexpr (std::is_same_v<V, std::uint32_t>) return "unsigned long";
+    else if constexpr (std::is_same_v<V, float>) return "real";
     else return "longlong";
+}
+
+// "value 70000 is out of range for integer (-32768 to 32767)".
+template <class V>
+std::string out_of_range(const std::string& value) {
+    auto bound = [](V b) {
+        if constexpr (std::is_floating_point_v<V>) {
+            char t[40];
+            std::snprintf(t, sizeof t, "%g", static_cast<double>(b));
+            return std::string(t);
+        } else {
+            return std::to_string(b);
+        }
+    };
+    return "value " + value + " is out of range for " + number_type_name<V>() + " (" +
+           bound(std::numeric_limits<V>::lowest()) + " to " + bound(std::numeric_limits<V>::max()) + ")";
 }
 
 }  // namespace
@@ -219,7 +246,11 @@ bool convert(const Cell& c, const Target& target, Converted& out, std::string* e
                 } else if constexpr (std::is_same_v<T, rt::Double> || std::is_same_v<T, rt::Real>) {
                     double v;
                     if (!to_double(c, v, err)) return false;
-                    out.value = T(v);  // a real: null beyond its range
+                    out.value = T(v);
+                    if (std::get<T>(out.value).is_null()) {  // a real beyond its range
+                        if (err) *err = out_of_range<float>(show(c));
+                        return false;
+                    }
                     return true;
                 } else if constexpr (std::is_same_v<T, rt::Decimal>) {
                     rt::Decimal v;
@@ -242,13 +273,14 @@ bool convert(const Cell& c, const Target& target, Converted& out, std::string* e
                     // error: never cut to the target's width.
                     using V = typename T::value_type;
                     std::int64_t v;
-                    if (!to_int64(c, v, err)) return false;
+                    if (!to_int64(c, v, err)) {
+                        // A number beyond 64 bits.
+                        if (err && is_number(c)) *err = out_of_range<V>(show(c));
+                        return false;
+                    }
                     if (v < static_cast<std::int64_t>(std::numeric_limits<V>::min()) ||
                         v > static_cast<std::int64_t>(std::numeric_limits<V>::max())) {
-                        if (err)
-                            *err = "value " + std::to_string(v) + " is out of range for " + whole_type_name<V>() +
-                                   " (" + std::to_string(std::numeric_limits<V>::min()) + " to " +
-                                   std::to_string(std::numeric_limits<V>::max()) + ")";
+                        if (err) *err = out_of_range<V>(std::to_string(v));
                         return false;
                     }
                     out.value = T(static_cast<V>(v));

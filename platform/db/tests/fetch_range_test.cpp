@@ -79,6 +79,48 @@ TEST_F(FetchRangeTest, WholeNumberTargetsRefuseValuesOutsideTheirRangeAndRoundRe
     }
 }
 
+// A number beyond a real's range, or beyond 64 bits for a whole number,
+// is refused as a whole number out of its range is: SQLCode -1, the text
+// naming the column and the value, the target as it was.  A double takes it.
+TEST_F(FetchRangeTest, NumbersBeyondARealOrSixtyFourBitsAreRefusedNamingTheValue) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, score) VALUES (1, 1e39), (2, -1e39), (3, 1e20)"), 0)
+        << sqlca.SQLErrText();
+    struct Case {
+        const char* sql;
+        bool real;          // a real target, else a long
+        const char* value;  // as the message shows it
+    } cases[] = {
+        {"SELECT score AS big FROM t WHERE id = 1", true, "1e+39"},
+        {"SELECT score AS big FROM t WHERE id = 2", true, "-1e+39"},
+        {"SELECT score AS big FROM t WHERE id = 3", false, "1e+20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        rt::Real r = 7;
+        rt::Long l = 7;
+        const db::Target target = c.real ? db::Target(&r) : db::Target(&l);
+        EXPECT_EQ(sqlca.SelectInto(c.sql, {}, {target}), -1);
+        EXPECT_EQ(sqlca.SQLCode(), -1);
+        const std::string err = sqlca.SQLErrText().str();
+        EXPECT_NE(err.find("big"), std::string::npos) << err;
+        EXPECT_NE(err.find("value " + std::string(c.value) + " is out of range for " + (c.real ? "real" : "long")),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("''"), std::string::npos) << err;
+        EXPECT_FALSE(r.is_null());
+        EXPECT_EQ(r.get(), 7.0f);
+        EXPECT_EQ(l.get(), 7);
+        db::Cursor cursor(sqlca, c.sql);
+        ASSERT_EQ(cursor.Open(), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(cursor.Fetch({target}), -1);
+        EXPECT_NE(sqlca.SQLErrText().str().find(c.value), std::string::npos) << sqlca.SQLErrText();
+        EXPECT_EQ(cursor.Close(), 0);
+        rt::Double d;
+        EXPECT_EQ(sqlca.SelectInto(c.sql, {}, {&d}), 0) << sqlca.SQLErrText();
+        EXPECT_FALSE(d.is_null());
+    }
+}
+
 TEST_F(FetchRangeTest, ARefusedValueLeavesEveryTargetAndNamesTheValue) {
     rt::Long a = 1;
     rt::Integer b = 2;
