@@ -11,23 +11,11 @@
 
 #include "apps/partsbin/commands.h"
 #include "hashing/nvo_md5.h"
-#include "platform/runtime/encoding.h"
 
 namespace {
 
 // Sources are compiled to GBK; examples shown on the terminal must be UTF-8.
 std::string utf8(std::u8string_view s) { return std::string(reinterpret_cast<const char*>(s.data()), s.size()); }
-
-bool to_gbk(const std::string& arg, rt::String& out) {
-    bool ok = true;
-    std::string gbk = rt::utf8_to_gbk(arg, &ok);
-    if (!ok) {
-        std::cerr << "partsbin: the text has characters outside code page 936 (GBK): " << arg << "\n";
-        return false;
-    }
-    out = rt::String(std::move(gbk));
-    return true;
-}
 
 // A command of one text argument that prints one text.
 app::Command text_command(std::string name, std::string help, std::string example,
@@ -43,7 +31,7 @@ app::Command text_command(std::string name, std::string help, std::string exampl
             return 2;
         }
         rt::String text;
-        if (!to_gbk(args[0], text)) return 1;
+        if (!app::gbk_argument(args[0], text)) return 1;
         partsbin::nvo_md5 md5;
         std::cout << (md5.*fn)(text).to_utf8() << "\n";
         return 0;
@@ -87,7 +75,7 @@ const app::Register radix_cmd(app::Command{
         std::int16_t from = 0, to = 0;
         if (!parse_base(args[1], from) || !parse_base(args[2], to)) return 2;
         rt::String number;
-        if (!to_gbk(args[0], number)) return 1;
+        if (!app::gbk_argument(args[0], number)) return 1;
         partsbin::nvo_md5 md5;
         std::cout << md5.uf_number_convert(number, from, to).to_utf8() << "\n";
         return 0;

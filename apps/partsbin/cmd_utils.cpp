@@ -38,9 +38,10 @@ int scramble(const std::vector<std::string>& args, const char* mode, const char*
         std::cerr << "usage: partsbin " << name << " TEXT KEY\n";
         return 2;
     }
+    rt::String text, key;
+    if (!app::gbk_argument(args[0], text) || !app::gbk_argument(args[1], key)) return 1;
     try {
-        const rt::String text = rt::String::from_utf8(args[0]);
-        rt::String out = partsbin::gf_jjm(text, rt::String::from_utf8(args[1]), mode);
+        rt::String out = partsbin::gf_jjm(text, key, mode);
         std::cout << out.to_utf8() << "\n";
         for (unsigned char c : text.str())
             if (c < 32 || c > 126) {
@@ -59,7 +60,8 @@ int barcode(const std::vector<std::string>& args) {
         std::cerr << "usage: partsbin barcode TEXT [MODULE_WIDTH]\n";
         return 2;
     }
-    const rt::String text = rt::String::from_utf8(args[0]);
+    rt::String text;
+    if (!app::gbk_argument(args[0], text)) return 1;
     int width = 1;
     if (args.size() == 2) {
         try {
