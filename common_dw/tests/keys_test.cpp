@@ -7,7 +7,7 @@
 namespace cdwtest {
 namespace {
 
-constexpr int Tab = 9, Enter = 13, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40;
+constexpr int Tab = 9, Enter = 13, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40;
 constexpr int Shift = rt::kShiftFlag, Ctrl = rt::kCtrlFlag;
 
 class KeysTest : public CommonDwTest {
@@ -63,6 +63,11 @@ TEST_F(KeysTest, EachKeyMovesAsTheTableSays) {
         {"Ctrl+End in a form is swallowed", "d_card", 1, "b", 1, End, Ctrl, 1, "b"},
         {"Home in a form is the DataWindow's: in the field", "d_card", 3, "b", 1, Home, 0, 3, "b"},
         {"Page Down in a form is swallowed", "d_card", 1, "b", 1, PageDown, 0, 1, "b"},
+        {"Page Up in a form is swallowed", "d_card", 3, "b", 1, PageUp, 0, 3, "b"},
+        {"Page Down in a grid goes a page on, to the last row at most, same field", "d_entry", 1, "p_qty", 1, PageDown,
+         0, 3, "p_qty"},
+        {"Page Up in a grid goes a page back, to the first row at most, same field", "d_entry", 3, "p_qty", 1, PageUp,
+         0, 1, "p_qty"},
         {"Down in a form goes to the next field", "d_card", 1, "b", 1, Down, 0, 1, "c"},
         {"Down in the last field of a form goes to the first, same row", "d_card", 2, "d", 1, Down, 0, 2, "a"},
         {"Up in a form goes to the field before", "d_card", 2, "c", 1, Up, 0, 2, "b"},

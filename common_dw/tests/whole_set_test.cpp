@@ -397,7 +397,9 @@ TEST_F(WholeSetTest, RollbackPutsEveryItemBackInItsType) {
 
 TEST_F(WholeSetTest, TheTextArrowSort) {
     uo_common_dw* dw = goods();
+    dw->Resize(600, dw->Height());  // narrower than the columns: room to scroll
     dw->Modify("DataWindow.HorizontalScrollPosition=120");
+    ASSERT_EQ(dw->Describe("DataWindow.HorizontalScrollPosition").str(), "120");
     dw->uf_sortdw(" p_qty_t ");
     EXPECT_EQ(dw->Describe("p_qty_t.text").str(), "数量 ↑");
     EXPECT_EQ(dw->Describe("DataWindow.HorizontalScrollPosition").str(), "120");

@@ -2,6 +2,10 @@
 // column out of view, and the header sort after scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "grid/tests/fixture.h"
 #include "platform/datawindow/registry.h"
 #include "platform/ui/paint.h"
@@ -182,6 +186,62 @@ TEST_F(HScrollTest, AHeaderClickAfterScrollingSortsTheColumnDrawnUnderThePointer
     picture(*g, "hscroll_header_sort.png");
     user.click(*g, 10209 - 9600 + 100, 30);
     EXPECT_EQ(g->GetItemString(1, "c35").str(), "3-35");
+}
+
+// Scrolled to the right end, the grid loses range: columns hidden (as the
+// settings window and a saved layout hide them, by Modify), made narrower,
+// or the control made wider (a resize, a splitter).  The position follows
+// the end of the range at once, never beyond it, so the first columns are
+// drawn where they lie and a later change does not bring the old position
+// back.
+TEST_F(HScrollTest, ThePositionStaysWithinTheRangeWhenColumnsOrTheWidthChange) {
+    // The DataWindow control alone, without the grid's header look.
+    auto open_plain = [this] {
+        auto* g = open_grid<grid::DataWindowControl>("d_wide");
+        g->HScrollBar = true;
+        g->BorderStyle = 5;
+        for (int r = 1; r <= 3; ++r) g->InsertRow(0);
+        return g;
+    };
+    // A column hidden with its header text.
+    auto hide_from = [](int from) {
+        std::string m;
+        for (int c = from; c <= kColumns; ++c) m += "c" + std::to_string(c) + ".visible=0 c" + std::to_string(c) + "_t.visible=0 ";
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(grid::DataWindowControl&)> change;
+    } cases[] = {
+        {"columns 11 to 40 hidden", [&](grid::DataWindowControl& g) { EXPECT_EQ(g.Modify(hide_from(11)).str(), ""); }},
+        {"columns 5 to 40 hidden: all fit", [&](grid::DataWindowControl& g) { EXPECT_EQ(g.Modify(hide_from(5)).str(), ""); }},
+        {"the last column narrower", [](grid::DataWindowControl& g) { EXPECT_EQ(g.Modify("c40.width=10").str(), ""); }},
+        {"the control wider", [](grid::DataWindowControl& g) { g.Resize(3000, 800); }},
+        {"the control as wide as the content", [](grid::DataWindowControl& g) { g.Resize(kColumns * kPitch + 100, 800); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* g = open_plain();
+        EXPECT_EQ(g->Modify("DataWindow.HorizontalScrollPosition=99999").str(), "");
+        EXPECT_EQ(position(*g), range(*g));  // a setting beyond the end stops there
+        c.change(*g);
+        const int end = std::max(0, g->core().content_width() - g->Width());
+        EXPECT_EQ(position(*g), end);
+        EXPECT_EQ(g->core().hscroll(), end);
+        // Column 1 is drawn where it lies after the position.
+        EXPECT_EQ(field_span(*g, 1).first, 9 - end);
+        ui::Close(g->window());
+    }
+    // Hidden and shown again: the view stays where the hiding put it.
+    auto* g = open_plain();
+    EXPECT_EQ(g->Modify("DataWindow.HorizontalScrollPosition=99999").str(), "");
+    EXPECT_EQ(g->Modify(hide_from(5)).str(), "");
+    EXPECT_EQ(position(*g), 0);
+    std::string show;
+    for (int c = 5; c <= kColumns; ++c) show += "c" + std::to_string(c) + ".visible=1 c" + std::to_string(c) + "_t.visible=1 ";
+    EXPECT_EQ(g->Modify(show).str(), "");
+    EXPECT_EQ(position(*g), 0);
+    picture(*g, "hscroll_after_hide_and_show.png");
 }
 
 // A grid as wide as its control, or a control without HScrollBar, shows no

@@ -53,6 +53,7 @@ DataWindowControl::DataWindowControl() {
     // What the DataWindow shows changed: the control is painted again.
     core_.events().shown = [this] { InvalidateRect(); };
     core_.set_hscroll_bar([this] { return hscroll_bar_height(); });
+    core_.set_vscroll_bar([this] { return vscroll_bar_width(); });
     core_.events().scrollvertical = [this](long pos) {
         rt::EventResult r = raise("scrollvertical", {rt::Arg(static_cast<long>(lu_to_px_y(static_cast<int>(pos))))});
         return r ? static_cast<long>(*r) : 0L;
@@ -115,7 +116,7 @@ rt::String DataWindowControl::GetBandAtPointer() {
 }
 
 void DataWindowControl::on_mouse_move(int x, int y, std::uint32_t flags) {
-    if (hbar_drag(x)) return;
+    if (bar_drag(x, y)) return;
     if (!Enabled()) return;
     rt::Ref<Control> self(this);
     header_drag_to(x, y);
@@ -133,7 +134,7 @@ std::size_t DataWindowControl::field_offset(int x) {
 }
 
 void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
-    if (hbar_press(x, y)) return;
+    if (bar_press(x, y)) return;
     if (!Enabled()) return;
     if (header_press(x, y, flags)) return;
     core_.set_size(width_, height_);
@@ -192,7 +193,7 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
 }
 
 void DataWindowControl::on_lbutton_up(int x, int, std::uint32_t) {
-    hbar_release();
+    bar_release();
     rt::Ref<Control> self(this);
     if (header_release(x) && !self.valid()) return;
     pressed_ = false;
@@ -200,7 +201,7 @@ void DataWindowControl::on_lbutton_up(int x, int, std::uint32_t) {
 }
 
 void DataWindowControl::on_double_click(int x, int y, std::uint32_t) {
-    if (hbar_press(x, y)) return;  // a second press on the scroll bar
+    if (bar_press(x, y)) return;  // a second press on a scroll bar
     if (!Enabled()) return;
     // The pair's first press may have scrolled another row under the
     // pointer: the double click is on the row and object that press hit.
@@ -248,6 +249,10 @@ void DataWindowControl::on_key_down(int vk, int keyflags) {
             return;
         case 35:  // Ctrl+End, or End where no field takes typing: the last row
             core_.ScrollToRow(core_.RowCount());
+            return;
+        case 33:  // Page Up and Page Down: a page of rows, the current row with it
+        case 34:
+            core_.page_rows(vk == 34 ? 1 : -1);
             return;
         case 9:   // Tab: the next tab position, wrapping to the next row
         case 13:  // Enter: the same column of the next row
@@ -330,7 +335,8 @@ void DataWindowControl::focus_lost() {
 }
 
 void DataWindowControl::capture_lost() {
-    hbar_grab_ = -1;
+    hbar_.cancel();
+    vbar_.cancel();
     if (header_drag_.kind != HeaderDrag::Kind::None) {
         header_drag_ = HeaderDrag{};
         InvalidateRect();

@@ -33,6 +33,7 @@
 
 #include "platform/datawindow/api.h"
 #include "platform/ui/control.h"
+#include "platform/ui/scroll_bar.h"
 
 namespace ui {
 
@@ -80,6 +81,9 @@ public:
     void on_double_click(int x, int y, std::uint32_t flags) override;
     void on_rbutton_down(int x, int y, std::uint32_t flags) override;
     void on_key_down(int vk, int keyflags) override;
+    // The wheel scrolls the rows three a notch (the preview a page a
+    // notch), the current row stays; an open list scrolls its items.
+    void on_mouse_wheel(int x, int y, int notches) override;
     void on_text(const rt::String& text) override;
     void drag_within(Control& source, int x, int y) override;
     void drag_drop(Control& source) override;
@@ -132,23 +136,27 @@ private:
     // none.
     void move_on(int vk, bool back);
 
-    // The horizontal scroll bar (scroll_bar.cpp): with HScrollBar, along
-    // the bottom while the content is wider than the control.  Its arrows
-    // scroll a line, the track beside the thumb a page, and the thumb
-    // follows a drag; the position is the engine's HorizontalScrollPosition.
-    struct HBar {
-        gfx::Rect bar, left_arrow, right_arrow, thumb;  // pixels of the client area
-        int track_left = 0, track_right = 0;
-    };
+    // The scroll bars (scroll_bar.cpp).  With HScrollBar, one along the
+    // bottom while the content is wider than the rows' area; its position is
+    // the engine's HorizontalScrollPosition, its arrows scroll a line and
+    // its track the area's width.  With VScrollBar, one along the right edge
+    // while the rows do not all fit; its position is the first row shown,
+    // its arrows scroll a row and its track the rows wholly shown (in the
+    // print preview: a page each).  The bars move the view, not the current
+    // row; a press on one is no click of the DataWindow.
     int hscroll_bar_height() const;  // layout units; 0 without HScrollBar
-    bool hbar(HBar& out);  // false while no bar shows
-    // A press, a drag or the release on the bar: true when the bar took it.
-    bool hbar_press(int x, int y);
-    bool hbar_drag(int x);
-    bool hbar_release();
+    int vscroll_bar_width() const;   // layout units; 0 without VScrollBar
+    // Places both bars for the control as it is now (a bar that does not
+    // show gets an empty rectangle).
+    void place_bars();
+    // A press, a drag or the release on a bar: true when a bar took it.
+    bool bar_press(int x, int y);
+    bool bar_drag(int x, int y);
+    bool bar_release();
     void scroll_horizontally(long long to);
-    void paint_hbar(gfx::Canvas& c);
-    int hbar_grab_ = -1;  // while the thumb is dragged: the pointer's pixel offset into it
+    void scroll_vertically(long long to);  // 0-based: the first row (page) shown less 1
+    void paint_bars(gfx::Canvas& c);
+    ScrollBar hbar_{false}, vbar_{true};
 
     // Dragging a grid's header (header_drag.cpp): a press near a column's
     // right border sizes the column, one on its header moves it; a press

@@ -160,12 +160,14 @@ bool DataWindow::row_is_new(long row) const {
     return primary_[static_cast<std::size_t>(row - 1)].is_new;
 }
 
-long DataWindow::rows_per_page() const {
+long DataWindow::rows_per_page() const { return rows_fitting(view_height()); }
+
+long DataWindow::rows_fitting(int height) const {
     const Band* d = def_.band("detail");
     int dh = d ? d->height() : 0;
     const Band* h = def_.band("header");
     const Band* f = def_.band("footer");
-    int avail = view_height() - (h ? h->height() : 0) - (f ? f->height() : 0);
+    int avail = height - (h ? h->height() : 0) - (f ? f->height() : 0);
     if (dh <= 0) return 1;
     long n = avail / dh;
     return n < 1 ? 1 : n;
@@ -232,6 +234,7 @@ std::string ObjectRef::modify(std::string_view prop, std::string_view value) con
     auto o = owner_.lock();
     if (!o) return "object reference is no longer valid";
     DataWindow& d = **o;
+    const DataWindow::ShownChange told{d};
     std::string answer = d.apply_property(name_, lower_ascii(prop), std::string(value), true);
     if (d.grid_flow_pending_) d.flow_grid();
     return answer;
@@ -359,6 +362,36 @@ int DataWindow::ScrollPriorPage() {
         first_row_ = first;
         scroll_to(first);
         r = static_cast<int>(first_row_);
+    }
+    scrolled_from(before);
+    return r;
+}
+
+long DataWindow::max_first_row() const { return std::max(1L, RowCount() - rows_per_page() + 1); }
+
+void DataWindow::scroll_view(long first) {
+    const ShownChange told{*this};
+    ScrollSpot before = scroll_spot();
+    if (preview()) preview_scroll(first - std::clamp(preview_page_, 1L, std::max(1L, print_page_count())));
+    else first_row_ = std::clamp(first, 1L, max_first_row());
+    scrolled_from(before);
+}
+
+int DataWindow::page_rows(int direction) {
+    const ShownChange told{*this};
+    if (preview()) return (direction > 0 ? ScrollNextPage() : ScrollPriorPage()) < 0 ? -1 : 1;
+    const long n = RowCount();
+    if (n == 0) return 1;
+    const long per = rows_per_page();
+    const long row = std::clamp(current_row_ + direction * per, 1L, n);
+    // The text is accepted before anything moves; a refused one keeps both.
+    if (row != current_row_ && AcceptText() < 0) return -1;
+    ScrollSpot before = scroll_spot();
+    first_row_ = std::clamp(first_row_ + direction * per, 1L, max_first_row());
+    int r = 1;
+    if (row != current_row_) {
+        r = scroll_to(row);
+        if (r == 1) show_column(current_col_);
     }
     scrolled_from(before);
     return r;
@@ -622,6 +655,9 @@ std::uint64_t DataWindow::shown_digest() const {
 }
 
 void DataWindow::tell_shown() {
+    // A change of rows may have shown or hidden the vertical bar, and so
+    // moved the end of the horizontal range.
+    keep_hscroll_in_range();
     if (!events_.shown) return;
     const std::uint64_t now = shown_digest();
     if (now == shown_) return;

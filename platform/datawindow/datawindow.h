@@ -200,8 +200,12 @@ public:
     int SelectRow(long row, bool select);
     bool IsSelected(long row) const;
     long GetSelectedRow(long after) const;
+    // The horizontal scroll position stays within 0 .. max_hscroll() for
+    // the objects and size as they are now: a setting beyond is clamped, and
+    // so is the position each time a change of size, objects or rows has
+    // made the range shorter.  (The print preview scrolls over its page.)
     int hscroll() const { return hscroll_; }
-    void set_hscroll(int lu) { hscroll_ = lu < 0 ? 0 : lu; }
+    void set_hscroll(int lu);
     // The horizontal scroll bar of the control that shows this DataWindow:
     // `height_lu` answers its height in layout units, 0 while the control
     // has none (HScrollBar off).  The bar shows while the content is wider
@@ -211,8 +215,31 @@ public:
     int content_width() const;
     bool hscroll_bar_shown() const;
     // The highest position the bar scrolls to (the content's right edge at
-    // the control's right edge).
-    int max_hscroll() const { return std::max(0, content_width() - width_); }
+    // the right edge of the rows' area).
+    int max_hscroll() const { return std::max(0, content_width() - view_width()); }
+    // The vertical scroll bar of the control: `width_lu` answers its width
+    // in layout units, 0 while the control has none (VScrollBar off).  The
+    // bar shows while the rows do not all fit; it takes its width from the
+    // rows' area then.
+    void set_vscroll_bar(std::function<int()> width_lu) { vscroll_bar_ = std::move(width_lu); }
+    bool vscroll_bar_shown() const;
+    // The width the rows have: the control's less a vertical scroll bar.
+    int view_width() const;
+    // The highest first row shown: the last row on the last page.
+    long max_first_row() const;
+    // Scrolls the view so that `first` is the first row shown (clamped to
+    // 1 .. max_first_row()); the current row stays.  In the print preview
+    // `first` is the page to show, and the page is turned as
+    // ScrollNextPage turns it.  scrollvertical runs when the first row or
+    // the page changed.
+    void scroll_view(long first);
+    // Page Down (+1) and Page Up (-1) in the rows: the first row shown moves
+    // by the rows wholly shown, never past the last page, and the current
+    // row by as many, clamped to the rows, in the same column (the pending
+    // text is accepted first; rowfocuschanged and itemfocuschanged run).
+    // In the print preview a page is turned.  1, or -1 when the text was
+    // refused.
+    int page_rows(int direction);
     // The height the bands have: the control's less a horizontal scroll bar.
     int view_height() const;
     // Scrolls horizontally so that a column's field shows whole (as much
@@ -322,6 +349,9 @@ public:
     // takes no input.
     int open_drop_down();
     void close_drop_down() { drop_ = DropDownList(); }
+    // Scrolls the open list by `items` (negative: up), its highlight
+    // staying; false when no list is open.
+    bool scroll_list(long items);
     // Chooses item `index` (1-based) of the open list: the list closes and
     // the item's data value is stored (itemchanged with it).  1, or -1 when
     // no list is open, the index is outside it or the value is refused.
@@ -338,8 +368,10 @@ public:
     // Size of the control's client area in layout units (for paging and
     // the footer position).
     void set_size(int width, int height) {
+        if (width == width_ && height == height_) return;
         width_ = width;
         height_ = height;
+        keep_hscroll_in_range();
     }
     int height() const { return height_; }
     void set_pointer(int x, int y) { pointer_ = {x, y}; }
@@ -972,7 +1004,10 @@ private:
     long first_row_ = 1;
     int current_col_ = 0;
     int hscroll_ = 0;
-    std::function<int()> hscroll_bar_;
+    std::function<int()> hscroll_bar_, vscroll_bar_;
+    void keep_hscroll_in_range();
+    // Rows whose detail band fits whole in a height of the rows' area.
+    long rows_fitting(int height) const;
     ui::EditText edit_;
     bool edit_dirty_ = false;
     // Under a RefusalHeld: the item and the text AcceptText refused.

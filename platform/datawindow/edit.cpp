@@ -162,6 +162,14 @@ std::string DataWindow::edit_data(int col) {
     return text;
 }
 
+bool DataWindow::scroll_list(long items) {
+    const ShownChange told{*this};
+    if (!drop_down()) return false;
+    const long last = std::max(1L, static_cast<long>(drop_.items.size()) - drop_.lines + 1);
+    drop_.top = std::clamp(drop_.top + items, 1L, last);
+    return true;
+}
+
 bool DataWindow::type(std::string_view typed) {
     const ShownChange told{*this};
     if (typed.empty() || !item_editable(current_row_, current_col_)) return false;

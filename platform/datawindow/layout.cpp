@@ -146,7 +146,7 @@ std::pair<std::string, long> DataWindow::object_at(int px, int py) const {
 }
 
 bool DataWindow::pointer_inside() const {
-    return pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < width_ && pointer_.y < view_height();
+    return pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < view_width() && pointer_.y < view_height();
 }
 
 std::string DataWindow::GetObjectAtPointer() const {
@@ -366,7 +366,31 @@ int DataWindow::content_width() const {
 bool DataWindow::hscroll_bar_shown() const {
     if (!hscroll_bar_ || datastore_ || preview()) return false;
     const int h = hscroll_bar_();
-    return h > 0 && h < height_ && content_width() > width_;
+    return h > 0 && h < height_ && content_width() > view_width();
+}
+
+// The bars take room from each other: the vertical one shows when the rows
+// do not fit the height left beside a horizontal bar, and that one shows
+// when the content is wider than the width left beside a vertical bar that
+// the rows need even at the full height.
+bool DataWindow::vscroll_bar_shown() const {
+    if (!vscroll_bar_ || datastore_ || preview()) return false;
+    const int w = vscroll_bar_();
+    if (w <= 0 || w >= width_) return false;
+    const long n = RowCount();
+    const bool at_full_height = n > rows_fitting(height_);
+    const int h = hscroll_bar_ ? hscroll_bar_() : 0;
+    const bool hbar = h > 0 && h < height_ && content_width() > width_ - (at_full_height ? w : 0);
+    return n > rows_fitting(hbar ? height_ - h : height_);
+}
+
+int DataWindow::view_width() const { return vscroll_bar_shown() ? width_ - vscroll_bar_() : width_; }
+
+// The print preview scrolls over the page, not over the objects' layout.
+void DataWindow::set_hscroll(int lu) { hscroll_ = preview() ? std::max(0, lu) : std::clamp(lu, 0, max_hscroll()); }
+
+void DataWindow::keep_hscroll_in_range() {
+    if (hscroll_ > 0 && !preview()) set_hscroll(hscroll_);
 }
 
 int DataWindow::view_height() const { return hscroll_bar_shown() ? height_ - hscroll_bar_() : height_; }
@@ -382,7 +406,8 @@ void DataWindow::show_column(int col) {
     const long long x = self->int_property_for_row(field->name, "x", row);
     const long long w = std::max(0, self->int_property_for_row(field->name, "width", row));
     long long to = hscroll_;
-    if (x + w > to + width_) to = x + w - width_;
+    const int shown = view_width();
+    if (x + w > to + shown) to = x + w - shown;
     if (x < to) to = x;
     if (to != hscroll_) set_hscroll(static_cast<int>(std::clamp<long long>(to, 0, kMaxLayoutUnits)));
 }

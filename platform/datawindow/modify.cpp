@@ -200,7 +200,9 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
         auto n = parse_number(value);
         rt::Long lu = n ? rt::Long(*n) : rt::Long::null();  // null beyond the long's range
         if (lu.is_null()) return "invalid scroll position \"" + value + "\"";
-        set_hscroll(lu.get());
+        // Clamped to the range once the whole request has laid the columns
+        // out (the end of the call keeps the position in range).
+        hscroll_ = std::max(0, static_cast<int>(lu.get()));
         return "";
     }
     if (p == "table.select" || p == "table.sqlselect") {

@@ -846,15 +846,14 @@ void DataWindowControl::paint(gfx::Canvas& c) {
     gfx::Rect clip = c.clip();
     c.set_origin({origin.x + inner.left, origin.y + inner.top});
     // The rows end above a horizontal scroll bar.
-    core().set_size(width_, height_);
-    HBar bar;
-    const int rows_height = hbar(bar) ? bar.bar.top - inner.top : inner.height();
+    place_bars();
+    const int rows_height = hbar_.rect().empty() ? inner.height() : hbar_.rect().top - inner.top;
     c.clip_to({0, 0, inner.width(), rows_height});
     if (core().preview()) dw::render_preview(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true});
     else dw::render(core(), c, dw::RenderArea{inner.width(), rows_height, core().hscroll(), true, has_focus()});
     c.set_origin(origin);
     c.set_clip(clip);
-    paint_hbar(c);
+    paint_bars(c);
     paint_header_drag(c);
     auto sys = [](int i) { return ui::to_gfx(ui::sys_colour(i)); };
     if (BorderStyle == 5) c.edge(r, false, sys(22), sys(16), sys(21), sys(20));

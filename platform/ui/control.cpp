@@ -15,7 +15,11 @@ Desktop& desktop() { return rt::Application::current().service<Desktop>(); }
 namespace {
 bool same_name(const rt::String& a, std::string_view b) { return rt::event_key(a.str()) == rt::event_key(b); }
 
-bool is_mouse(std::uint32_t m) { return m >= msg::MouseMove && m <= msg::RButtonUp; }
+bool is_mouse(std::uint32_t m) { return (m >= msg::MouseMove && m <= msg::RButtonUp) || m == msg::MouseWheel; }
+// The notches of a wheel message's wParam.
+int wheel_notches(std::uint32_t wparam) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(wparam >> 16)) / msg::kWheelDelta;
+}
 
 std::uint64_t g_z = 0;
 }  // namespace
@@ -453,6 +457,7 @@ void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {
         case msg::LButtonDblClk: on_double_click(x, y, flags); break;
         case msg::RButtonDown: on_rbutton_down(x, y, flags); break;
         case msg::RButtonUp: on_rbutton_up(x, y, flags); break;
+        case msg::MouseWheel: on_mouse_wheel(x, y, wheel_notches(flags)); break;
         default: break;
     }
 }
@@ -479,6 +484,7 @@ std::int32_t Control::default_message(std::uint32_t m, std::uint32_t w, std::int
             case msg::LButtonDblClk: on_double_click(x, y, w); break;
             case msg::RButtonDown: on_rbutton_down(x, y, w); break;
             case msg::RButtonUp: on_rbutton_up(x, y, w); break;
+            case msg::MouseWheel: on_mouse_wheel(x, y, wheel_notches(w)); break;
         }
         return 0;
     }

@@ -62,6 +62,10 @@ inline constexpr std::uint32_t LButtonUp = 514;
 inline constexpr std::uint32_t LButtonDblClk = 515;
 inline constexpr std::uint32_t RButtonDown = 516;
 inline constexpr std::uint32_t RButtonUp = 517;
+// wParam: the wheel's turn in its high word (120 a notch, above 0 away from
+// the user), the buttons' flags in its low word; lParam: the point.
+inline constexpr std::uint32_t MouseWheel = 522;
+inline constexpr int kWheelDelta = 120;
 inline constexpr std::uint32_t User = 1024;
 }  // namespace msg
 
@@ -299,6 +303,9 @@ public:
     virtual void on_rbutton_up(int x, int y, std::uint32_t flags);
     virtual void on_key_down(int vk, int keyflags);
     virtual void on_key_up(int vk, int keyflags);
+    // The mouse wheel turned over the control: notches above 0 away from
+    // the user (up).  Controls that scroll scroll; others ignore it.
+    virtual void on_mouse_wheel(int x, int y, int notches) {}
     // Typed characters (GBK bytes); edits take them.
     virtual void on_text(const rt::String& text) {}
     // The user chooses the item with this text in the control's list (a

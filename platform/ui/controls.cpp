@@ -262,6 +262,42 @@ void MultiLineEdit::on_key_down(int vk, int keyflags) {
 
 rt::Integer MultiLineEdit::focus_from_keyboard() { return Control::focus_from_keyboard(); }
 
+void MultiLineEdit::scroll_lines(long long to) {
+    const EditView v = view();
+    const std::size_t last = v.lines.size() > v.page() ? v.lines.size() - v.page() : 0;
+    const auto top = static_cast<std::size_t>(std::clamp<long long>(to, 0, static_cast<long long>(last)));
+    if (top == top_line_) return;
+    top_line_ = top;
+    InvalidateRect();
+}
+
+void MultiLineEdit::on_lbutton_down(int x, int y, std::uint32_t flags) {
+    place_bar();
+    if (Enabled() && bar_.press(*this, lu_to_px_x(x), lu_to_px_y(y), 1, [this](long long to) { scroll_lines(to); }))
+        return;
+    SingleLineEdit::on_lbutton_down(x, y, flags);
+}
+
+void MultiLineEdit::on_mouse_move(int x, int y, std::uint32_t flags) {
+    place_bar();
+    if (bar_.drag(lu_to_px_x(x), lu_to_px_y(y), [this](long long to) { scroll_lines(to); })) return;
+    SingleLineEdit::on_mouse_move(x, y, flags);
+}
+
+void MultiLineEdit::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    if (bar_.release(*this)) return;
+    SingleLineEdit::on_lbutton_up(x, y, flags);
+}
+
+void MultiLineEdit::capture_lost() {
+    bar_.cancel();
+    SingleLineEdit::capture_lost();
+}
+
+void MultiLineEdit::on_mouse_wheel(int, int, int notches) {
+    if (Enabled()) scroll_lines(static_cast<long long>(top_line_) - 3LL * notches);
+}
+
 // --- drop-down list ------------------------------------------------------------------
 
 DropDownListBox::DropDownListBox() {
@@ -558,7 +594,8 @@ void RadioButton::on_key_down(int vk, int keyflags) {
 
 namespace {
 constexpr int kIndent = 19;       // pixels per level
-constexpr int kBarWidth = 16;     // the scroll bar, and its arrows' height
+constexpr int kBarWidth = ScrollBar::kThickness;
+constexpr int kWheelRows = 3;     // rows a notch of the wheel scrolls
 constexpr std::int64_t kTypingPause = 1000;  // ms after which typing starts a new search
 
 long handle_arg(const rt::Args& a, std::size_t i) {
@@ -825,20 +862,21 @@ TreeView::Geometry TreeView::geometry(std::size_t row_count) const {
         g.scroll_bar = true;
         g.bar = {g.body.right - kBarWidth, g.body.top, g.body.right, g.body.bottom};
         g.body.right = g.bar.left;
-        // The arrows are as tall as the bar is wide, or share a short bar.
-        const int arrow = std::min(g.bar.width(), g.bar.height() / 2);
-        g.track_top = g.bar.top + arrow;
-        g.track_bottom = std::max(g.track_top, g.bar.bottom - arrow);
     }
     return g;
 }
 
-gfx::Rect TreeView::thumb_rect(const Geometry& g, int n, int first) {
-    const int span = g.track_bottom - g.track_top;
-    if (!g.scroll_bar || span <= 0) return {};
-    const int thumb = std::clamp(span * g.page / std::max(1, n), std::min(8, span), span);
-    const int at = g.track_top + (span - thumb) * first / std::max(1, n - g.page);
-    return {g.bar.left, at, g.bar.right, at + thumb};
+ScrollBar TreeView::scroll_bar(const Geometry& g, int row_count, int first) {
+    ScrollBar b(true);
+    if (g.scroll_bar) b.place(g.bar, row_count, g.page, first);
+    return b;
+}
+
+void TreeView::place_bar() {
+    const auto rs = rows();
+    const Geometry g = geometry(rs.size());
+    const ScrollBar now = scroll_bar(g, static_cast<int>(rs.size()), first_row(rs.size(), g));
+    bar_.place(now.rect(), static_cast<long long>(rs.size()), g.page, now.pos());
 }
 
 int TreeView::first_row(std::size_t row_count, const Geometry& g) const {
@@ -889,15 +927,13 @@ TreeView::Hit TreeView::hit_test(int x, int y) const {
     const int first = first_row(rs.size(), g);
     Hit hit;
     if (g.scroll_bar && g.bar.contains(px, py)) {
-        if (g.track_bottom <= g.track_top) {
-            hit.part = py < (g.bar.top + g.bar.bottom) / 2 ? Part::LineUp : Part::LineDown;
-            return hit;
-        }
-        if (py < g.track_top) hit.part = Part::LineUp;
-        else if (py >= g.track_bottom) hit.part = Part::LineDown;
-        else {
-            const gfx::Rect thumb = thumb_rect(g, static_cast<int>(rs.size()), first);
-            hit.part = py < thumb.top ? Part::PageUp : py < thumb.bottom ? Part::Thumb : Part::PageDown;
+        switch (scroll_bar(g, static_cast<int>(rs.size()), first).hit(px, py)) {
+            case ScrollBar::Part::LineBack: hit.part = Part::LineUp; break;
+            case ScrollBar::Part::LineOn: hit.part = Part::LineDown; break;
+            case ScrollBar::Part::PageBack: hit.part = Part::PageUp; break;
+            case ScrollBar::Part::PageOn: hit.part = Part::PageDown; break;
+            case ScrollBar::Part::Thumb: hit.part = Part::Thumb; break;
+            case ScrollBar::Part::None: break;
         }
         return hit;
     }
@@ -990,24 +1026,34 @@ void TreeView::on_lbutton_down(int x, int y, std::uint32_t flags) {
     press_x_ = x;
     press_y_ = y;
     press_kept_ = true;
-    switch (hit.part) {
-        case Part::LineUp: scroll_to(top_row() - 1); return;
-        case Part::LineDown: scroll_to(top_row() + 1); return;
-        case Part::PageUp:
-        case Part::PageDown: {
-            const auto rs = rows();
-            const int page = geometry(rs.size()).page;
-            scroll_to(top_row() + (hit.part == Part::PageUp ? -page : page));
-            return;
-        }
-        case Part::Thumb: return;
-        default: break;
-    }
+    place_bar();
+    if (bar_.press(*this, lu_to_px_x(x), lu_to_px_y(y), 1, [this](long long to) { scroll_to(static_cast<int>(to)); }))
+        return;
     rt::Ref<TreeView> self(this);
     Control::on_lbutton_down(x, y, flags);  // the focus, and the capture until the release
     if (!self.valid()) return;
     if (hit.part == Part::Button) toggle(hit.handle);
     else if (hit.part == Part::Picture || hit.part == Part::Label) select(hit.handle);
+}
+
+void TreeView::on_mouse_move(int x, int y, std::uint32_t flags) {
+    place_bar();
+    if (bar_.drag(lu_to_px_x(x), lu_to_px_y(y), [this](long long to) { scroll_to(static_cast<int>(to)); })) return;
+    Control::on_mouse_move(x, y, flags);
+}
+
+void TreeView::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    if (bar_.release(*this)) return;
+    Control::on_lbutton_up(x, y, flags);
+}
+
+void TreeView::capture_lost() {
+    bar_.cancel();
+    Control::capture_lost();
+}
+
+void TreeView::on_mouse_wheel(int, int, int notches) {
+    if (Enabled()) scroll_to(top_row() - notches * kWheelRows);
 }
 
 void TreeView::on_double_click(int x, int y, std::uint32_t flags) {

@@ -15,6 +15,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/edit_view.h"
 #include "platform/ui/editing.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/units.h"
 
 namespace ui {
@@ -218,6 +219,22 @@ public:
     // caret and the selection as they were.
     void on_key_down(int vk, int keyflags) override;
     rt::Integer focus_from_keyboard() override;
+    // With VScrollBar a bar along the right edge scrolls the lines (arrows,
+    // track, a thumb that drags); the wheel scrolls three lines a notch.
+    // Neither moves the caret.
+    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
+    void on_mouse_move(int x, int y, std::uint32_t flags) override;
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    void capture_lost() override;
+    void on_mouse_wheel(int x, int y, int notches) override;
+    void paint(gfx::Canvas& c) override;
+    // The first line in view, counted from 0.
+    std::size_t first_line() const { return top_line_; }
+
+private:
+    void place_bar();
+    void scroll_lines(long long top);
+    ScrollBar bar_{true};
 };
 
 // An edit whose typing the mask limits, by the rules of ui::InputMask
@@ -423,7 +440,8 @@ enum class TreeNavigation {
 // item below the collapsed one gives the selection to it.  The selection is
 // kept in view: selecting an item (SelectItem too) expands the items above
 // it and scrolls to it.  Rows that do not fit scroll, with a vertical
-// scroll bar whose arrows and track take clicks.
+// scroll bar (ui::ScrollBar) whose arrows and track take clicks and whose
+// thumb drags.
 class TreeView : public TextControl {
 public:
     TreeView();
@@ -459,6 +477,12 @@ public:
     void on_lbutton_down(int x, int y, std::uint32_t flags) override;
     void on_double_click(int x, int y, std::uint32_t flags) override;
     void on_rbutton_down(int x, int y, std::uint32_t flags) override;
+    // A press on the thumb drags it: the rows follow until the release.
+    void on_mouse_move(int x, int y, std::uint32_t flags) override;
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    void capture_lost() override;
+    // The wheel scrolls three rows a notch; the selection stays.
+    void on_mouse_wheel(int x, int y, int notches) override;
     void on_key_down(int vk, int keyflags) override;
     void on_text(const rt::String& text) override;
 
@@ -508,12 +532,13 @@ private:
         int page = 1;         // rows that fit whole
         bool scroll_bar = false;
         gfx::Rect bar;        // the scroll bar, when there is one
-        // Its track between the arrows (empty in a bar too short for one).
-        int track_top = 0, track_bottom = 0;
     };
-    // The thumb on the track for `first` of `row_count` rows (empty
-    // without a track); the paint and the clicks use the same one.
-    static gfx::Rect thumb_rect(const Geometry& g, int row_count, int first);
+    // The scroll bar for `first` of `row_count` rows (placed nowhere
+    // without one); the paint and the clicks use the same one.
+    static ScrollBar scroll_bar(const Geometry& g, int row_count, int first);
+    // Places bar_, the one a press or a drag of the thumb acts on.
+    void place_bar();
+    ScrollBar bar_{true};
     Node* node(std::int32_t h);
     const Node* node(std::int32_t h) const;
     void erase(std::int32_t h);

@@ -1,5 +1,6 @@
 #include "platform/ui/driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -177,6 +178,24 @@ void TestDriver::mouse_down(Control& c, int x, int y) {
             t->mouse_input(msg::LButtonDown, desktop().pointer_x - t->screen_x(), desktop().pointer_y - t->screen_y(),
                            kLeftButtonFlag);
     });
+}
+
+void TestDriver::wheel(Control& c, int x, int y, int notches) {
+    set_pointer(c, x, y);
+    const int sx = desktop().pointer_x, sy = desktop().pointer_y;
+    // One message carries at most what its 16 bits hold; a longer turn
+    // comes as several, as the system sends it.
+    constexpr int kMost = 32767 / msg::kWheelDelta;
+    while (notches != 0) {
+        const int now = std::clamp(notches, -kMost, kMost);
+        notches -= now;
+        act([&] {
+            Control* t = desktop().control_at(sx, sy);
+            if (!t) return;
+            const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(now * msg::kWheelDelta));
+            t->mouse_input(msg::MouseWheel, sx - t->screen_x(), sy - t->screen_y(), static_cast<std::uint32_t>(delta) << 16);
+        });
+    }
 }
 
 void TestDriver::mouse_up(int sx, int sy) {

@@ -86,6 +86,10 @@ public:
     // press where no control is activates the window, but the empty
     // workspace of an MDI frame leaves its active sheet active).
     void click_at(Window& w, int x, int y);
+    // Turns the mouse wheel with the pointer at a point of the control (its
+    // units): the control under the pointer there gets the turn.  Notches
+    // above 0 turn the wheel away from the user (scrolling up).
+    void wheel(Control& c, int x, int y, int notches);
     // Button press and release separately (dragging, capture).
     void mouse_down(Control& c, int x, int y);
     void mouse_up(int screen_x, int screen_y);

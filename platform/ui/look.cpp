@@ -350,6 +350,8 @@ EditView SingleLineEdit::view() const {
 gfx::Rect SingleLineEdit::text_area() const {
     gfx::Rect t = client_px().inset(border_width(Border) + 1);
     t.left += 1;
+    // A multi-line edit's text ends beside its scroll bar.
+    if (const auto* m = dynamic_cast<const MultiLineEdit*>(this); m && m->VScrollBar) t.right -= ScrollBar::kThickness;
     return t;
 }
 
@@ -359,6 +361,22 @@ void SingleLineEdit::paint(gfx::Canvas& c) {
     border(c, r, Border);
     EditView v = view();
     v.draw(c, edit_state(), has_keyboard_focus() && Enabled(), Enabled() ? pixel_colour(TextColor) : sys(17));
+}
+
+void MultiLineEdit::place_bar() {
+    const EditView v = view();
+    const gfx::Rect inner = client_px().inset(border_width(Border));
+    if (!VScrollBar || inner.width() <= 2 * ScrollBar::kThickness) bar_.place({}, 0, 0, 0);
+    else
+        bar_.place({inner.right - ScrollBar::kThickness, inner.top, inner.right, inner.bottom},
+                   static_cast<long long>(v.lines.size()), static_cast<long long>(v.page()),
+                   static_cast<long long>(v.top_line));
+}
+
+void MultiLineEdit::paint(gfx::Canvas& c) {
+    SingleLineEdit::paint(c);
+    place_bar();
+    bar_.paint(c);
 }
 
 namespace {
@@ -498,26 +516,7 @@ void TreeView::paint(gfx::Canvas& c) {
                    gfx::text::SingleLine | gfx::text::VCenter | gfx::text::NoPrefix);
         }
     }
-    if (g.scroll_bar) {
-        // The scroll bar: arrows at both ends, the thumb on the track.
-        const gfx::Rect& b = g.bar;
-        c.fill(b, sys(0));
-        auto arrow = [&](gfx::Rect box, bool up) {
-            c.fill(box, sys(15));
-            raised(c, box);
-            const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-            for (int k = 0; k < 4; ++k) {
-                const int row = up ? cy - 2 + k : cy + 1 - k;
-                c.fill({cx - k, row, cx + k + 1, row + 1}, gfx::Rgb{});
-            }
-        };
-        arrow({b.left, b.top, b.right, g.track_top}, true);
-        arrow({b.left, g.track_bottom, b.right, b.bottom}, false);
-        if (const gfx::Rect tb = thumb_rect(g, static_cast<int>(rs.size()), first); !tb.empty()) {
-            c.fill(tb, sys(15));
-            raised(c, tb);
-        }
-    }
+    scroll_bar(g, static_cast<int>(rs.size()), first).paint(c);
     border(c, r, Border);
 }
 

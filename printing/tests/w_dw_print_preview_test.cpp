@@ -10,6 +10,7 @@
 #include "printing/tests/caller.h"
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 #include <string>
@@ -132,6 +133,50 @@ TEST_F(PreviewWindow, PagingMovesThePreviewAndTheIndicator) {
     // The source never moved.
     EXPECT_EQ(dw->GetRow().get(), 1);
     EXPECT_EQ(source("evaluate('page()',1)"), "1");
+}
+
+// The page's scroll bar, the wheel and the Page keys turn a page each, and
+// each turn sets the indicator through dw_print's scrollvertical.
+TEST_F(PreviewWindow, TheBarTheWheelAndThePageKeysTurnAPage) {
+    w_dw_print_preview& w = open();
+    ui::DataWindowControl& p = *w.dw_print;
+    long turns = 0;
+    auto& raised = p.core().events().scrollvertical;
+    raised = [&turns, raise = raised](long pos) {
+        ++turns;
+        return raise(pos);
+    };
+    // The bar along the right edge inside the 2-pixel border: its arrows
+    // 16 pixels high, the track between them.
+    const int bar_x = ui::px_to_lu_x(ui::lu_to_px_x(p.Width()) - 10);
+    const int down_arrow_y = ui::px_to_lu_y(ui::lu_to_px_y(p.Height()) - 10), up_arrow_y = ui::px_to_lu_y(10);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* page;
+    } steps[] = {
+        {"down arrow", [&] { user.click(p, bar_x, down_arrow_y); }, "2/12"},
+        {"Page Down", [&] { p.SetFocus(); user.press(34); }, "3/12"},
+        {"wheel towards the user", [&] { user.wheel(p, 400, 400, -1); }, "4/12"},
+        {"wheel two notches away", [&] { user.wheel(p, 400, 400, 2); }, "2/12"},
+        {"Page Up", [&] { user.press(33); }, "1/12"},
+        {"the track below the thumb", [&] { user.click(p, bar_x, down_arrow_y - ui::px_to_lu_y(20)); }, "2/12"},
+        {"up arrow", [&] { user.click(p, bar_x, up_arrow_y); }, "1/12"},
+    };
+    for (const Step& s : steps) {
+        const long before = turns;
+        s.act();
+        user.pump();
+        EXPECT_EQ(page(), s.page) << s.what;
+        EXPECT_EQ(turns, before + 1) << s.what;
+    }
+    // The thumb dragged to the end: the last page.
+    user.mouse_down(p, bar_x, ui::px_to_lu_y(16 + 3));
+    user.move_to(p, bar_x, p.Height() + 2000);
+    user.mouse_up(p.screen_x() + bar_x, p.screen_y() + p.Height() + 2000);
+    user.pump();
+    EXPECT_EQ(page(), "12/12");
+    EXPECT_TRUE(ui::write_png(ui::render_control(p), rt::String(::testing::TempDir() + "preview_bar_last_page.png")));
 }
 
 TEST_F(PreviewWindow, ResizeLaysTheColumnOut) {

@@ -107,6 +107,7 @@ TEST_F(Goods, QuotedRequestsTakeEffect) {
         {" destroy t_bar_qty1 ", {{"t_bar_qty1.type", "!"}, {"t_bar_qty2.type", "text"}}},
         {"", {}},
     };
+    d.set_size(500, 1200);  // narrower than the goods' columns: the scroll position has room
     for (auto& c : cases) {
         EXPECT_EQ(d.modify(c.request), "") << c.request;
         for (auto& [path, answer] : c.expect) EXPECT_EQ(d.describe(path), answer) << c.request << " / " << path;

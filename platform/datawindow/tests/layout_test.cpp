@@ -55,7 +55,9 @@ TEST_F(Grid, HitTests) {
     ASSERT_EQ(d.modify("qty.visible=0"), "");
     EXPECT_EQ(at(500, 228 + 10), "rq\t3");
     EXPECT_EQ(at(800, 228 + 10), "");
-    // Horizontal scrolling moves the content under the pointer.
+    // Horizontal scrolling moves the content under the pointer (of a grid
+    // narrower than its columns, so that there is room to scroll).
+    d.set_size(600, 76 + 76 * 10);
     ASSERT_EQ(d.modify("qty.visible=1 DataWindow.HorizontalScrollPosition=400"), "");
     EXPECT_EQ(at(100, 228 + 10), "qty\t3");
     // Scrolling down: the first row shown is 3.

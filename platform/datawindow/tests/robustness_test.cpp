@@ -320,7 +320,8 @@ TEST_F(Hostile, PropertiesBeyondTheLayoutUnitsAreRefusedOrCountAsZero) {
     };
     for (auto& c : cases) EXPECT_EQ(d.modify(c.request).empty(), c.ok) << c.request;
     EXPECT_EQ(d.describe("DataWindow.Header.Height"), "32767");
-    EXPECT_EQ(d.describe("DataWindow.HorizontalScrollPosition"), "2147483647");
+    // A position beyond the objects stops at their right edge.
+    EXPECT_EQ(d.describe("DataWindow.HorizontalScrollPosition"), std::to_string(d.max_hscroll()));
     // The pointer at the far right with the largest scroll position: the sum
     // is made without overflow.
     d.set_size(2000, 40000);
@@ -374,12 +375,12 @@ TEST_F(Hostile, PropertiesBeyondTheLayoutUnitsAreRefusedOrCountAsZero) {
         e.set_pointer(h.x, h.y);
         EXPECT_EQ(e.GetObjectAtPointer(), h.answer) << h.x << "," << h.y;
     }
+    // The objects reach to the end of the layout units (the edge text
+    // begins there): the position stops with that end at the right edge.
     ASSERT_EQ(e.modify("DataWindow.HorizontalScrollPosition=2147483647"), "");
+    EXPECT_EQ(e.hscroll(), 32767 - 500);
     e.set_pointer(499, 10);
     EXPECT_EQ(e.GetObjectAtPointer(), "");
-    ASSERT_EQ(e.modify("DataWindow.HorizontalScrollPosition=32767"), "");
-    e.set_pointer(10, 10);
-    EXPECT_EQ(e.GetObjectAtPointer(), "edge_t\t0");
 }
 
 }  // namespace
