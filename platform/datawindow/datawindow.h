@@ -248,18 +248,22 @@ public:
     // display value of the column's code table (or of its drop-down
     // DataWindow) is stored as its data value.
     int AcceptText();
+    // AcceptText, but for the text refused last, standing unchanged on its
+    // item: -1 at once, with no event and no message.
+    int accept_unless_refused();
     // While the object lives, AcceptText answers -1 at once, with no event
     // and no message, for a text it refused already while the object lives
     // and that stands unchanged on the same item: when the focus leaves, a
     // losefocus script that accepts the text the control refused a moment
-    // before shows no second box.
+    // before shows no second box.  (Sort and Filter never refuse again the
+    // text refused last while it stands unchanged on its item.)
     class RefusalHeld {
     public:
-        explicit RefusalHeld(DataWindow& d) : d_(d), was_(d.refusal_held_) { d.refusal_held_ = true; }
-        ~RefusalHeld() {
-            d_.refusal_held_ = was_;
-            if (!was_) d_.refused_.reset();
+        explicit RefusalHeld(DataWindow& d) : d_(d), was_(d.refusal_held_) {
+            if (!was_) d.refused_.reset();
+            d.refusal_held_ = true;
         }
+        ~RefusalHeld() { d_.refusal_held_ = was_; }
         RefusalHeld(const RefusalHeld&) = delete;
         RefusalHeld& operator=(const RefusalHeld&) = delete;
 
@@ -954,7 +958,8 @@ private:
     std::function<int()> hscroll_bar_;
     ui::EditText edit_;
     bool edit_dirty_ = false;
-    // Under a RefusalHeld: the item and the text AcceptText refused.
+    // The item and the text AcceptText refused last (its row follows the
+    // record), which a RefusalHeld, Sort and Filter do not refuse again.
     bool refusal_held_ = false;
     struct Refused {
         long row;
