@@ -249,6 +249,42 @@ TEST_F(OwnObjectsTest, ANewRowShowsItsOwnIdentityAndItsCorrectionChangesThatRow)
     }
 }
 
+// The operator appends two rows with Down at the last row, fills the first
+// and saves, then fills the second and saves.  The empty row stays new
+// through the first save, and each row is inserted once, when it is first
+// filled; the second save neither fails nor repeats the first row.
+TEST_F(OwnObjectsTest, AnEmptyNewRowStaysNewThroughASaveAndIsInsertedWhenFilled) {
+    constexpr int Tab = 9, Down = 40;
+    ASSERT_TRUE(use(Db::Run));
+    uo_common_dw* dw = open("d_entry");
+    const long rows = dw->Retrieve().get();
+    ASSERT_EQ(rows, 20);
+    dw->uf_setfocus(rows, "p_id");
+    user.press(Down);  // appends a row and stays
+    user.press(Down);
+    user.press(Down);  // appends another
+    ASSERT_EQ(dw->RowCount().get(), rows + 2);
+    ASSERT_EQ(dw->GetRow().get(), rows + 1);
+    user.type("N1");
+    user.press(Tab);
+    user.type("新一");
+    ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+    EXPECT_EQ(dw->GetItemStatus(rows + 1, 0), dw::RowStatus::NotModified);
+    EXPECT_EQ(dw->GetItemStatus(rows + 2, 0), dw::RowStatus::New);
+    const std::string select = "SELECT p_id, p_name FROM goods WHERE p_id IN ('N1', 'N2') ORDER BY p_id";
+    EXPECT_EQ(stored(select, 2), Lines{"N1|新一"});
+
+    type_into(*dw, rows + 2, "p_id", "N2");
+    type_into(*dw, rows + 2, "p_name", "新二");
+    ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+    EXPECT_EQ(stored(select, 2), (Lines{"N1|新一", "N2|新二"}));
+    EXPECT_EQ(stored("SELECT count(*) FROM goods", 1), Lines{"22"});
+    EXPECT_EQ(dw->GetItemStatus(rows + 2, 0), dw::RowStatus::NotModified);
+    // Saved again, nothing is sent.
+    ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+    EXPECT_EQ(boxes(), Lines{});
+}
+
 // With AutoCommit each statement of a save stores itself.  When a later
 // row fails, the rows stored before it are marked stored at once; the
 // operator mends the failing row, and the next save sends it alone: a new

@@ -52,11 +52,14 @@ std::string db_column(const ColumnDef& c) {
 }
 }  // namespace
 
+// As the runtime's: changed rows (DataModified!, NewModified!) become
+// NotModified!; a New! row, which holds nothing to write, stays new, so that
+// it is inserted once it is filled, whatever saves came before.
 int DataWindow::ResetUpdate() {
     delete_.change().clear();
     for (auto* b : {&primary_, &filter_})
         for (auto& r : b->change()) {
-            r.is_new = false;
+            if (r.any_modified()) r.is_new = false;
             r.settle();
         }
     stop_waiting();
