@@ -59,6 +59,7 @@ void DataWindow::after_definition_change() {
     filter_.change().clear();
     delete_.change().clear();
     stop_waiting();
+    last_arguments_.clear();
     children_.clear();
     value_items_.clear();
     code_tables_.clear();

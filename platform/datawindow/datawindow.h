@@ -462,6 +462,9 @@ public:
     // Binds the platform's transaction object (it must outlive the binding).
     void SetTransObject(db::Transaction& t);
     Transaction* transaction() const { return trans_; }
+    // Fewer arguments than the object declares: the missing ones are those
+    // of the last Retrieve since the object was loaded (DataObject, Create);
+    // where none gave them, the retrieval fails with a dberror naming them.
     long Retrieve(const std::vector<Value>& args = {});
     // Writes the changes.  With reset_flags the flags are reset at once.
     // Without, they stay until the work is stored: on a transaction that can
@@ -938,6 +941,9 @@ private:
     bool is_child_ = false;
     bool follows_parent_ = false;
     bool auto_retrieved_ = false;  // retrieved (by anyone) since it was made
+    // The arguments of the last Retrieve since the object was loaded: those
+    // a later Retrieve leaves out.
+    std::vector<Value> last_arguments_;
     void bind_like(const DataWindow& parent);
     // The child of a drop-down DataWindow column for a look-up: retrieved
     // first when it is empty and never was (see GetChild).

@@ -101,17 +101,18 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
         record(LogEntry::Retrieve, select, "-1");
         return -1;
     }
-    long start = events_.retrievestart ? events_.retrievestart() : 0;
-    if (start == 1) return 0;  // 1: do not retrieve; 2: keep the rows and add to them
-    // The drop-down children this one shows its values by, when empty.
-    if (!is_child_) retrieve_empty_children();
-    AcceptText();
     std::vector<std::string> names;
     // Comments as the connection's server reads them (the first reading of
     // one that is not known: comments that do not nest).
     const std::vector<db::detail::CommentReading> readings = trans_->comment_readings();
     std::string sql = bind_names(select, names, readings.empty() ? db::detail::CommentReading{} : readings.front());
+    // The arguments not given are those of the last Retrieve since the
+    // object was loaded; one that was never given fails the retrieval,
+    // never bound as null in silence.
+    std::vector<Value> given = args;
+    for (std::size_t k = given.size(); k < last_arguments_.size(); ++k) given.push_back(last_arguments_[k]);
     std::vector<Value> params;
+    std::vector<std::string> missing;
     for (auto& n : names) {
         std::size_t k = 0;
         while (k < def_.arguments.size() && lower_ascii(def_.arguments[k].name) != n) ++k;
@@ -119,8 +120,28 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
             fire_dberror(-1, "unknown retrieval argument :" + n, select, Buffer::Primary, 0);
             return -1;
         }
-        params.push_back(k < args.size() ? args[k] : Value());
+        if (k >= given.size()) {
+            if (std::find(missing.begin(), missing.end(), def_.arguments[k].name) == missing.end())
+                missing.push_back(def_.arguments[k].name);
+            continue;
+        }
+        params.push_back(given[k]);
     }
+    if (!missing.empty()) {
+        std::string list;
+        for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+        record(LogEntry::Retrieve, select, "-1");
+        fire_dberror(-1, "Retrieval argument" + std::string(missing.size() > 1 ? "s " : " ") + list +
+                             " not given, and no earlier Retrieve gave " + (missing.size() > 1 ? "them" : "it"),
+                     select, Buffer::Primary, 0);
+        return -1;
+    }
+    last_arguments_ = std::move(given);
+    long start = events_.retrievestart ? events_.retrievestart() : 0;
+    if (start == 1) return 0;  // 1: do not retrieve; 2: keep the rows and add to them
+    // The drop-down children this one shows its values by, when empty.
+    if (!is_child_) retrieve_empty_children();
+    AcceptText();
     std::size_t nc = def_.columns.size();
     Rows rows;
     rows.reserve(std::max<std::size_t>(primary_.size() + filter_.size(), 64));

@@ -689,6 +689,63 @@ TEST_F(Data, RetrievalArgumentsAreBound) {
     }
 }
 
+// A Retrieve without arguments, or with fewer than the object declares,
+// takes the missing ones from the last Retrieve of the object since it was
+// loaded.  Where no Retrieve gave them, it fails with a dberror naming them
+// and binds nothing: never a null in silence.  A DataObject set again, or a
+// Create, forgets them.
+TEST_F(Data, MissingRetrievalArgumentsAreTheLastOnesOrAnError) {
+    exec(db::testdb::ddl("CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh VARCHAR(50), dwname VARCHAR(50), "
+                         "colname VARCHAR(50), colvisible CHAR(1), userid VARCHAR(50))"));
+    exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('1', 'd_x', 'a', '1', 'u1')");
+    exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('2', 'd_x', 'b', '1', 'u2')");
+    exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('3', 'd_y', 'c', '1', 'u2')");
+    DataWindow lay;
+    ASSERT_TRUE(lay.set_dataobject("d_layout"));
+    lay.SetTransObject(sqlca);
+    lay.events().dberror = d.events().dberror;
+    auto names = [&] {
+        std::string out;
+        for (long r = 1; r <= lay.RowCount(); ++r) out += lay.GetItemString(r, "colname");
+        return out;
+    };
+    EXPECT_EQ(lay.Retrieve(), -1);
+    ASSERT_EQ(dberrors.size(), 1u);
+    EXPECT_EQ(dberrors[0], "Retrieval arguments dw, userid not given, and no earlier Retrieve gave them");
+    EXPECT_EQ(lay.Retrieve({Value::string("d_x")}), -1);
+    ASSERT_EQ(dberrors.size(), 2u);
+    EXPECT_EQ(dberrors[1], "Retrieval argument userid not given, and no earlier Retrieve gave it");
+    EXPECT_EQ(lay.RowCount(), 0);
+
+    ASSERT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u2")}), 1);
+    EXPECT_EQ(names(), "b");
+    lay.Reset();
+    EXPECT_EQ(lay.Retrieve(), 1);  // both as before
+    EXPECT_EQ(names(), "b");
+    EXPECT_EQ(lay.Retrieve({Value::string("d_y")}), 1);  // the second as before
+    EXPECT_EQ(names(), "c");
+    EXPECT_EQ(lay.Retrieve(), 1);  // the last Retrieve's: d_y and u2
+    EXPECT_EQ(names(), "c");
+    // A SELECT changed by Modify keeps them.
+    ASSERT_EQ(lay.modify("datawindow.table.select = \"SELECT dwset.id, xh, dwname, colname, colvisible FROM dwset "
+                         "WHERE dwset.dwname = :dw AND dwset.userid = :userid AND xh > '0'\""),
+              "");
+    EXPECT_EQ(lay.Retrieve(), 1);
+    EXPECT_EQ(names(), "c");
+    EXPECT_EQ(dberrors.size(), 2u);
+
+    ASSERT_TRUE(lay.set_dataobject("d_layout"));
+    lay.SetTransObject(sqlca);
+    EXPECT_EQ(lay.Retrieve(), -1);
+    ASSERT_EQ(dberrors.size(), 3u);
+    EXPECT_EQ(dberrors[2], dberrors[0]);
+    ASSERT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u1")}), 1);
+    ASSERT_EQ(lay.create(lay.describe("DataWindow.Syntax")), 1);
+    lay.SetTransObject(sqlca);
+    EXPECT_EQ(lay.Retrieve(), -1);
+    EXPECT_EQ(dberrors.size(), 4u);
+}
+
 TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {
     EXPECT_EQ(d.modify("DataWindow.Table.Select=\"SELECT goods.id, goods.name, goods.qty, goods.rq FROM goods WHERE qty > 6\""), "");
     EXPECT_EQ(d.Retrieve(), 2);
