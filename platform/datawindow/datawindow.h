@@ -642,7 +642,24 @@ private:
         void forget_original() {
             if (auto* ch = cur.changes()) ch->orig.clear();
         }
-        void settle() { cur.drop_changes(); }
+        // The values become the originals, unchanged; what the database
+        // holds in a form of its own stays for the items not changed.
+        void settle() {
+            RowChanges* ch = cur.changes();
+            if (!ch) return;
+            bool kept = false;
+            for (std::size_t c = 0; c < ch->stored.size(); ++c) {
+                if (modified(c)) ch->stored[c] = Value();
+                kept = kept || !ch->stored[c].is_null();
+            }
+            if (!kept) {
+                cur.drop_changes();
+                return;
+            }
+            ch->orig.clear();
+            ch->mod.clear();
+            ch->written.clear();
+        }
         // What a transaction that has not ended yet holds of the row (see
         // Update), or nullptr.
         const RowChanges::Written* written() const {
@@ -657,10 +674,15 @@ private:
             return w ? w->deleted : is_new;
         }
         // The value the database holds for item c: as last written inside
-        // the pending transaction, else the original.
+        // the pending transaction, else in the form it was read in where
+        // the database keeps a form of its own, else the original.
         Value held(std::size_t c) const {
             const RowChanges::Written* w = written();
-            return w && !w->deleted ? w->values[c] : original(c);
+            const bool live = w && !w->deleted;
+            if (live && c < w->wrote.size() && w->wrote[c]) return w->values[c];
+            if (const RowChanges* ch = cur.changes(); ch && c < ch->stored.size() && !ch->stored[c].is_null())
+                return ch->stored[c];
+            return live ? w->values[c] : original(c);
         }
         // What a row has beside its values and their order, which the
         // pages laid out from the rows never read: whether it is selected,
@@ -826,6 +848,7 @@ private:
     struct Sent {
         Row* row;
         bool deleted;
+        std::vector<std::size_t> columns;  // the items written
     };
     std::vector<RowToWrite> rows_to_write() const;
     bool update_target(const std::vector<RowToWrite>& rows, UpdateTarget& target);

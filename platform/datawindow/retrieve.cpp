@@ -33,6 +33,23 @@ std::optional<Value> stored(const Value& v, const ColType& t) {
     return v;
 }
 
+// Whether `v`, read from `f`, is written in the form the database gave
+// it: a text as that text (a date or time in the form it is written in,
+// "yyyy-mm-dd hh:mm:ss"), a number as a number (whole numbers and reals
+// compare by value).
+bool same_form(const Field& f, const Value& v) {
+    if (f.kind == Kind::String) {
+        switch (v.kind()) {
+            case Kind::String: return true;
+            case Kind::Date: return rt::iso_text(v.as_date()) == f.text;
+            case Kind::Time: return rt::iso_text(v.as_time()) == f.text;
+            case Kind::DateTime: return rt::iso_text(v.as_datetime()) == f.text;
+            default: return false;
+        }
+    }
+    return v.is_number();
+}
+
 // Replaces :name placeholders outside literals and comments (read as
 // `comments` reads them) with ?, listing the names.  A comment between the
 // clauses is copied as it stands: a quote or a colon inside it is no part
@@ -163,7 +180,11 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     // A date or time the column cannot hold fails the retrieval: it is never
     // shown as another value, nor as null.
     std::string refused;
-    auto sink = [&rows, &arena, &take, &refused, this](const Field* items, std::size_t count) {
+    // Where the database finds a row only by the very form it holds an item
+    // in, an item read in another form than its value is written in is
+    // kept as read (see Row::held).
+    const bool as_stored = trans_->compares_as_stored();
+    auto sink = [&rows, &arena, &take, &refused, as_stored, this](const Field* items, std::size_t count) {
         Row& r = rows.emplace_back(arena.make());
         Cell* cells = &r.cur.cell(0);  // once: the stores below may alias the row
         const Take* t = take.data();
@@ -179,8 +200,14 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
                 cells[i].set_decimal(decimal_of(f.num));
             } else if (f.kind != Kind::Null) {
                 const ColType& type = def_.columns[i].type;
-                if (auto c = stored(f.value(), type)) cells[i].set(*c);
-                else if (type.is_temporal() && refused.empty())
+                if (auto c = stored(f.value(), type)) {
+                    cells[i].set(*c);
+                    if (as_stored && !same_form(f, *c)) {
+                        std::vector<Value>& held = r.changes().stored;
+                        held.resize(take.size());
+                        held[i] = f.value();
+                    }
+                } else if (type.is_temporal() && refused.empty())
                     refused = "row " + std::to_string(rows.size()) + ", column " + def_.columns[i].name + ": '" +
                               f.value().text() + "' is no " + type.text() + " of the calendar (0001-01-01 to 9999-12-31)";
             }
