@@ -333,6 +333,38 @@ TEST_F(FilterBarTest, LinkShowsAllAndEnterSearches) {
     EXPECT_EQ(names(), Lines{});
 }
 
+// The operator types abc into 数量 and goes to the bar's value: the text is
+// refused as the focus leaves, once.  Enter there filters the rows without
+// refusing it a second time, the value typed in the bar stays, and the text
+// stays pending on its record.
+TEST_F(FilterBarTest, ATextRefusedAsTheFocusLeftIsNotRefusedAgainByTheSearch) {
+    bar->uf_regdw(*dw);
+    ASSERT_EQ(dw->Modify("qty.tabsequence=10").str(), "");
+    int x = 0, y = 0, wd = 0, h = 0;
+    ASSERT_TRUE(dw->core().object_box("qty", 2, x, y, wd, h));  // ABC NUT
+    user.click(*dw, x + wd / 2, y + h / 2);
+    dw->SelectText(1, 100);
+    user.type("abc");
+    take_boxes();
+    search(1, "包含", "b");
+    const std::string refused = "DataWindow Error|Item 'abc' does not pass validation test.|StopSign!";
+    EXPECT_EQ(take_boxes(), Lines{refused});
+    EXPECT_EQ(filter(), "upper(LookUpDisplay(name)) like '%B%'");
+    EXPECT_EQ(names(), (Lines{"ABC NUT", "BOLT", "XABCX"}));
+    EXPECT_EQ(bar->sle_1->Text.str(), "b");
+    EXPECT_EQ(dw->GetItemString(dw->GetRow().get(), "name").str(), "ABC NUT");
+    EXPECT_EQ(dw->GetText().str(), "abc");
+    EXPECT_EQ(dw->GetItemString(dw->GetRow().get(), "qty").str(), "5");
+    // Searched again with the text unchanged: still no second box.
+    user.press(13);
+    bar->sle_1->set_text("");
+    user.type("n");
+    user.press(13);
+    EXPECT_EQ(take_boxes(), Lines{});
+    EXPECT_EQ(names(), (Lines{"ABC NUT", "O'NEIL"}));
+    EXPECT_EQ(dw->GetText().str(), "abc");
+}
+
 // The operator list starts on its first item, chosen: Down goes to the
 // second, Up back, and the search takes the operator the keys chose.
 TEST_F(FilterBarTest, TheFirstDownOnTheOperatorsMovesToTheNext) {

@@ -142,7 +142,11 @@ std::vector<std::string> CommonDwTest::boxes() {
 }
 
 void CommonDwTest::rows(uo_common_dw& dw, int n) {
-    for (int i = 0; i < n; ++i) dw.InsertRow(0);
+    for (int i = 0; i < n; ++i) {
+        // Taken as retrieved: marked changed, then reset.
+        const long r = dw.InsertRow(0).get();
+        dw.SetItemStatus(r, 0, dw::Buffer::Primary, dw::RowStatus::DataModified);
+    }
     dw.ResetUpdate();
 }
 

@@ -60,6 +60,27 @@ column(band=detail id=4 tabsequence=40 x="636" y="4" height="68" width="200" nam
 column(band=detail id=5 tabsequence=50 x="845" y="4" height="68" width="200" name=note )
 )SYN";
 
+// d_stamps1, d_stamps2: table stamps with updatewhere 1 and 2; its dates
+// and times as the database holds them, n a number.
+const char* const kStamps = R"SYN(release 9;
+datawindow(style=grid units=0 )
+header(height=76 )
+detail(height=76 )
+table(column=(type=long key=yes update=yes name=id dbname="stamps.id" )
+ column=(type=date update=yes name=d dbname="stamps.d" )
+ column=(type=datetime update=yes name=dt dbname="stamps.dt" )
+ column=(type=time update=yes name=t dbname="stamps.t" )
+ column=(type=long update=yes name=n dbname="stamps.n" )
+ column=(type=char(20) update=yes name=note dbname="stamps.note" )
+ retrieve="SELECT stamps.id, stamps.d, stamps.dt, stamps.t, stamps.n, stamps.note FROM stamps ORDER BY stamps.id" update="stamps" updatewhere=@ )
+column(band=detail id=1 tabsequence=10 x="9" y="4" height="68" width="100" name=id )
+column(band=detail id=2 tabsequence=20 x="118" y="4" height="68" width="300" name=d )
+column(band=detail id=3 tabsequence=30 x="427" y="4" height="68" width="500" name=dt )
+column(band=detail id=4 tabsequence=40 x="936" y="4" height="68" width="300" name=t )
+column(band=detail id=5 tabsequence=50 x="1245" y="4" height="68" width="100" name=n )
+column(band=detail id=6 tabsequence=60 x="1354" y="4" height="68" width="300" name=note )
+)SYN";
+
 class OwnObjectsTest : public CommonDwTest {
 protected:
     // Which database: the run's (SQLite, or the test server), or an SQLite
@@ -72,6 +93,9 @@ protected:
             std::string syntax = kStock;
             syntax.replace(syntax.find('@'), 1, 1, where);
             EXPECT_EQ(dw::registry().add(std::string("d_stock") + where, syntax), "");
+            syntax = kStamps;
+            syntax.replace(syntax.find('@'), 1, 1, where);
+            EXPECT_EQ(dw::registry().add(std::string("d_stamps") + where, syntax), "");
         }
         was_ = host_->sqlca;
     }
@@ -247,6 +271,42 @@ TEST_F(OwnObjectsTest, ANewRowShowsItsOwnIdentityAndItsCorrectionChangesThatRow)
         EXPECT_EQ(stored(select, 3), before);
         EXPECT_EQ(boxes(), Lines{});
     }
+}
+
+// The operator appends two rows with Down at the last row, fills the first
+// and saves, then fills the second and saves.  The empty row stays new
+// through the first save, and each row is inserted once, when it is first
+// filled; the second save neither fails nor repeats the first row.
+TEST_F(OwnObjectsTest, AnEmptyNewRowStaysNewThroughASaveAndIsInsertedWhenFilled) {
+    constexpr int Tab = 9, Down = 40;
+    ASSERT_TRUE(use(Db::Run));
+    uo_common_dw* dw = open("d_entry");
+    const long rows = dw->Retrieve().get();
+    ASSERT_EQ(rows, 20);
+    dw->uf_setfocus(rows, "p_id");
+    user.press(Down);  // appends a row and stays
+    user.press(Down);
+    user.press(Down);  // appends another
+    ASSERT_EQ(dw->RowCount().get(), rows + 2);
+    ASSERT_EQ(dw->GetRow().get(), rows + 1);
+    user.type("N1");
+    user.press(Tab);
+    user.type("新一");
+    ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+    EXPECT_EQ(dw->GetItemStatus(rows + 1, 0), dw::RowStatus::NotModified);
+    EXPECT_EQ(dw->GetItemStatus(rows + 2, 0), dw::RowStatus::New);
+    const std::string select = "SELECT p_id, p_name FROM goods WHERE p_id IN ('N1', 'N2') ORDER BY p_id";
+    EXPECT_EQ(stored(select, 2), Lines{"N1|新一"});
+
+    type_into(*dw, rows + 2, "p_id", "N2");
+    type_into(*dw, rows + 2, "p_name", "新二");
+    ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+    EXPECT_EQ(stored(select, 2), (Lines{"N1|新一", "N2|新二"}));
+    EXPECT_EQ(stored("SELECT count(*) FROM goods", 1), Lines{"22"});
+    EXPECT_EQ(dw->GetItemStatus(rows + 2, 0), dw::RowStatus::NotModified);
+    // Saved again, nothing is sent.
+    ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+    EXPECT_EQ(boxes(), Lines{});
 }
 
 // With AutoCommit each statement of a save stores itself.  When a later
@@ -433,6 +493,61 @@ TEST_F(OwnObjectsTest, UpdatewhereFindsTheRowAsItWasRetrieved) {
             }
         }
         for (ui::Window* w : user.screen().windows()) ui::Close(w);
+    }
+}
+
+// Dates and times that the database holds in the forms SQLite's own
+// functions and other programs write (milliseconds, an ISO T, a date alone
+// in a date-time column, a day with its midnight in a date column, HH:MM,
+// HH:MM:SS.ff) and a number held as a text: updatewhere 1 and 2 find each
+// row nobody else touched, whichever item changes and for a delete, and
+// after a save by the form then written.  A server holds the same rows in
+// its own forms and saves them alike.  (SQLite's ODBC driver hands dates
+// and times on in the library's own form, not as stored.)
+TEST_F(OwnObjectsTest, UpdatewhereFindsARowWhateverFormItsItemsAreStoredIn) {
+    for (char where : {'1', '2'}) {
+        SCOPED_TRACE(std::string("updatewhere=") + where);
+        ASSERT_TRUE(use(Db::Run));
+        const bool pg = server();
+        run(std::string("CREATE TABLE stamps (id integer NOT NULL PRIMARY KEY, d date, dt ") +
+            (pg ? "timestamp" : "datetime") + ", t time, n " + (pg ? "integer" : "varchar(10)") +
+            ", note varchar(20))");
+        run("INSERT INTO stamps VALUES (1, '2024-05-01', '2024-05-01 10:00:00.000', '10:30', '007', 'a')");
+        run("INSERT INTO stamps VALUES (2, '2024-05-01 00:00:00', '2024-05-01T10:00:00', '10:30:15.25', '8', "
+            "'b')");
+        run("INSERT INTO stamps VALUES (3, '2024-05-03', '2024-05-02', '23:59:59.5', '09', 'c')");
+        const std::string select = "SELECT id, note FROM stamps ORDER BY id";
+        uo_common_dw* dw = open((std::string("d_stamps") + where).c_str());
+        ASSERT_EQ(dw->Retrieve().get(), 3);
+        EXPECT_EQ(dw->GetItemString(1, "n").str(), "7");
+        // A change of an item beside them.
+        for (long row : {1, 2, 3})
+            type_into(*dw, row, "note", std::string(1, static_cast<char>('a' + row - 1)) + "2");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored(select, 2), (Lines{"1|a2", "2|b2", "3|c2"}));
+        // A change of the items themselves.
+        type_into(*dw, 1, "dt", "2024-06-01 08:00:00");
+        type_into(*dw, 2, "t", "11:00:00");
+        type_into(*dw, 3, "d", "2024-05-04");
+        type_into(*dw, 1, "n", "17");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT n FROM stamps WHERE id = 1", 1), Lines{"17"});
+        // Saved again: the items written are found as written, the others
+        // as they were read.
+        for (long row : {1, 2, 3})
+            type_into(*dw, row, "note", std::string(1, static_cast<char>('a' + row - 1)) + "3");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored(select, 2), (Lines{"1|a3", "2|b3", "3|c3"}));
+        ASSERT_EQ(dw->DeleteRow(3).get(), 1);
+        ASSERT_EQ(dw->DeleteRow(2).get(), 1);
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored(select, 2), Lines{"1|a3"});
+        EXPECT_EQ(boxes(), Lines{});
+        // Read again, the row is found by what is stored now.
+        ASSERT_EQ(dw->Retrieve().get(), 1);
+        type_into(*dw, 1, "note", "a4");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored(select, 2), Lines{"1|a4"});
     }
 }
 

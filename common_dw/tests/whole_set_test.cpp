@@ -297,6 +297,22 @@ TEST_F(WholeSetTest, RetrieveWithACondition) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// An object that reads the goods up to a retrieval argument, retrieved
+// with G000005: a condition of the window's that names the argument is
+// retrieved with that value again, never with a null.
+TEST_F(WholeSetTest, RetrieveWithAConditionKeepsTheLastRetrievalArgument) {
+    std::string syntax = kEntry;
+    const std::string order = " ORDER BY goods.p_id\"";
+    ASSERT_NE(syntax.find(order), std::string::npos);
+    syntax.replace(syntax.find(order), order.size(), " WHERE goods.p_id <= :alast" + order + " arguments=((\"alast\", string))");
+    ASSERT_EQ(dw::registry().add("d_upto", syntax), "");
+    uo_common_dw* dw = open("d_upto");
+    ASSERT_EQ(dw->Retrieve({rt::String("G000005")}).get(), 5);
+    EXPECT_EQ(dw->uf_retrieve("goods.p_id <= :alast AND goods.p_id > 'G000002'").get(), 3);
+    EXPECT_EQ(column(*dw, "p_id"), "G000003 G000004 G000005");
+    EXPECT_TRUE(boxes().empty());
+}
+
 // A line comment before ORDER BY, its line ended by CR LF: each condition
 // finds its one row, the second in place of the first.
 TEST_F(WholeSetTest, RetrieveWithAConditionAfterALineComment) {

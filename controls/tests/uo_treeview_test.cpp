@@ -316,6 +316,31 @@ TEST_F(Trees, EveryLevelOpenedShowsItsRowsInOrderWithTheirFlags) {
     EXPECT_TRUE(user.journal().empty());
 }
 
+// The keypad's * opens the selected item and everything below it.  Where
+// the category table names a code under itself (0101 under 0101), the item
+// of that code is shown once more below itself and left closed: the walk
+// ends.  Expanded by hand, it opens one level at a time as ever.
+TEST_F(Trees, KeypadStarEndsWhereACodeStandsUnderItself) {
+    auto* t = w->tv_1;
+    dw::DataStore& ds = cats({{"01", "原料", "A"}, {"0101", "钢材", "01"}, {"0101", "钢材", "0101"},
+                              {"0102", "木材", "01"}, {"010201", "松木", "0102"}, {"02", "成品", "A"}});
+    attach(ds);
+    gettree(ds);
+    // A walk that went on would never end: past 50 expansions the rows are
+    // taken away, so that a failing run stops.
+    int expansions = 0;
+    t->on("itemexpanded", [&] {
+        if (++expansions > 50) t->ids_child = nullptr;
+    });
+    user.click_item(*t, "原料");
+    user.press(106);
+    EXPECT_EQ(dump(*t), (Lines{"1 原料 01+", "2 钢材 0101+", "3 钢材 0101+", "2 木材 0102+", "3 松木 010201",
+                               "1 成品 02"}));
+    EXPECT_EQ(expansions, 3);
+    user.press(107);  // + on 原料, already open: nothing more
+    EXPECT_EQ(expansions, 3);
+}
+
 class TypeTrees : public Trees {
 protected:
     controls::uo_treeview_type* t = nullptr;

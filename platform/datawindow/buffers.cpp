@@ -49,6 +49,7 @@ long DataWindow::InsertRow(long before) {
 void DataWindow::rows_moved(const std::function<long(long)>& where) {
     for (long& r : settling_)
         if (r > 0) r = where(r);
+    if (refused_ && (refused_->row = where(refused_->row)) < 1) refused_.reset();
     if (drop_.row > 0 && where(drop_.row) != drop_.row) close_drop_down();
     const long was = current_row_;
     if (was < 1) return;

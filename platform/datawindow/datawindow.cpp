@@ -59,6 +59,7 @@ void DataWindow::after_definition_change() {
     filter_.change().clear();
     delete_.change().clear();
     stop_waiting();
+    last_arguments_.clear();
     children_.clear();
     value_items_.clear();
     code_tables_.clear();
@@ -510,9 +511,19 @@ int DataWindow::AcceptText() {
     int r = settle(row, col, data);
     if (r < 0 && row > 0 && current_row_ == row && current_col_ == col) {
         edit_dirty_ = true;  // the text stays to be mended
-        if (refusal_held_) refused_ = Refused{row, col, data};
+        refused_ = Refused{row, col, data};
     }
     return r;
+}
+
+int DataWindow::accept_unless_refused() {
+    struct Held {
+        bool& flag;
+        bool was;
+        ~Held() { flag = was; }
+    } held{refusal_held_, refusal_held_};
+    refusal_held_ = true;
+    return AcceptText();
 }
 
 std::string DataWindow::column_setting(int col, std::string_view prop) const {

@@ -275,18 +275,22 @@ public:
     // display value of the column's code table (or of its drop-down
     // DataWindow) is stored as its data value.
     int AcceptText();
+    // AcceptText, but for the text refused last, standing unchanged on its
+    // item: -1 at once, with no event and no message.
+    int accept_unless_refused();
     // While the object lives, AcceptText answers -1 at once, with no event
     // and no message, for a text it refused already while the object lives
     // and that stands unchanged on the same item: when the focus leaves, a
     // losefocus script that accepts the text the control refused a moment
-    // before shows no second box.
+    // before shows no second box.  (Sort and Filter never refuse again the
+    // text refused last while it stands unchanged on its item.)
     class RefusalHeld {
     public:
-        explicit RefusalHeld(DataWindow& d) : d_(d), was_(d.refusal_held_) { d.refusal_held_ = true; }
-        ~RefusalHeld() {
-            d_.refusal_held_ = was_;
-            if (!was_) d_.refused_.reset();
+        explicit RefusalHeld(DataWindow& d) : d_(d), was_(d.refusal_held_) {
+            if (!was_) d.refused_.reset();
+            d.refusal_held_ = true;
         }
+        ~RefusalHeld() { d_.refusal_held_ = was_; }
         RefusalHeld(const RefusalHeld&) = delete;
         RefusalHeld& operator=(const RefusalHeld&) = delete;
 
@@ -500,6 +504,9 @@ public:
     // Binds the platform's transaction object (it must outlive the binding).
     void SetTransObject(db::Transaction& t);
     Transaction* transaction() const { return trans_; }
+    // Fewer arguments than the object declares: the missing ones are those
+    // of the last Retrieve since the object was loaded (DataObject, Create);
+    // where none gave them, the retrieval fails with a dberror naming them.
     long Retrieve(const std::vector<Value>& args = {});
     // Writes the changes.  With reset_flags the flags are reset at once.
     // Without, they stay until the work is stored: on a transaction that can
@@ -677,7 +684,24 @@ private:
         void forget_original() {
             if (auto* ch = cur.changes()) ch->orig.clear();
         }
-        void settle() { cur.drop_changes(); }
+        // The values become the originals, unchanged; what the database
+        // holds in a form of its own stays for the items not changed.
+        void settle() {
+            RowChanges* ch = cur.changes();
+            if (!ch) return;
+            bool kept = false;
+            for (std::size_t c = 0; c < ch->stored.size(); ++c) {
+                if (modified(c)) ch->stored[c] = Value();
+                kept = kept || !ch->stored[c].is_null();
+            }
+            if (!kept) {
+                cur.drop_changes();
+                return;
+            }
+            ch->orig.clear();
+            ch->mod.clear();
+            ch->written.clear();
+        }
         // What a transaction that has not ended yet holds of the row (see
         // Update), or nullptr.
         const RowChanges::Written* written() const {
@@ -692,10 +716,15 @@ private:
             return w ? w->deleted : is_new;
         }
         // The value the database holds for item c: as last written inside
-        // the pending transaction, else the original.
+        // the pending transaction, else in the form it was read in where
+        // the database keeps a form of its own, else the original.
         Value held(std::size_t c) const {
             const RowChanges::Written* w = written();
-            return w && !w->deleted ? w->values[c] : original(c);
+            const bool live = w && !w->deleted;
+            if (live && c < w->wrote.size() && w->wrote[c]) return w->values[c];
+            if (const RowChanges* ch = cur.changes(); ch && c < ch->stored.size() && !ch->stored[c].is_null())
+                return ch->stored[c];
+            return live ? w->values[c] : original(c);
         }
         // What a row has beside its values and their order, which the
         // pages laid out from the rows never read: whether it is selected,
@@ -867,6 +896,7 @@ private:
     struct Sent {
         Row* row;
         bool deleted;
+        std::vector<std::size_t> columns;  // the items written
     };
     std::vector<RowToWrite> rows_to_write() const;
     bool update_target(const std::vector<RowToWrite>& rows, UpdateTarget& target);
@@ -987,6 +1017,9 @@ private:
     bool is_child_ = false;
     bool follows_parent_ = false;
     bool auto_retrieved_ = false;  // retrieved (by anyone) since it was made
+    // The arguments of the last Retrieve since the object was loaded: those
+    // a later Retrieve leaves out.
+    std::vector<Value> last_arguments_;
     void bind_like(const DataWindow& parent);
     // The child of a drop-down DataWindow column for a look-up: retrieved
     // first when it is empty and never was (see GetChild).
@@ -1010,7 +1043,8 @@ private:
     long rows_fitting(int height) const;
     ui::EditText edit_;
     bool edit_dirty_ = false;
-    // Under a RefusalHeld: the item and the text AcceptText refused.
+    // The item and the text AcceptText refused last (its row follows the
+    // record), which a RefusalHeld, Sort and Filter do not refuse again.
     bool refusal_held_ = false;
     struct Refused {
         long row;

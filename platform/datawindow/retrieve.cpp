@@ -33,6 +33,23 @@ std::optional<Value> stored(const Value& v, const ColType& t) {
     return v;
 }
 
+// Whether `v`, read from `f`, is written in the form the database gave
+// it: a text as that text (a date or time in the form it is written in,
+// "yyyy-mm-dd hh:mm:ss"), a number as a number (whole numbers and reals
+// compare by value).
+bool same_form(const Field& f, const Value& v) {
+    if (f.kind == Kind::String) {
+        switch (v.kind()) {
+            case Kind::String: return true;
+            case Kind::Date: return rt::iso_text(v.as_date()) == f.text;
+            case Kind::Time: return rt::iso_text(v.as_time()) == f.text;
+            case Kind::DateTime: return rt::iso_text(v.as_datetime()) == f.text;
+            default: return false;
+        }
+    }
+    return v.is_number();
+}
+
 // Replaces :name placeholders outside literals and comments (read as
 // `comments` reads them) with ?, listing the names.  A comment between the
 // clauses is copied as it stands: a quote or a colon inside it is no part
@@ -101,17 +118,18 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
         record(LogEntry::Retrieve, select, "-1");
         return -1;
     }
-    long start = events_.retrievestart ? events_.retrievestart() : 0;
-    if (start == 1) return 0;  // 1: do not retrieve; 2: keep the rows and add to them
-    // The drop-down children this one shows its values by, when empty.
-    if (!is_child_) retrieve_empty_children();
-    AcceptText();
     std::vector<std::string> names;
     // Comments as the connection's server reads them (the first reading of
     // one that is not known: comments that do not nest).
     const std::vector<db::detail::CommentReading> readings = trans_->comment_readings();
     std::string sql = bind_names(select, names, readings.empty() ? db::detail::CommentReading{} : readings.front());
+    // The arguments not given are those of the last Retrieve since the
+    // object was loaded; one that was never given fails the retrieval,
+    // never bound as null in silence.
+    std::vector<Value> given = args;
+    for (std::size_t k = given.size(); k < last_arguments_.size(); ++k) given.push_back(last_arguments_[k]);
     std::vector<Value> params;
+    std::vector<std::string> missing;
     for (auto& n : names) {
         std::size_t k = 0;
         while (k < def_.arguments.size() && lower_ascii(def_.arguments[k].name) != n) ++k;
@@ -119,8 +137,28 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
             fire_dberror(-1, "unknown retrieval argument :" + n, select, Buffer::Primary, 0);
             return -1;
         }
-        params.push_back(k < args.size() ? args[k] : Value());
+        if (k >= given.size()) {
+            if (std::find(missing.begin(), missing.end(), def_.arguments[k].name) == missing.end())
+                missing.push_back(def_.arguments[k].name);
+            continue;
+        }
+        params.push_back(given[k]);
     }
+    if (!missing.empty()) {
+        std::string list;
+        for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+        record(LogEntry::Retrieve, select, "-1");
+        fire_dberror(-1, "Retrieval argument" + std::string(missing.size() > 1 ? "s " : " ") + list +
+                             " not given, and no earlier Retrieve gave " + (missing.size() > 1 ? "them" : "it"),
+                     select, Buffer::Primary, 0);
+        return -1;
+    }
+    last_arguments_ = std::move(given);
+    long start = events_.retrievestart ? events_.retrievestart() : 0;
+    if (start == 1) return 0;  // 1: do not retrieve; 2: keep the rows and add to them
+    // The drop-down children this one shows its values by, when empty.
+    if (!is_child_) retrieve_empty_children();
+    AcceptText();
     std::size_t nc = def_.columns.size();
     Rows rows;
     rows.reserve(std::max<std::size_t>(primary_.size() + filter_.size(), 64));
@@ -142,7 +180,11 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     // A date or time the column cannot hold fails the retrieval: it is never
     // shown as another value, nor as null.
     std::string refused;
-    auto sink = [&rows, &arena, &take, &refused, this](const Field* items, std::size_t count) {
+    // Where the database finds a row only by the very form it holds an item
+    // in, an item read in another form than its value is written in is
+    // kept as read (see Row::held).
+    const bool as_stored = trans_->compares_as_stored();
+    auto sink = [&rows, &arena, &take, &refused, as_stored, this](const Field* items, std::size_t count) {
         Row& r = rows.emplace_back(arena.make());
         Cell* cells = &r.cur.cell(0);  // once: the stores below may alias the row
         const Take* t = take.data();
@@ -158,8 +200,14 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
                 cells[i].set_decimal(decimal_of(f.num));
             } else if (f.kind != Kind::Null) {
                 const ColType& type = def_.columns[i].type;
-                if (auto c = stored(f.value(), type)) cells[i].set(*c);
-                else if (type.is_temporal() && refused.empty())
+                if (auto c = stored(f.value(), type)) {
+                    cells[i].set(*c);
+                    if (as_stored && !same_form(f, *c)) {
+                        std::vector<Value>& held = r.changes().stored;
+                        held.resize(take.size());
+                        held[i] = f.value();
+                    }
+                } else if (type.is_temporal() && refused.empty())
                     refused = "row " + std::to_string(rows.size()) + ", column " + def_.columns[i].name + ": '" +
                               f.value().text() + "' is no " + type.text() + " of the calendar (0001-01-01 to 9999-12-31)";
             }

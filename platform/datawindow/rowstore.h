@@ -208,8 +208,15 @@ struct RowChanges {
         std::uint64_t update = 0;  // the number of the Update
         bool deleted = false;
         std::vector<Value> values;
+        std::vector<char> wrote;  // by column: the items the statements wrote
     };
     std::vector<Written> written;
+    // By column: the item as the database holds it where that is another
+    // form than the one its value is written in (SQLite keeps what it was
+    // given: a date as '2024-05-01T10:00', a number as a text), as read; a
+    // null entry for an item held in its value's own form.  It finds the
+    // row until a save writes the item.
+    std::vector<Value> stored;
 };
 
 class RowArena;

@@ -82,6 +82,10 @@ public:
         if (r.code >= 0 && r.affected > 0) identity = last_identity();
         return r;
     }
+    // Whether the database compares an item with a value in the very form
+    // it holds the item in (SQLite: a text with a text, byte for byte), so
+    // that a row is found only by the form it was read in.
+    virtual bool compares_as_stored() const { return false; }
     // Whether the database stores the decimal `v` written to `column` of
     // `table` digit for digit (true when it cannot tell).
     virtual bool keeps_digits(std::string_view table, std::string_view column, const Value& v) {

@@ -52,11 +52,14 @@ std::string db_column(const ColumnDef& c) {
 }
 }  // namespace
 
+// As the runtime's: changed rows (DataModified!, NewModified!) become
+// NotModified!; a New! row, which holds nothing to write, stays new, so that
+// it is inserted once it is filled, whatever saves came before.
 int DataWindow::ResetUpdate() {
     delete_.change().clear();
     for (auto* b : {&primary_, &filter_})
         for (auto& r : b->change()) {
-            r.is_new = false;
+            if (r.any_modified()) r.is_new = false;
             r.settle();
         }
     stop_waiting();
@@ -103,8 +106,18 @@ void DataWindow::keep_written(const std::vector<Sent>& sent, bool stored_only) {
     // Not kept, the hook is dropped: the transaction holds it weakly.
     if (outcome == Transaction::Outcome::Unknown) return;
     if (stored_only && outcome != Transaction::Outcome::Stored) return;
-    for (const Sent& s : sent)
-        s.row->changes().written.push_back({update, s.deleted, s.deleted ? std::vector<Value>() : s.row->cur.values()});
+    for (const Sent& s : sent) {
+        RowChanges& ch = s.row->changes();
+        RowChanges::Written w{update, s.deleted, {}, {}};
+        if (!s.deleted) {
+            w.values = s.row->cur.values();
+            // The items written inside the transaction, by this Update or before.
+            if (!ch.written.empty() && !ch.written.back().deleted) w.wrote = ch.written.back().wrote;
+            w.wrote.resize(w.values.size(), 0);
+            for (std::size_t c : s.columns) w.wrote[c] = 1;
+        }
+        ch.written.push_back(std::move(w));
+    }
     if (outcome == Transaction::Outcome::Stored) {
         work_ended(update, true);
         return;
@@ -130,6 +143,9 @@ void DataWindow::work_ended(std::uint64_t update, bool committed) {
                     continue;
                 }
                 r.is_new = false;
+                // The items written are held as written now.
+                for (std::size_t c = 0; c < ch->stored.size(); ++c)
+                    if (c < w.wrote.size() && w.wrote[c]) ch->stored[c] = Value();
                 bool any = false;
                 ch->mod.resize(r.cur.size(), 0);
                 for (std::size_t c = 0; c < ch->mod.size(); ++c) {
@@ -241,7 +257,7 @@ bool DataWindow::write_deletes(const UpdateTarget& target, std::vector<Sent>& se
         UpdateStatement s{"DELETE FROM " + target.table, {}};
         append_where(target, r, columns_to_write(r, false), s);
         if (!execute_update(s, Buffer::Delete, static_cast<long>(i + 1), true)) return false;
-        sent.push_back({&r, true});
+        sent.push_back({&r, true, {}});
     }
     return true;
 }
@@ -255,7 +271,7 @@ bool DataWindow::write_row(const UpdateTarget& target, const RowToWrite& w, std:
     if (!values_fit(r, columns, w.buffer, row)) return false;
     const bool ok = insert ? write_insert(target, r, columns, w.buffer, row)
                            : write_update(target, r, columns, w.buffer, row);
-    if (ok) sent.push_back({&r, false});
+    if (ok) sent.push_back({&r, false, std::move(columns)});
     return ok;
 }
 

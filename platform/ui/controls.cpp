@@ -774,7 +774,14 @@ bool TreeView::toggle(std::int32_t h) {
 
 void TreeView::expand_all(std::int32_t h) {
     // Depth first with a stack of its own; items an expansion fills in are
-    // expanded in turn.
+    // expanded in turn.  An item whose data already stands among its
+    // ancestors is left closed: a table that names a code under itself
+    // would fill it in again one level deeper, without end.
+    auto repeats_an_ancestor = [this](const Node& n) {
+        for (const Node* a = node(n.parent); a; a = node(a->parent))
+            if (a->item.Data == n.item.Data) return true;
+        return false;
+    };
     std::vector<std::int32_t> todo{h};
     rt::Ref<TreeView> self(this);
     while (!todo.empty() && self.valid()) {
@@ -782,6 +789,7 @@ void TreeView::expand_all(std::int32_t h) {
         todo.pop_back();
         const Node* n = node(at);
         if (!n || !(n->item.Children || !n->children.empty())) continue;
+        if (at != h && repeats_an_ancestor(*n)) continue;
         if (!expand(at)) continue;
         if (const Node* e = node(at))
             for (auto it = e->children.rbegin(); it != e->children.rend(); ++it) todo.push_back(*it);

@@ -430,7 +430,8 @@ enum class TreeNavigation {
 //     items shown; Right expands the selected item (or goes to its first
 //     child when it is expanded), Left collapses it (or goes to its
 //     parent), Backspace goes to the parent, the keypad's + and - expand
-//     and collapse, * expands the item and everything below it; Ctrl with
+//     and collapse, * expands the item and everything below it (but an
+//     item whose data one of its ancestors carries); Ctrl with
 //     Up, Down, PageUp, PageDown, Home or End scrolls without selecting;
 //   - typed characters select the next item shown whose label starts with
 //     what was typed within a second (letter case aside).

@@ -76,11 +76,12 @@ KvrTest::~KvrTest() {
     for (ui::Window* w : user.screen().windows()) ui::Close(w);
 }
 
-ui::DataWindowControl& KvrTest::open_caller(const std::vector<Col>& cols, const std::string& select) {
+ui::DataWindowControl& KvrTest::open_caller(const std::vector<Col>& cols, const std::string& select,
+                                            const std::string& arguments) {
     static int n = 0;
     std::string s = "release 9;\ndatawindow(style=grid units=0 )\nheader(height=76 )\ndetail(height=76 )\ntable(";
     for (const Col& c : cols) s += "column=(type=" + c.type + " name=" + c.name + " dbname=\"q." + c.name + "\" )\n ";
-    s += "retrieve=\"" + escaped(select) + "\" )\n";
+    s += "retrieve=\"" + escaped(select) + "\"" + (arguments.empty() ? "" : " arguments=(" + arguments + ")") + " )\n";
     int x = 9, id = 1;
     for (const Col& c : cols) {
         if (!c.header.empty())

@@ -49,9 +49,12 @@ protected:
     // The tables q and dept with their rows, committed.
     static void make_tables(db::Transaction& sqlca);
 
-    // Registers a caller object with these columns and SELECT, opens it in
-    // a window and returns its DataWindow control (bound to sqlca).
-    ui::DataWindowControl& open_caller(const std::vector<Col>& cols, const std::string& select);
+    // Registers a caller object with these columns and SELECT (and these
+    // retrieval arguments, as the syntax writes them inside arguments=(...)),
+    // opens it in a window and returns its DataWindow control (bound to
+    // sqlca).
+    ui::DataWindowControl& open_caller(const std::vector<Col>& cols, const std::string& select,
+                                       const std::string& arguments = "");
     ui::DataWindowControl& open_q() { return open_caller(q_columns(), kQSelect); }
 
     // Opens the query window on `dw` and runs `act` in it; closes it with

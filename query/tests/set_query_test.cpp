@@ -103,6 +103,27 @@ TEST_F(SetQueryTest, ATypedValueOfAnExpressionItemNeverBecomesSql) {
     EXPECT_EQ(take_boxes(), Lines{});
 }
 
+// The caller's object selects the rows of one department by a retrieval
+// argument and was retrieved with department 10.  The query's Retrieve,
+// which passes no argument, takes 10 again: 编号 大于 1 finds department
+// 10's row 3, and the SELECT is as before.
+TEST_F(SetQueryTest, AnObjectWithARetrievalArgumentIsQueriedWithItsLastOne) {
+    ui::DataWindowControl& by_dept =
+        open_caller(q_columns(), std::string(kQSelect) + " WHERE q.dept = :adept", "(\"adept\", number)");
+    const std::string before = by_dept.Describe("DataWindow.Table.SQLSelect").str();
+    ASSERT_EQ(by_dept.Retrieve({rt::Long(10)}).get(), 2);
+    take_boxes();
+    user.when_opens("w_kvr_query", [&](ui::Window& win) {
+        auto& w = static_cast<w_kvr_query&>(win);
+        add(w, "编号", "大于", "1");
+        user.click(*w.pb_ok);
+    });
+    query::gf_set_query(by_dept);
+    EXPECT_EQ(column(by_dept, "id"), Lines{"3"});
+    EXPECT_EQ(take_boxes(), Lines{});
+    EXPECT_EQ(by_dept.Describe("DataWindow.Table.SQLSelect").str(), before);
+}
+
 // A caller whose SELECT is written over several lines (CR LF or LF), with
 // tabs, or with comments after SELECT and between its clauses: the user's
 // item list is its select list, his condition is taken, the rows it leaves

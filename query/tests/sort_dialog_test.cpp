@@ -283,6 +283,30 @@ TEST_F(SortDialogTest, ApplyingSortsTheCaller) {
     EXPECT_EQ(dw.Describe("DataWindow.Table.Sort").str(), "");
 }
 
+// The operator types abc into 数量 and opens the dialog: the text is
+// refused as the focus leaves, once.  确定 sorts the rows without refusing
+// it a second time; the text stays pending on its record, which the current
+// row follows.
+TEST_F(SortDialogTest, ATextRefusedAsTheFocusLeftIsNotRefusedAgainBySorting) {
+    ui::DataWindowControl& dw = open_caller();
+    ASSERT_EQ(dw.Modify("qty.tabsequence=10").str(), "");
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(dw.core().object_box("qty", 2, x, y, w, h));  // the record of memo a
+    user.click(dw, x + w / 2, y + h / 2);
+    dw.SelectText(1, 100);
+    user.type("abc");
+    run(dw, [&](w_super_dw_sort& s) {
+        EXPECT_EQ(boxes(), Lines{"DataWindow Error|Item 'abc' does not pass validation test."});
+        user.double_click(*s.dw_1, 400, row_y(3));  // memo
+        user.click(*s.cb_sort);
+    });
+    EXPECT_EQ(boxes(), Lines{"DataWindow Error|Item 'abc' does not pass validation test."});
+    EXPECT_EQ(column(dw, "memo"), (Lines{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(dw.GetRow().get(), 1);
+    EXPECT_EQ(dw.GetText().str(), "abc");
+    EXPECT_EQ(dw.GetItemString(1, "qty").str(), "1");
+}
+
 // Criteria written "memo desc" come back from 确定 as they were meant.
 TEST_F(SortDialogTest, ASortWrittenWithDescIsAppliedAsRead) {
     ui::DataWindowControl& dw = open_caller("memo desc");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/dbtrans.h"
 #include "platform/datawindow/registry.h"
@@ -44,6 +46,23 @@ protected:
             for (const char* c : {"id", "name", "qty", "rq"})
                 out += probe.GetItemString(r, c) + (std::string(c) == "rq" ? "\n" : ":");
         return out;
+    }
+    // Table dwset with these rows (xh, dwname, colname, colvisible,
+    // userid), and `lay` on d_layout over it, its dberrors recorded.
+    void layouts(DataWindow& lay, const std::vector<std::array<const char*, 5>>& rows) {
+        exec(db::testdb::ddl("CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh VARCHAR(50), dwname "
+                             "VARCHAR(50), colname VARCHAR(50), colvisible CHAR(1), userid VARCHAR(50))"));
+        for (const auto& r : rows) {
+            std::vector<rt::Any> values;
+            for (const char* v : r) values.push_back(rt::String(v));
+            ASSERT_GE(sqlca.ExecuteSQL("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES (?, ?, ?, ?, ?)",
+                                       values),
+                      0)
+                << sqlca.SQLErrText();
+        }
+        ASSERT_TRUE(lay.set_dataobject("d_layout"));
+        lay.SetTransObject(sqlca);
+        lay.events().dberror = d.events().dberror;
     }
     db::testdb::Scratch database{db::testdb::Scratch::Kind::Memory, "data"};
     db::Transaction sqlca;
@@ -711,15 +730,8 @@ TEST_F(Data, ADateOutsideTheCalendarIsRefusedWhereItEnters) {
 }
 
 TEST_F(Data, RetrievalArgumentsAreBound) {
-    exec(db::testdb::ddl("CREATE TABLE dwset (id INTEGER PRIMARY KEY AUTOINCREMENT, xh VARCHAR(50), dwname VARCHAR(50), "
-                         "colname VARCHAR(50), colvisible CHAR(1), userid VARCHAR(50))"));
-    exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('10', 'd_x', 'c10', '1', 'u''1')");
-    exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('9', 'd_x', 'c9', '0', 'u''1')");
-    exec("INSERT INTO dwset (xh, dwname, colname, colvisible, userid) VALUES ('1', 'd_x', 'other', '0', 'admin')");
     DataWindow lay;
-    ASSERT_TRUE(lay.set_dataobject("d_layout"));
-    lay.SetTransObject(sqlca);
-    lay.events().dberror = d.events().dberror;
+    layouts(lay, {{"10", "d_x", "c10", "1", "u'1"}, {"9", "d_x", "c9", "0", "u'1"}, {"1", "d_x", "other", "0", "admin"}});
     ASSERT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u'1")}), 2);
     // Sorted by long( xh ): 9 before 10.
     EXPECT_EQ(lay.GetItemString(1, "colname"), "c9");
@@ -755,6 +767,56 @@ TEST_F(Data, RetrievalArgumentsAreBound) {
         EXPECT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u'1")}), 2)
             << (dberrors.empty() ? std::string() : dberrors.front());
     }
+}
+
+// A Retrieve without arguments, or with fewer than the object declares,
+// takes the missing ones from the last Retrieve of the object since it was
+// loaded.  Where no Retrieve gave them, it fails with a dberror naming them
+// and binds nothing: never a null in silence.  A DataObject set again, or a
+// Create, forgets them.
+TEST_F(Data, MissingRetrievalArgumentsAreTheLastOnesOrAnError) {
+    DataWindow lay;
+    layouts(lay, {{"1", "d_x", "a", "1", "u1"}, {"2", "d_x", "b", "1", "u2"}, {"3", "d_y", "c", "1", "u2"}});
+    auto names = [&] {
+        std::string out;
+        for (long r = 1; r <= lay.RowCount(); ++r) out += lay.GetItemString(r, "colname");
+        return out;
+    };
+    EXPECT_EQ(lay.Retrieve(), -1);
+    ASSERT_EQ(dberrors.size(), 1u);
+    EXPECT_EQ(dberrors[0], "Retrieval arguments dw, userid not given, and no earlier Retrieve gave them");
+    EXPECT_EQ(lay.Retrieve({Value::string("d_x")}), -1);
+    ASSERT_EQ(dberrors.size(), 2u);
+    EXPECT_EQ(dberrors[1], "Retrieval argument userid not given, and no earlier Retrieve gave it");
+    EXPECT_EQ(lay.RowCount(), 0);
+
+    ASSERT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u2")}), 1);
+    EXPECT_EQ(names(), "b");
+    lay.Reset();
+    EXPECT_EQ(lay.Retrieve(), 1);  // both as before
+    EXPECT_EQ(names(), "b");
+    EXPECT_EQ(lay.Retrieve({Value::string("d_y")}), 1);  // the second as before
+    EXPECT_EQ(names(), "c");
+    EXPECT_EQ(lay.Retrieve(), 1);  // the last Retrieve's: d_y and u2
+    EXPECT_EQ(names(), "c");
+    // A SELECT changed by Modify keeps them.
+    ASSERT_EQ(lay.modify("datawindow.table.select = \"SELECT dwset.id, xh, dwname, colname, colvisible FROM dwset "
+                         "WHERE dwset.dwname = :dw AND dwset.userid = :userid AND xh > '0'\""),
+              "");
+    EXPECT_EQ(lay.Retrieve(), 1);
+    EXPECT_EQ(names(), "c");
+    EXPECT_EQ(dberrors.size(), 2u);
+
+    ASSERT_TRUE(lay.set_dataobject("d_layout"));
+    lay.SetTransObject(sqlca);
+    EXPECT_EQ(lay.Retrieve(), -1);
+    ASSERT_EQ(dberrors.size(), 3u);
+    EXPECT_EQ(dberrors[2], dberrors[0]);
+    ASSERT_EQ(lay.Retrieve({Value::string("d_x"), Value::string("u1")}), 1);
+    ASSERT_EQ(lay.create(lay.describe("DataWindow.Syntax")), 1);
+    lay.SetTransObject(sqlca);
+    EXPECT_EQ(lay.Retrieve(), -1);
+    EXPECT_EQ(dberrors.size(), 4u);
 }
 
 TEST_F(Data, SelectRewriteIsValidatedOnTheTransaction) {

@@ -179,7 +179,8 @@ TEST_F(RowsUnderEdit, ATypedValueStaysWithItsRecord) {
 }
 
 // A value the item refuses stays pending in its own record while rows sort,
-// go or move; nothing is written to any record until it is mended.
+// go or move; nothing is written to any record until it is mended.  Sort
+// and Filter do not refuse again the text just refused.
 TEST_F(RowsUnderEdit, ARefusedValueIsWrittenNowhereAndStaysWithItsRecord) {
     struct Case {
         const char* what;
@@ -187,11 +188,11 @@ TEST_F(RowsUnderEdit, ARefusedValueIsWrittenNowhereAndStaysWithItsRecord) {
         long row;  // where record b stands after the call
         int messages;
     } cases[] = {
-        {"Sort", [](Grid& d) { d.SetSort("qty A"); d.Sort(); }, 3, 1},
+        {"Sort", [](Grid& d) { d.SetSort("qty A"); d.Sort(); }, 3, 0},
         {"DeleteRow above", [](Grid& d) { d.DeleteRow(1); }, 1, 0},
         {"RowsMove above to the delete buffer",
          [](Grid& d) { d.RowsMove(1, 1, Buffer::Primary, d, 1, Buffer::Delete); }, 1, 0},
-        {"Filter that sets a row above aside", [](Grid& d) { d.SetFilter("qty <> 4"); d.Filter(); }, 1, 1},
+        {"Filter that sets a row above aside", [](Grid& d) { d.SetFilter("qty <> 4"); d.Filter(); }, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -202,11 +202,13 @@ TEST_F(UpdateTraffic, DeletesThenPrimaryRowsThenFilteredRowsEachFoundByItsOrigin
     std::vector<std::string> log;
     for (auto& s : kEveryStatement) log.push_back(s.substr(0, s.find(" |")) + " -> 0");
     EXPECT_EQ(logged(), log);
-    // The database's id comes back into the inserted row; every flag is reset.
+    // The database's id comes back into the inserted row; every flag is
+    // reset, and the empty row stays new, to be inserted once filled.
     EXPECT_EQ(d.GetItemString(3, "id"), "41");
     EXPECT_EQ(d.ModifiedCount(), 0);
     EXPECT_EQ(d.DeletedCount(), 0);
-    for (long r = 1; r <= d.RowCount(); ++r) EXPECT_EQ(d.GetItemStatus(r, 0), RowStatus::NotModified) << r;
+    for (long r = 1; r <= d.RowCount(); ++r)
+        EXPECT_EQ(d.GetItemStatus(r, 0), r < d.RowCount() ? RowStatus::NotModified : RowStatus::New) << r;
     EXPECT_EQ(d.GetItemStatus(1, 0, Buffer::Filter), RowStatus::NotModified);
     // A second Update has nothing to write.
     db.sent.clear();

@@ -172,14 +172,17 @@ TEST_F(DbTest, ServerTimesOutsideTheCalendarFailTheRead) {
     }
 }
 
-TEST_F(DbTest, NumbersBeyondAHostVariablesRangeAreNull) {
-    // A real holds about 3.4e38: a larger double arrives as null, never as a
-    // value cut by an undefined conversion.
+TEST_F(DbTest, NumbersBeyondAHostVariablesRangeAreRefused) {
+    // A real holds about 3.4e38: a larger double is refused (SQLCode -1,
+    // the real as it was), never null in silence nor a value cut by an
+    // undefined conversion.
     ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO t (id, score) VALUES (1, 1e300), (2, -1e300), (3, 2.5)"), 0);
     rt::Real r = 7.0f;
     for (int id : {1, 2}) {
-        ASSERT_EQ(sqlca.SelectInto("SELECT score FROM t WHERE id = ?", {rt::Long(id)}, {&r}), 0) << sqlca.SQLErrText();
-        EXPECT_TRUE(r.is_null()) << id;
+        EXPECT_EQ(sqlca.SelectInto("SELECT score FROM t WHERE id = ?", {rt::Long(id)}, {&r}), -1) << id;
+        EXPECT_NE(sqlca.SQLErrText().str().find("e+300 is out of range for real"), std::string::npos)
+            << sqlca.SQLErrText();
+        EXPECT_EQ(r.get(), 7.0f) << id;
     }
     ASSERT_EQ(sqlca.SelectInto("SELECT score FROM t WHERE id = 3", {}, {&r}), 0);
     EXPECT_EQ(r.get(), 2.5f);
