@@ -100,6 +100,32 @@ TEST_F(Render, EveryObjectKindDrawsWithItsColoursForItsRow) {
     EXPECT_GT(count(s, {240, 55, 280, 65}, [](gfx::Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }), 3);
 }
 
+// A display format's section colour is the colour of the text it writes,
+// row by row, over the object's own colour; "[RED]" is never drawn.
+TEST_F(Render, AFormatSectionsColourColoursItsText) {
+    ASSERT_EQ(d.modify("c_double.format='[BLUE]0;[RED]-0'"), "");
+    ASSERT_EQ(d.SetItem(1, "qty", dw::Value::number(-3)), 1);
+    const gfx::Surface s = draw();
+    s.write_png(::testing::TempDir() + "format_section_colour.png");
+    // Pixels of about the colour `want` in `r`.
+    auto ink = [&](gfx::Rect r, gfx::Rgb want) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const gfx::Rgb p = s.pixel(x, y);
+                n += std::abs(p.r - want.r) + std::abs(p.g - want.g) + std::abs(p.b - want.b) < 60;
+            }
+        return n;
+    };
+    // c_double at x 240 to 280 px: -6 in red in row 1, 18 in blue in row 2.
+    EXPECT_GT(ink({240, 10, 280, 25}, {255, 0, 0}), 5);
+    EXPECT_EQ(ink({240, 10, 280, 25}, {0, 0, 255}), 0);
+    EXPECT_GT(ink({240, 40, 280, 55}, {0, 0, 255}), 5);
+    EXPECT_EQ(ink({240, 40, 280, 55}, {255, 0, 0}), 0);
+    EXPECT_EQ(d.compute_display(*d.definition().object("c_double"), 1), "-6");
+    EXPECT_EQ(d.column_display(2, 2), "9");
+}
+
 TEST_F(Render, ASelectedRowShowsInTheHighlightColours) {
     d.SelectRow(2, true);
     gfx::Surface s = draw();
