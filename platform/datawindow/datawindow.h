@@ -587,6 +587,14 @@ public:
 
     // The parsed form of an expression text (parsed once, cached).
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
+    // An expression bound where it is made (Modify, an object's creation):
+    // "" when it parses and calls only functions the engine or the
+    // application has, with arguments they take; else the fault.
+    std::string bound(std::string_view text);
+    // Every expression of a definition bound (computed fields, property
+    // expressions, validation rules, the filter and the sort): "" or the
+    // first fault, naming the object and property where it stands.
+    std::string bound(const Definition& d);
     // Expressions evaluated inside another's evaluation (computed fields,
     // Describe's evaluate) nest at most this many levels in all, so that a
     // chain of them stays within the stack; beyond it the inner one fails.

@@ -168,14 +168,13 @@ TEST_F(Render, EachDrawFollowsChangesOfTheObjectsAndOfTheFunctions) {
     auto narrow = [](const std::vector<dw::Value>&) { return dw::Value::number(35); };
     struct Step {
         const char* modify;                     // "" for none
-        std::function<void()> functions;        // registers or unregisters, or nothing
+        std::function<void()> functions;        // registers or unregisters (before the Modify), or nothing
         int blue;                               // px
     } steps[] = {
         {"", nullptr, 14},                                           // 70 LU
-        {"r_1.width='70\tf_w(qty)'", nullptr, 14},                   // no such function: the default
-        {"", [&] { dw::register_function("f_w", triple); }, 30},      // 3 * 35 + 35 = 140 LU
+        {"r_1.width='70\tf_w(qty)'", [&] { dw::register_function("f_w", triple); }, 30},  // 3 * 35 + 35 = 140 LU
         {"", [&] { dw::register_function("f_w", narrow); }, 6},       // 35 LU
-        {"", [] { dw::unregister_function("f_w"); }, 14},             // the default again
+        {"", [] { dw::unregister_function("f_w"); }, 14},             // gone: the default
         {"r_1.width='105'", nullptr, 22},
         {"destroy r_1", nullptr, 0},
         {"create rectangle(band=detail x=\"700\" y=\"0\" height=\"40\" width=\"140\" brush.color=\"16711680\" "
@@ -185,10 +184,10 @@ TEST_F(Render, EachDrawFollowsChangesOfTheObjectsAndOfTheFunctions) {
     int i = 0;
     for (const Step& st : steps) {
         SCOPED_TRACE(i++);
+        if (st.functions) st.functions();
         if (*st.modify) {
             ASSERT_EQ(d.modify(st.modify), "");
         }
-        if (st.functions) st.functions();
         EXPECT_EQ(blue(), st.blue);
         EXPECT_EQ(blue(), st.blue);  // drawn again from what the first draw worked out
     }
