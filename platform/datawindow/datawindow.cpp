@@ -140,13 +140,17 @@ std::string DataWindow::bound(const Definition& d) {
     for (const Band& b : d.bands)
         if (std::string e = fault(b.props, false); !e.empty()) return "band " + b.name + ", " + e;
     if (std::string e = fault(d.dw, false); !e.empty()) return "datawindow, " + e;
-    const std::string filter = d.table.get("filter");
-    if (filter.find_first_not_of(" \t") != std::string::npos)
-        if (std::string e = bound(filter); !e.empty()) return "filter: " + e;
+    // Stored criteria that are no expression at all are refused where Filter
+    // and Sort run, as SetFilter and SetSort refuse them; what they call
+    // must be there.
+    auto criteria = [&](std::string_view text) {
+        auto e = compiled(text);
+        return e ? e->check_functions() : std::string();
+    };
+    if (std::string e = criteria(d.table.get("filter")); !e.empty()) return "filter: " + e;
     if (const auto sort = sort_items(d.table.get("sort")))
         for (const SortItem& it : *sort)
-            if (it.expression.empty() || it.expression[0] != '#')
-                if (std::string e = bound(it.expression); !e.empty()) return "sort: " + e;
+            if (std::string e = criteria(it.expression); !e.empty()) return "sort: " + e;
     return "";
 }
 
