@@ -86,9 +86,7 @@ Decimal::Decimal(double v) {
     *this = *p;
 }
 
-// Digits beyond what a decimal holds (28 digits, 28 places) after the point
-// are rounded half away from zero, so a server's numeric(30,10) keeps 28 of
-// its digits; more than 28 whole digits are no decimal.
+// A server's numeric(30,10) keeps 28 of its digits, the last one rounded.
 std::optional<Decimal> Decimal::parse(std::string_view t) {
     std::size_t i = 0;
     bool neg = false;
