@@ -1,8 +1,12 @@
 #include "common_dw/uo_dw_cx.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/datawindow/scan.h"
+#include "platform/datawindow/value.h"
+#include "platform/runtime/encoding.h"
 #include "platform/runtime/builtins.h"
 #include "platform/ui/desktop.h"
 
@@ -31,6 +35,29 @@ uo_dw_cx& bar_of(const ui::Control& c) { return *static_cast<uo_dw_cx*>(c.parent
 
 // The value as the inside of a single-quoted literal of a filter expression.
 std::string literal(const rt::String& v) { return dw::escape_literal(v.str(), '\''); }
+
+// The value typed for a number column as the number's digits: commas
+// grouping the whole part by three, and full-width digits, point, comma and
+// signs as a Chinese input method types them, are read; nullopt when the
+// text is no number.
+std::optional<std::string> typed_number(const std::string& typed) {
+    std::string ascii;
+    for (std::size_t i = 0; i < typed.size();) {
+        const std::size_t w = rt::gbk_char_size(typed, i);
+        const char half = w == 2 && static_cast<unsigned char>(typed[i]) == 0xA3
+                              ? static_cast<char>(static_cast<unsigned char>(typed[i + 1]) - 0x80)
+                              : '\0';
+        if ((half >= '0' && half <= '9') || (half != '\0' && std::string_view(".,+-").find(half) != std::string_view::npos))
+            ascii += half;
+        else
+            ascii.append(typed, i, w);
+        i += w;
+    }
+    static const dw::ColType kAnyDecimal{dw::ColType::Decimal, rt::Decimal::kMaxScale};
+    const std::optional<dw::Value> v = dw::read_formatted(ascii, "#,##0", kAnyDecimal);
+    if (!v || v->is_null()) return std::nullopt;
+    return v->text();
+}
 
 }  // namespace
 
@@ -187,7 +214,12 @@ bool uo_dw_cx::build_filter(rt::String& filter) {
     }
     if (compare == "包含") compare = "=";
     if (col.coltype == "n") {
-        filter = col.colname + " " + compare + "'" + literal(data) + "'";
+        const std::optional<std::string> number = typed_number(data.str());
+        if (!number) {
+            ui::MessageBox("警告", "数字格式不对！", rt::Icon::StopSign);
+            return false;
+        }
+        filter = col.colname + " " + compare + "'" + *number + "'";
     } else if (col.coltype == "d") {
         if (!rt::IsDate(data)) {
             ui::MessageBox("警告", "日期格式不对！", rt::Icon::StopSign);

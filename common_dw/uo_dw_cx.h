@@ -11,7 +11,10 @@
 // and written as a literal in single quotes, a tilde before each quote and
 // tilde, so it can only ever be the value compared with.  A text column's
 // shown text is compared upper-cased too, so a value finds its text in any
-// letter case.
+// letter case.  A number column's value is read as a number (commas between
+// groups of three, full-width digits) and written as its digits; a value
+// that is no number, like a date that is no date, gets a warning box and
+// leaves the filter as it was.
 #pragma once
 
 #include <cstdint>

@@ -90,7 +90,7 @@ void register_f_getbarlocation() {
         code = code.substr(0, code.find('\0'));
         rt::Long r = bar_location(code, arg_integer(a[1]), arg_integer(a[2]), arg_integer(a[3]));
         return r.is_null() ? dw::Value::null() : dw::Value::number(r.get());
-    });
+    }, 4);
 }
 
 rt::Integer f_setbar(ui::DataWindowControl* as_dw, const rt::String& as_barcode, const rt::Integer& al_width,

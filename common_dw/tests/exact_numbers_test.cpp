@@ -49,11 +49,25 @@ column(band=detail id=1 x="9" y="4" height="68" width="600" name=id )
 column(band=detail id=2 tabsequence=10 x="618" y="4" height="68" width="400" name=txt )
 )SYN";
 
+const char* const kWide = R"SYN(release 9;
+datawindow(style=grid units=0 color=16777215 )
+header(height=76 )
+detail(height=76 )
+table(column=(type=longlong key=yes name=id dbname="t_wide.id" )
+ column=(type=decimal(10) update=yes name=d_wide dbname="t_wide.d_wide" )
+ retrieve="SELECT id, d_wide FROM t_wide ORDER BY id" update="t_wide" )
+text(band=header text="Id" x="9" y="8" height="60" width="200" name=id_t )
+text(band=header text="Wide" x="218" y="8" height="60" width="900" name=d_wide_t )
+column(band=detail id=1 x="9" y="4" height="68" width="200" name=id )
+column(band=detail id=2 tabsequence=10 x="218" y="4" height="68" width="900" name=d_wide )
+)SYN";
+
 class ExactNumbers : public CommonDwTest {
 protected:
     ExactNumbers() {
         EXPECT_EQ(dw::registry().add("d_exact", kExact), "");
         EXPECT_EQ(dw::registry().add("d_key", kKey), "");
+        EXPECT_EQ(dw::registry().add("d_wide", kWide), "");
     }
     // The value stored for `id` in `column`, as the driver gives it.
     db::Statement::Raw raw(const std::string& table, const std::string& column, long id) {
@@ -183,6 +197,27 @@ TEST_F(ExactNumbers, WhatIsTypedIsShownSavedAndRetrievedOrRefused) {
         const rt::String got = dw->GetItemString(row, rt::String(c.column));
         if (stored[i] != "<null>") EXPECT_EQ(got.str(), stored[i]);
         else EXPECT_TRUE(got.is_null());
+    }
+}
+
+// A server's numeric of more digits than a decimal holds (numeric(30,10))
+// is retrieved rounded to the decimal's 28 digits, half away from zero, and
+// never through a real, whose 15 digits would change its whole part.
+TEST_F(ExactNumbers, ADecimalOfMoreDigitsIsRetrievedRoundedTo28) {
+    if (!db::testdb::on_server()) GTEST_SKIP() << "SQLite keeps such a number as a real (docs/architecture.md)";
+    exec("CREATE TABLE t_wide (id bigint NOT NULL PRIMARY KEY, d_wide numeric(30,10))");
+    exec("INSERT INTO t_wide (id, d_wide) VALUES (1, 12345678901234567890.1234567890)");
+    exec("INSERT INTO t_wide (id, d_wide) VALUES (2, -98765432109876543210.9876543249)");
+    exec("INSERT INTO t_wide (id, d_wide) VALUES (3, 99999999999999999999.9999999999)");
+    exec("INSERT INTO t_wide (id, d_wide) VALUES (4, 0.0000000001)");
+    ASSERT_EQ(sqlca().Commit(), 0);
+    uo_common_dw* dw = open("d_wide");
+    ASSERT_EQ(dw->Retrieve().get(), 4);
+    const char* const shown[] = {"12345678901234567890.12345679", "-98765432109876543210.98765432",
+                                 "100000000000000000000", "0.0000000001"};
+    for (long row = 1; row <= 4; ++row) {
+        EXPECT_EQ(dw->GetItemString(row, rt::String("d_wide")).str(), shown[row - 1]) << row;
+        EXPECT_EQ(dw->GetItemDecimal(row, rt::String("d_wide")), *rt::Decimal::parse(shown[row - 1])) << row;
     }
 }
 

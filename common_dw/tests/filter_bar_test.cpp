@@ -316,6 +316,52 @@ TEST_F(FilterBarTest, DateThatIsNoDateLeavesTheFilter) {
     EXPECT_EQ(names(), (Lines{"BOLT", "O'NEIL"}));
 }
 
+// A number column's value is read as a number: commas between groups of
+// three and full-width digits, point, comma and sign (as a Chinese input
+// method types them) give its digits, compared as a number; a value that is
+// no number gets a warning box and leaves the filter and the rows as they
+// were.
+TEST_F(FilterBarTest, NumberValueIsReadAsANumber) {
+    const char* const prices[] = {"3.20", "9.99", "12.50", "1200"};
+    for (long r = 1; r <= 4; ++r)
+        ASSERT_EQ(dw->SetItem(r, "price", *rt::Decimal::parse(prices[r - 1])).get(), 1);
+    bar->uf_regdw(*dw);
+    struct Case {
+        int item;
+        const char* op;
+        const char* value;
+        const char* filter;  // nullptr: refused
+        Lines kept;
+    } cases[] = {
+        {7, ">=", "1,000", "price >='1000'", {"XABCX"}},
+        {7, ">=", "１，０００", "price >='1000'", {"XABCX"}},
+        {7, "<", "１２．５", "price <'12.5'", {"ABC NUT", "O'NEIL"}},
+        {7, "包含", "3.2", "price ='3.2'", {"O'NEIL"}},
+        {7, ">", "－１", "price >'-1'", {"ABC NUT", "BOLT", "O'NEIL", "XABCX"}},
+        {4, "<", " 10 ", "qty <'10'", {"ABC NUT", "XABCX"}},
+        {4, "<", "abc", nullptr, {}},
+        {7, ">=", "1,00", nullptr, {}},
+        {7, ">=", "1.000,5", nullptr, {}},
+        {3, "=", "2 3", nullptr, {}},
+    };
+    std::string last;
+    Lines last_kept = names();
+    for (const Case& c : cases) {
+        search(c.item, c.op, rt::String(c.value));
+        if (c.filter) {
+            EXPECT_EQ(take_boxes(), Lines{}) << c.value;
+            EXPECT_EQ(filter(), c.filter) << c.value;
+            last = c.filter;
+            last_kept = c.kept;
+        } else {
+            EXPECT_EQ(take_boxes(), (Lines{"警告|数字格式不对！|StopSign!"})) << c.value;
+            EXPECT_EQ(filter(), last) << c.value;
+        }
+        std::sort(last_kept.begin(), last_kept.end());
+        EXPECT_EQ(names(), last_kept) << c.value;
+    }
+}
+
 TEST_F(FilterBarTest, LinkShowsAllAndEnterSearches) {
     bar->uf_regdw(*dw);
     search(4, ">", "9");

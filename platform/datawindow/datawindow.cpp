@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/datawindow/registry.h"
+#include "platform/datawindow/scan.h"
 #include "platform/runtime/application.h"
 
 namespace dw {
@@ -27,6 +28,10 @@ bool DataWindow::set_dataobject(std::string_view name) {
     }
     auto d = registry().find(name);
     if (!d) return false;
+    if (std::string err = bound(*d); !err.empty()) {
+        record(LogEntry::Create, std::string(name), err);
+        return false;
+    }
     def_ = *d;
     def_.reindex();
     dataobject_ = std::string(name);
@@ -39,7 +44,7 @@ int DataWindow::create(std::string_view syntax, std::string* error) {
     const ShownChange told{*this};
     Definition d;
     std::string err;
-    if (!Definition::parse(syntax, d, err)) {
+    if (!Definition::parse(syntax, d, err) || !(err = bound(d)).empty()) {
         if (error) *error = err;
         record(LogEntry::Create, std::string(syntax), err);
         return -1;
@@ -110,6 +115,44 @@ std::shared_ptr<const Expr> DataWindow::compiled(std::string_view text, std::str
     if (expr_cache_.size() > 4096) expr_cache_.clear();
     expr_cache_.emplace(std::move(key), e);
     return e;
+}
+
+std::string DataWindow::bound(std::string_view text) {
+    std::string err;
+    auto e = compiled(text, &err);
+    return e ? e->check_functions() : err;
+}
+
+std::string DataWindow::bound(const Definition& d) {
+    auto fault = [&](const Props& props, bool compute) -> std::string {
+        for (const auto& [k, v] : props.items()) {
+            std::string_view text;
+            if ((compute && k == "expression") || k == "validation") text = v;
+            else if (v.find('\t') != std::string::npos && !plain_property(k)) text = std::string_view(v).substr(v.find('\t') + 1);
+            if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
+            if (std::string e = bound(text); !e.empty()) return k + ": " + e;
+        }
+        return "";
+    };
+    for (const DwObject& o : d.objects)
+        if (std::string e = fault(o.props, o.kind == "compute"); !e.empty()) return o.kind + " " + o.name + ", " + e;
+    for (const ColumnDef& c : d.columns)
+        if (std::string e = fault(c.extra, false); !e.empty()) return "column " + c.name + ", " + e;
+    for (const Band& b : d.bands)
+        if (std::string e = fault(b.props, false); !e.empty()) return "band " + b.name + ", " + e;
+    if (std::string e = fault(d.dw, false); !e.empty()) return "datawindow, " + e;
+    // Stored criteria that are no expression at all are refused where Filter
+    // and Sort run, as SetFilter and SetSort refuse them; what they call
+    // must be there.
+    auto criteria = [&](std::string_view text) {
+        auto e = compiled(text);
+        return e ? e->check_functions() : std::string();
+    };
+    if (std::string e = criteria(d.table.get("filter")); !e.empty()) return "filter: " + e;
+    if (const auto sort = sort_items(d.table.get("sort")))
+        for (const SortItem& it : *sort)
+            if (std::string e = criteria(it.expression); !e.empty()) return "sort: " + e;
+    return "";
 }
 
 // ---- expression context ---------------------------------------------------

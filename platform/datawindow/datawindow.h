@@ -411,9 +411,14 @@ public:
         int top = 0, height = 0;
     };
     std::vector<BandSpan> band_spans() const;
-    // What a column object or a computed field shows for a row.
-    std::string column_display(int col, long row) { return display_text(col, row); }
-    std::string compute_display(const DwObject& o, long row) { return compute_text(o, row); }
+    // What a column object or a computed field shows for a row, and in
+    // `colour` the colour its format's section names (-1 for none).
+    std::string column_display(int col, long row, std::int32_t* colour = nullptr) {
+        return display_text(col, row, colour);
+    }
+    std::string compute_display(const DwObject& o, long row, std::int32_t* colour = nullptr) {
+        return compute_text(o, row, colour);
+    }
 
     // ---- printing ---------------------------------------------------------
     // Prints with the print properties (range, even/odd pages, copies,
@@ -631,6 +636,14 @@ public:
 
     // The parsed form of an expression text (parsed once, cached).
     std::shared_ptr<const Expr> compiled(std::string_view text, std::string* error = nullptr);
+    // An expression bound where it is made (Modify, an object's creation):
+    // "" when it parses and calls only functions the engine or the
+    // application has, with arguments they take; else the fault.
+    std::string bound(std::string_view text);
+    // Every expression of a definition bound (computed fields, property
+    // expressions, validation rules, the filter and the sort): "" or the
+    // first fault, naming the object and property where it stands.
+    std::string bound(const Definition& d);
     // Expressions evaluated inside another's evaluation (computed fields,
     // Describe's evaluate) nest at most this many levels in all, so that a
     // chain of them stays within the stack; beyond it the inner one fails.
@@ -807,8 +820,8 @@ private:
     const CodeTable* code_table(int col);
     // Forgets the parsed code table of a column (0: of every column).
     void code_table_changed(int col);
-    std::string display_text(int col, long row);
-    std::string compute_text(const DwObject& o, long row);
+    std::string display_text(int col, long row, std::int32_t* colour = nullptr);
+    std::string compute_text(const DwObject& o, long row, std::int32_t* colour = nullptr);
     // The text picture's cells (the visible columns and computed fields of
     // the detail band, in x order) and one line of it: the header texts for
     // row 0, else what the cells show for the row.

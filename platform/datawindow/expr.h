@@ -2,13 +2,19 @@
 //
 // Literals: numbers, '…' and "…" strings (tilde escapes), true/false.
 // Operators by precedence: unary - ; ^ ; * / ; + - (string + joins) ;
-// = <> != < <= > >= like / not like ; not ; and ; or.
+// = <> != < <= > >= like / not like, [not] in (a, b ...), [not] between a
+// and b ; not ; and ; or.  IN and BETWEEN compare as = and <= do (null when
+// the item is null, or when IN finds no equal value and one was null).
 // Comparisons with a null operand give null; a number compared with a text
-// compares as numbers when the text is a number.  Text comparison is
+// compares as numbers when the text is a number (blanks around it allowed),
+// and is an error of the expression when it is not.  Text comparison is
 // byte-exact (case-sensitive).  Names are columns or computed fields of the
 // row; calls go to the built-in functions or to global functions registered
 // with `register_function`.  A call of a built-in function with a number of
-// arguments it does not take is refused when the text is parsed.
+// arguments it does not take is refused when the text is parsed, and so is
+// an aggregate (sum(qty for all), max(qty)): the engine has none.  A call of
+// any other function is checked where the expression is made (Modify, an
+// object's creation, SetFilter ...: check_functions).
 // case(x WHEN 1 THEN r1 WHEN 2, 3 THEN r2 WHEN 4 TO 9 THEN r3 WHEN IS > 9
 // THEN r4 ELSE r5) answers the result of the first WHEN that x meets (a
 // value it equals, a range it lies in, a comparison), else the ELSE
@@ -76,8 +82,10 @@ public:
 
 using GlobalFunction = std::function<Value(const std::vector<Value>&)>;
 // Global functions callable from expressions (names compared without case).
-// They belong to the current rt::Application and go away with it.
-void register_function(std::string_view name, GlobalFunction fn);
+// They belong to the current rt::Application and go away with it.  With
+// `args` a call must give that many arguments (checked where the
+// expression is made); -1 takes any number.
+void register_function(std::string_view name, GlobalFunction fn, int args = -1);
 void unregister_function(std::string_view name);
 // Counts up whenever global functions are registered or unregistered (in
 // any application) and when an application's table of them is made: a
@@ -125,6 +133,11 @@ public:
     bool test(ExprContext& ctx, long row) const;
     // Checks every name and function against `ctx`; "" or the fault.
     std::string check(const ExprContext& ctx) const;
+    // Checks every function the expression calls: the engine's own, or
+    // registered by the application for the current application, each with
+    // a number of arguments it takes.  "" or the fault, naming the function.
+    // What an object's expressions must pass when the object is made.
+    std::string check_functions() const;
     const std::string& text() const { return text_; }
     // Levels of nesting (1 for a literal or a name; kMaxExprDepth at most).
     int height() const;

@@ -15,6 +15,18 @@ namespace expr_detail {
 
 bool is_temporal(const Value& v) { return v.kind() == Kind::Date || v.kind() == Kind::Time || v.kind() == Kind::DateTime; }
 
+namespace {
+// The number a text compared with a number holds (blanks around it
+// allowed); a text that is no number makes the comparison an error, never
+// one of texts byte by byte.  A boolean compared with such a text compares
+// as text ("true").
+std::optional<Value> number_in(const Value& text, const Value& other) {
+    if (auto n = parse_exact(rt::trim(text.str()))) return n;
+    if (!other.is_number()) return std::nullopt;
+    throw EvalError("\"" + text.str() + "\" is no number to compare with " + other.text());
+}
+}  // namespace
+
 // -1, 0, 1; nullopt when either side is null.
 std::optional<int> compare(const Value& a, const Value& b) {
     if (a.is_null() || b.is_null()) return std::nullopt;
@@ -23,11 +35,11 @@ std::optional<int> compare(const Value& a, const Value& b) {
     bool bn = b.is_number() || b.kind() == Kind::Boolean;
     if (an && bn) return compare_numbers(a, b);
     if (an && b.kind() == Kind::String) {
-        if (auto n = parse_exact(b.str())) return compare_numbers(a, *n);
+        if (auto n = number_in(b, a)) return compare_numbers(a, *n);
         return sign(a.text(), b.str());
     }
     if (bn && a.kind() == Kind::String) {
-        if (auto n = parse_exact(a.str())) return compare_numbers(*n, b);
+        if (auto n = number_in(a, b)) return compare_numbers(*n, b);
         return sign(a.str(), b.text());
     }
     if (is_temporal(a) || is_temporal(b)) {
@@ -266,10 +278,13 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     return b->impl(Call{b->name, a.values(), n, ctx, row});
 }
 
-std::string check_node(const Expr::Node& n, const ExprContext& ctx) {
-    if (n.op == Op::Name && !ctx.has_name(n.name)) return "unknown name \"" + n.name + "\"";
+// The names (with a context) and the functions of a tree, checked: "" or
+// the first fault.
+std::string check_node(const Expr::Node& n, const ExprContext* ctx) {
+    if (ctx && n.op == Op::Name && !ctx->has_name(n.name)) return "unknown name \"" + n.name + "\"";
     if (n.op == Op::Call) {
-        if (!n.builtin && !find_global(n.name)) return "unknown function \"" + n.name + "\"";
+        if (!n.builtin)
+            if (std::string e = check_global_call(n.name, n.kids.size()); !e.empty()) return e;
         if (calls_lookupdisplay(n) && n.kids[0]->op != Op::Name) return "lookupdisplay needs a column name";
     }
     for (auto& k : n.kids) {
@@ -356,6 +371,29 @@ Value eval_node(const Expr::Node& n, ExprContext& ctx, long row) {
                    : n.op == Op::Le ? *c <= 0 : n.op == Op::Gt ? *c > 0 : *c >= 0;
             return Value::boolean(r);
         }
+        case Op::In: {
+            // Null when the item is null, or when no value equals it and one
+            // was null.
+            Value xt;
+            const Value& x = eval_ref(*n.kids[0], ctx, row, xt);
+            if (x.is_null()) return Value();
+            bool unknown = false;
+            for (std::size_t i = 1; i < n.kids.size(); ++i) {
+                Value vt;
+                auto c = compare(x, eval_ref(*n.kids[i], ctx, row, vt));
+                if (!c) unknown = true;
+                else if (*c == 0) return Value::boolean(true);
+            }
+            return unknown ? Value() : Value::boolean(false);
+        }
+        case Op::Between: {
+            Value xt, lt, ht;
+            const Value& x = eval_ref(*n.kids[0], ctx, row, xt);
+            auto lo = compare(x, eval_ref(*n.kids[1], ctx, row, lt));
+            auto hi = compare(x, eval_ref(*n.kids[2], ctx, row, ht));
+            if (!lo || !hi) return Value();
+            return Value::boolean(*lo >= 0 && *hi <= 0);
+        }
         case Op::Arith: {
             // Left to right; text joined with + grows in place, so a long
             // chain of texts costs the length of the result.
@@ -383,7 +421,9 @@ bool Expr::test(ExprContext& ctx, long row) const {
     return expr_detail::eval_node(*root_, ctx, row).truth();
 }
 
-std::string Expr::check(const ExprContext& ctx) const { return expr_detail::check_node(*root_, ctx); }
+std::string Expr::check(const ExprContext& ctx) const { return expr_detail::check_node(*root_, &ctx); }
+
+std::string Expr::check_functions() const { return expr_detail::check_node(*root_, nullptr); }
 
 int Expr::height() const { return root_->height; }
 

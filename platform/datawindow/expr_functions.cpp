@@ -17,21 +17,27 @@ namespace dw {
 
 namespace {
 std::atomic<std::uint64_t> g_functions_version{1};
+// A global function of an application and the number of arguments it
+// takes (-1: any).
+struct Registered {
+    GlobalFunction fn;
+    int args = -1;
+};
 // The global functions of an application.
 struct GlobalFunctions {
     GlobalFunctions() { ++g_functions_version; }
     ~GlobalFunctions() { ++g_functions_version; }
     GlobalFunctions(const GlobalFunctions&) = delete;
     GlobalFunctions& operator=(const GlobalFunctions&) = delete;
-    std::map<std::string, GlobalFunction, std::less<>> by_name;  // lower-case names
+    std::map<std::string, Registered, std::less<>> by_name;  // lower-case names
 };
-std::map<std::string, GlobalFunction, std::less<>>& globals() {
+std::map<std::string, Registered, std::less<>>& globals() {
     return rt::Application::current().service<GlobalFunctions>().by_name;
 }
 }  // namespace
 
-void register_function(std::string_view name, GlobalFunction fn) {
-    globals()[lower_ascii(name)] = std::move(fn);
+void register_function(std::string_view name, GlobalFunction fn, int args) {
+    globals()[lower_ascii(name)] = Registered{std::move(fn), args};
     ++g_functions_version;
 }
 void unregister_function(std::string_view name) {
@@ -46,7 +52,31 @@ namespace expr_detail {
 const GlobalFunction* find_global(std::string_view name) {
     auto& all = globals();
     auto it = all.find(name);
-    return it == all.end() ? nullptr : &it->second;
+    return it == all.end() ? nullptr : &it->second.fn;
+}
+
+bool is_aggregate(std::string_view name) {
+    static constexpr std::string_view kAggregates[] = {
+        "avg",   "count", "cumulativepercent", "cumulativesum", "first", "large", "last", "max",
+        "median", "min",  "mode",              "percent",       "small", "stdev", "stdevp", "sum",
+        "var",   "varp",  "crosstabavg",       "crosstabcount", "crosstabmax", "crosstabmin", "crosstabsum"};
+    for (std::string_view a : kAggregates)
+        if (a == name) return true;
+    return false;
+}
+
+std::string aggregate_fault(std::string_view name) {
+    return "aggregate function \"" + std::string(name) + "\" is not part of this engine";
+}
+
+std::string check_global_call(std::string_view name, std::size_t count) {
+    auto& all = globals();
+    auto it = all.find(name);
+    if (it == all.end()) return is_aggregate(name) ? aggregate_fault(name) : "unknown function \"" + std::string(name) + "\"";
+    const int args = it->second.args;
+    if (args < 0 || count == static_cast<std::size_t>(args)) return "";
+    return std::string(name) + " takes " + std::to_string(args) + (args == 1 ? " argument" : " arguments") + ", not " +
+           std::to_string(count);
 }
 
 // ---- what the built-in functions share ---------------------------------------------
@@ -332,9 +362,11 @@ const Builtin kTable[] = {
     {"space", 1, 1, nulls_to_null<[](const Call& c) { return fill_of(rt::String(" "), c.a[0], "space"); }>},
     {"asc", 1, 1, of_text<asc_of>, false, asc_of, first_byte},
     {"char", 1, 1, nulls_to_null<[](const Call& c) { return value_of(rt::Char(long_arg(c.a[0], "char"))); }>},
-    // A known name the engine does not evaluate: accepted where an
-    // expression's names are checked, an error when evaluated.
-    {"match", 0, Builtin::kAny, [](const Call&) -> Value { throw EvalError("match is not supported in expressions"); }},
+    // The runtime's Match: null for a null argument or a bad pattern.
+    {"match", 2, 2, nulls_to_null<[](const Call& c) {
+         const rt::Boolean m = rt::Match(string_arg(c.a[0]), string_arg(c.a[1]));
+         return m.is_null() ? Value() : Value::boolean(m.get());
+     }>},
 };
 
 }  // namespace

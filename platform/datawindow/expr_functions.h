@@ -57,5 +57,14 @@ std::string check_arg_count(const Builtin& b, std::size_t count);
 // The current application's global function of that (lower-case) name, else
 // nullptr.
 const GlobalFunction* find_global(std::string_view name);
+// "" when a call of the global function `name` (lower case) may be made
+// with `count` arguments, else the fault naming it (unknown, an aggregate,
+// or a wrong number of arguments).
+std::string check_global_call(std::string_view name, std::size_t count);
+// The fault of an aggregate function (sum(qty for all)), which this engine
+// does not have.
+std::string aggregate_fault(std::string_view name);
+// Whether `name` (lower case) is one of the runtime's aggregate functions.
+bool is_aggregate(std::string_view name);
 
 }  // namespace dw::expr_detail

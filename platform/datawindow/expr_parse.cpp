@@ -125,6 +125,38 @@ private:
         else return false;
         return true;
     }
+    // The rest of `x IN (a, b ...)` or `x BETWEEN a AND b`, at IN or
+    // BETWEEN; under a Not node for NOT IN and NOT BETWEEN.
+    NodeP in_or_between(NodeP x, bool negated) {
+        auto n = std::make_unique<Expr::Node>();
+        n->kids.push_back(std::move(x));
+        if (is_word("in")) {
+            n->op = Op::In;
+            advance();
+            if (!is_sym("(")) return fail("'(' expected after IN at " + std::to_string(cur_.at));
+            do {
+                advance();
+                NodeP v = or_expr();
+                if (!v) return nullptr;
+                n->kids.push_back(std::move(v));
+            } while (is_sym(","));
+            if (!is_sym(")")) return fail("')' expected at " + std::to_string(cur_.at));
+            advance();
+        } else {
+            n->op = Op::Between;
+            advance();
+            NodeP lo = add_expr();
+            if (!lo) return nullptr;
+            if (!is_word("and")) return fail("AND expected in BETWEEN at " + std::to_string(cur_.at));
+            advance();
+            NodeP hi = add_expr();
+            if (!hi) return nullptr;
+            n->kids.push_back(std::move(lo));
+            n->kids.push_back(std::move(hi));
+        }
+        NodeP r = finish(std::move(n));
+        return r && negated ? make(Op::Not, std::move(r)) : std::move(r);
+    }
     // Comparisons chain as nested pairs (each one a level).
     NodeP cmp_expr() {
         NodeP l = add_expr();
@@ -134,9 +166,18 @@ private:
             if (!comparison_symbol(op)) {
                 if (is_word("like")) {
                     op = Op::Like;
+                } else if (is_word("in") || is_word("between")) {
+                    l = in_or_between(std::move(l), false);
+                    if (!l) return nullptr;
+                    continue;
                 } else if (is_word("not")) {
                     advance();
-                    if (!is_word("like")) return fail("'like' expected after 'not'");
+                    if (is_word("in") || is_word("between")) {
+                        l = in_or_between(std::move(l), true);
+                        if (!l) return nullptr;
+                        continue;
+                    }
+                    if (!is_word("like")) return fail("'like', 'in' or 'between' expected after 'not'");
                     op = Op::NotLike;
                 } else {
                     return l;
@@ -221,12 +262,16 @@ private:
                             break;
                         }
                     }
+                    // sum(qty for all), max(qty for group 1): an aggregate.
+                    if (is_word("for")) return fail(aggregate_fault(n->name) + " at " + std::to_string(at));
                     if (!is_sym(")")) return fail("')' expected at " + std::to_string(cur_.at));
                     advance();
                     // A built-in function is bound here, once: its argument
                     // count is checked now, and evaluation calls its entry.
+                    // max(qty) and min(qty) are the runtime's aggregates.
                     if (n->builtin) {
                         std::string wrong = check_arg_count(*n->builtin, n->kids.size());
+                        if (!wrong.empty() && is_aggregate(n->name) && n->kids.size() == 1) wrong = aggregate_fault(n->name);
                         if (!wrong.empty()) return fail(wrong + " at " + std::to_string(at));
                         n->real_ok = n->builtin->real_of_text && n->kids[0]->op == Op::Name;
                     }

@@ -16,8 +16,10 @@ struct Builtin;
 }
 
 // Arith is a left-to-right chain: kids[0] ops[0] kids[1] ops[1] ... with
-// ops from Pow, Mul, Div, Add, Sub.  And and Or take two or more kids.
-enum class Op { Lit, Name, Call, Neg, Not, Arith, Pow, Mul, Div, Add, Sub, Eq, Ne, Lt, Le, Gt, Ge, Like, NotLike, And, Or };
+// ops from Pow, Mul, Div, Add, Sub.  And and Or take two or more kids.  In
+// is x IN (kids[1], kids[2] ...), Between x BETWEEN kids[1] AND kids[2]
+// (NOT IN and NOT BETWEEN a Not node above them).
+enum class Op { Lit, Name, Call, Neg, Not, Arith, Pow, Mul, Div, Add, Sub, Eq, Ne, Lt, Le, Gt, Ge, Like, NotLike, And, Or, In, Between };
 
 struct Expr::Node {
     Op op = Op::Lit;

@@ -246,7 +246,8 @@ std::vector<DataWindow::GridColumn> DataWindow::grid_columns() const {
     return out;
 }
 
-std::string DataWindow::display_text(int col, long row) {
+std::string DataWindow::display_text(int col, long row, std::int32_t* colour) {
+    if (colour) *colour = -1;
     if (col < 1 || col > static_cast<int>(def_.columns.size()) || row < 1 || row > RowCount()) return "";
     const ColumnDef& c = def_.columns[static_cast<std::size_t>(col - 1)];
     const Value& v = primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(col - 1)];
@@ -254,7 +255,7 @@ std::string DataWindow::display_text(int col, long row) {
     if (!o) return v.text();
     std::string style = o->props.get("edit.style", "edit");
     // A null shows nothing, or its own section of the display format.
-    if (v.is_null()) return style == "editmask" || style == "dddw" || o->props.find("values") ? "" : format_value(v, o->props.get("format"));
+    if (v.is_null()) return style == "editmask" || style == "dddw" || o->props.find("values") ? "" : format_value(v, o->props.get("format"), colour);
     if (style == "editmask") {
         std::string mask = o->props.get("editmask.mask");
         if (c.type.is_text() && !mask.empty()) return input_mask(col).format(v.text());
@@ -263,7 +264,7 @@ std::string DataWindow::display_text(int col, long row) {
         return lookup_display(c.name, row);
     }
     std::string fmt = o->props.get("format", "[general]");
-    return format_value(v, fmt);
+    return format_value(v, fmt, colour);
 }
 
 std::string DataWindow::edit_text(int col, long row) {
@@ -286,11 +287,12 @@ bool DataWindow::field_open(bool focused) {
     return (style == "ddlb" || style == "dddw") && (allow == "yes" || allow == "1" || allow == "true");
 }
 
-std::string DataWindow::compute_text(const DwObject& o, long row) {
+std::string DataWindow::compute_text(const DwObject& o, long row, std::int32_t* colour) {
+    if (colour) *colour = -1;
     auto e = compiled(o.props.get("expression"));
     if (!e || !e->check(*this).empty()) return "!";
     try {
-        return format_value(e->eval(*this, row), o.props.get("format", "[general]"));
+        return format_value(e->eval(*this, row), o.props.get("format", "[general]"), colour);
     } catch (const EvalError&) {
         return "!";
     }

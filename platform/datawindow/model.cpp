@@ -192,6 +192,17 @@ bool yes(const std::string& v) {
 
 bool switched_on(std::string_view text) { return yes(std::string(text)); }
 
+bool plain_property(std::string_view prop) {
+    static constexpr std::string_view kPlain[] = {"values", "text", "tag", "expression", "filename", "format"};
+    static constexpr std::string_view kStyles[] = {"edit", "editmask", "ddlb", "dddw", "checkbox", "radiobuttons"};
+    for (std::string_view p : kPlain)
+        if (prop == p) return true;
+    const std::size_t dot = prop.find('.');
+    for (std::string_view s : kStyles)
+        if (dot != std::string_view::npos && prop.substr(0, dot) == s) return true;
+    return false;
+}
+
 std::string Definition::add_object(const SynStatement& st) {
     if (!object_kind(st.kind)) return "Unknown object type \"" + st.kind + "\"";
     DwObject o;

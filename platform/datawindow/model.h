@@ -127,6 +127,12 @@ private:
     std::unordered_map<std::string, int> col_by_name_;  // lower-case name -> column number
 };
 
+// Whether a property's value is text of its own (a text, a code table, a
+// format, a computed field's expression, a setting of an edit style), which
+// may hold tabs, rather than a value that a tab parts from its expression
+// ("default<TAB>expression").  `prop` is in lower case.
+bool plain_property(std::string_view prop);
+
 // Column type name as Describe answers it.
 std::string coltype_text(const ColumnDef& c);
 

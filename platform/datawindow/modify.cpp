@@ -285,13 +285,13 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
     std::string style;
     bool is_style = style_prop(prop, style);
     // Texts, code tables and formats may hold tabs of their own.
-    bool plain = is_style || prop == "values" || prop == "text" || prop == "tag" || prop == "expression" ||
-                 prop == "filename" || prop == "format";
-    bool has_expr = !plain && value.find('\t') != std::string::npos;
-    if (has_expr) {
-        std::string err;
-        if (!compiled(value.substr(value.find('\t') + 1), &err)) return "bad expression: " + err;
-    }
+    bool has_expr = !plain_property(prop) && value.find('\t') != std::string::npos;
+    // An expression is bound here: a function it cannot call is refused now
+    // (a validation rule of blanks is none).
+    const bool rule = prop == "validation" && value.find_first_not_of(" \t\r\n") != std::string::npos;
+    if (has_expr || rule || (prop == "expression" && o && o->kind == "compute"))
+        if (std::string err = bound(has_expr ? value.substr(value.find('\t') + 1) : value); !err.empty())
+            return "bad expression: " + err;
     if (is_geometry(prop)) {
         std::string d = def_part;
         while (!d.empty() && d.back() == ' ') d.pop_back();
@@ -417,6 +417,14 @@ std::string DataWindow::modify(std::string_view request) {
             // Clause end for the error text.
             std::string err = def_.add_object(st);
             if (!err.empty()) return fail(err);
+            // Its expressions are bound as it is made: a fault leaves it out.
+            Definition made;
+            made.objects.push_back(def_.objects.back());
+            if (err = bound(made); !err.empty()) {
+                def_.objects.pop_back();
+                def_.reindex();
+                return fail("bad expression: " + err);
+            }
             if (!def_.objects.empty() && grid_cell(def_.objects.back())) grid_flow_pending_ = true;
             code_table_changed(0);
             continue;

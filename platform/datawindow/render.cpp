@@ -493,9 +493,10 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
         return;
     }
     std::string text;
+    std::int32_t format_colour = -1;  // the colour of the display format's section
     if (k == "text") text = prop(d, o, "text", row);
-    else if (k == "column") text = d.column_display(o.column, row);
-    else text = d.compute_display(o, row);
+    else if (k == "column") text = d.column_display(o.column, row, &format_colour);
+    else text = d.compute_display(o, row, &format_colour);
     bool selected = selected_row(d, row) && k != "text";
     // Background: mode 1 (or a transparent colour) lets what lies beneath
     // show; 0 and 2 (as saved syntax writes it) are opaque.  In a selected
@@ -514,7 +515,7 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
         return;
     }
     gfx::Rgb ink;
-    if (!colour_of(prop(d, o, "color", row), ink)) ink = gfx::Rgb{};
+    if (!colour_of(format_colour >= 0 ? std::to_string(format_colour) : prop(d, o, "color", row), ink)) ink = gfx::Rgb{};
     if (selected) ink = ui::to_gfx(ui::sys_colour(14));
     int align = num(prop(d, o, "alignment", row));
     unsigned flags = gfx::text::NoPrefix | (align == 1 ? gfx::text::Right : align == 2 ? gfx::text::Center : 0u);

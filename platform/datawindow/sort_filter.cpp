@@ -254,7 +254,9 @@ int DataWindow::Filter() {
     accept_unless_refused();
     // The page shows the first rows, and the current row where it showed it.
     const bool shown = row_shown(current_row_);
-    // The rows the last filter set aside come back after the others.
+    // The rows the last filter set aside come back after the others; a
+    // filter that fails puts them aside again, so the rows stay as they were.
+    const std::size_t shown_before = primary_.size();
     {
         Rows& rows = primary_.change();
         Rows& aside = filter_.change();
@@ -262,10 +264,17 @@ int DataWindow::Filter() {
         for (auto& r : aside) rows.push_back(std::move(r));
         aside.clear();
     }
+    auto fail = [&] {
+        Rows& rows = primary_.change();
+        Rows& aside = filter_.change();
+        for (std::size_t i = shown_before; i < rows.size(); ++i) aside.push_back(std::move(rows[i]));
+        rows.resize(shown_before);
+        return -1;
+    };
     std::string f = def_.table.get("filter");
     if (f.find_first_not_of(" \t") != std::string::npos) {
         auto e = compiled(f);
-        if (!e || !e->check(*this).empty()) return -1;
+        if (!e || !e->check(*this).empty()) return fail();
         const std::size_t n = primary_.size();
         // A text column against a literal pattern is matched without the
         // evaluator; other items and other tests go through it.
@@ -338,7 +347,7 @@ int DataWindow::Filter() {
             else if (count.slot >= 0) test_all.template operator()<Count>();
             else test_all.template operator()<General>();
         } catch (const EvalError&) {
-            return -1;
+            return fail();
         }
         std::size_t passes = 0;
         for (std::uint64_t w : passed) passes += static_cast<std::size_t>(std::popcount(w));

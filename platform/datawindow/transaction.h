@@ -44,7 +44,11 @@ struct Field {
             case Kind::Integer: return Value::integer(whole);
             case Kind::Number: return Value::number(num);
             case Kind::Decimal:
-                if (auto v = parse_exact(text)) return *v;
+                // The database's digits: exact, or rounded to the 28 digits a
+                // decimal holds (numeric(30,10)); a real only past 28 whole
+                // digits.
+                if (auto v = parse_exact(text); v && v->kind() != Kind::Number) return *v;
+                if (auto d = rt::Decimal::parse(text)) return Value::decimal(*d);
                 return Value::number(num);
             case Kind::String: return Value::string(std::string(text));
             default: return Value();

@@ -433,11 +433,36 @@ bool starts_ci(std::string_view s, std::size_t i, std::string_view w) {
     return i <= s.size() && rt::istarts_with(s.substr(i), w);
 }
 
+// A number's digits ("123.456", "7") rounded half away from zero to
+// `decimals` places, padded with zeros to them.
+std::string rounded_digits(std::string_view text, int decimals) {
+    const std::size_t point = text.find('.'), places = static_cast<std::size_t>(decimals);
+    std::string whole(text.substr(0, point));
+    std::string frac(point == std::string_view::npos ? std::string_view() : text.substr(point + 1));
+    const bool up = frac.size() > places && frac[places] >= '5';
+    frac.resize(places, '0');
+    if (up) {
+        std::string all = whole + frac;
+        std::size_t i = all.size();
+        while (i > 0 && all[i - 1] == '9') all[--i] = '0';
+        if (i == 0) all.insert(0, "1");
+        else ++all[i - 1];
+        whole = all.substr(0, all.size() - places);
+        frac = all.substr(all.size() - places);
+    }
+    return places ? whole + "." + frac : whole;
+}
+
 // The digits of |v| with `decimals` places after the point ("1234.50").
 std::string fixed_digits(const Value& v, int decimals) {
     if (v.kind() == Kind::Number) {
-        // Every digit of a large number (1e300 has 301), never a cut text.
+        // A real rounds as a decimal does, half away from zero, on its
+        // shortest text (2.5 is "2.5", 1.005 "1.005"), in all its digits
+        // (1e300 has 301), never a cut text.
         const double a = std::fabs(v.num());
+        char shortest[400];
+        const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, a, std::chars_format::fixed);
+        if (std::isfinite(a) && ec == std::errc()) return rounded_digits(std::string_view(shortest, end - shortest), decimals);
         int len = std::snprintf(nullptr, 0, "%.*f", decimals, a);
         std::string digits(static_cast<std::size_t>(len > 0 ? len : 0) + 1, '\0');
         std::snprintf(digits.data(), digits.size(), "%.*f", decimals, a);
@@ -456,21 +481,52 @@ bool negative(const Value& v) {
     return v.kind() == Kind::Number ? v.num() < 0 : v.kind() == Kind::Integer ? v.integer() < 0 : v.dec().sign() < 0;
 }
 
+// One section of a number format: its text without the colour it begins
+// with ("[RED]($#,##0.00)"), and that colour's RGB value, -1 for none.  The
+// colour is the text's where it is drawn, never part of the text.
+struct Section {
+    std::string_view f;
+    std::int32_t colour = -1;
+};
+
+Section section_of(std::string_view f) {
+    static constexpr struct {
+        std::string_view name;
+        std::int32_t rgb;
+    } kColours[] = {{"[black]", 0},          {"[blue]", 16711680}, {"[cyan]", 16776960}, {"[green]", 65280},
+                    {"[magenta]", 16711935}, {"[red]", 255},       {"[white]", 16777215}, {"[yellow]", 65535}};
+    for (const auto& c : kColours)
+        if (rt::istarts_with(f, c.name)) return {f.substr(c.name.size()), c.rgb};
+    return {f};
+}
+
 // The sections of a number format: positive; negative; zero; null (at most
 // four, what follows a fourth ';' belongs to the fourth).
-std::vector<std::string_view> number_sections(std::string_view f) {
-    std::vector<std::string_view> out;
+std::vector<Section> number_sections(std::string_view f) {
+    std::vector<Section> out;
     while (out.size() < 3) {
         const std::size_t semi = f.find(';');
         if (semi == std::string_view::npos) break;
-        out.push_back(f.substr(0, semi));
+        out.push_back(section_of(f.substr(0, semi)));
         f.remove_prefix(semi + 1);
     }
-    out.push_back(f);
+    out.push_back(section_of(f));
     return out;
 }
 
 bool has_digits(std::string_view section) { return section.find_first_of("#0") != std::string_view::npos; }
+
+// Where a section's digit pattern lies: from its first '#' or '0' (or the
+// point just before it: a pattern may start at its point, ".00") to its
+// last; `first` is npos when the section has no digits.
+struct Span {
+    std::size_t first, last;
+};
+Span pattern_span(std::string_view f) {
+    std::size_t first = f.find_first_of("#0");
+    if (first != std::string_view::npos && first > 0 && f[first - 1] == '.') --first;
+    return {first, f.find_last_of("#0")};
+}
 
 // Whether a format is a number format (its first section has digit
 // positions), not a date, time or text format.
@@ -489,8 +545,7 @@ Value times_100(const Value& v) {
 // shown where the number has one; ',' groups the whole part by three; '%'
 // anywhere shows the value times 100; the text around the digits is kept.
 std::string format_section(const Value& v, std::string_view f) {
-    const std::size_t first = f.find_first_of("#0");
-    const std::size_t last = f.find_last_of("#0");
+    const auto [first, last] = pattern_span(f);
     if (first == std::string_view::npos) return std::string(f);  // all text ("-", "none")
     const std::string_view pattern = f.substr(first, last - first + 1);
     const Value n = f.find('%') != std::string_view::npos ? times_100(v) : v;
@@ -511,6 +566,7 @@ std::string format_section(const Value& v, std::string_view f) {
         digits.resize(p);
     }
     while (static_cast<int>(frac.size()) > least && frac.back() == '0') frac.pop_back();
+    if (whole_pattern.empty() && digits == "0") digits.clear();  // ".00": .50
     if (static_cast<int>(digits.size()) < zeros) digits.insert(0, static_cast<std::size_t>(zeros) - digits.size(), '0');
     if (whole_pattern.find(',') != std::string_view::npos)
         for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
@@ -522,14 +578,15 @@ bool zero(const Value& v) {
 }
 
 // A number (of any kind) through a number format of up to four sections
-// (positive; negative; zero; null).  A negative number through a negative
-// section writes no sign of its own (the section carries it); without one
-// it is the positive section after a minus.
-std::string format_number(const Value& v, std::string_view f) {
-    const std::vector<std::string_view> s = number_sections(f);
-    if (s.size() >= 3 && zero(v)) return format_section(v, s[2]);
-    if (negative(v)) return s.size() >= 2 ? format_section(v, s[1]) : "-" + format_section(v, s[0]);
-    return format_section(v, s[0]);
+// (positive; negative; zero; null), and the colour of the section used.  A
+// negative number through a negative section writes no sign of its own (the
+// section carries it); without one it is the positive section after a minus.
+std::string format_number(const Value& v, std::string_view f, std::int32_t& colour) {
+    const std::vector<Section> s = number_sections(f);
+    const Section& used = s.size() >= 3 && zero(v) ? s[2] : negative(v) && s.size() >= 2 ? s[1] : s[0];
+    colour = used.colour;
+    if (negative(v) && &used == &s[0]) return "-" + format_section(v, used.f);
+    return format_section(v, used.f);
 }
 
 // A date or time format with its named parts spelled out ("[shortdate]
@@ -581,8 +638,7 @@ std::optional<std::string> hundredth(std::string_view body) {
 // format or its digits are no number of the column's type.
 std::optional<Value> read_number(std::string_view text, std::string_view format, const ColType& t, bool mask) {
     auto section = [&](std::string_view f, bool negative_section) -> std::optional<Value> {
-        std::size_t first = f.find_first_of("#0");
-        std::size_t last = f.find_last_of("#0");
+        const auto [first, last] = pattern_span(f);
         if (first == std::string_view::npos) return std::nullopt;
         std::string_view prefix = f.substr(0, first), suffix = f.substr(last + 1);
         if (negative_section && prefix.empty() && suffix.empty()) return std::nullopt;  // no sign text of its own
@@ -642,13 +698,13 @@ std::optional<Value> read_number(std::string_view text, std::string_view format,
         }
         return coerce(Value::string(body), t);
     };
-    const std::vector<std::string_view> s = number_sections(format);
-    if (s.size() >= 4 && !has_digits(s[3]) && rt::iequals(rt::trim(s[3]), text)) return Value();
-    if (s.size() >= 3 && !has_digits(s[2]) && !rt::trim(s[2]).empty() && rt::iequals(rt::trim(s[2]), text))
+    const std::vector<Section> s = number_sections(format);
+    if (s.size() >= 4 && !has_digits(s[3].f) && rt::iequals(rt::trim(s[3].f), text)) return Value();
+    if (s.size() >= 3 && !has_digits(s[2].f) && !rt::trim(s[2].f).empty() && rt::iequals(rt::trim(s[2].f), text))
         return coerce(Value::integer(0), t);
     if (s.size() >= 2)
-        if (auto v = section(s[1], true)) return v;
-    return section(s[0], false);
+        if (auto v = section(s[1].f, true)) return v;
+    return section(s[0].f, false);
 }
 
 // What a date or time format wrote, read back by the letters format_dt
@@ -772,11 +828,18 @@ std::optional<Value> read_masked_number(std::string_view text, std::string_view 
     return read_number(s, mask, t, true);
 }
 
-std::string format_value(const Value& v, std::string_view format) {
+std::string format_value(const Value& v, std::string_view format, std::int32_t* colour) {
+    std::int32_t ignored;
+    std::int32_t& section_colour = colour ? *colour : ignored;
+    section_colour = -1;
     if (v.is_null()) {
         // The null's own section: a number format's fourth, a date's second.
-        const std::vector<std::string_view> s = number_sections(format);
-        if (number_format(format)) return s.size() >= 4 ? std::string(s[3]) : "";
+        const std::vector<Section> s = number_sections(format);
+        if (number_format(format)) {
+            if (s.size() < 4) return "";
+            section_colour = s[3].colour;
+            return std::string(s[3].f);
+        }
         const std::size_t semi = format.find(';');
         return semi == std::string_view::npos || format.find('@') != std::string_view::npos ? "" : std::string(format.substr(semi + 1));
     }
@@ -792,7 +855,7 @@ std::string format_value(const Value& v, std::string_view format) {
             default: return rt::StringOf(v.as_datetime(), f).str();
         }
     }
-    if (v.is_number()) return format_number(v, format);
+    if (v.is_number()) return format_number(v, format, section_colour);
     if (v.kind() == Kind::String) {
         // A text mask: '@' takes the next character.
         if (format.find('@') == std::string_view::npos) return v.str();

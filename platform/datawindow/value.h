@@ -171,11 +171,17 @@ std::optional<Value> coerce(const Value& v, const ColType& t);
 // up to four sections, positive; negative; zero; null: a '0' is a digit
 // always shown (padding with zeros), a '#' one shown where the number has
 // it, ',' groups by three, '%' shows the value times 100; a negative number
-// without a negative section shows the first section after a minus.
-std::string format_value(const Value& v, std::string_view format);
+// without a negative section shows the first section after a minus.  A
+// pattern may start at its point (".00" shows 0.5 as ".50").  Reals round
+// half away from zero on their shortest text, as decimals do (2.5 under "0"
+// is "3", 1.005 under "0.00" "1.01").  A number section may begin with its
+// colour ([BLACK], [BLUE], [CYAN], [GREEN], [MAGENTA], [RED], [WHITE],
+// [YELLOW]): never part of the text, it is the RGB value set in `colour`
+// (-1 when the section names none).
+std::string format_value(const Value& v, std::string_view format, std::int32_t* colour = nullptr);
 // A text that format_value wrote with `format`, read back as a value of the
 // column's type: a number mask's currency sign, percent sign, grouping commas
-// and negative section; a date or time format's parts ("yyyy年mm月dd日",
+// and negative section (its colour is no part of the text); a date or time format's parts ("yyyy年mm月dd日",
 // "dd/mm/yyyy", "[shortdate] [time]").  nullopt when the text does not
 // follow the format or reads to no one value (a two-digit year, a date
 // without its day), and for [general] and text columns, whose text is the

@@ -86,12 +86,14 @@ Decimal::Decimal(double v) {
     *this = *p;
 }
 
+// A server's numeric(30,10) keeps 28 of its digits, the last one rounded.
 std::optional<Decimal> Decimal::parse(std::string_view t) {
     std::size_t i = 0;
     bool neg = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
     i128 m = 0;
     int scale = 0, digits = 0;
+    int dropped = -1;  // the first fractional digit that does not fit
     bool any = false, point = false;
     for (; i < t.size(); ++i) {
         char c = t[i];
@@ -102,19 +104,23 @@ std::optional<Decimal> Decimal::parse(std::string_view t) {
         if (c < '0' || c > '9') return std::nullopt;
         any = true;
         if (digits > 0 || c != '0') ++digits;
-        if (digits > kMaxDigits) {
-            // Further fractional digits are dropped (rounded); whole digits overflow.
+        if (digits > kMaxDigits || (point && scale == kMaxScale)) {
+            // Whole digits overflow; further fractional digits are dropped,
+            // the first of them rounding the last kept one.
             if (!point) return std::nullopt;
-            if (c >= '5' && scale == kMaxScale) m += 1;  // round the last kept digit
+            if (dropped < 0) dropped = c - '0';
             continue;
         }
-        if (point) {
-            if (scale == kMaxScale) continue;
-            ++scale;
-        }
+        if (point) ++scale;
         m = m * 10 + (c - '0');
     }
     if (!any) return std::nullopt;
+    if (dropped >= 5 && ++m == kLimit) {
+        // Rounded up to one digit more (0.99...95 to 1.00...0): one place less.
+        if (scale == 0) return std::nullopt;
+        m /= 10;
+        --scale;
+    }
     return from_parts(neg ? -m : m, scale);
 }
 

@@ -37,8 +37,9 @@ public:
         d.null_ = true;
         return d;
     }
-    // Exact parse of [+-]digits[.digits]; nullopt for anything else or too
-    // many digits.
+    // Parse of [+-]digits[.digits]; nullopt for anything else or more than
+    // 28 whole digits.  Fractional digits beyond what a decimal holds (28
+    // digits, 28 places) are rounded half away from zero.
     static std::optional<Decimal> parse(std::string_view text);
     // mantissa / 10^scale
     static Decimal from_parts(__int128 mantissa, int scale);

@@ -207,14 +207,19 @@ TEST_F(AcceptRules, ItemerrorDecidesAsForATypeError) {
     }
 }
 
-// A rule that cannot be evaluated refuses every value, naming the rule;
-// once the program mends the rule the value goes.
+// A rule that is no expression, or calls a function the application does
+// not have, is refused where it is set, naming the fault.  A rule that
+// cannot be evaluated (a name it does not know, a function unregistered
+// since) refuses every value, naming the rule; once the program mends the
+// rule the value goes.
 TEST_F(AcceptRules, ARuleThatCannotBeEvaluatedRefusesNamingTheRule) {
     struct Case {
         const char* rule;
         const char* why;  // part of the reason given
+        bool set = true;  // false: Modify refuses the rule
     } cases[] = {
-        {"qty >", "expression ends too early"},
+        {"qty >", "expression ends too early", false},
+        {"f_none(qty) > 0", "unknown function \"f_none\"", false},
         {"nosuch > 0", "unknown name"},
         {"f_gone(qty) > 0", "unknown function"},
         {"qty + 1", "neither true nor false"},
@@ -223,7 +228,17 @@ TEST_F(AcceptRules, ARuleThatCannotBeEvaluatedRefusesNamingTheRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         fresh();
-        ASSERT_EQ(g->Modify(rt::String(std::string("qty.validation='") + c.rule + "'")).str(), "");
+        // f_gone is there when the rule is set, and gone when it is used.
+        dw::register_function("f_gone", [](const std::vector<dw::Value>&) { return dw::Value::boolean(true); });
+        const std::string before = g->Describe("qty.validation").str();
+        const std::string answer = g->Modify(rt::String(std::string("qty.validation='") + c.rule + "'")).str();
+        dw::unregister_function("f_gone");
+        if (!c.set) {
+            EXPECT_NE(answer.find(c.why), std::string::npos) << answer;
+            EXPECT_EQ(g->Describe("qty.validation").str(), before);
+            continue;
+        }
+        ASSERT_EQ(answer, "");
         ASSERT_EQ(g->Describe("qty.validation").str(), c.rule);
         retype("qty", 1, "8");
         user.press(Tab);

@@ -638,14 +638,14 @@ TEST_F(Data, FilterSplitsRowsInOrderWithTheirStatus) {
     std::string all = kept + aside;
     all.replace(all.find("P 12 0\n"), 7, "P 12 0 sel\n");
     EXPECT_EQ(rows_of(f, Buffer::Primary), all);
-    // A test that fails on a row (division by zero at qty 7) filters
-    // nothing: every row stays in the primary buffer, in the same order.
+    // A test that fails on a row (division by zero at qty 7) changes
+    // nothing: the rows stay as the last filter left them, in their order.
     ASSERT_EQ(f.SetFilter("name like '%p%'"), 1);
     ASSERT_EQ(f.Filter(), 1);
     ASSERT_EQ(f.SetFilter("1 / (qty - 7) > 0"), 1);
     EXPECT_EQ(f.Filter(), -1);
-    EXPECT_EQ(f.FilteredCount(), 0);
-    EXPECT_EQ(rows_of(f, Buffer::Primary), all);
+    EXPECT_EQ(rows_of(f, Buffer::Primary), kept);
+    EXPECT_EQ(rows_of(f, Buffer::Filter), aside);
 }
 
 // upper(...) like tests a text in place, upper-cased only when it holds a

@@ -108,10 +108,13 @@ TEST_F(Goods, QuotedRequestsTakeEffect) {
         {"", {}},
     };
     d.set_size(500, 1200);  // narrower than the goods' columns: the scroll position has room
+    // The bars' function is the application's: registered before they are made.
+    dw::register_function("f_bar", [](const std::vector<dw::Value>&) { return dw::Value::number(1); }, 4);
     for (auto& c : cases) {
         EXPECT_EQ(d.modify(c.request), "") << c.request;
         for (auto& [path, answer] : c.expect) EXPECT_EQ(d.describe(path), answer) << c.request << " / " << path;
     }
+    dw::unregister_function("f_bar");
     // The log holds the exact texts.
     bool found = false;
     for (auto& e : d.log())

@@ -3,6 +3,7 @@
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/expr.h"
 #include "platform/datawindow/expr_functions.h"
+#include "platform/datawindow/registry.h"
 #include "platform/datawindow/scan.h"
 #include "platform/datawindow/tests/fixtures.h"
 #include "platform/runtime/application.h"
@@ -109,6 +110,154 @@ TEST_F(Rows, ExpressionTable) {
     EXPECT_EQ(d.describe("evaluate('LookUpDisplay(name)',1)"), "Apple");
     EXPECT_EQ(d.describe("Evaluate(\"LookUpDisplay(name)\",2)"), "Pear");
     EXPECT_EQ(d.describe("evaluate('name',2)"), "P");
+}
+
+// A number compared with a text compares with the number the text holds
+// (blanks around it allowed); a text that holds none is an error of the
+// expression, never compared byte by byte: Describe's evaluate answers "!",
+// Find -5, Filter -1 with the rows as they were.
+TEST_F(Rows, ANumberComparedWithATextThatIsNoNumberIsAnError) {
+    struct Case {
+        const char* expr;
+        long row;
+        const char* answer;
+    } cases[] = {
+        {"qty = ' 5 '", 1, "true"},
+        {"qty < '12.5'", 2, "true"},
+        {"'9' < qty", 2, "true"},
+        {"qty >= '1e1'", 2, "true"},
+        {"qty < 'abc'", 1, "!"},
+        {"qty >= '1,000'", 2, "!"},
+        {"'' = qty", 1, "!"},
+        {"case(qty when 'x' then 1 else 2)", 1, "!"},
+        {"max(qty, 'abc')", 1, "!"},
+        {"isnull(rq) = 'true'", 3, "true"},  // a boolean and a text compare as texts
+        {"name < 'B'", 1, "true"},
+    };
+    for (auto& c : cases) EXPECT_EQ(d.evaluate(c.expr, c.row), c.answer) << c.expr << " @" << c.row;
+
+    ASSERT_EQ(d.SetFilter("qty > 1"), 1);
+    ASSERT_EQ(d.Filter(), 1);
+    ASSERT_EQ(d.RowCount(), 2);
+    EXPECT_EQ(d.Find("qty < 'abc'", 1, 2), -5);
+    ASSERT_EQ(d.SetFilter("qty < 'abc'"), 1);
+    EXPECT_EQ(d.Filter(), -1);
+    EXPECT_EQ(d.RowCount(), 2);
+    EXPECT_EQ(d.FilteredCount(), 1);
+    EXPECT_EQ(d.GetItemString(1, "name"), "A");
+    EXPECT_EQ(d.GetItemString(2, "name"), "P");
+    ASSERT_EQ(d.SetFilter("qty < '6'"), 1);
+    ASSERT_EQ(d.Filter(), 1);
+    EXPECT_EQ(d.RowCount(), 2);
+    EXPECT_EQ(d.GetItemString(1, "name"), "A");
+    EXPECT_EQ(d.GetItemString(2, "name"), "ABC价");
+}
+
+// Every expression is bound where it is made: a computed field, a property
+// expression, a validation rule (Modify, a create statement, the object's
+// creation), a filter, a sort and a Find.  A function that is neither the
+// engine's nor registered, an aggregate, or a call with a number of
+// arguments the function does not take is refused there, named, and nothing
+// is made; match(), IN and BETWEEN work.
+TEST_F(Rows, ExpressionsAreBoundWhenMade) {
+    dw::register_function("f_four", [](const std::vector<Value>& a) { return Value::number(static_cast<double>(a.size())); }, 4);
+    dw::register_function("f_any", [](const std::vector<Value>& a) { return Value::number(static_cast<double>(a.size())); });
+    const std::string compute = "create compute(band=detail x=\"900\" y=\"4\" height=\"60\" width=\"200\" name=c_new expression=\"";
+    struct Case {
+        std::string modify;
+        const char* named;  // the refusal names this; nullptr: made
+    } cases[] = {
+        {compute + "nosuchfn(qty)\" )", "unknown function \"nosuchfn\""},
+        {compute + "sum(qty for all)\" )", "aggregate function \"sum\""},
+        {compute + "count(qty)\" )", "aggregate function \"count\""},
+        {compute + "avg(qty for group 1)\" )", "aggregate function \"avg\""},
+        {compute + "max(qty for group 1)\" )", "aggregate function \"max\""},
+        {compute + "min(qty)\" )", "aggregate function \"min\""},
+        {compute + "len()\" )", "len takes 1 argument, not 0"},
+        {compute + "f_four(qty, 1)\" )", "f_four takes 4 arguments, not 2"},
+        {"name.color='0\tnosuchfn(1)'", "nosuchfn"},
+        {"qty.visible='1\tif(qty > 0, 1)'", "if takes 3 arguments, not 2"},
+        {"qty.protect='0\tcumulativesum(qty)'", "aggregate function \"cumulativesum\""},
+        {"qty.validation='nosuchfn(qty) > 0'", "nosuchfn"},
+        {"qty.validation='qty in (1, 2'", "')' expected"},
+        {compute + "f_four(qty, 1, 2, 3)\" )", nullptr},
+        {"c_new.expression='f_any(qty, 1) + len(name)'", nullptr},
+        {"c_new.expression='f_nosuch(qty)'", "f_nosuch"},
+        {"qty.validation='qty between 0 and 100'", nullptr},
+        {"name.color='0\tif(qty in (5, 12), 255, 0)'", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modify);
+        const std::string before = d.describe("DataWindow.Syntax");
+        const std::string answer = d.modify(c.modify);
+        if (!c.named) {
+            EXPECT_EQ(answer, "");
+            continue;
+        }
+        EXPECT_NE(answer.find(c.named), std::string::npos) << answer;
+        EXPECT_EQ(d.describe("DataWindow.Syntax"), before);  // nothing made or changed
+    }
+    EXPECT_EQ(d.evaluate("c_new", 1), "3");  // f_any's two arguments and the length of "A"
+
+    // A filter, a sort and a Find.
+    EXPECT_EQ(d.SetFilter("nosuchfn(qty) > 0"), -1);
+    EXPECT_EQ(d.SetFilter("sum(qty for all) > 0"), -1);
+    EXPECT_EQ(d.SetSort("f_four(qty) A"), -1);
+    EXPECT_EQ(d.Find("count(qty) > 0", 1, 3), -5);
+
+    // The object's creation: the whole definition is bound.
+    std::string syntax = d.describe("DataWindow.Syntax");
+    std::string error;
+    DataWindow made;
+    ASSERT_EQ(made.create(syntax, &error), 1) << error;
+    const std::size_t at = syntax.find("f_any(qty");
+    ASSERT_NE(at, std::string::npos);
+    syntax.replace(at, 5, "f_bad");
+    EXPECT_EQ(made.create(syntax, &error), -1);
+    EXPECT_NE(error.find("unknown function \"f_bad\""), std::string::npos) << error;
+    EXPECT_NE(error.find("c_new"), std::string::npos) << error;
+    ASSERT_EQ(dw::registry().add("d_bad", syntax), "");
+    EXPECT_FALSE(made.set_dataobject("d_bad"));
+    dw::register_function("f_bad", [](const std::vector<Value>&) { return Value::number(7); });
+    EXPECT_TRUE(made.set_dataobject("d_bad"));
+    dw::unregister_function("f_four");
+    dw::unregister_function("f_any");
+    dw::unregister_function("f_bad");
+}
+
+// match() is the runtime's Match; IN and BETWEEN compare as = and <= do,
+// null where an operand decides nothing.
+TEST_F(Rows, MatchInAndBetween) {
+    struct Case {
+        const char* expr;
+        long row;
+        const char* answer;
+    } cases[] = {
+        {"match(name, '^A')", 1, "true"},
+        {"match(name, '^A')", 2, "false"},
+        {"match(name, '[')", 1, "false"},
+        {"match(rq, '^2004')", 3, ""},  // a null argument
+        {"qty in (5, 12)", 1, "true"},
+        {"qty in (6, 7)", 1, "false"},
+        {"qty not in (6, 7)", 1, "true"},
+        {"qty in (6, rq)", 3, ""},  // no value equal, one null
+        {"qty in (0, rq)", 3, "true"},
+        {"name in ('A', 'B') and qty in (5)", 1, "true"},
+        {"qty between 1 and 6", 1, "true"},
+        {"qty between 1 and 6", 2, "false"},
+        {"qty not between 1 and 6", 2, "true"},
+        {"qty between 6 and 1", 1, "false"},
+        {"rq between '2004-05-01' and '2004-12-31'", 2, "true"},
+        {"qty between 1 and 6 and name = 'A'", 1, "true"},
+        {"qty in ('x')", 1, "!"},
+        {"qty between", 1, "!"},
+        {"qty not", 1, "!"},
+    };
+    for (auto& c : cases) EXPECT_EQ(d.evaluate(c.expr, c.row), c.answer) << c.expr << " @" << c.row;
+    ASSERT_EQ(d.SetFilter("qty in (0, 12)"), 1);
+    ASSERT_EQ(d.Filter(), 1);
+    EXPECT_EQ(d.RowCount(), 2);
+    EXPECT_EQ(d.Find("qty not between 1 and 11", 1, 2), 1);
 }
 
 TEST_F(Rows, TodayAndNowFollowTheApplicationsManualClock) {
@@ -284,7 +433,9 @@ TEST(ExprFunctions, EveryBuiltinIsBoundByNameInAnyCase) {
         EXPECT_TRUE(dw::Expr::parse(call(name, b.min_args), err)) << name << ": " << err;
         if (b.min_args > 0) {
             EXPECT_FALSE(dw::Expr::parse(call(name, b.min_args - 1), err)) << name;
-            EXPECT_EQ(err.rfind(name + " takes ", 0), 0u) << err;
+            // max and min of one value are the runtime's aggregates.
+            const bool aggregate = (name == "max" || name == "min") && b.min_args == 2;
+            EXPECT_EQ(err.rfind(aggregate ? "aggregate function \"" + name + "\"" : name + " takes ", 0), 0u) << err;
         }
         if (b.max_args != dw::expr_detail::Builtin::kAny) {
             EXPECT_FALSE(dw::Expr::parse(call(name, b.max_args + 1), err)) << name;

@@ -63,6 +63,27 @@ const Shown kShown[] = {
     {"decimal(2)", "#,##0.00", "<null>", ""},
     {"long", "0;负0", "-3", "负3"},
     {"decimal(2)", "￥#,##0.00", "1234.5", "￥1,234.50"},
+    // A section's colour is not part of its text.
+    {"decimal(2)", "$#,##0.00;[RED]($#,##0.00)", "-1234.5", "($1,234.50)"},
+    {"decimal(2)", "[Blue]#,##0.00;[red]-#,##0.00;[GREEN]零;[yellow]无", "0", "零"},
+    {"decimal(2)", "[Blue]#,##0.00;[red]-#,##0.00;[GREEN]零;[yellow]无", "<null>", "无"},
+    {"long", "[MAGENTA]0", "-3", "-3"},
+    // Reals round half away from zero on their shortest text, as decimals do.
+    {"number", "0", "2.5", "3"},
+    {"number", "0", "-2.5", "-3"},
+    {"number", "0", "0.5", "1"},
+    {"number", "0.00", "1.005", "1.01"},
+    {"number", "0.00", "0.125", "0.13"},
+    {"number", "0.00", "-0.125", "-0.13"},
+    {"number", "#,##0.0", "9999.95", "10,000.0"},
+    {"number", "0.00", "1.004999", "1.00"},
+    {"decimal(2)", "0", "12.5", "13"},
+    // A pattern that starts at its point shows the fraction.
+    {"number", ".00", "0.5", ".50"},
+    {"decimal(2)", ".00", "0.5", ".50"},
+    {"decimal(2)", ".00", "1.5", "1.50"},
+    {"decimal(2)", ".00", "-0.5", "-.50"},
+    {"decimal(2)", "$.00", "0.25", "$.25"},
     {"date", "yyyy/mm/dd;(none)", "<null>", "(none)"},
     {"date", "yyyy/dd/mm;(none)", "2026-03-04", "2026/04/03"},
 };
@@ -107,6 +128,10 @@ TEST(NumberFormats, WhatEachFormatShowsReadsBackUnchanged) {
         {"decimal(2)", "￥#,##0.00"},
         {"decimal(2)", "#,##0.00 元;欠 #,##0.00 元"},
         {"decimal(2)", "00.00"},
+        {"decimal(2)", "$#,##0.00;[RED]($#,##0.00)"},
+        {"decimal(2)", "[BLUE]#,##0.00;[red]-#,##0.00;[Green]零;[YELLOW]无"},
+        {"decimal(2)", ".00"},
+        {"number", "0.0"},
         {"number", "0.000%"},
         {"number", "#,##0.###"},
     };
@@ -139,6 +164,46 @@ TEST(NumberFormats, WhatEachFormatShowsReadsBackUnchanged) {
                 EXPECT_TRUE(back->same(*v) || (back->is_null() && v->is_null())) << back->text();
             }
         }
+    }
+}
+
+// The colour a number format's section names is handed to whoever draws the
+// text (the section used for the value: positive, negative, zero or null),
+// and never written: string() of the same value and format gives the text
+// alone.
+TEST(NumberFormats, ASectionsColourIsTheTextsNotPartOfIt) {
+    rt::Application app;
+    dwtest::register_fixtures();
+    dw::DataWindow d;
+    ASSERT_TRUE(d.set_dataobject("d_goods"));
+    d.InsertRow(0);
+    const std::string format = "[BLUE]#,##0.00;[Red]($#,##0.00);[green]零;[MAGENTA]无";
+    struct Case {
+        const char* value;
+        const char* text;
+        std::int32_t colour;
+    } cases[] = {
+        {"1234.5", "1,234.50", 16711680}, {"-1234.5", "($1,234.50)", 255}, {"0", "零", 65280}, {"<null>", "无", 16711935}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Value v = value_of("decimal(2)", c.value);
+        std::int32_t colour = -2;
+        EXPECT_EQ(dw::format_value(v, format, &colour), c.text);
+        EXPECT_EQ(colour, c.colour);
+        if (v.is_number()) {
+            EXPECT_EQ(d.evaluate("string(" + v.text() + ", '" + format + "')", 1), c.text);
+        }
+    }
+    const struct {
+        const char* format;
+        std::int32_t colour;
+    } names[] = {{"[BLACK]0", 0},         {"[BLUE]0", 16711680}, {"[CYAN]0", 16776960}, {"[GREEN]0", 65280},
+                 {"[MAGENTA]0", 16711935}, {"[RED]0", 255},       {"[WHITE]0", 16777215}, {"[YELLOW]0", 65535},
+                 {"0", -1},               {"[ORANGE]0", -1}};
+    for (const auto& n : names) {
+        std::int32_t colour = -2;
+        dw::format_value(Value::integer(7), n.format, &colour);
+        EXPECT_EQ(colour, n.colour) << n.format;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/datawindow/datastore.h"
 #include "platform/datawindow/datawindow.h"
+#include "platform/datawindow/transaction.h"
 #include "platform/runtime/application.h"
 
 namespace {
@@ -297,6 +298,30 @@ TEST(ExactNumbers, RealsBecomeTheDecimalsOfTheRuntime) {
         }
         const rt::Decimal want(d);
         ASSERT_TRUE(got == want) << std::hexfloat << d << ": " << got.to_string() << " against " << want.to_string();
+    }
+}
+
+// A number the database gives as its digits keeps them, rounded to the 28
+// digits a decimal holds where it has more (a server's numeric(30,10)), half
+// away from zero; never read through the real beside them.
+TEST(ExactNumbers, DigitsFromTheDatabaseBeyond28AreRoundedNotReadAsAReal) {
+    struct Case {
+        const char* digits;
+        const char* value;
+        Kind kind;
+    } cases[] = {
+        {"12345678901234567890.1234567890", "12345678901234567890.12345679", Kind::Decimal},
+        {"-12345678901234567890.1234567849", "-12345678901234567890.12345678", Kind::Decimal},
+        {"0.1234567890123456789012345678901", "0.1234567890123456789012345679", Kind::Decimal},
+        {"123456789012345678.9012345678", "123456789012345678.9012345678", Kind::Decimal},
+        {"9223372036854775807", "9223372036854775807", Kind::Integer},
+        {"123456789012345678901234567890", "1.23456789012346e+29", Kind::Number},  // 30 whole digits: a real
+    };
+    for (const Case& c : cases) {
+        const dw::Field f{Kind::Decimal, std::strtod(c.digits, nullptr), c.digits};
+        const Value v = f.value();
+        EXPECT_EQ(v.text(), c.value) << c.digits;
+        EXPECT_EQ(v.kind(), c.kind) << c.digits;
     }
 }
 

@@ -138,6 +138,46 @@ TEST_F(PrintToFile, OnePdfPageForEachPageWithItsRows) {
     EXPECT_NE(first.find("2024/05/01"), std::string::npos);
 }
 
+// A display format's section colour colours the text on paper too, and is
+// never printed as text.
+TEST_F(PrintToFile, AFormatSectionsColourIsPrintedAsTheTextsColour) {
+    ASSERT_EQ(d.modify("create compute(band=detail alignment=\"1\" expression=\"qty - 3\" "
+                       "format=\"[BLUE]0;[RED]-0;[GREEN]零\" font.face=\"Arial\" font.height=\"-20\" "
+                       "font.weight=\"700\" x=\"1000\" y=\"4\" height=\"68\" width=\"300\" name=c_diff )"),
+              "");
+    const std::string pdf = print_to("colours.pdf");
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(pdf.find("[RED]"), std::string::npos);
+    PARTSBIN_REQUIRE_TOOL("pdftoppm", "poppler-utils");
+    PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
+    const std::string file = file_of("colours.pdf").string();
+    // Page 1: -2 and -1 in red; page 2: 零 in green and 1 in blue.
+    const std::string first = run("pdftotext -layout -f 1 -l 1 '" + file + "' -");
+    EXPECT_NE(first.find("-2"), std::string::npos) << first;
+    EXPECT_EQ(first.find("RED"), std::string::npos) << first;
+    struct Page {
+        int page;
+        int red, green, blue;  // whether pixels of that ink are there
+    } pages[] = {{1, 1, 0, 0}, {2, 0, 1, 1}, {3, 0, 0, 1}};
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.page);
+        const auto shown = outside::pdf_page_picture(file, p.page, 96);
+        ASSERT_TRUE(shown);
+        if (p.page == 2) shown->write_png(::testing::TempDir() + "format_section_colour_page2.png");
+        int red = 0, green = 0, blue = 0;
+        for (int y = 0; y < shown->height(); ++y)
+            for (int x = 0; x < shown->width(); ++x) {
+                const gfx::Rgb c = shown->pixel(x, y);
+                red += c.r > 180 && c.g < 90 && c.b < 90;
+                green += c.g > 180 && c.r < 90 && c.b < 90;
+                blue += c.b > 180 && c.r < 90 && c.g < 90;
+            }
+        EXPECT_EQ(red > 10, p.red == 1) << red;
+        EXPECT_EQ(green > 10, p.green == 1) << green;
+        EXPECT_EQ(blue > 10, p.blue == 1) << blue;
+    }
+}
+
 TEST_F(PrintToFile, TheFileHoldsThePagesAsSent) {
     // Odd pages, two collated copies: 1 3 1 3.
     ASSERT_EQ(d.modify("datawindow.print.page.rangeinclude=2 datawindow.print.copies=2 datawindow.print.collate=yes"),

@@ -154,6 +154,32 @@ text(band=header text="l l l l l" x="0" y="100" height="100" width="600" color="
     ui::Close(w.get());
 }
 
+// A display format's section colour is the colour of the text it writes,
+// row by row, over the object's own colour; "[RED]" is never drawn.
+TEST_F(Render, AFormatSectionsColourColoursItsText) {
+    ASSERT_EQ(d.modify("c_double.format='[BLUE]0;[RED]-0'"), "");
+    ASSERT_EQ(d.SetItem(1, "qty", dw::Value::number(-3)), 1);
+    const gfx::Surface s = draw();
+    s.write_png(::testing::TempDir() + "format_section_colour.png");
+    // Pixels of about the colour `want` in `r`.
+    auto ink = [&](gfx::Rect r, gfx::Rgb want) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const gfx::Rgb p = s.pixel(x, y);
+                n += std::abs(p.r - want.r) + std::abs(p.g - want.g) + std::abs(p.b - want.b) < 60;
+            }
+        return n;
+    };
+    // c_double at x 240 to 280 px: -6 in red in row 1, 18 in blue in row 2.
+    EXPECT_GT(ink({240, 10, 280, 25}, {255, 0, 0}), 5);
+    EXPECT_EQ(ink({240, 10, 280, 25}, {0, 0, 255}), 0);
+    EXPECT_GT(ink({240, 40, 280, 55}, {0, 0, 255}), 5);
+    EXPECT_EQ(ink({240, 40, 280, 55}, {255, 0, 0}), 0);
+    EXPECT_EQ(d.compute_display(*d.definition().object("c_double"), 1), "-6");
+    EXPECT_EQ(d.column_display(2, 2), "9");
+}
+
 TEST_F(Render, ASelectedRowShowsInTheHighlightColours) {
     d.SelectRow(2, true);
     gfx::Surface s = draw();
@@ -196,14 +222,13 @@ TEST_F(Render, EachDrawFollowsChangesOfTheObjectsAndOfTheFunctions) {
     auto narrow = [](const std::vector<dw::Value>&) { return dw::Value::number(35); };
     struct Step {
         const char* modify;                     // "" for none
-        std::function<void()> functions;        // registers or unregisters, or nothing
+        std::function<void()> functions;        // registers or unregisters (before the Modify), or nothing
         int blue;                               // px
     } steps[] = {
         {"", nullptr, 14},                                           // 70 LU
-        {"r_1.width='70\tf_w(qty)'", nullptr, 14},                   // no such function: the default
-        {"", [&] { dw::register_function("f_w", triple); }, 30},      // 3 * 35 + 35 = 140 LU
+        {"r_1.width='70\tf_w(qty)'", [&] { dw::register_function("f_w", triple); }, 30},  // 3 * 35 + 35 = 140 LU
         {"", [&] { dw::register_function("f_w", narrow); }, 6},       // 35 LU
-        {"", [] { dw::unregister_function("f_w"); }, 14},             // the default again
+        {"", [] { dw::unregister_function("f_w"); }, 14},             // gone: the default
         {"r_1.width='105'", nullptr, 22},
         {"destroy r_1", nullptr, 0},
         {"create rectangle(band=detail x=\"700\" y=\"0\" height=\"40\" width=\"140\" brush.color=\"16711680\" "
@@ -213,10 +238,10 @@ TEST_F(Render, EachDrawFollowsChangesOfTheObjectsAndOfTheFunctions) {
     int i = 0;
     for (const Step& st : steps) {
         SCOPED_TRACE(i++);
+        if (st.functions) st.functions();
         if (*st.modify) {
             ASSERT_EQ(d.modify(st.modify), "");
         }
-        if (st.functions) st.functions();
         EXPECT_EQ(blue(), st.blue);
         EXPECT_EQ(blue(), st.blue);  // drawn again from what the first draw worked out
     }

@@ -187,23 +187,30 @@ TEST(HostileSyntax, DeepValuesAnswerWithTheOrdinaryError) {
     const std::size_t max = dw::kMaxSyntaxDepth;
     EXPECT_EQ(d.modify("create text(band=detail name=t tag=" + repeat("(", max) + repeat(")", max) + ")"), "");
     EXPECT_NE(d.modify("create text(band=detail name=t2 tag=" + repeat("(", max + 1) + repeat(")", max + 1) + ")"), "");
-    // Expressions inside the syntax too deep to read: the object is made,
-    // the expression answers with its error wherever it is used.
+    // Expressions inside the syntax too deep to read: a computed field's and
+    // a property's are bound as the object is made and refuse it with the
+    // ordinary error, as the same text does where a Modify or an evaluate
+    // meets it; stored sort and filter criteria fail where Sort and Filter
+    // run, as SetSort and SetFilter refuse them.
     const std::string deep_expr = brackets(kHuge, "n");
-    ASSERT_EQ(d.create("datawindow(style=grid) header(height=80) detail(height=20) "
-                       "table(column=(type=long name=n) sort=\"" + deep_expr + " A\" filter=\"" + deep_expr + "\") "
-                       "column(band=detail id=1 x=\"0\" y=\"0\" width=\"10\" height=\"20\" name=n "
-                       "color=\"0~t" + deep_expr + "\") "
-                       "compute(band=detail x=\"20\" y=\"0\" width=\"10\" height=\"20\" name=c "
-                       "expression=\"" + deep_expr + "\")",
-                       &err),
-              1)
+    const std::string head = "datawindow(style=grid) header(height=80) detail(height=20) table(column=(type=long name=n)";
+    const std::string column = "column(band=detail id=1 x=\"0\" y=\"0\" width=\"10\" height=\"20\" name=n ";
+    for (const std::string& syntax :
+         {head + ") " + column + "color=\"0~t" + deep_expr + "\")",
+          head + ") " + column + ") compute(band=detail x=\"20\" y=\"0\" width=\"10\" height=\"20\" name=c expression=\"" +
+              deep_expr + "\")"}) {
+        EXPECT_EQ(d.create(syntax, &err), -1);
+        EXPECT_NE(err.find("nested more than 256 levels deep"), std::string::npos) << err.substr(0, 200);
+    }
+    ASSERT_EQ(d.create(head + " sort=\"" + deep_expr + " A\" filter=\"" + deep_expr + "\") " + column + ")", &err), 1)
         << err.substr(0, 200);
     ASSERT_EQ(d.InsertRow(0), 1);
-    EXPECT_EQ(d.evaluate("c", 1), "!");
-    EXPECT_EQ(d.describe("evaluate('c', 1)"), "!");
     EXPECT_EQ(d.Filter(), -1);
     EXPECT_EQ(d.Sort(), -1);
+    EXPECT_EQ(d.describe("evaluate('" + deep_expr + "', 1)"), "!");
+    EXPECT_EQ(d.SetFilter(deep_expr), -1);
+    EXPECT_EQ(d.SetSort(deep_expr + " A"), -1);
+    EXPECT_NE(d.modify("n.color='0\t" + deep_expr + "'"), "");
     EXPECT_FALSE(d.render_text().empty());
     ASSERT_TRUE(d.set_dataobject("d_goods"));
     ASSERT_EQ(d.modify("create text(band=detail name=t tag=" + repeat("(", max) + repeat(")", max) + ")"), "");

@@ -35,6 +35,36 @@ TEST(Decimal, RoundingHalfAwayFromZero) {
     }
 }
 
+// A text of more digits than a decimal holds (a server's numeric(30,10))
+// keeps 28 digits and at most 28 places, rounded half away from zero on the
+// first digit dropped; more than 28 whole digits are no decimal.
+TEST(Decimal, ParseRoundsWhatItCannotHold) {
+    struct Case {
+        const char* text;
+        const char* parsed;  // nullptr: refused
+    } cases[] = {
+        {"12345678901234567890.1234567890", "12345678901234567890.12345679"},
+        {"-12345678901234567890.1234567849", "-12345678901234567890.12345678"},
+        {"12345678901234567890.1234567850", "12345678901234567890.12345679"},
+        {"99999999999999999999.9999999999", "100000000000000000000.0000000"},
+        {"0.12345678901234567890123456785", "0.1234567890123456789012345679"},
+        {"0.00000000000000000000000000005", "0.0000000000000000000000000001"},
+        {"0.00000000000000000000000000004", "0.0000000000000000000000000000"},
+        {"9999999999999999999999999999.4", "9999999999999999999999999999"},
+        {"9999999999999999999999999999.5", nullptr},
+        {"12345678901234567890123456789", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Decimal> d = Decimal::parse(c.text);
+        if (!c.parsed) {
+            EXPECT_FALSE(d) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(d) << c.text;
+        EXPECT_EQ(d->to_string(), c.parsed) << c.text;
+    }
+}
+
 TEST(Decimal, DivisionAndItsErrors) {
     EXPECT_EQ((D("1") / D("3")).to_string(), "0.333333333333333333");
     EXPECT_EQ((D("10") / D("4")).to_string(), "2.5");
