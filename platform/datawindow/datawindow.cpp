@@ -366,6 +366,8 @@ int DataWindow::ScrollToRow(long row) {
         const long last = print_page_count();
         if (last > 0 && preview_page_ != last) set_preview_page(last);
     }
+    // Asked before the first row, the first page, which may hold no row.
+    if (r == 1 && preview() && row < 1 && RowCount() > 0 && preview_page_ != 1) set_preview_page(1);
     scrolled_from(before);
     return r;
 }

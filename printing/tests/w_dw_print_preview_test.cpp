@@ -37,6 +37,20 @@ using printing::w_dw_print_preview;
 
 using printing_test::Caller;
 
+// The words of each line of page `p` of a PDF file, as pdftotext reads them.
+std::vector<std::string> pdf_lines(const std::filesystem::path& file, int p) {
+    std::istringstream in(outside::run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) +
+                                       " '" + file.string() + "' -"));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word, joined;
+        while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+        if (!joined.empty()) out.push_back(joined);
+    }
+    return out;
+}
+
 class PreviewWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,6 +86,33 @@ protected:
         for (int i = 25; i <= 144; ++i)
             dw->SetItem(dw->InsertRow(0).get(), rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
         ASSERT_EQ(dw->Modify("datawindow.print.paper.size=0").str(), "");
+    }
+    // A report of codes in groups of kind: the header 编码 on each page, the
+    // kind in a group header of the height given above each group's codes.
+    void grouped_codes(int group_header) {
+        rt::String err;
+        ASSERT_EQ(dw->Create(rt::String(R"SYN(release 9;
+datawindow(style=group )
+header(height=76 )
+detail(height=76 )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(20) name=code dbname="code" ) column=(type=char(5) name=kind dbname="kind" ) )
+group(level=1 header.height=)SYN" + std::to_string(group_header) + R"SYN( trailer.height=0 by=("kind" ) )
+text(band=header alignment="2" text="编码" x="9" y="8" height="60" width="400" name=code_t )
+column(band=header.1 id=2 x="9" y="4" height="68" width="400" name=kind )
+column(band=detail id=1 x="9" y="4" height="68" width="400" name=code )
+)SYN"),
+                             err)
+                      .get(),
+                  1)
+            << err.str();
+    }
+    // A row of the code and the kind at the end.
+    void add_code(const std::string& code, const std::string& kind) {
+        const long r = dw->InsertRow(0).get();
+        dw->SetItem(r, rt::String("code"), rt::Any(rt::String(code)));
+        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String(kind)));
     }
     std::string page() { return win->em_page->Text.str(); }
     std::string source(const char* p) { return dw->Describe(p).str(); }
@@ -543,28 +584,8 @@ TEST_F(PreviewWindow, TheIndicatorFollowsAPrinterChangeWhileTheOptionsDialogIsOp
 // the indicator names it.
 TEST_F(PreviewWindow, AGroupedReportPrintsThePageShownAfterEachZoom) {
     win32::install_office_machine(app);
-    rt::String err;
-    ASSERT_EQ(dw->Create(R"SYN(release 9;
-datawindow(style=group )
-header(height=76 )
-detail(height=76 )
-summary(height=0 )
-footer(height=0 )
-table(column=(type=char(20) name=code dbname="code" ) column=(type=char(5) name=kind dbname="kind" ) )
-group(level=1 header.height=76 trailer.height=0 by=("kind" ) )
-text(band=header alignment="2" text="编码" x="9" y="8" height="60" width="400" name=code_t )
-column(band=header.1 id=2 x="9" y="4" height="68" width="400" name=kind )
-column(band=detail id=1 x="9" y="4" height="68" width="400" name=code )
-)SYN",
-                         err)
-                  .get(),
-              1)
-        << err.str();
-    for (int i = 1; i <= 144; ++i) {
-        long r = dw->InsertRow(0).get();
-        dw->SetItem(r, rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
-        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String("K" + std::to_string((i - 1) / 10))));
-    }
+    grouped_codes(76);
+    for (int i = 1; i <= 144; ++i) add_code("A" + std::to_string(i), "K" + std::to_string((i - 1) / 10));
     ASSERT_EQ(dw->Modify("datawindow.print.paper.size=0").str(), "");
     w_dw_print_preview& w = open();
     click(w.cb_next);
@@ -992,11 +1013,7 @@ compute(band=footer expression="'foot ' + code" x="9" y="4" height="52" width="8
                   .get(),
               1)
         << err.str();
-    for (int i = 1; i <= 5; ++i) {
-        const long r = dw->InsertRow(0).get();
-        dw->SetItem(r, rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
-        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String(i <= 3 ? "K1" : "K2")));
-    }
+    for (int i = 1; i <= 5; ++i) add_code("A" + std::to_string(i), i <= 3 ? "K1" : "K2");
     ASSERT_EQ(dw->Modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
                          "datawindow.print.custompage.length=492")
                   .str(),
@@ -1019,18 +1036,7 @@ compute(band=footer expression="'foot ' + code" x="9" y="4" height="52" width="8
     click(w.cb_print);
     EXPECT_EQ(win32::spooler().last_job().sequence(), (std::vector<long>{1, 2, 3}));
     PARTSBIN_REQUIRE_TOOL("pdftotext", "poppler-utils");
-    auto lines = [&](int p) {
-        std::istringstream in(outside::run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) +
-                                           " '" + file.string() + "' -"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            std::string word, joined;
-            while (words >> word) joined += (joined.empty() ? "" : " ") + word;
-            if (!joined.empty()) out.push_back(joined);
-        }
-        return out;
-    };
+    auto lines = [&](int p) { return pdf_lines(file, p); };
     using Lines = std::vector<std::string>;
     EXPECT_EQ(lines(1), (Lines{"A1", "A1", "A2", "A3", "foot A1"}));
     EXPECT_EQ(lines(2), (Lines{"A4", "sum K1", "A4", "A5", "foot A4"}));
@@ -1057,20 +1063,6 @@ column(band=detail id=1 x="9" y="4" height="52" width="800" font.face="Arial" fo
 compute(band=footer expression="'page ' + string(page()) + ' of ' + string(pagecount())" x="9" y="4" height="52" width="800" font.face="Arial" font.height="-9" name=c_page )
 )SYN";
 
-// The words of each line of page `p` of a PDF file, as pdftotext reads them.
-std::vector<std::string> pdf_lines(const std::filesystem::path& file, int p) {
-    std::istringstream in(outside::run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) +
-                                       " '" + file.string() + "' -"));
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string word, joined;
-        while (words >> word) joined += (joined.empty() ? "" : " ") + word;
-        if (!joined.empty()) out.push_back(joined);
-    }
-    return out;
-}
-
 }  // namespace
 
 // Each kind starts a page of its own, and each counts its own pages: the
@@ -1080,12 +1072,8 @@ std::vector<std::string> pdf_lines(const std::filesystem::path& file, int p) {
 TEST_F(PreviewWindow, AGroupWithNewpageShowsAndPrintsEachValueOnItsOwnPage) {
     rt::String err;
     ASSERT_EQ(dw->Create(kGroups, err).get(), 1) << err.str();
-    const char* rows[][2] = {{"A1", "K1"}, {"A2", "K1"}, {"A3", "K1"}, {"A4", "K2"}, {"A5", "K2"}, {"A6", "K3"}};
-    for (auto& row : rows) {
-        const long r = dw->InsertRow(0).get();
-        dw->SetItem(r, rt::String("code"), rt::Any(rt::String(row[0])));
-        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String(row[1])));
-    }
+    for (const char* kind : {"K1", "K1", "K1", "K2", "K2", "K3"})
+        add_code("A" + std::to_string(dw->RowCount().get() + 1), kind);
     ASSERT_EQ(dw->Modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
                          "datawindow.print.custompage.length=1000")
                   .str(),
@@ -1155,28 +1143,8 @@ TEST_F(PreviewWindow, AGroupWithNewpageShowsAndPrintsEachValueOnItsOwnPage) {
 // not fit under them.  The preview opens on page 1, and 首页 turns back to
 // it from any page, as 上页 does.
 TEST_F(PreviewWindow, APageWithoutRowsBeforeTheFirstRowIsTheFirstPage) {
-    rt::String err;
-    ASSERT_EQ(dw->Create(R"SYN(release 9;
-datawindow(style=group )
-header(height=76 )
-detail(height=76 )
-summary(height=0 )
-footer(height=0 )
-table(column=(type=char(20) name=code dbname="code" ) column=(type=char(5) name=kind dbname="kind" ) )
-group(level=1 header.height=120 trailer.height=0 by=("kind" ) )
-text(band=header alignment="2" text="编码" x="9" y="8" height="60" width="400" name=code_t )
-column(band=header.1 id=2 x="9" y="4" height="68" width="400" name=kind )
-column(band=detail id=1 x="9" y="4" height="68" width="400" name=code )
-)SYN",
-                         err)
-                  .get(),
-              1)
-        << err.str();
-    for (int i = 1; i <= 5; ++i) {
-        const long r = dw->InsertRow(0).get();
-        dw->SetItem(r, rt::String("code"), rt::Any(rt::String("A" + std::to_string(i))));
-        dw->SetItem(r, rt::String("kind"), rt::Any(rt::String("K1")));
-    }
+    grouped_codes(120);
+    for (int i = 1; i <= 5; ++i) add_code("A" + std::to_string(i), "K1");
     // 228 units a page: the header and K1's header fill page 1, two rows each page after.
     ASSERT_EQ(dw->Modify("datawindow.print.paper.size=256 datawindow.print.custompage.width=3000 "
                          "datawindow.print.custompage.length=420")
