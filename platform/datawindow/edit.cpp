@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/units.h"
 
 namespace dw {
@@ -258,6 +259,25 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
     const int col = current_col_;
     const std::string style = edit_style(col);
     const bool editable = item_editable(current_row_, col);
+    // Whether the field takes typing (a check box, radio buttons and a list
+    // that takes no typing do not).
+    const bool typing = editable && style != "checkbox" && style != "radiobuttons" &&
+                        !(is_list(style) && !yes(column_prop(col, style + ".allowedit")));
+    if (const ui::ClipboardKey key = ui::clipboard_key(vk, keyflags); key != ui::ClipboardKey::None) {
+        // As in an edit: a copy takes the selection, a cut then erases it as
+        // Delete does, and a paste is typing, up to the first line break
+        // (the item changes when the text is accepted).
+        if (key == ui::ClipboardKey::Paste) {
+            if (typing && ui::clipboard().has_text()) type(ui::first_line(ui::clipboard().text()));
+            return true;
+        }
+        ui::EditText e = edit_;
+        ui::keep_whole_chars(e);
+        if (e.sel_len == 0) return true;
+        ui::clipboard().set_text(ui::selected_text(e));
+        if (key == ui::ClipboardKey::Cut && typing) edit_key(46, 0, false);
+        return true;
+    }
     if (is_list(style) && (vk == 115 || (alt && vk == 40))) {
         if (editable) open_drop_down();
         return true;
@@ -316,9 +336,7 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
     if (vk == 37 || vk == 39) return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
     // Home and End (without Ctrl) move the caret in a field that takes
     // typing; elsewhere they move between rows.
-    if ((vk == 35 || vk == 36) && (keyflags & 2) == 0 && editable && style != "checkbox" &&
-        style != "radiobuttons" && !(is_list(style) && !yes(column_prop(col, style + ".allowedit"))))
-        return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
+    if ((vk == 35 || vk == 36) && (keyflags & 2) == 0 && typing) return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/units.h"
 #include "platform/ui/window.h"
@@ -67,6 +68,7 @@ void EditField::set_edit_state(const EditText& e) {
     EditText k = e;
     keep_whole_chars(k);
     placed_ = k.text;
+    typing_run_ = false;
     caret_ = k.caret;
     sel_start_ = k.sel_start;
     sel_len_ = k.sel_len;
@@ -81,6 +83,7 @@ void EditField::place_in_text(std::size_t caret, std::size_t sel_start, std::siz
     EditText k{Text.str(), caret, sel_start, sel_len};
     keep_whole_chars(k);
     placed_ = std::move(k.text);
+    typing_run_ = false;
     caret_ = k.caret;
     sel_start_ = k.sel_start;
     sel_len_ = k.sel_len;
@@ -127,6 +130,24 @@ void EditField::on_double_click(int x, int y, std::uint32_t flags) {
     set_edit_state(e);
 }
 
+bool EditField::clipboard_keys(int vk, int keyflags) {
+    const ClipboardKey key = clipboard_key(vk, keyflags);
+    if (key == ClipboardKey::None) return false;
+    if (!field_edits() || !Enabled()) return true;
+    if (key == ClipboardKey::Paste) {
+        if (!clipboard().has_text()) return true;
+        std::string_view text = clipboard().text();
+        if (view().single) text = first_line(text);
+        if (!text.empty()) on_text(rt::String(std::string(text)));
+        return true;
+    }
+    const EditText e = edit_state();
+    if (e.sel_len == 0 || !gives_text()) return true;
+    clipboard().set_text(selected_text(e));
+    if (key == ClipboardKey::Cut) on_key_down(46, 0);  // the selection goes as Delete takes it
+    return true;
+}
+
 rt::Integer EditField::focus_from_keyboard() {
     if (is_valid() && field_edits() && focusable() && Enabled()) {
         // As the system's dialogs do: the text is selected, then the focus comes.
@@ -155,15 +176,17 @@ void SingleLineEdit::set_text(const rt::String& t) {
 
 void SingleLineEdit::on_text(const rt::String& typed) {
     if (DisplayOnly || !Enabled() || typed.is_null()) return;
-    undo_text_ = Text;
+    if (!typing_goes_on()) undo_text_ = Text;
     EditText e = edit_state();
     type_text(e, typed.str(), Limit > 0 ? static_cast<std::size_t>(Limit) : 0, textcase);
     set_edit_state(e);
+    typing_run_ = !typed.str().empty();
     modified_flag = true;
     TriggerEvent("editchanged");
 }
 
 void SingleLineEdit::on_key_down(int vk, int keyflags) {
+    if (clipboard_keys(vk, keyflags)) return;
     EditText e = edit_state();
     switch (vk) {
         case 8:  // Backspace
@@ -183,6 +206,16 @@ void SingleLineEdit::on_key_down(int vk, int keyflags) {
         case 13:
             commit_modified();
             if (is_valid()) Control::on_key_down(vk, keyflags);
+            return;
+        case 'Z':
+            if (keyflags == rt::kCtrlFlag) {
+                if (DisplayOnly || !Enabled() || undo_text_.is_null() || undo_text_.str() == Text.str()) return;
+                Undo();
+                modified_flag = true;
+                TriggerEvent("editchanged");
+                return;
+            }
+            Control::on_key_down(vk, keyflags);
             return;
         default:
             // Home, End, Left, Right: the caret moves; with Shift the
@@ -245,7 +278,8 @@ void MultiLineEdit::on_key_down(int vk, int keyflags) {
         on_text("\r\n");
         return;
     }
-    if (vk == 9 && TabStop && !DisplayOnly) {
+    // Ctrl+Tab and Ctrl+Shift+Tab move the focus on as Tab does elsewhere.
+    if (vk == 9 && TabStop && !DisplayOnly && (keyflags & rt::kCtrlFlag) == 0) {
         on_text("\t");
         return;
     }
@@ -484,6 +518,7 @@ void DropDownListBox::on_key_down(int vk, int keyflags) {
         return;
     }
     if (AllowEdit) {
+        if (clipboard_keys(vk, keyflags)) return;
         EditText e = edit_state();
         if (vk == 8 || vk == 46) {
             if (erase_text(e, vk == 8)) {

@@ -122,7 +122,10 @@ private:
 // in it places the caret where it falls (Shift+press, once the control has
 // the focus, extends the selection), a drag selects, a double click selects
 // a word, and the focus that comes by the keyboard (Tab, Shift+Tab)
-// selects the whole text.
+// selects the whole text.  The clipboard's keys (editing.h's
+// clipboard_key) copy the selection, cut it (a copy, then Delete) and paste:
+// the text is typed as the keys would type it, in a one-line field up to
+// its first line break.
 class EditField : public TextControl {
 public:
     void on_lbutton_down(int x, int y, std::uint32_t flags) override;
@@ -136,6 +139,10 @@ protected:
     virtual bool field_edits() const { return true; }
     // Whether a press at a point (pixels of the control) falls in the field.
     virtual bool in_field(int /*px*/, int /*py*/) const { return true; }
+    // Whether a copy or a cut may take the text (a password's may not).
+    virtual bool gives_text() const { return true; }
+    // Copy, cut or paste for a clipboard key; false for any other key.
+    bool clipboard_keys(int vk, int keyflags);
     // How the text shows now.
     virtual EditView view() const = 0;
     // The text with its caret and selection, and back (the text scrolls to
@@ -148,8 +155,16 @@ protected:
     // whole characters), without scrolling.
     void place_in_text(std::size_t caret, std::size_t sel_start, std::size_t sel_len);
 
+    // Whether the last change was typing (or a paste) and nothing has
+    // changed the text, the caret or the selection since: typing then goes
+    // on with that run, which Undo takes back whole, as in Windows' edits.
+    // Typing sets typing_run_ after it placed the caret; every other
+    // placing ends the run.
+    bool typing_goes_on() const { return typing_run_ && Text.str() == placed_; }
+
     std::size_t caret_ = 0;  // byte offset
     std::size_t sel_start_ = 0, sel_len_ = 0;
+    bool typing_run_ = false;
     std::size_t top_line_ = 0;  // the first line that shows
     int scroll_x_ = 0;          // pixels of the lines scrolled off to the left
     bool selecting_ = false;    // a press in the text: a drag selects
@@ -183,6 +198,8 @@ public:
     rt::String SelectedText() const;
     rt::Integer SelectText(int start, int length);  // 1-based byte start
     rt::Integer ReplaceText(const rt::String& text);
+    // Takes back the last change: a whole run of typing and pasting, an
+    // erase, a cut; again, puts it back (Ctrl+Z too).
     rt::Integer Undo();
     bool modified_flag = false;
 
@@ -194,6 +211,7 @@ public:
 protected:
     virtual rt::EventResult modified() { return rt::no_value; }
     virtual rt::EventResult editchanged() { return rt::no_value; }
+    bool gives_text() const override { return !Password; }
     // Runs `modified` when the text changed since the last time.
     void commit_modified();
     EditView view() const override;
@@ -211,7 +229,8 @@ public:
     bool HScrollBar = false;
     bool AutoVScroll = false;
     bool TabStop = false;
-    // Enter starts a new line, Tab (with TabStop) types a tab; Home and
+    // Enter starts a new line, Tab (with TabStop) types a tab, and Ctrl+Tab
+    // (Ctrl+Shift+Tab) then moves the focus on (back) in the window; Home and
     // End go to the ends of the caret's line (with Ctrl of the text), Up,
     // Down, Page Up and Page Down by lines; Shift extends the selection.
     // The lines break only at line breaks, and with AutoHScroll off also
@@ -270,6 +289,14 @@ public:
     rt::String format(const rt::String& t) const;
     // Whether typing has nothing left to fill.
     bool mask_full() const;
+    // GetData of a Date, Time or DateTime mask: the value its text shows,
+    // read by the mask's own fields (InputMask::moment_text); null while the
+    // text is empty, a position is open or the fields make no date or time
+    // that exists (31/04/2024, 24:60).  1, or -1 (the value untouched) for
+    // a mask of another type.
+    rt::Integer GetData(rt::Date& value) const;
+    rt::Integer GetData(rt::Time& value) const;
+    rt::Integer GetData(rt::DateTime& value) const;
     // One spin step: +1 up, -1 down.
     void spin(int direction);
     // Width of the spin buttons at the right edge (layout units).
@@ -284,7 +311,8 @@ public:
 private:
     InputMask input_mask() const;
     bool typed_over() const { return input_mask().typed_over(); }
-    void change_text(const EditText& e);
+    // A change by the user (`typing`: by typing or a paste, see typing_goes_on).
+    void change_text(const EditText& e, bool typing);
     void normalize_number();
     void erase_positions(bool backwards);
     void auto_skip();

@@ -163,6 +163,27 @@ void place_caret(EditText& e, std::size_t at, bool extend) {
     set_caret(e, anchor, at, extend);
 }
 
+ClipboardKey clipboard_key(int vk, int keyflags) {
+    const bool shift = (keyflags & rt::kShiftFlag) != 0, ctrl = (keyflags & rt::kCtrlFlag) != 0;
+    if (ctrl && !shift && vk == 45) return ClipboardKey::Copy;  // Ctrl+Insert
+    if (shift && !ctrl && vk == 45) return ClipboardKey::Paste;  // Shift+Insert
+    if (shift && !ctrl && vk == 46) return ClipboardKey::Cut;    // Shift+Delete
+    if (!ctrl) return ClipboardKey::None;
+    switch (vk) {
+        case 'C': return ClipboardKey::Copy;
+        case 'X': return ClipboardKey::Cut;
+        case 'V': return ClipboardKey::Paste;
+        default: return ClipboardKey::None;
+    }
+}
+
+std::string_view first_line(std::string_view s) { return s.substr(0, std::min(s.find('\r'), s.find('\n'))); }
+
+std::string selected_text(const EditText& e) {
+    if (e.sel_start >= e.text.size()) return std::string();
+    return e.text.substr(e.sel_start, e.sel_len);
+}
+
 namespace {
 // What a character is to a double click: 0 a line break, 1 a blank, 2 a
 // letter of a word, 3 another mark.
@@ -435,7 +456,6 @@ enum class Field { Year4, Year2, Month, Day, Hour, Minute, Second, Fraction };
 struct Item {
     Slot slot = Slot::Literal;
     char literal = 0;
-    int field = -1;  // the date or time field the position belongs to
 };
 
 struct Span {
@@ -509,7 +529,6 @@ Layout layout_of(MaskDataType type, const std::string& mask_text) {
         for (std::size_t k = 0; k < n; ++k) {
             Item it;
             it.slot = Slot::Digit;
-            it.field = static_cast<int>(l.fields.size() - 1);
             l.items.push_back(it);
         }
     };
@@ -557,39 +576,10 @@ bool accepts(Slot s, char c, char& put) {
 
 constexpr char kOpen = ' ';  // a position not typed yet
 
-void range_of(Field f, int& lo, int& hi) {
-    switch (f) {
-        case Field::Year4: lo = rt::kFirstYear, hi = rt::kLastYear; return;
-        case Field::Year2: lo = 0, hi = 99; return;
-        case Field::Month: lo = 1, hi = 12; return;
-        case Field::Day: lo = 1, hi = 31; return;
-        case Field::Hour: lo = 0, hi = 23; return;
-        case Field::Minute:
-        case Field::Second: lo = 0, hi = 59; return;
-        case Field::Fraction: lo = 0, hi = 999999; return;
-    }
-}
-
 std::string digits_of(int v, std::size_t width) {
     char b[16];
     std::snprintf(b, sizeof b, "%0*d", static_cast<int>(width), v);
     return b;
-}
-
-// Whether the typed digits of a field can still become a value in its range.
-bool feasible(const Span& f, const std::string& t) {
-    if (f.kind == Field::Fraction) return true;
-    int lo = 0, hi = 0;
-    range_of(f.kind, lo, hi);
-    for (int v = lo; v <= hi; ++v) {
-        std::string d = digits_of(v, f.len);
-        if (d.size() != f.len) continue;
-        bool ok = true;
-        for (std::size_t k = 0; k < f.len && ok; ++k)
-            ok = t[f.start + k] == kOpen || t[f.start + k] == d[k];
-        if (ok) return true;
-    }
-    return false;
 }
 
 // The value of a field whose digits are all typed.
@@ -615,28 +605,6 @@ int days_in(int year, int month) {
     int d = 31;
     while (d > 28 && !rt::Date::valid(year, month, d)) --d;
     return d;
-}
-
-// After a digit typed into field `edited`: a complete date past the month's
-// end is refused when the day was typed, and otherwise gets the month's last
-// day.
-bool fit_day(const Layout& l, std::string& t, int edited) {
-    const int fd = l.find(Field::Day), fm = l.find(Field::Month);
-    if (fd < 0 || fm < 0) return true;
-    int d, m;
-    if (!value_of(l.fields[fd], t, d) || !value_of(l.fields[fm], t, m)) return true;
-    int y = 2000;  // no year in the mask: a leap year, 29 February is a day
-    if (int fy = l.find(Field::Year4); fy >= 0) {
-        if (!value_of(l.fields[fy], t, y)) return true;
-    } else if (int f2 = l.find(Field::Year2); f2 >= 0) {
-        if (!value_of(l.fields[f2], t, y)) return true;
-        y = year_of_two_digits(y);
-    }
-    const int last = days_in(y, m);
-    if (d <= last) return true;
-    if (edited == fd) return false;
-    write_field(l.fields[fd], t, last);
-    return true;
 }
 
 std::string blank(const Layout& l) {
@@ -689,13 +657,10 @@ bool type_at(const Layout& l, std::string& t, std::size_t& caret, char c) {
     if (p >= n) return false;  // full
     char put;
     if (!accepts(l.items[p].slot, c, put)) return false;
-    std::string next = t;
-    next[p] = put;
-    if (const int f = l.items[p].field; f >= 0) {
-        if (!feasible(l.fields[static_cast<std::size_t>(f)], next)) return false;
-        if (!fit_day(l, next, f)) return false;
-    }
-    t = std::move(next);
+    // A digit of a date or time goes into the position at the caret, whatever
+    // its field and the others then make: whether the whole is a date
+    // or a time is asked when the text is read (and refused there).
+    t[p] = put;
     caret = p + 1;
     while (caret < n && l.items[caret].slot == Slot::Literal) ++caret;
     return true;

@@ -69,6 +69,19 @@ void place_caret(EditText& e, std::size_t at, bool extend);
 // bytes; empty at a line break or in an empty text.
 std::pair<std::size_t, std::size_t> word_at(std::string_view s, std::size_t at);
 
+// The clipboard's keys, as Windows' edits take them: Ctrl+C and Ctrl+Insert
+// copy, Ctrl+X and Shift+Delete cut, Ctrl+V and Shift+Insert paste
+// (keyflags 1 Shift, 2 Ctrl).  A copy takes the selection, whole characters
+// (keep_whole_chars); a paste is typed, through the field's limit, case and
+// mask, as typing is.
+enum class ClipboardKey { None, Copy, Cut, Paste };
+ClipboardKey clipboard_key(int vk, int keyflags);
+// What a paste into a one-line field types: the text up to its first line
+// break.
+std::string_view first_line(std::string_view s);
+// The selected text (what a copy takes).
+std::string selected_text(const EditText& e);
+
 // --- the multi-line edit ------------------------------------------------------------
 // The bytes [start, end) of a line as it shows; the line break (or, for a
 // line that wraps, nothing) follows `end`.
@@ -122,10 +135,10 @@ bool move_caret_in_lines(EditText& e, int vk, int keyflags, const std::vector<Te
 //   'x' any character, '!' upper-cased, '^' lower-cased; other characters of
 //   the mask stand fixed in the text and the caret passes over them.
 //   Date, Time and DateTime masks ("yyyy/mm/dd", "hh:mm:ss", "[date]",
-//   "[time]"): digits only, each field within its range (the calendar's years,
-//   months 1 to 12, days of the month, hours 0 to 23, minutes and seconds 0
-//   to 59); a month or year that leaves the day past the month's end brings
-//   the day back to the last day, a day past the end is refused.
+//   "[time]"): digits only, each into the position at the caret and never
+//   another; what the fields make is read only from the whole text
+//   (moment_text), so 31/04/2024 or 24:60 stays as typed, to be refused
+//   where the text is taken and mended there.
 //   Characters are typed over the positions of a String or date mask; while
 //   some are filled the text shows the mask with blanks in the open
 //   positions, and "" when none is filled.

@@ -1,7 +1,10 @@
 // The edit mask control: masks that limit typing, formatting by the mask,
 // spin and AutoSkip (see controls.h); the mask's rules are in editing.cpp.
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "platform/runtime/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
 
@@ -28,9 +31,35 @@ rt::String EditMask::format(const rt::String& t) const {
 
 bool EditMask::mask_full() const { return input_mask().full(Text.str()); }
 
-void EditMask::change_text(const EditText& e) {
-    undo_text_ = Text;
+namespace {
+// The moment a text under a mask shows, by `parse` of its own text; null
+// when it shows none.
+template <class T, class Parse>
+rt::Integer moment_data(const InputMask& m, MaskDataType type, const rt::String& text, T& value, Parse parse) {
+    if (m.type() != type) return -1;
+    const std::optional<std::string> t = m.moment_text(text.is_null() ? std::string() : text.str(), "");
+    const auto v = t && !t->empty() ? parse(*t) : std::nullopt;
+    value = v ? *v : T::null();
+    return 1;
+}
+}  // namespace
+
+rt::Integer EditMask::GetData(rt::Date& value) const {
+    return moment_data(input_mask(), MaskDataType::Date, Text, value, rt::parse_date);
+}
+
+rt::Integer EditMask::GetData(rt::Time& value) const {
+    return moment_data(input_mask(), MaskDataType::Time, Text, value, rt::parse_time);
+}
+
+rt::Integer EditMask::GetData(rt::DateTime& value) const {
+    return moment_data(input_mask(), MaskDataType::DateTime, Text, value, rt::parse_datetime);
+}
+
+void EditMask::change_text(const EditText& e, bool typing) {
+    if (!typing || !typing_goes_on()) undo_text_ = Text;
     set_edit_state(e);
+    typing_run_ = typing;
     modified_flag = true;
     TriggerEvent("editchanged");
 }
@@ -52,9 +81,11 @@ void EditMask::on_text(const rt::String& typed) {
     EditText e = edit_state();
     if (!m.type(e, typed.str())) return;  // refused: the selection stays as it was
     if (e.text == Text.str()) {
+        const bool goes_on = typing_goes_on();
         set_edit_state(e);
+        typing_run_ = goes_on;  // a fixed character passed over: typing goes on
     } else {
-        change_text(e);
+        change_text(e, true);
         if (!is_valid()) return;
     }
     if (AutoSkip && m.full(Text.str()) && m.at_end(e)) auto_skip();
@@ -63,7 +94,7 @@ void EditMask::on_text(const rt::String& typed) {
 void EditMask::erase_positions(bool backwards) {
     EditText e = edit_state();
     const bool changed = input_mask().erase(e, backwards);
-    if (changed) change_text(e);
+    if (changed) change_text(e, false);
     else set_edit_state(e);
 }
 
@@ -87,6 +118,7 @@ void EditMask::normalize_number() {
 }
 
 void EditMask::on_key_down(int vk, int keyflags) {
+    if (clipboard_keys(vk, keyflags)) return;  // Shift+Delete cuts
     if (Spin && (vk == 38 || vk == 40)) {
         spin(vk == 38 ? 1 : -1);
         return;

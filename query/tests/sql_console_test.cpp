@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/paint.h"
 #include "query/tests/fixture.h"
@@ -503,6 +504,41 @@ TEST_F(SqlConsoleTest, TypedTextArrivesInCapitals) {
     // Only the selection runs.
     run("DELETE FROM T\r\nSELECT * FROM T", 16, 15);
     EXPECT_EQ(take_boxes(), (Lines{"提示信息|满足条件的记录共 1 行"}));
+}
+
+// The editor's keys as in Windows' edit: 撤消 and Ctrl+Z take back the whole
+// run of typing and pasting (a paste arrives in capitals too); Tab types a
+// tab, Ctrl+Tab and Ctrl+Shift+Tab move the focus on and back.
+TEST_F(SqlConsoleTest, TheEditorUndoesARunAndCtrlTabLeavesIt) {
+    ui::MultiLineEdit& m = *w->mle_1;
+    user.click(m);
+    user.press(36, rt::kCtrlFlag);
+    user.press(35, rt::kShiftFlag | rt::kCtrlFlag);
+    user.press(46);
+    user.type("select *");
+    ui::clipboard().set_text(" from t\r\nwhere a = '乤'");
+    user.press('V', rt::kCtrlFlag);
+    user.press(9);
+    user.type("-- all");
+    EXPECT_EQ(m.Text.str(), "SELECT * FROM T\r\nWHERE A = '乤'\t-- ALL");
+    user.click(*w->cb_undo);
+    EXPECT_EQ(m.Text.str(), "");
+    user.click(*w->cb_undo);
+    EXPECT_EQ(m.Text.str(), "SELECT * FROM T\r\nWHERE A = '乤'\t-- ALL");
+    user.click(m);
+    user.press(35, rt::kCtrlFlag);
+    user.type(" x");
+    user.press('Z', rt::kCtrlFlag);
+    EXPECT_EQ(m.Text.str(), "SELECT * FROM T\r\nWHERE A = '乤'\t-- ALL");
+    m.SelectText(1, 8);
+    user.press('C', rt::kCtrlFlag);
+    EXPECT_EQ(ui::clipboard().text(), "SELECT *");
+    user.press(9, rt::kCtrlFlag);
+    EXPECT_EQ(w->GetFocus(), w->cb_close);
+    w->mle_1->SetFocus();
+    user.press(9, rt::kCtrlFlag | rt::kShiftFlag);
+    EXPECT_EQ(w->GetFocus(), w->dw_1);
+    EXPECT_EQ(m.Text.str(), "SELECT * FROM T\r\nWHERE A = '乤'\t-- ALL");
 }
 
 TEST_F(SqlConsoleTest, ResizeLaysOutEditorAndGrid) {

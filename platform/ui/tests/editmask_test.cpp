@@ -95,19 +95,19 @@ TEST_F(EditMaskTyping, TheMaskLimitsWhatIsTyped) {
         {MaskDataType::Decimal, "###,##0.00", "", "12345678.999", "123456.99"},
         {MaskDataType::Decimal, "0.00", "", "1..5", "1.5"},
         {MaskDataType::Time, "hh:mm:ss", "", "090503", "09:05:03"},
-        {MaskDataType::Time, "hh:mm:ss", "", "2534", "23:4 :  "},  // no hour 25
-        {MaskDataType::Time, "hh:mm:ss", "", "7", ""},             // no hour 7x
-        {MaskDataType::Time, "hh:mm:ss", "", "0960", "09:0 :  "},  // no minute 6x
+        {MaskDataType::Time, "hh:mm:ss", "", "2534", "25:34:  "},  // no hour 25: as typed, refused where read
+        {MaskDataType::Time, "hh:mm:ss", "", "7", "7 :  :  "},
+        {MaskDataType::Time, "hh:mm:ss", "", "0960", "09:60:  "},  // no minute 60, still in the minutes
         {MaskDataType::Time, "hh:mm:ss", "23:59:59", "12:30:00", "12:30:00"},  // the colons pass over theirs
-        {MaskDataType::Time, "hh:mm:ss", "", "235960", "23:59:0 "},  // no second 6x
+        {MaskDataType::Time, "hh:mm:ss", "", "235960", "23:59:60"},
         {MaskDataType::Date, "yyyy/mm/dd", "", "20040229", "2004/02/29"},
-        {MaskDataType::Date, "yyyy/mm/dd", "", "20030229", "2003/02/2 "},  // 29 February 2003 does not exist
-        {MaskDataType::Date, "yyyy/mm/dd", "", "0000", "000 /  /  "},        // no year 0
+        {MaskDataType::Date, "yyyy/mm/dd", "", "20030229", "2003/02/29"},  // no 29 February 2003, nor another day
+        {MaskDataType::Date, "yyyy/mm/dd", "", "0000", "0000/  /  "},        // no year 0
         {MaskDataType::Date, "yyyy/mm/dd", "", "00010101", "0001/01/01"},    // the calendar's ends
         {MaskDataType::Date, "yyyy/mm/dd", "", "99991231", "9999/12/31"},
-        {MaskDataType::Date, "yyyy/mm/dd", "", "2024133", "2024/1 /  "},     // no month 13
+        {MaskDataType::Date, "yyyy/mm/dd", "", "2024133", "2024/13/3 "},     // no month 13
         {MaskDataType::Date, "yyyy/mm/dd", "", "2024043", "2024/04/3 "},
-        {MaskDataType::Date, "yyyy/mm/dd", "", "20240431", "2024/04/3 "},    // no 31 April
+        {MaskDataType::Date, "yyyy/mm/dd", "", "20240431", "2024/04/31"},    // no 31 April
         {MaskDataType::Date, "yyyy/mm/dd", "", "202401319", "2024/01/31"},   // full
         {MaskDataType::Date, "[date]", "", "20260105", "2026-01-05"},
         {MaskDataType::Date, "yyyy年mm月dd日", "", "20260105", "2026年01月05日"},
@@ -123,6 +123,69 @@ TEST_F(EditMaskTyping, TheMaskLimitsWhatIsTyped) {
         EXPECT_EQ(text(), r.after) << r.mask << " <- " << r.typed;
         ui::CloseUserObject(em);
     }
+}
+
+// A day the month does not have, typed by keys in any order of the fields,
+// stays as typed: no digit moves into another field and no day is changed.
+// The control's date (time) is null until the text is one; mended, it is.
+TEST_F(EditMaskTyping, AnImpossibleDateStaysAsTypedAndIsNoValue) {
+    struct Row {
+        MaskDataType type;
+        const char* mask;
+        const char* typed;
+        const char* shown;
+        const char* mend_at;  // 1-based start of the field mended, and its new digits
+        const char* mended;
+        const char* value;    // GetData's value afterwards, as the value's own text
+    } rows[] = {
+        {MaskDataType::Date, "dd/mm/yyyy", "31042024", "31/04/2024", "1:30", "30/04/2024", "2024-04-30"},
+        {MaskDataType::Date, "dd/mm/yyyy", "29022025", "29/02/2025", "7:2024", "29/02/2024", "2024-02-29"},
+        {MaskDataType::Date, "mm-dd-yy", "043124", "04-31-24", "4:30", "04-30-24", "2024-04-30"},
+        {MaskDataType::Date, "mm-dd-yy", "022925", "02-29-25", "7:24", "02-29-24", "2024-02-29"},
+        {MaskDataType::Date, "yyyy-mm-dd", "20250229", "2025-02-29", "9:28", "2025-02-28", "2025-02-28"},
+        {MaskDataType::Date, "yyyy/mm/dd", "20241301", "2024/13/01", "6:12", "2024/12/01", "2024-12-01"},
+        {MaskDataType::DateTime, "yyyy-mm-dd hh:mm:ss", "20250229200000", "2025-02-29 20:00:00", "9:01",
+         "2025-02-01 20:00:00", "2025-02-01 20:00:00"},
+        {MaskDataType::Time, "hh:mm", "2460", "24:60", "1:23", "23:60", nullptr},
+        {MaskDataType::Time, "hh:mm:ss", "246000", "24:60:00", "1:2359", "23:59:00", "23:59:00"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.mask) + " <- " + r.typed);
+        field(r.type, r.mask);
+        user.type(r.typed);
+        EXPECT_EQ(text(), r.shown);
+        auto value = [&]() -> std::string {
+            if (r.type == MaskDataType::Date) {
+                rt::Date d = rt::Date(2000, 1, 1);
+                EXPECT_EQ(em->GetData(d), 1);
+                return d.is_null() ? "<null>" : rt::iso_text(d);
+            }
+            if (r.type == MaskDataType::Time) {
+                rt::Time t = rt::Time(1, 2, 3);
+                EXPECT_EQ(em->GetData(t), 1);
+                return t.is_null() ? "<null>" : rt::iso_text(t);
+            }
+            rt::DateTime dt = rt::DateTime(rt::Date(2000, 1, 1));
+            EXPECT_EQ(em->GetData(dt), 1);
+            return dt.is_null() ? "<null>" : rt::iso_text(dt);
+        };
+        EXPECT_EQ(value(), "<null>");
+        user.press(9);  // leaving changes nothing of it
+        EXPECT_EQ(text(), r.shown);
+        em->SetFocus();
+        const std::string mend = r.mend_at;
+        const std::size_t colon = mend.find(':');
+        em->SelectText(std::stoi(mend.substr(0, colon)), static_cast<int>(mend.size() - colon - 1));
+        user.type(rt::String(mend.substr(colon + 1)));
+        EXPECT_EQ(text(), r.mended);
+        EXPECT_EQ(value(), r.value ? r.value : "<null>");
+        ui::CloseUserObject(em);
+    }
+    // A Date of a mask of another type is none of its business.
+    field(MaskDataType::Time, "hh:mm", "10:00");
+    rt::Date d = rt::Date(2000, 1, 1);
+    EXPECT_EQ(em->GetData(d), -1);
+    EXPECT_EQ(rt::iso_text(d), "2000-01-01");
 }
 
 TEST_F(EditMaskTyping, RefusedCharactersChangeNothingAndRaiseNothing) {
@@ -159,15 +222,16 @@ TEST_F(EditMaskTyping, BackspaceAndDeleteOpenPositions) {
     em->SelectText(1, 8);
     user.press(46);
     EXPECT_EQ(text(), "");  // nothing typed: empty
-    // A month typed over a full date brings the day back into the month.
+    // A month typed over a full date changes the month alone, also where
+    // the day is past its end.
     ui::CloseUserObject(em);
     field(MaskDataType::Date, "yyyy/mm/dd", "2024/01/31");
     em->SelectText(6, 2);
     user.type("02");
-    EXPECT_EQ(text(), "2024/02/29");
+    EXPECT_EQ(text(), "2024/02/31");
     em->SelectText(1, 4);
     user.type("2023");
-    EXPECT_EQ(text(), "2023/02/28");
+    EXPECT_EQ(text(), "2023/02/31");
 }
 
 TEST_F(EditMaskTyping, AutoSkipMovesOnWhenTypingFillsTheMask) {
