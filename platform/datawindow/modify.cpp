@@ -182,15 +182,14 @@ std::string DataWindow::apply_dw_property(const std::string& p, const std::strin
             std::string v = value;
             if (std::string err = checked_value(bp, v, value.find('\t') != std::string::npos); !err.empty())
                 return err;
-        } else if (bp != "by" || b->name.rfind("header.", 0) != 0) {
-            return "band " + b->name + " has no property " + bp;
-        }
-        if ((bp == "newpage" || bp == "resetpagecount") && b->name.rfind("header.", 0) == 0) {
+        } else if ((bp == "newpage" || bp == "resetpagecount") && b->name.rfind("header.", 0) == 0) {
             bool ok;
             std::string v = yes_no(value, ok);
             if (!ok) return "expected yes or no for " + bp + ", got \"" + value + "\"";
             b->props.set(bp, v);
             return "";
+        } else if (bp != "by" || b->name.rfind("header.", 0) != 0) {
+            return "band " + b->name + " has no property " + bp;
         }
         b->props.set(bp, value);
         return "";
