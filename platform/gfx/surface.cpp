@@ -50,8 +50,11 @@ Surface::Surface() = default;
 Surface::Surface(std::unique_ptr<Impl> impl) noexcept : impl_(std::move(impl)) {}
 
 Surface::Surface(int width, int height) : impl_(std::make_unique<Impl>()) {
-    impl_->w = std::max(0, width);
-    impl_->h = std::max(0, height);
+    // cairo makes no image wider or taller than 32767 pixels (it hands back
+    // an error surface without pixels); a larger window is drawn up to there.
+    constexpr int kMaxSide = 32767;
+    impl_->w = std::clamp(width, 0, kMaxSide);
+    impl_->h = std::clamp(height, 0, kMaxSide);
     impl_->s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, impl_->w), std::max(1, impl_->h));
     begin_pixels(*this);
     for (int y = 0; y < std::max(1, impl_->h); ++y) std::memset(impl_->row(y), 0, static_cast<std::size_t>(std::max(1, impl_->w)) * 4);

@@ -126,6 +126,19 @@ TEST(Canvas, ShapesAndTextNearTheEndsOfIntsRange) {
 }
 
 // A 3D edge of rings `unit` pixels wide (a printed page's pixel of the screen).
+// A surface asked for beyond the image library's 32767 pixels a side is made
+// at that size, not as an image without pixels that the first draw would
+// write through.
+TEST(Canvas, ASurfaceBeyondTheLargestImageIsMadeAtTheLargest) {
+    gfx::Surface s(40000, 3);
+    EXPECT_EQ(s.width(), 32767);
+    EXPECT_EQ(s.height(), 3);
+    gfx::Canvas c(s, gfx::Point{0, 0}, Rect{0, 0, 40000, 3});
+    c.fill(Rect{32760, 0, 40000, 3}, Rgb{255, 0, 0});
+    EXPECT_EQ(s.pixel(32766, 2), (Rgb{255, 0, 0}));
+    EXPECT_EQ(s.pixel(0, 0), (Rgb{0, 0, 0}));
+}
+
 TEST(Canvas, AnEdgeOfWiderRings) {
     gfx::Surface s(20, 20);
     s.clear(Rgb{255, 255, 255});
