@@ -43,7 +43,7 @@ column(band=detail id=4 alignment="1" tabsequence=30 x="627" y="4" height="68" w
 column(band=detail id=5 tabsequence=40 x="836" y="4" height="68" width="300" format="yyyy/mm/dd" name=rq editmask.mask="yyyy/mm/dd" )
 column(band=detail id=6 x="1145" y="4" height="68" width="400" name=seen )
 compute(band=detail alignment="1" expression="qty * price" x="1554" y="4" height="68" width="200" format="0.00" name=c_total )
-compute(band=summary alignment="1" expression="sum(qty for all)" x="418" y="4" height="52" width="200" name=c_sum )
+compute(band=summary alignment="1" expression="rowcount()" x="418" y="4" height="52" width="200" name=c_sum )
 )SYN";
 
 struct DwFixture {
