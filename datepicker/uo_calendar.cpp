@@ -278,6 +278,17 @@ rt::EventResult uo_calendar::ue_close() {
     if (closed_) return rt::no_value;
     ui::Window* w = window();
     rt::String result;
+    if (!id_date_selected.is_null() && em_time->Visible() && em_time->mask_full()) {
+        // A time typed whole that is no time of day (25:99:00) closes
+        // nothing: its text would reach the caller as another time.
+        rt::Time t;
+        em_time->GetData(t);
+        if (t.is_null()) {
+            rt::MessageBox("警告", "时间格式不对！", rt::Icon::StopSign);
+            em_time->SetFocus();
+            return rt::no_value;
+        }
+    }
     if (id_date_selected.is_null()) result = "";
     else if (!em_time->Visible()) result = rt::StringOf(id_date_selected, "yyyy-mm-dd");
     else result = rt::StringOf(id_date_selected, "yyyy-mm-dd") + " " + em_time->Text;

@@ -6,6 +6,7 @@
 
 #include "datepicker/tests/fixture.h"
 #include "platform/runtime/builtins.h"
+#include "platform/runtime/messagebox.h"
 #include "platform/runtime/system.h"
 #include "datepicker/d_calendar.h"
 #include "platform/ui/paint.h"
@@ -86,6 +87,32 @@ TEST_F(Picker, TheResultCarriesTheTimeFieldAndTheDayChosen) {
         ok(w);
     });
     EXPECT_EQ(result.str(), "2004-02-29 09:05:05");
+}
+
+// A time typed whole that is no time of day (25:99) is refused with a box
+// when the picker would close, and stays to be mended; the mended time is
+// the one handed back, never another time the bad text would be read as.
+TEST_F(Picker, ATypedTimeThatIsNoTimeIsRefusedAndMended) {
+    rt::MessageBoxRecorder boxes;
+    rt::String result = open_picker("2004-02-29 13:45:10", [&](w_calendar& w) {
+        uo_calendar& cal = *w.uo_1;
+        user.click(*cal.em_time);
+        cal.em_time->SelectText(1, 8);
+        user.type("259900");
+        EXPECT_EQ(cal.em_time->Text.str(), "25:99:00");
+        // What the OK button posts, run here so the refusal can be read
+        // inside the picker's own loop.
+        cal.TriggerEvent("ue_close");
+        ASSERT_TRUE(w.is_open());
+        ASSERT_EQ(boxes.journal().size(), 1u);
+        EXPECT_EQ(boxes.journal()[0].title.str(), "警告");
+        EXPECT_EQ(boxes.journal()[0].text.str(), "时间格式不对！");
+        EXPECT_EQ(cal.em_time->Text.str(), "25:99:00");
+        cal.em_time->SelectText(1, 8);
+        user.type("215900");
+        ok(w);
+    });
+    EXPECT_EQ(result.str(), "2004-02-29 21:59:00");
 }
 
 // A field holding 9999-12-31, the usual "no end", or a date before the year
