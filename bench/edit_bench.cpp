@@ -108,14 +108,11 @@ BENCHMARK(BM_WrappedLines1M)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n");
-    const bool a = bench::report_pairs("Down, End, a key and a paint in an 8 KB paragraph", paragraph_pairs(), 20.0, "wrapping",
-                                  "not wrapping");
-    const bool b = bench::report_pairs("Down, End, a key and a paint in 1 MB of 40-byte lines", lines_pairs(), 20.0, "wrapping",
-                                  "not wrapping");
-    return a && b ? 0 : 1;
+    return bench::run_and_report(argc, argv, [] {
+        const bool a = bench::report_pairs("Down, End, a key and a paint in an 8 KB paragraph", paragraph_pairs(), 20.0, "wrapping",
+                                      "not wrapping");
+        const bool b = bench::report_pairs("Down, End, a key and a paint in 1 MB of 40-byte lines", lines_pairs(), 20.0, "wrapping",
+                                      "not wrapping");
+        return a && b;
+    });
 }

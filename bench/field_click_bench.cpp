@@ -100,10 +100,7 @@ BENCHMARK(BM_ClickAgainstKeyIn4K)->Unit(benchmark::kMillisecond)->Iterations(30)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n");
-    return bench::report_pairs("a click and a paint in a 4 KB open field", pairs(), 20.0, "click", "typed key") ? 0 : 1;
+    return bench::run_and_report(argc, argv, [] {
+        return bench::report_pairs("a click and a paint in a 4 KB open field", pairs(), 20.0, "click", "typed key");
+    });
 }

@@ -77,4 +77,17 @@ inline bool report_pairs(const char* what, const Pairs& p, double target, const 
     return ok;
 }
 
+// A benchmark program's main: runs the benchmarks the command line names,
+// then `report`, which prints the pairs' reports and says whether every
+// target was met (the exit status: 0 met, 1 missed, 2 a bad argument).
+template <class Report>
+int run_and_report(int argc, char** argv, Report report) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n");
+    return report() ? 0 : 1;
+}
+
 }  // namespace bench

@@ -127,12 +127,9 @@ BENCHMARK(BM_WheelNotch)->Unit(benchmark::kMillisecond)->Iterations(200);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n");
-    const bool a = bench::report_pairs("Page Down and the paint", page_pairs(), 2.0, "200,000 rows", "1,000 rows");
-    const bool b = bench::report_pairs("a wheel notch and the paint", wheel_pairs(), 2.0, "200,000 rows", "1,000 rows");
-    return a && b ? 0 : 1;
+    return bench::run_and_report(argc, argv, [] {
+        const bool a = bench::report_pairs("Page Down and the paint", page_pairs(), 2.0, "200,000 rows", "1,000 rows");
+        const bool b = bench::report_pairs("a wheel notch and the paint", wheel_pairs(), 2.0, "200,000 rows", "1,000 rows");
+        return a && b;
+    });
 }
