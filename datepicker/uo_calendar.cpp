@@ -1,6 +1,7 @@
 #include "datepicker/uo_calendar.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "datepicker/d_calendar.h"
 #include "platform/runtime/builtins.h"
@@ -274,20 +275,36 @@ void uo_calendar::select(const rt::String& name, const rt::String& day) {
 
 // --- closing --------------------------------------------------------------------------
 
+bool uo_calendar::time_taken() {
+    // The field's first text, never given a time (a holder other than the
+    // picker window that sets none), closes as it stands.
+    if (em_time->Text == "none") return true;
+    // Hours and minutes typed whole with the seconds left open: the seconds
+    // are 00, and the field shows them before its text is handed back.
+    const std::string text = em_time->Text.is_null() ? std::string() : em_time->Text.str();
+    auto digits = [&](std::size_t at) {
+        return std::isdigit(static_cast<unsigned char>(text[at])) && std::isdigit(static_cast<unsigned char>(text[at + 1]));
+    };
+    if (text.size() == 8 && digits(0) && text[2] == ':' && digits(3) && text[5] == ':' && text.compare(6, 2, "  ") == 0) {
+        const std::string whole = text.substr(0, 6) + "00";
+        if (rt::parse_time(whole)) em_time->set_masked_text(rt::String(whole));
+    }
+    rt::Time t;
+    em_time->GetData(t);
+    return !t.is_null();
+}
+
 rt::EventResult uo_calendar::ue_close() {
     if (closed_) return rt::no_value;
     ui::Window* w = window();
     rt::String result;
-    if (!id_date_selected.is_null() && em_time->Visible() && em_time->mask_full()) {
-        // A time typed whole that is no time of day (25:99:00) closes
-        // nothing: its text would reach the caller as another time.
-        rt::Time t;
-        em_time->GetData(t);
-        if (t.is_null()) {
-            rt::MessageBox("警告", "时间格式不对！", rt::Icon::StopSign);
-            em_time->SetFocus();
-            return rt::no_value;
-        }
+    if (!id_date_selected.is_null() && em_time->Visible() && !time_taken()) {
+        // A time that is unfinished (12:  :  ) or no time of day (25:99:00,
+        // a paste that landed as 90:50:0 ) closes nothing: the caller would
+        // read its text as another time, midnight for most.
+        rt::MessageBox("警告", "时间格式不对！", rt::Icon::StopSign);
+        em_time->SetFocus();
+        return rt::no_value;
     }
     if (id_date_selected.is_null()) result = "";
     else if (!em_time->Visible()) result = rt::StringOf(id_date_selected, "yyyy-mm-dd");

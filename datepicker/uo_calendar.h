@@ -148,6 +148,9 @@ private:
     void move_frame(const rt::String& name);
     // The state after the user chose the day in cell `name` holding `day`.
     void select(const rt::String& name, const rt::String& day);
+    // Whether the time field holds a whole time of day to hand back; blank
+    // seconds after whole hours and minutes are filled in as 00 first.
+    bool time_taken();
     bool closed_ = false;
 };
 

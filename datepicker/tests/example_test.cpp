@@ -8,6 +8,7 @@
 #include "platform/datawindow/registry.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/paint.h"
 
 namespace pickertest {
@@ -334,6 +335,150 @@ TEST_F(Example, ADayPickedOverATextNotTakenReplacesTheText) {
     EXPECT_EQ(boxes(), std::vector<std::string>{});
     EXPECT_EQ(w->dw_1->GetColumnName().str(), "d_datetime");
     EXPECT_EQ(item("d_date"), "2004-03-01");
+}
+
+// The time in the picker typed or pasted half way, then OK, on the
+// date-and-time field: seconds left blank after whole hours and minutes
+// count as 00 (the field shows 12:30:00, and that comes back); hours alone,
+// a paste that lands out of place (" 9:05:00" as "90:50:0 ") and a time of
+// day that does not exist are refused with the box and stay to be mended.
+// What the field receives is always the time the user saw, never midnight.
+TEST_F(Example, AHalfTypedTimeIsFinishedOrRefusedNeverTakenAsMidnight) {
+    constexpr int kHome = 36, kEnd = 35, kRight = 39, kEsc = 27, kDelete = 46;
+    ui::Clipboard& clip = ui::clipboard();
+    auto boxes = [&] {
+        std::vector<std::string> out;
+        for (const ui::JournalEntry& e : user.journal())
+            if (e.kind == ui::JournalEntry::Kind::MessageBox)
+                out.push_back(e.title.str() + "|" + e.text.str() + "|" + e.detail.substr(0, e.detail.find(' ')));
+        user.journal().clear();
+        return out;
+    };
+    const std::vector<std::string> refused{"警告|时间格式不对！|StopSign!"};
+    // The time field, all of it selected as a user selects it.
+    auto select_time = [&](w_calendar& p) {
+        user.click(*p.uo_1->em_time);
+        user.press(kHome);
+        user.press(kEnd, rt::kShiftFlag);
+    };
+    auto picture = [&](w_calendar& p, const char* name) {
+        p.paint_pending();
+        EXPECT_TRUE(ui::write_png(p.surface(), rt::String::from_utf8(::testing::TempDir() + name)));
+    };
+    auto time_text = [](w_calendar& p) { return p.uo_1->em_time->Text.str(); };
+    // OK, and the close it posts run at once (inside the picker's loop the
+    // posted work waits until the action has returned otherwise).
+    auto press_ok = [&](w_calendar& p) {
+        user.click(*p.uo_1->cb_2);
+        app.drain();
+    };
+
+    // Typed or pasted hours and minutes: OK finishes the seconds.
+    struct Finished {
+        bool paste;
+        const char* input;
+        const char* shown;  // while typing
+    } finished[] = {{false, "12", "12:  :  "}, {false, "1230", "12:30:  "}, {true, "12:30", "12:30:  "}};
+    for (const Finished& c : finished) {
+        SCOPED_TRACE(c.input);
+        std::string at_close;
+        user.when_opens("w_calendar", [&](ui::Window& win) {
+            auto& p = static_cast<w_calendar&>(win);
+            p.on("closequery", [&]() -> rt::EventResult {
+                at_close = time_text(p);
+                return rt::no_value;
+            });
+            select_time(p);
+            if (c.paste) {
+                clip.set_text(c.input);
+                user.press('V', rt::kCtrlFlag);
+            } else {
+                user.type(c.input);
+            }
+            EXPECT_EQ(time_text(p), c.shown);
+            if (std::string(c.input) == "12") {
+                picture(p, "picker_hours_alone.png");
+                // Hours alone: refused, kept, and finished by typing on.
+                press_ok(p);
+                EXPECT_TRUE(p.is_open());
+                EXPECT_EQ(boxes(), refused);
+                EXPECT_EQ(time_text(p), "12:  :  ");
+                EXPECT_TRUE(p.uo_1->em_time->has_focus());
+                user.press(kHome);
+                for (int i = 0; i < 3; ++i) user.press(kRight);
+                user.type("3");
+                picture(p, "picker_minutes_typing.png");
+                user.type("0");
+                EXPECT_EQ(time_text(p), "12:30:  ");
+            }
+            user.click(*p.uo_1->cb_2);
+        });
+        user.click(*w->pb_2);
+        EXPECT_EQ(user.pending_window_actions(), 0u);
+        EXPECT_EQ(boxes(), std::vector<std::string>{});
+        EXPECT_EQ(at_close, "12:30:00");
+        EXPECT_EQ(w->em_2->Text.str(), "2024-05-07 12:30:00");
+        w->em_2->set_masked_text("2024-05-07 09:05:03");
+    }
+
+    // Pasted out of place, or no time of day: refused until mended; Esc
+    // leaves the picker as it is; mended, OK hands the mended time back.
+    struct Refused {
+        bool paste;
+        const char* input;
+        const char* shown;
+    } refusals[] = {{true, " 9:05:00", "90:50:0 "}, {false, "2530", "25:30:  "}, {false, "12305", "12:30:5 "}};
+    for (const Refused& c : refusals) {
+        SCOPED_TRACE(c.input);
+        user.when_opens("w_calendar", [&](ui::Window& win) {
+            auto& p = static_cast<w_calendar&>(win);
+            select_time(p);
+            if (c.paste) {
+                clip.set_text(c.input);
+                user.press('V', rt::kCtrlFlag);
+            } else {
+                user.type(c.input);
+            }
+            EXPECT_EQ(time_text(p), c.shown);
+            if (c.paste) picture(p, "picker_pasted_out_of_place.png");
+            press_ok(p);
+            EXPECT_TRUE(p.is_open());
+            EXPECT_EQ(boxes(), refused);
+            EXPECT_EQ(time_text(p), c.shown);
+            user.press(kEsc);
+            EXPECT_TRUE(p.is_open());
+            EXPECT_EQ(time_text(p), c.shown);
+            press_ok(p);  // OK again, unmended: refused again
+            EXPECT_EQ(boxes(), refused);
+            select_time(p);
+            user.type("090500");
+            user.click(*p.uo_1->cb_2);
+        });
+        user.click(*w->pb_2);
+        EXPECT_EQ(user.pending_window_actions(), 0u);
+        EXPECT_EQ(boxes(), std::vector<std::string>{});
+        EXPECT_EQ(w->em_2->Text.str(), "2024-05-07 09:05:00");
+        w->em_2->set_masked_text("2024-05-07 09:05:03");
+    }
+
+    // Refused, then the cancel button: the field keeps its value.
+    user.when_opens("w_calendar", [&](ui::Window& win) {
+        auto& p = static_cast<w_calendar&>(win);
+        select_time(p);
+        user.type("1");
+        press_ok(p);
+        EXPECT_EQ(boxes(), refused);
+        select_time(p);
+        user.press(kDelete);  // an emptied field is no time either
+        EXPECT_EQ(time_text(p), "");
+        press_ok(p);
+        EXPECT_EQ(boxes(), refused);
+        user.click(*p.cb_2);
+    });
+    user.click(*w->pb_2);
+    EXPECT_EQ(user.pending_window_actions(), 0u);
+    EXPECT_EQ(w->em_2->Text.str(), "2024-05-07 09:05:03");
+    EXPECT_TRUE(app.system_errors().empty());
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 // that holds ii_day, the frame stands on that cell and id_date_selected is
 // that date.  The picker closes with "" (cancel) or the selected date as
 // "yyyy-mm-dd", followed in date-and-time mode by a blank and the time
-// field's text.
+// field's text, seconds left blank after whole hours and minutes written
+// 00: a time of day (or the field's first text, "none").  OK with any other
+// time shows the box and leaves the picker open; cancel then closes it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -89,12 +91,36 @@ void require_one_state(uo_calendar& cal) {
     fuzz::require(cal.id_date_selected == rt::Date(year, month, day), "the selected date is the day shown");
 }
 
-// What the picker closes with now.
+// The time field's text as OK hands it back: blank seconds after whole
+// hours and minutes are 00.
+std::string time_handed_back(const std::string& t) {
+    auto digit = [&](std::size_t i) { return t[i] >= '0' && t[i] <= '9'; };
+    if (t.size() == 8 && digit(0) && digit(1) && t[2] == ':' && digit(3) && digit(4) && t[5] == ':' && t[6] == ' ' &&
+        t[7] == ' ' && rt::parse_time(t.substr(0, 6) + "00"))
+        return t.substr(0, 6) + "00";
+    return t;
+}
+
+// Whether OK takes the time field (a time of day, or its first text).
+bool time_taken(uo_calendar& cal) {
+    if (cal.id_date_selected.is_null() || !cal.em_time->Visible()) return true;
+    const std::string t = time_handed_back(cal.em_time->Text.str());
+    return t == "none" || (t.size() == 8 && rt::parse_time(t).has_value());
+}
+
+// What OK closes the picker with now.
 std::string result_of(uo_calendar& cal) {
     if (cal.id_date_selected.is_null()) return "";
     std::string r = rt::StringOf(cal.id_date_selected, "yyyy-mm-dd").str();
-    if (cal.em_time->Visible()) r += " " + cal.em_time->Text.str();
+    if (cal.em_time->Visible()) r += " " + time_handed_back(cal.em_time->Text.str());
     return r;
+}
+
+std::size_t boxes(ui::TestDriver& user) {
+    std::size_t n = 0;
+    for (const ui::JournalEntry& e : user.journal())
+        if (e.kind == ui::JournalEntry::Kind::MessageBox) ++n;
+    return n;
 }
 
 void type_into(ui::TestDriver& user, ui::EditMask& field, const std::string& text) {
@@ -130,7 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require_one_state(cal);
         while (!in.empty() && alive.valid()) {
             expected = result_of(cal);
-            switch (in.byte() % 9) {
+            const bool taken = time_taken(cal);
+            const std::size_t shown = boxes(user);
+            const unsigned action = in.byte() % 9;
+            switch (action) {
                 case 0:
                     type_into(user, *cal.em_year, in.text());
                     user.move_to(*cal.em_year, 10, 10);
@@ -162,14 +191,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     break;
             }
             app.drain();  // a close the action posted (the picker's loop would run it next)
+            if (action == 7)
+                fuzz::require(taken != alive.valid() && (boxes(user) > shown) == alive.valid(),
+                              "OK closes the picker, or refuses its time with the box");
             if (alive.valid()) require_one_state(cal);
             else closed = true;
         }
         if (alive.valid()) {
             expected = result_of(cal);
+            const bool taken = time_taken(cal);
             user.click(*cal.cb_2);
             app.drain();
-            fuzz::require(!alive.valid(), "OK closes the picker");
+            fuzz::require(taken != alive.valid(), "OK closes the picker, or refuses its time");
+            if (alive.valid()) {
+                expected = "";
+                user.click(*w.cb_2);
+                app.drain();
+                fuzz::require(!alive.valid(), "cancel closes the picker");
+            }
             closed = true;
         }
     });
