@@ -14,7 +14,12 @@
 // arguments it does not take is refused when the text is parsed, and so is
 // an aggregate (sum(qty for all), max(qty)): the engine has none.  A call of
 // any other function is checked where the expression is made (Modify, an
-// object's creation, SetFilter ...: check_functions).
+// object's creation, SetFilter ...: check_functions).  Each argument of a
+// built-in function takes the kinds of value its form names
+// (expr_functions.h): a text counts as the number, date or time it holds
+// where one is taken; any other value of another kind is an error of the
+// expression, and a literal of another kind is refused where the expression
+// is made, naming the function.
 // case(x WHEN 1 THEN r1 WHEN 2, 3 THEN r2 WHEN 4 TO 9 THEN r3 WHEN IS > 9
 // THEN r4 ELSE r5) answers the result of the first WHEN that x meets (a
 // value it equals, a range it lies in, a comparison), else the ELSE

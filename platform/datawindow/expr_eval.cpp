@@ -241,6 +241,7 @@ void eval_into(const Expr::Node& n, ExprContext& ctx, long row, Value& out) {
 [[gnu::noinline]] Value call_with_many(const Builtin& b, const Expr::Node& n, ExprContext& ctx, long row) {
     std::vector<Value> a(n.kids.size());
     for (std::size_t i = 0; i < a.size(); ++i) eval_into(*n.kids[i], ctx, row, a[i]);
+    take_arguments(b, a);
     return b.impl(Call{b.name, a, n, ctx, row});
 }
 
@@ -275,6 +276,7 @@ Value call(const Expr::Node& n, ExprContext& ctx, long row) {
     if (n.kids.size() > ArgBuffer::kInline) return call_with_many(*b, n, ctx, row);
     ArgBuffer a;
     for (auto& k : n.kids) eval_into(*k, ctx, row, a.add());
+    take_arguments(*b, a.values());
     return b->impl(Call{b->name, a.values(), n, ctx, row});
 }
 
@@ -286,6 +288,8 @@ std::string check_node(const Expr::Node& n, const ExprContext* ctx) {
         if (!n.builtin)
             if (std::string e = check_global_call(n.name, n.kids.size()); !e.empty()) return e;
         if (calls_lookupdisplay(n) && n.kids[0]->op != Op::Name) return "lookupdisplay needs a column name";
+        if (n.builtin)
+            if (std::string e = literal_fault(*n.builtin, n); !e.empty()) return e;
     }
     for (auto& k : n.kids) {
         std::string e = check_node(*k, ctx);

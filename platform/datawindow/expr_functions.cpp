@@ -2,10 +2,14 @@
 // and the global functions of an application.
 #include "platform/datawindow/expr_functions.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/datawindow/expr_eval.h"
 #include "platform/runtime/application.h"
@@ -119,18 +123,20 @@ Value nulls_to_null(const Call& c) {
     return c.any_null() ? Value() : F(c);
 }
 
+// year() ... second(): a part of the date or time the argument is.
 Value date_part(const Call& c, int (*part)(const rt::DateTime&)) {
     if (c.any_null()) return Value();
-    if (!is_temporal(c.a[0])) throw EvalError(std::string(c.name) + " needs a date or time");
     return Value::number(part(c.a[0].as_datetime()));
 }
 
-Value temporal(const Call& c, ColType::Base base) {
-    if (c.any_null()) return Value();
+// date(x), time(x), datetime(x): the value as that type; null for a text
+// that holds none, as the runtime's conversions give.
+Value temporal(const Value& v, ColType::Base base) {
+    if (v.is_null()) return Value();
     ColType ct;
     ct.base = base;
-    auto v = coerce(c.a[0], ct);
-    return v ? *v : Value();
+    auto r = coerce(v, ct);
+    return r ? *r : Value();
 }
 
 Value number_of(const Call& c, double (*f)(double)) {
@@ -138,11 +144,101 @@ Value number_of(const Call& c, double (*f)(double)) {
     return Value::number(f(need_number(c.a[0], c.name.data())));
 }
 
+// The bytes [b, e) of `s` as whole characters: a range that begins on the
+// second byte of a character, or ends after the first byte of one, is a
+// byte shorter there rather than hold half of it.
+Value whole_chars(const std::string& s, std::size_t b, std::size_t e) {
+    e = std::min(e, s.size());
+    if (b >= e) return Value::string("");
+    if (rt::is_trail_byte_at(s, b)) ++b;
+    if (e < s.size() && rt::is_trail_byte_at(s, e)) --e;
+    return Value::string(b < e ? s.substr(b, e - b) : std::string());
+}
+
+// ---- the kinds of the arguments ---------------------------------------------------
+
+// The kind of a value as a set of one (every kind for a null).
+std::uint8_t kind_of(const Value& v) {
+    switch (v.kind()) {
+        case Kind::String: return kText;
+        case Kind::Number:
+        case Kind::Integer:
+        case Kind::Decimal: return kNumber;
+        case Kind::Boolean: return kBoolean;
+        case Kind::Date: return kDate;
+        case Kind::Time: return kTime;
+        case Kind::DateTime: return kDateTime;
+        case Kind::Null: break;
+    }
+    return kAnyValue;
+}
+
+// The value a text holds of a kind `takes` has and a text is not: a
+// number, a date or date-time, a time; nullopt when it holds none.
+std::optional<Value> held_in_text(std::string_view text, std::uint8_t takes) {
+    const std::string_view s = rt::trim(text);
+    if (takes & kNumber)
+        if (auto n = parse_exact(s)) return n;
+    if (takes & kTime)
+        if (auto t = rt::parse_time(s)) return Value::time(*t);
+    if (takes & (kDate | kDateTime))
+        if (auto d = rt::parse_datetime(s)) return takes & kDateTime ? Value::datetime(*d) : Value::date(d->date());
+    return std::nullopt;
+}
+
+// A value for a message: its kind and its text, a long text cut short.
+std::string value_words(const Value& v) {
+    switch (v.kind()) {
+        case Kind::String: {
+            std::string t = v.str();
+            if (t.size() > 40) t = whole_chars(t, 0, 40).str() + "...";
+            return "the text \"" + t + "\"";
+        }
+        case Kind::Number:
+        case Kind::Integer:
+        case Kind::Decimal: return "the number " + v.text();
+        case Kind::Boolean: return "the boolean " + v.text();
+        case Kind::Date: return "the date " + v.text();
+        case Kind::Time: return "the time " + v.text();
+        case Kind::DateTime: return "the date-time " + v.text();
+        case Kind::Null: break;
+    }
+    return "null";
+}
+
+std::string kind_fault(std::string_view fn, std::size_t i, std::uint8_t takes, const Value& v) {
+    return std::string(fn) + " needs " + kinds_text(takes) + " as argument " + std::to_string(i + 1) + ", not " +
+           value_words(v);
+}
+
+// Whether a value is of a kind `takes` has, or a text holding one.
+bool of_kind(const Value& v, std::uint8_t takes) {
+    if (kind_of(v) & takes) return true;
+    return v.kind() == Kind::String && held_in_text(v.str(), takes).has_value();
+}
+
+// max and min compare two values of one kind: numbers (a text holding one
+// among them), texts, booleans, or dates and times (a text holding one).
+std::string comparable(std::string_view fn, const Value& a, const Value& b) {
+    if (a.is_null() || b.is_null()) return "";
+    auto kind_class = [](const Value& v) -> std::uint8_t {
+        const std::uint8_t k = kind_of(v);
+        return k & (kDate | kTime | kDateTime) ? std::uint8_t(kDate | kTime | kDateTime) : k;
+    };
+    const std::uint8_t ka = kind_class(a), kb = kind_class(b);
+    if (ka == kb) return "";
+    if (ka == kText && of_kind(a, kb)) return "";
+    if (kb == kText && of_kind(b, ka)) return "";
+    return std::string(fn) + " needs two values of one kind, not " + value_words(a) + " and " + value_words(b);
+}
+
 // ---- the functions -------------------------------------------------------------------
 
 Value f_if(const Call& c) {
     const auto& k = c.node.kids;
-    return eval_node(*k[0], c.ctx, c.row).truth() ? eval_node(*k[1], c.ctx, c.row) : eval_node(*k[2], c.ctx, c.row);
+    const Value test = eval_node(*k[0], c.ctx, c.row);
+    if (!test.is_null() && test.kind() != Kind::Boolean) throw EvalError(kind_fault("if", 0, kBoolean, test));
+    return test.truth() ? eval_node(*k[1], c.ctx, c.row) : eval_node(*k[2], c.ctx, c.row);
 }
 
 // case(): the result of the first WHEN whose tests the subject meets (see
@@ -188,7 +284,6 @@ Value f_dec(const Call& c) {
         while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
         n = parse_exact(s).value_or(Value::integer(0));
     }
-    if (n.kind() == Kind::Boolean) n = Value::integer(n.truth());
     if (n.kind() == Kind::Integer || n.kind() == Kind::Decimal) return n;
     rt::Decimal d = Value::number(need_number(n, "dec")).dec();
     if (d.is_null()) throw EvalError("dec of a number beyond 28 digits");
@@ -211,19 +306,44 @@ Value f_string(const Call& c) {
     return Value::string(format_value(c.a[0], text_of(c.a[1])));
 }
 
-Value f_date(const Call& c) {
-    if (c.a.size() == 3) {
-        if (c.any_null()) return Value();
-        rt::Integer y = int_arg(c.a[0], "date"), m = int_arg(c.a[1], "date"), d = int_arg(c.a[2], "date");
-        if (y.is_null() || m.is_null() || d.is_null()) return Value();
-        if (!rt::Date::valid(y.get(), m.get(), d.get())) return Value();
-        return Value::date(rt::Date(y.get(), m.get(), d.get()));
+// date(y, m, d) and time(h, m, s): whole numbers that name no date or
+// time of day give null, as the texts of one do.
+bool three_ints(const Call& c, int (&out)[3]) {
+    if (c.any_null()) return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double x = need_number(c.a[i], c.name.data());
+        if (x != std::floor(x)) return false;
+        rt::Integer v = rt::Integer(x);
+        if (v.is_null()) return false;
+        out[i] = v.get();
     }
-    return temporal(c, ColType::Date);
+    return true;
+}
+
+Value f_date(const Call& c) {
+    if (c.a.size() == 1) return temporal(c.a[0], ColType::Date);
+    int p[3];
+    if (!three_ints(c, p) || !rt::Date::valid(p[0], p[1], p[2])) return Value();
+    return Value::date(rt::Date(p[0], p[1], p[2]));
+}
+
+Value f_time(const Call& c) {
+    if (c.a.size() == 1) return temporal(c.a[0], ColType::Time);
+    int p[3];
+    if (!three_ints(c, p) || !rt::Time::valid(p[0], p[1], p[2])) return Value();
+    return Value::time(rt::Time(p[0], p[1], p[2]));
+}
+
+// datetime(x), datetime(date, time): the date of the first joined with the
+// time of the second.
+Value f_datetime(const Call& c) {
+    if (c.a.size() == 1) return temporal(c.a[0], ColType::DateTime);
+    const Value d = temporal(c.a[0], ColType::Date), t = temporal(c.a[1], ColType::Time);
+    if (d.is_null() || t.is_null()) return Value();
+    return Value::datetime(rt::DateTime(d.as_date(), t.as_time()));
 }
 
 Value f_relativedate(const Call& c) {
-    if (c.a[0].kind() != Kind::Date) throw EvalError("relativedate needs a date");
     rt::Long days = long_arg(c.a[1], "relativedate");
     if (days.is_null()) return Value();
     std::int64_t serial = c.a[0].as_date().serial() + days.get();
@@ -240,16 +360,34 @@ Value trim_of(std::string_view s) { return Value::string(std::string(rt::trim(s)
 Value lefttrim_of(std::string_view s) { return Value::string(std::string(rt::trim_left(s))); }
 Value righttrim_of(std::string_view s) { return Value::string(std::string(rt::trim_right(s))); }
 Value asc_of(std::string_view s) { return Value::number(first_byte(s)); }
-Value isnumber_of(std::string_view s) { return Value::boolean(parse_number(s).has_value()); }
-Value isdate_of(std::string_view s) { return Value::boolean(rt::parse_date(s).has_value()); }
+// Whether the text counts as a number where a number is taken.
+Value isnumber_of(std::string_view s) { return Value::boolean(parse_exact(rt::trim(s)).has_value()); }
+// Whether the text counts as a date where a date is taken (date() of it is
+// no null).
+Value isdate_of(std::string_view s) { return Value::boolean(rt::parse_datetime(rt::trim(s)).has_value()); }
 
-Value f_left(const Call& c) { return value_of(rt::Left(string_arg(c.a[0]), long_arg(c.a[1], "left"))); }
-Value f_right(const Call& c) { return value_of(rt::Right(string_arg(c.a[0]), long_arg(c.a[1], "right"))); }
+Value f_left(const Call& c) {
+    rt::Long n = long_arg(c.a[1], "left");
+    if (n.is_null()) return Value();
+    return whole_chars(c.a[0].str(), 0, n.get() <= 0 ? 0 : static_cast<std::size_t>(n.get()));
+}
+
+Value f_right(const Call& c) {
+    rt::Long n = long_arg(c.a[1], "right");
+    if (n.is_null()) return Value();
+    const std::string& s = c.a[0].str();
+    const std::size_t k = n.get() <= 0 ? 0 : std::min(s.size(), static_cast<std::size_t>(n.get()));
+    return whole_chars(s, s.size() - k, s.size());
+}
 
 Value f_mid(const Call& c) {
     rt::Long start = long_arg(c.a[1], "mid");
-    if (c.a.size() == 2) return value_of(rt::Mid(string_arg(c.a[0]), start));
-    return value_of(rt::Mid(string_arg(c.a[0]), start, long_arg(c.a[2], "mid")));
+    rt::Long count = c.a.size() == 3 ? long_arg(c.a[2], "mid") : rt::Long(2147483647);
+    if (start.is_null() || count.is_null()) return Value();
+    const std::string& s = c.a[0].str();
+    if (start.get() < 1 || count.get() < 0 || static_cast<std::size_t>(start.get()) > s.size()) return Value::string("");
+    const std::size_t b = static_cast<std::size_t>(start.get()) - 1;
+    return whole_chars(s, b, b + std::min(s.size(), static_cast<std::size_t>(count.get())));
 }
 
 Value f_pos(const Call& c) {
@@ -268,102 +406,129 @@ Value f_truncate(const Call& c) {
 
 Value max_or_min(const Call& c, bool max) {
     if (c.any_null()) return Value();
+    if (std::string e = comparable(c.name, c.a[0], c.a[1]); !e.empty()) throw EvalError(e);
+    // A text beside a number or a date is the number or date it holds.
+    for (std::size_t i = 0; i < 2; ++i)
+        if (const Value& other = c.a[1 - i]; c.a[i].kind() == Kind::String && other.kind() != Kind::String)
+            if (auto held = held_in_text(c.a[i].str(), kind_of(other))) c.a[i] = std::move(*held);
     auto o = compare(c.a[0], c.a[1]);
     bool first = o && (max ? *o >= 0 : *o <= 0);
     return first ? c.a[0] : c.a[1];
 }
 
-Value fill_of(const rt::String& s, const Value& count, const char* what) {
+// `s` repeated to `count` bytes, ending on a whole character.
+Value fill_of(const std::string& s, const Value& count, const char* what) {
     rt::Long n = long_arg(count, what);
+    if (n.is_null()) return Value();
+    if (s.empty() || n.get() <= 0) return Value::string("");
     // An expression makes no text longer than a million bytes.
-    if (!n.is_null() && n.get() > kMaxFill) n = rt::Long(kMaxFill);
-    return value_of(rt::Fill(s, n));
+    const std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(n.get(), kMaxFill));
+    std::string out;
+    out.reserve(k + s.size());
+    while (out.size() <= k) out += s;  // a byte past the end tells whether the cut halves a character
+    return whole_chars(out, 0, k);
+}
+
+// char(n): the byte n as a text; a byte that only begins a double-byte
+// character is no character on its own, and gives "".
+Value f_char(const Call& c) {
+    Value v = value_of(rt::Char(long_arg(c.a[0], "char")));
+    if (!v.is_null() && v.str().size() == 1 && rt::is_gbk_lead(static_cast<unsigned char>(v.str()[0])))
+        return Value::string("");
+    return v;
 }
 
 // The table.  Its names are the engine's own: a global function of the same
-// name is never called.
+// name is never called.  docs/architecture.md lists the same forms.
+constexpr std::uint8_t T = kText, N = kNumber, B = kBoolean, D = kDate, Tm = kTime, DT = kDateTime, Any = kAnyValue;
 const Builtin kTable[] = {
-    {"if", 3, 3, f_if, true},
-    {"lookupdisplay", 1, 1, f_lookupdisplay, true},
-    {"case", 2, Builtin::kAny, f_case, true},
-    {"gettext", 0, 0, [](const Call& c) { return Value::string(c.ctx.text_being_edited()); }},
-    {"describe", 1, 1, [](const Call& c) { return Value::string(c.ctx.describe_path(text_of(c.a[0]))); }},
-    {"integer", 1, 1, nulls_to_null<[](const Call& c) { return value_of(rt::Integer(need_number(c.a[0], "integer"))); }>},
+    {"if", {form(B, Any, Any)}, f_if, true},
+    {"lookupdisplay", {form(Any)}, f_lookupdisplay, true},  // a column's name
+    {"case", {}, f_case, true},
+    {"gettext", {form()}, [](const Call& c) { return Value::string(c.ctx.text_being_edited()); }},
+    {"describe", {form(T)}, [](const Call& c) { return Value::string(c.ctx.describe_path(text_of(c.a[0]))); }},
+    // The conversions take a text or a number; a text that holds no number is 0.
+    {"integer", {form(T | N)},
+     nulls_to_null<[](const Call& c) { return value_of(rt::Integer(need_number(c.a[0], "integer"))); }>},
     // int stays a real: no range to check.
-    {"int", 1, 1, [](const Call& c) { return number_of(c, [](double v) { return std::floor(v); }); }},
-    {"long", 1, 1, nulls_to_null<[](const Call& c) { return value_of(rt::Long(need_number(c.a[0], "long"))); }>},
-    {"dec", 1, 1, nulls_to_null<f_dec>},
-    {"real", 1, 1, [](const Call& c) { return number_of(c, [](double v) { return v; }); }},
-    {"double", 1, 1, [](const Call& c) { return number_of(c, [](double v) { return v; }); }},
-    {"number", 1, 1, [](const Call& c) { return number_of(c, [](double v) { return v; }); }},
-    {"rgb", 3, 3, nulls_to_null<f_rgb>},
-    {"getrow", 0, 0, [](const Call& c) { return Value::number(static_cast<double>(c.row)); }},
-    {"currentrow", 0, 0, [](const Call& c) { return Value::number(static_cast<double>(c.ctx.current_row())); }},
-    {"rowcount", 0, 0, [](const Call& c) { return Value::number(static_cast<double>(c.ctx.row_count())); }},
-    {"isrownew", 0, 0, [](const Call& c) { return Value::boolean(c.ctx.row_is_new(c.row)); }},
-    {"page", 0, 0, [](const Call& c) { return Value::number(static_cast<double>(c.ctx.page_of(c.row))); }},
-    {"pagecount", 0, 0, [](const Call& c) { return Value::number(static_cast<double>(c.ctx.page_count())); }},
-    {"mod", 2, 2, nulls_to_null<f_mod>},
-    {"string", 1, 2, f_string},
-    {"today", 0, 0, [](const Call& c) { return Value::date(c.ctx.now().date()); }},
-    {"now", 0, 0, [](const Call& c) { return Value::time(c.ctx.now().time()); }},
-    {"date", 1, 3, f_date},
-    {"time", 1, 3, [](const Call& c) { return temporal(c, ColType::Time); }},
-    {"datetime", 1, 3, [](const Call& c) { return temporal(c, ColType::DateTime); }},
-    {"year", 1, 1, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.date().year(); }); }},
-    {"month", 1, 1, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.date().month(); }); }},
-    {"day", 1, 1, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.date().day(); }); }},
-    {"hour", 1, 1, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.time().hour(); }); }},
-    {"minute", 1, 1, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.time().minute(); }); }},
-    {"second", 1, 1, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.time().second(); }); }},
-    {"daynumber", 1, 1,
+    {"int", {form(T | N)}, [](const Call& c) { return number_of(c, [](double v) { return std::floor(v); }); }},
+    {"long", {form(T | N)}, nulls_to_null<[](const Call& c) { return value_of(rt::Long(need_number(c.a[0], "long"))); }>},
+    {"dec", {form(T | N)}, nulls_to_null<f_dec>},
+    {"real", {form(T | N)}, [](const Call& c) { return number_of(c, [](double v) { return v; }); }},
+    {"double", {form(T | N)}, [](const Call& c) { return number_of(c, [](double v) { return v; }); }},
+    {"number", {form(T | N)}, [](const Call& c) { return number_of(c, [](double v) { return v; }); }},
+    {"rgb", {form(N, N, N)}, nulls_to_null<f_rgb>},
+    {"getrow", {form()}, [](const Call& c) { return Value::number(static_cast<double>(c.row)); }},
+    {"currentrow", {form()}, [](const Call& c) { return Value::number(static_cast<double>(c.ctx.current_row())); }},
+    {"rowcount", {form()}, [](const Call& c) { return Value::number(static_cast<double>(c.ctx.row_count())); }},
+    {"isrownew", {form()}, [](const Call& c) { return Value::boolean(c.ctx.row_is_new(c.row)); }},
+    {"page", {form()}, [](const Call& c) { return Value::number(static_cast<double>(c.ctx.page_of(c.row))); }},
+    {"pagecount", {form()}, [](const Call& c) { return Value::number(static_cast<double>(c.ctx.page_count())); }},
+    {"mod", {form(N, N)}, nulls_to_null<f_mod>},
+    {"string", {form(Any), form(Any, T)}, f_string},
+    {"today", {form()}, [](const Call& c) { return Value::date(c.ctx.now().date()); }},
+    {"now", {form()}, [](const Call& c) { return Value::time(c.ctx.now().time()); }},
+    {"date", {form(T | D | DT), form(N, N, N)}, f_date},
+    {"time", {form(T | Tm | DT), form(N, N, N)}, f_time},
+    {"datetime", {form(T | D | DT), form(T | D | DT, T | Tm)}, f_datetime},
+    {"year", {form(D | DT)}, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.date().year(); }); }},
+    {"month", {form(D | DT)}, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.date().month(); }); }},
+    {"day", {form(D | DT)}, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.date().day(); }); }},
+    {"hour", {form(Tm | DT)}, [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.time().hour(); }); }},
+    {"minute", {form(Tm | DT)},
+     [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.time().minute(); }); }},
+    {"second", {form(Tm | DT)},
+     [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.time().second(); }); }},
+    {"daynumber", {form(D | DT)},
      [](const Call& c) { return date_part(c, [](const rt::DateTime& t) { return t.date().day_number(); }); }},
-    {"relativedate", 2, 2, nulls_to_null<f_relativedate>},
-    {"len", 1, 1, of_text<len_of>, false, len_of, text_length},
-    {"upper", 1, 1, of_text<upper_of>, false, upper_of},
-    {"lower", 1, 1, of_text<lower_of>, false, lower_of},
-    {"trim", 1, 1, of_text<trim_of>, false, trim_of},
-    {"lefttrim", 1, 1, of_text<lefttrim_of>, false, lefttrim_of},
-    {"righttrim", 1, 1, of_text<righttrim_of>, false, righttrim_of},
-    {"left", 2, 2, nulls_to_null<f_left>},
-    {"right", 2, 2, nulls_to_null<f_right>},
-    {"mid", 2, 3, nulls_to_null<f_mid>},
-    {"pos", 2, 3, nulls_to_null<f_pos>},
-    {"abs", 1, 1, [](const Call& c) { return number_of(c, [](double v) { return std::fabs(v); }); }},
-    {"ceiling", 1, 1, [](const Call& c) { return number_of(c, [](double v) { return std::ceil(v); }); }},
-    {"sqrt", 1, 1,
+    {"relativedate", {form(D | DT, N)}, nulls_to_null<f_relativedate>},
+    {"len", {form(T)}, of_text<len_of>, false, len_of, text_length},
+    {"upper", {form(T)}, of_text<upper_of>, false, upper_of},
+    {"lower", {form(T)}, of_text<lower_of>, false, lower_of},
+    {"trim", {form(T)}, of_text<trim_of>, false, trim_of},
+    {"lefttrim", {form(T)}, of_text<lefttrim_of>, false, lefttrim_of},
+    {"righttrim", {form(T)}, of_text<righttrim_of>, false, righttrim_of},
+    {"left", {form(T, N)}, nulls_to_null<f_left>},
+    {"right", {form(T, N)}, nulls_to_null<f_right>},
+    {"mid", {form(T, N), form(T, N, N)}, nulls_to_null<f_mid>},
+    {"pos", {form(T, T), form(T, T, N)}, nulls_to_null<f_pos>},
+    {"abs", {form(N)}, [](const Call& c) { return number_of(c, [](double v) { return std::fabs(v); }); }},
+    {"ceiling", {form(N)}, [](const Call& c) { return number_of(c, [](double v) { return std::ceil(v); }); }},
+    {"sqrt", {form(N)},
      [](const Call& c) {
          return number_of(c, [](double v) {
              if (v < 0) throw EvalError("sqrt of a negative number");
              return std::sqrt(v);
          });
      }},
-    {"sign", 1, 1, [](const Call& c) { return number_of(c, [](double v) { return double((v > 0) - (v < 0)); }); }},
-    {"round", 2, 2, nulls_to_null<f_round>},
-    {"truncate", 2, 2, nulls_to_null<f_truncate>},
-    {"max", 2, 2, [](const Call& c) { return max_or_min(c, true); }},
-    {"min", 2, 2, [](const Call& c) { return max_or_min(c, false); }},
-    {"isnull", 1, 1, [](const Call& c) { return Value::boolean(c.a[0].is_null()); }},
-    {"isnumber", 1, 1,
+    {"sign", {form(N)}, [](const Call& c) { return number_of(c, [](double v) { return double((v > 0) - (v < 0)); }); }},
+    {"round", {form(N, N)}, nulls_to_null<f_round>},
+    {"truncate", {form(N, N)}, nulls_to_null<f_truncate>},
+    // Two values of one kind (comparable).
+    {"max", {form(Any, Any)}, [](const Call& c) { return max_or_min(c, true); }},
+    {"min", {form(Any, Any)}, [](const Call& c) { return max_or_min(c, false); }},
+    {"isnull", {form(Any)}, [](const Call& c) { return Value::boolean(c.a[0].is_null()); }},
+    // Tests of any value: a number is a number, a date a date.
+    {"isnumber", {form(Any)},
      [](const Call& c) {
          const Value& v = c.a[0];
          if (v.is_null()) return Value::boolean(false);
          return v.is_number() ? Value::boolean(true) : v.kind() == Kind::String ? isnumber_of(v.str()) : isnumber_of(v.text());
      },
      false, isnumber_of},
-    {"isdate", 1, 1,
+    {"isdate", {form(Any)},
      [](const Call& c) {
          const Value& v = c.a[0];
-         if (v.is_null()) return Value::boolean(false);
-         return v.kind() == Kind::String ? isdate_of(v.str()) : isdate_of(v.text());
+         if (v.kind() == Kind::Date || v.kind() == Kind::DateTime) return Value::boolean(true);
+         return v.kind() == Kind::String ? isdate_of(v.str()) : Value::boolean(false);
      },
      false, isdate_of},
-    {"fill", 2, 2, nulls_to_null<[](const Call& c) { return fill_of(string_arg(c.a[0]), c.a[1], "fill"); }>},
-    {"space", 1, 1, nulls_to_null<[](const Call& c) { return fill_of(rt::String(" "), c.a[0], "space"); }>},
-    {"asc", 1, 1, of_text<asc_of>, false, asc_of, first_byte},
-    {"char", 1, 1, nulls_to_null<[](const Call& c) { return value_of(rt::Char(long_arg(c.a[0], "char"))); }>},
+    {"fill", {form(T, N)}, nulls_to_null<[](const Call& c) { return fill_of(c.a[0].str(), c.a[1], "fill"); }>},
+    {"space", {form(N)}, nulls_to_null<[](const Call& c) { return fill_of(" ", c.a[0], "space"); }>},
+    {"asc", {form(T)}, of_text<asc_of>, false, asc_of, first_byte},
+    {"char", {form(N)}, nulls_to_null<f_char>},
     // The runtime's Match: null for a null argument or a bad pattern.
-    {"match", 2, 2, nulls_to_null<[](const Call& c) {
+    {"match", {form(T, T)}, nulls_to_null<[](const Call& c) {
          const rt::Boolean m = rt::Match(string_arg(c.a[0]), string_arg(c.a[1]));
          return m.is_null() ? Value() : Value::boolean(m.get());
      }>},
@@ -393,13 +558,77 @@ bool calls_upper(const Expr::Node& n) {
     return n.op == Op::Call && n.builtin == upper;
 }
 
+std::size_t Builtin::min_args() const {
+    std::size_t n = kAny;
+    for (const Form& f : forms)
+        if (f.count != Form::kNone) n = std::min<std::size_t>(n, f.count);
+    return n == kAny ? 0 : n;
+}
+
+std::size_t Builtin::max_args() const {
+    std::size_t n = 0;
+    bool any = false;
+    for (const Form& f : forms)
+        if (f.count != Form::kNone) n = std::max<std::size_t>(n, f.count), any = true;
+    return any ? n : kAny;
+}
+
 std::string check_arg_count(const Builtin& b, std::size_t count) {
-    if (count >= b.min_args && count <= b.max_args) return "";
+    if (b.form_of(count) || (b.max_args() == Builtin::kAny && count >= b.min_args())) return "";
     auto plural = [](std::size_t n) { return n == 1 ? " argument" : " arguments"; };
-    std::string want = b.min_args == b.max_args ? std::to_string(b.min_args) + plural(b.min_args)
-                                                : std::to_string(b.min_args) + " to " + std::to_string(b.max_args) +
-                                                      plural(b.max_args);
+    const std::size_t lo = b.min_args(), hi = b.max_args();
+    std::string want = lo == hi           ? std::to_string(lo) + plural(lo)
+                       : b.form_of(lo + 1) || hi == lo + 1 ? std::to_string(lo) + " to " + std::to_string(hi) + plural(hi)
+                                                           : std::to_string(lo) + " or " + std::to_string(hi) + plural(hi);
     return std::string(b.name) + " takes " + want + ", not " + std::to_string(count);
+}
+
+std::string kinds_text(std::uint8_t takes) {
+    static constexpr std::pair<std::uint8_t, const char*> kWords[] = {
+        {kText, "a text"}, {kNumber, "a number"}, {kBoolean, "a boolean"},
+        {kDate, "a date"}, {kTime, "a time"},     {kDateTime, "a date-time"}};
+    if (takes == kAnyValue) return "any value";
+    std::vector<const char*> words;
+    for (const auto& [k, w] : kWords)
+        if (takes & k) words.push_back(w);
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        out += std::string(i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    return out;
+}
+
+void take_arguments(const Builtin& b, std::span<Value> a) {
+    const Form* f = b.form_of(a.size());
+    if (!f) return;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        Value& v = a[i];
+        const std::uint8_t takes = f->takes[i];
+        if (kind_of(v) & takes) continue;
+        if (v.kind() == Kind::String)
+            if (auto held = held_in_text(v.str(), takes)) {
+                v = std::move(*held);
+                continue;
+            }
+        throw EvalError(kind_fault(b.name, i, takes, v));
+    }
+}
+
+std::string literal_fault(const Builtin& b, const Expr::Node& n) {
+    const Form* f = b.form_of(n.kids.size());
+    if (!f) return "";
+    // A literal, or a number literal with its sign.
+    auto literal = [](const Expr::Node& k) -> const Value* {
+        if (k.op == Op::Lit) return &k.lit;
+        if (k.op == Op::Neg && k.kids[0]->op == Op::Lit && k.kids[0]->lit.is_number()) return &k.kids[0]->lit;
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < n.kids.size(); ++i)
+        if (const Value* v = literal(*n.kids[i]); v && !of_kind(*v, f->takes[i]))
+            return kind_fault(b.name, i, f->takes[i], *v);
+    // max and min of two literals: of one kind.
+    if (n.kids.size() == 2 && (b.name == "max" || b.name == "min"))
+        if (const Value *x = literal(*n.kids[0]), *y = literal(*n.kids[1]); x && y) return comparable(b.name, *x, *y);
+    return "";
 }
 
 }  // namespace expr_detail

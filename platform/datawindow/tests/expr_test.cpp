@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/expr.h"
 #include "platform/datawindow/expr_functions.h"
@@ -389,6 +393,9 @@ TEST_F(Rows, BuiltinArgumentCountsAreCheckedWhenParsed) {
         {"string(today(1))", "today takes 0 arguments, not 1 at 7"},
         {"rgb(1, 2)", "rgb takes 3 arguments, not 2 at 0"},
         {"lookupdisplay()", "lookupdisplay takes 1 argument, not 0 at 0"},
+        {"date(2024, 5)", "date takes 1 or 3 arguments, not 2 at 0"},
+        {"time('12:00', 1)", "time takes 1 or 3 arguments, not 2 at 0"},
+        {"datetime(rq, 1, 2)", "datetime takes 1 to 2 arguments, not 3 at 0"},
         {"mid('abc', 2)", nullptr},
         {"mid('abc', 2, 1)", nullptr},
         {"string(qty)", nullptr},
@@ -430,19 +437,309 @@ TEST(ExprFunctions, EveryBuiltinIsBoundByNameInAnyCase) {
         std::string err;
         EXPECT_EQ(dw::expr_detail::find_builtin(name), &b) << name;
         if (name == "case") continue;  // case(x WHEN ... THEN ...): no list of arguments
-        EXPECT_TRUE(dw::Expr::parse(call(name, b.min_args), err)) << name << ": " << err;
-        if (b.min_args > 0) {
-            EXPECT_FALSE(dw::Expr::parse(call(name, b.min_args - 1), err)) << name;
+        EXPECT_TRUE(dw::Expr::parse(call(name, b.min_args()), err)) << name << ": " << err;
+        if (b.min_args() > 0) {
+            EXPECT_FALSE(dw::Expr::parse(call(name, b.min_args() - 1), err)) << name;
             // max and min of one value are the runtime's aggregates.
-            const bool aggregate = (name == "max" || name == "min") && b.min_args == 2;
+            const bool aggregate = (name == "max" || name == "min") && b.min_args() == 2;
             EXPECT_EQ(err.rfind(aggregate ? "aggregate function \"" + name + "\"" : name + " takes ", 0), 0u) << err;
         }
-        if (b.max_args != dw::expr_detail::Builtin::kAny) {
-            EXPECT_FALSE(dw::Expr::parse(call(name, b.max_args + 1), err)) << name;
+        if (b.max_args() != dw::expr_detail::Builtin::kAny) {
+            EXPECT_FALSE(dw::Expr::parse(call(name, b.max_args() + 1), err)) << name;
             EXPECT_EQ(err.rfind(name + " takes ", 0), 0u) << err;
         }
         EXPECT_EQ(dw::expr_detail::find_builtin(name), &b) << name;
     }
+}
+
+// An object with an item of every kind, and texts that hold a number and a
+// date; its second row is all nulls.
+const char* const kKinds = R"SYN(release 9;
+datawindow(units=0 )
+header(height=76 )
+detail(height=76 )
+table(column=(type=char(20) name=name )
+ column=(type=char(10) name=num )
+ column=(type=long name=qty )
+ column=(type=decimal(3) name=price )
+ column=(type=date name=rq )
+ column=(type=time name=tm )
+ column=(type=datetime name=dt )
+ column=(type=char(10) name=day ) )
+column(band=detail id=1 x="9" y="4" height="68" width="300" name=name )
+data("价格ab", " 1.5 ", "5", "2.345", "2024-05-01", "13:45:10", "2024-05-01 08:30:00", "2024-05-01",
+     null, null, null, null, null, null, null, null)
+)SYN";
+
+// Every function of the engine with arguments of the kinds it takes and of
+// others.  A text counts as the number, date or time it holds; any other
+// value of a kind an argument does not take is an error of the expression
+// ("!" from evaluate), never a 0 or a converted text.  Text functions end
+// on whole characters.  Each function has its cases here.
+TEST(ExprFunctions, EveryFunctionTakesTheKindsOfItsArguments) {
+    rt::Application app;
+    app.set_clock(std::make_unique<rt::ManualClock>(rt::DateTime(rt::Date(2026, 3, 7), rt::Time(9, 30, 0))));
+    DataWindow d;
+    std::string error;
+    ASSERT_EQ(d.create(kKinds, &error), 1) << error;
+    ASSERT_EQ(d.RowCount(), 2);
+    d.SetRow(1);
+    struct Case {
+        const char* fn;
+        const char* expr;
+        long row;
+        const char* answer;  // "!": an error of the expression; "": null
+    } cases[] = {
+        {"if", "if(qty > 1, 'big', 'small')", 1, "big"},
+        {"if", "if(isnull(rq), 1, 2)", 2, "1"},
+        {"if", "if(qty, 1, 2)", 1, "!"},
+        {"if", "if(name, 1, 2)", 1, "!"},
+        {"lookupdisplay", "lookupdisplay(name)", 1, "价格ab"},
+        {"case", "case(qty when 5 then 'five' else 'other')", 1, "five"},
+        {"case", "case(qty when 'x' then 1 else 2)", 1, "!"},
+        {"gettext", "gettext()", 1, ""},
+        {"describe", "describe('name.x')", 1, "9"},
+        {"describe", "describe(qty)", 1, "!"},
+        {"integer", "integer(qty) + integer('12')", 1, "17"},
+        {"integer", "integer('abc')", 1, "0"},  // a text is what it converts: one that holds no number is 0
+        {"integer", "integer(rq)", 1, "!"},
+        {"integer", "integer(isnull(qty))", 1, "!"},
+        {"int", "int(-2.5) + int(num)", 1, "-2"},
+        {"int", "int(tm)", 1, "!"},
+        {"long", "long(' 12 ') + 1", 1, "13"},
+        {"long", "long(dt)", 1, "!"},
+        {"dec", "dec('1.50') + price", 1, "3.845"},
+        {"dec", "dec(rq)", 1, "!"},
+        {"real", "real(num) * 2", 1, "3"},
+        {"real", "real(isnull(qty))", 1, "!"},
+        {"double", "double(qty) / 2", 1, "2.5"},
+        {"double", "double(rq)", 1, "!"},
+        {"number", "number('2.5') + number(qty)", 1, "7.5"},
+        {"number", "number(tm)", 1, "!"},
+        {"rgb", "rgb('255', 0, 0) + rgb(0, qty, 0)", 1, "1535"},
+        {"rgb", "rgb(name, 0, 0)", 1, "!"},
+        {"getrow", "getrow()", 2, "2"},
+        {"currentrow", "currentrow()", 2, "1"},
+        {"rowcount", "rowcount()", 1, "2"},
+        {"isrownew", "isrownew()", 1, "false"},
+        {"page", "page()", 1, "1"},
+        {"pagecount", "pagecount()", 1, "1"},
+        {"mod", "mod(qty, 3) + mod('7', 4)", 1, "5"},
+        {"mod", "mod(name, 2)", 1, "!"},
+        {"mod", "mod(qty, rq)", 1, "!"},
+        {"string", "string(rq, 'yyyy/mm/dd') + string(qty) + string(isnull(qty))", 1, "2024/05/015false"},
+        {"string", "string(qty, qty)", 1, "!"},
+        {"today", "string(today(), 'yyyy-mm-dd')", 1, "2026-03-07"},
+        {"now", "string(now(), 'hh:mm')", 1, "09:30"},
+        {"date", "date(dt)", 1, "2024-05-01"},
+        {"date", "date(day)", 1, "2024-05-01"},
+        {"date", "date('x')", 1, ""},  // a text that holds no date: null, as the runtime's conversion
+        {"date", "date(2024, 2, 29)", 1, "2024-02-29"},
+        {"date", "date('2024', '5', num)", 1, ""},  // 1.5 is no day
+        {"date", "date(2023, 2, 29)", 1, ""},
+        {"date", "date(qty)", 1, "!"},
+        {"date", "date(tm)", 1, "!"},
+        {"date", "date(name, 1, 1)", 1, "!"},
+        {"time", "time(13, 45, 10)", 1, "13:45:10"},
+        {"time", "time('23', '59', '59')", 1, "23:59:59"},
+        {"time", "time(24, 0, 0)", 1, ""},
+        {"time", "time(12, 60, 0)", 1, ""},
+        {"time", "time(12, 0, -1)", 1, ""},
+        {"time", "time('13:45:10')", 1, "13:45:10"},
+        {"time", "time(dt)", 1, "08:30:00"},
+        {"time", "time('x')", 1, ""},
+        {"time", "time(rq)", 1, "!"},
+        {"time", "time(12, name, 0)", 1, "!"},
+        {"datetime", "datetime(rq, tm)", 1, "2024-05-01 13:45:10"},
+        {"datetime", "datetime(rq, tm)", 2, ""},
+        {"datetime", "datetime(rq)", 1, "2024-05-01 00:00:00"},
+        {"datetime", "datetime(day, '10:00:00')", 1, "2024-05-01 10:00:00"},
+        {"datetime", "datetime(dt, tm)", 1, "2024-05-01 13:45:10"},
+        {"datetime", "datetime(dt)", 1, "2024-05-01 08:30:00"},
+        {"datetime", "datetime(rq, 'x')", 1, ""},
+        {"datetime", "datetime(rq, qty)", 1, "!"},
+        {"datetime", "datetime(rq, dt)", 1, "!"},
+        {"datetime", "datetime(tm)", 1, "!"},
+        {"year", "year(rq) + year(dt) + year(day)", 1, "6072"},
+        {"year", "year(tm)", 1, "!"},
+        {"year", "year(name)", 1, "!"},
+        {"month", "month(rq)", 1, "5"},
+        {"month", "month(qty)", 1, "!"},
+        {"day", "day(dt)", 1, "1"},
+        {"day", "day(tm)", 1, "!"},
+        {"daynumber", "daynumber(rq)", 1, "4"},  // a Wednesday
+        {"daynumber", "daynumber(num)", 1, "!"},
+        {"hour", "hour(tm) + hour(dt)", 1, "21"},
+        {"hour", "hour('10:15:00')", 1, "10"},
+        {"hour", "hour(rq)", 1, "!"},
+        {"minute", "minute(tm)", 1, "45"},
+        {"minute", "minute(qty)", 1, "!"},
+        {"second", "second(tm)", 1, "10"},
+        {"second", "second(name)", 1, "!"},
+        {"relativedate", "relativedate(rq, 30)", 1, "2024-05-31"},
+        {"relativedate", "relativedate(dt, '1')", 1, "2024-05-02"},
+        {"relativedate", "relativedate(qty, 1)", 1, "!"},
+        {"relativedate", "relativedate(rq, name)", 1, "!"},
+        {"len", "len(name) + len(num)", 1, "11"},
+        {"len", "len(qty)", 1, "!"},
+        {"len", "len(rq)", 1, "!"},
+        {"upper", "upper('abc价')", 1, "ABC价"},
+        {"upper", "upper(name)", 2, ""},
+        {"upper", "upper(qty)", 1, "!"},
+        {"lower", "lower('ABC')", 1, "abc"},
+        {"lower", "lower(dt)", 1, "!"},
+        {"trim", "trim(num)", 1, "1.5"},
+        {"trim", "trim(qty)", 1, "!"},
+        {"lefttrim", "lefttrim(num) + '|'", 1, "1.5 |"},
+        {"lefttrim", "lefttrim(price)", 1, "!"},
+        {"righttrim", "'|' + righttrim(num)", 1, "| 1.5"},
+        {"righttrim", "righttrim(isnull(num))", 1, "!"},
+        {"asc", "asc('A')", 1, "65"},
+        {"asc", "asc(qty)", 1, "!"},
+        {"left", "left(name, 3)", 1, "价"},  // never half a character: a byte shorter
+        {"left", "left(name, 4) + left('abc', 2)", 1, "价格ab"},
+        {"left", "left(name, '2')", 1, "价"},
+        {"left", "left(qty, 1)", 1, "!"},
+        {"left", "left(name, rq)", 1, "!"},
+        {"right", "right(name, 3)", 1, "ab"},
+        {"right", "right(name, 4)", 1, "格ab"},
+        {"right", "right(name, 99)", 1, "价格ab"},
+        {"right", "right(rq, 2)", 1, "!"},
+        {"mid", "mid(name, 2, 3)", 1, "格"},
+        {"mid", "mid(name, 1, 3)", 1, "价"},
+        {"mid", "mid(name, 3)", 1, "格ab"},
+        {"mid", "mid(name, 2)", 1, "格ab"},
+        {"mid", "mid(name, 9)", 1, ""},
+        {"mid", "mid(qty, 1)", 1, "!"},
+        {"mid", "mid(name, 1, name)", 1, "!"},
+        {"pos", "pos('abcabc', 'c', 4) + pos(name, 'ab')", 1, "11"},
+        {"pos", "pos(name, qty)", 1, "!"},
+        {"abs", "abs('-2') + abs(-qty)", 1, "7"},
+        {"abs", "abs(name)", 1, "!"},
+        {"ceiling", "ceiling(num)", 1, "2"},
+        {"ceiling", "ceiling(rq)", 1, "!"},
+        {"sqrt", "sqrt('16')", 1, "4"},
+        {"sqrt", "sqrt(-1)", 1, "!"},
+        {"sqrt", "sqrt(tm)", 1, "!"},
+        {"sign", "sign(num) - sign(-qty)", 1, "2"},
+        {"sign", "sign(name)", 1, "!"},
+        {"round", "round('1.5', 0)", 1, "2"},
+        {"round", "round('1.55', 1) + round(price, 2)", 1, "3.95"},
+        {"round", "round(name, 1)", 1, "!"},
+        {"round", "round(qty, rq)", 1, "!"},
+        {"truncate", "truncate(price, 1)", 1, "2.3"},
+        {"truncate", "truncate(name, 1)", 1, "!"},
+        {"max", "max(qty, 7) + max(num, 1)", 1, "8.5"},
+        {"max", "max('b', 'a')", 1, "b"},
+        {"max", "max(rq, dt)", 1, "2024-05-01 08:30:00"},
+        {"max", "max(rq, '2024-06-01')", 1, "2024-06-01"},
+        {"max", "max(qty, rq)", 1, "!"},
+        {"max", "max(qty, name)", 1, "!"},
+        {"max", "max(rq, name)", 1, "!"},
+        {"min", "min(qty, 7)", 1, "5"},
+        {"min", "min(isnull(qty), qty)", 1, "!"},
+        {"isnull", "isnull(qty)", 1, "false"},
+        {"isnull", "isnull(dt)", 2, "true"},
+        {"isnumber", "isnumber(num)", 1, "true"},
+        {"isnumber", "isnumber(qty)", 1, "true"},
+        {"isnumber", "isnumber(name)", 1, "false"},
+        {"isnumber", "isnumber(rq)", 1, "false"},
+        {"isnumber", "isnumber('1e3') and not isnumber(isnull(qty)) and not isnumber('1,000')", 1, "true"},
+        {"isdate", "isdate(day)", 1, "true"},
+        {"isdate", "isdate(rq)", 1, "true"},
+        {"isdate", "isdate(name)", 1, "false"},
+        {"isdate", "isdate(dt) and isdate(' 2024-05-01 10:00 ') and not isdate(tm) and not isdate(qty)", 1, "true"},
+        {"fill", "fill('价', 3)", 1, "价"},  // a byte shorter, not half a character
+        {"fill", "fill('a价', 5) + '|' + fill('a价', 6)", 1, "a价a|a价a价"},
+        {"fill", "fill('ab', '5')", 1, "ababa"},
+        {"fill", "fill(qty, 3)", 1, "!"},
+        {"fill", "fill('a', name)", 1, "!"},
+        {"space", "'[' + space(qty) + ']'", 1, "[     ]"},
+        {"space", "space(name)", 1, "!"},
+        {"char", "char(65) + char('66')", 1, "AB"},
+        {"char", "char(176)", 1, ""},  // the first byte of a double-byte character alone
+        {"char", "char(name)", 1, "!"},
+        {"match", "match(name, 'ab$')", 1, "true"},
+        {"match", "match(qty, '^5')", 1, "!"},
+    };
+    std::set<std::string> good, bad;
+    for (const Case& c : cases) {
+        EXPECT_EQ(d.evaluate(c.expr, c.row), c.answer) << c.expr << " @" << c.row;
+        (std::string(c.answer) == "!" ? bad : good).insert(c.fn);
+    }
+    for (const auto& b : dw::expr_detail::builtins()) {
+        const std::string name(b.name);
+        EXPECT_TRUE(good.count(name)) << name << " has no case that answers";
+        if (b.max_args() > 0 && name != "lookupdisplay" && name != "isnull" && name != "isnumber" && name != "isdate")
+            EXPECT_TRUE(bad.count(name)) << name << " has no case of an argument of a kind it does not take";
+    }
+
+    // A literal of a kind the argument does not take is refused where the
+    // expression is made, naming the function: Modify (a computed field, a
+    // property's expression, a rule), the object's creation, SetFilter,
+    // SetSort, Find and evaluate.  Nothing is made.
+    const char* refused[][2] = {
+        {"round('x', 1)", "round needs a number as argument 1, not the text \"x\""},
+        {"upper(1)", "upper needs a text as argument 1, not the number 1"},
+        {"if(1, 2, 3)", "if needs a boolean as argument 1, not the number 1"},
+        {"describe(1)", "describe needs a text"},
+        {"integer(true)", "integer needs a text or a number as argument 1, not the boolean true"},
+        {"rgb('red', 0, 0)", "rgb needs a number"},
+        {"mod(7, 'x')", "mod needs a number as argument 2"},
+        {"string(qty, 0)", "string needs a text as argument 2"},
+        {"date(5)", "date needs a text, a date or a date-time as argument 1, not the number 5"},
+        {"date(2024, 'x', 1)", "date needs a number as argument 2"},
+        {"time(12.5)", "time needs a text, a time or a date-time"},
+        {"datetime(rq, 5)", "datetime needs a text or a time as argument 2"},
+        {"year('x')", "year needs a date or a date-time"},
+        {"hour(-5)", "hour needs a time or a date-time"},
+        {"relativedate(rq, 'x')", "relativedate needs a number as argument 2"},
+        {"len(5)", "len needs a text"},
+        {"left('abc', 'x')", "left needs a number as argument 2"},
+        {"mid(1, 2)", "mid needs a text as argument 1"},
+        {"pos('abc', 1)", "pos needs a text as argument 2"},
+        {"abs('x')", "abs needs a number"},
+        {"max(1, 'x')", "max needs two values of one kind"},
+        {"fill(1, 3)", "fill needs a text as argument 1"},
+        {"space('x')", "space needs a number"},
+        {"char('x')", "char needs a number"},
+        {"match('a', 1)", "match needs a text as argument 2"},
+    };
+    for (const auto& [expr, named] : refused) {
+        SCOPED_TRACE(expr);
+        const std::string before = d.describe("DataWindow.Syntax");
+        const std::string test = std::string("isnull(") + expr + ")";
+        std::string answer = d.modify(std::string("create compute(band=detail x=\"400\" y=\"4\" height=\"60\" width=\"200\" "
+                                                  "name=c_new expression=\"") + expr + "\" )");
+        EXPECT_NE(answer.find(named), std::string::npos) << answer;
+        answer = d.modify(std::string("name.color=\"0\tif(") + test + ", 255, 0)\"");
+        EXPECT_NE(answer.find(named), std::string::npos) << answer;
+        EXPECT_EQ(d.describe("DataWindow.Syntax"), before);  // nothing made or changed
+        std::string syntax = kKinds;
+        syntax.insert(syntax.rfind("data("), std::string("compute(band=detail x=\"400\" y=\"4\" height=\"60\" width=\"200\" "
+                                                         "name=c_new expression=\"") + expr + "\" )\n");
+        DataWindow made;
+        EXPECT_EQ(made.create(syntax, &error), -1);
+        EXPECT_NE(error.find(named), std::string::npos) << error;
+        EXPECT_EQ(d.evaluate(expr, 1), "!");
+        EXPECT_EQ(d.SetFilter(test), -1);
+        EXPECT_EQ(d.SetSort(std::string(expr) + " A"), -1);
+        EXPECT_EQ(d.Find(test, 1, 2), -5);
+    }
+    // Made from the same parts, with texts that hold the kinds taken.
+    EXPECT_EQ(d.modify("create compute(band=detail x=\"400\" y=\"4\" height=\"60\" width=\"200\" name=c_new "
+                       "expression=\"string(round('1.5', 0)) + upper('x') + string(datetime('2024-05-01', '10:00'))\" )"),
+              "");
+    EXPECT_EQ(d.evaluate("c_new", 1), "2X2024-05-01 10:00:00");
+
+    // A wrong kind met in a row: Filter -1 with the rows as they were, Find -5.
+    ASSERT_EQ(d.SetFilter("upper(qty) = '5'"), 1);
+    EXPECT_EQ(d.Filter(), -1);
+    EXPECT_EQ(d.RowCount(), 2);
+    EXPECT_EQ(d.Find("round(name, 1) > 0", 1, 2), -5);
+    ASSERT_EQ(d.SetFilter("round(num, 0) = 2"), 1);
+    ASSERT_EQ(d.Filter(), 1);
+    EXPECT_EQ(d.RowCount(), 1);
 }
 
 // A global function parsed before it is registered is called once it is,
