@@ -344,7 +344,7 @@ TEST_F(Example, ADayPickedOverATextNotTakenReplacesTheText) {
 // day that does not exist are refused with the box and stay to be mended.
 // What the field receives is always the time the user saw, never midnight.
 TEST_F(Example, AHalfTypedTimeIsFinishedOrRefusedNeverTakenAsMidnight) {
-    constexpr int kHome = 36, kEnd = 35, kRight = 39, kEsc = 27, kDelete = 46;
+    constexpr int kHome = 36, kEnd = 35, kRight = 39, kEsc = 27, kDelete = 46, kTab = 9, kEnter = 13;
     ui::Clipboard& clip = ui::clipboard();
     auto boxes = [&] {
         std::vector<std::string> out;
@@ -421,8 +421,9 @@ TEST_F(Example, AHalfTypedTimeIsFinishedOrRefusedNeverTakenAsMidnight) {
         w->em_2->set_masked_text("2024-05-07 09:05:03");
     }
 
-    // Pasted out of place, or no time of day: refused until mended; Esc
-    // leaves the picker as it is; mended, OK hands the mended time back.
+    // Pasted out of place, or no time of day: refused until mended; Esc and
+    // Enter leave the picker as it is, Tab moves on; mended, OK hands the
+    // mended time back.
     struct Refused {
         bool paste;
         const char* input;
@@ -446,10 +447,14 @@ TEST_F(Example, AHalfTypedTimeIsFinishedOrRefusedNeverTakenAsMidnight) {
             EXPECT_EQ(boxes(), refused);
             EXPECT_EQ(time_text(p), c.shown);
             user.press(kEsc);
+            user.press(kEnter);
             EXPECT_TRUE(p.is_open());
             EXPECT_EQ(time_text(p), c.shown);
+            user.press(kTab);  // the focus moves on, and OK brings it back
+            EXPECT_FALSE(p.uo_1->em_time->has_focus());
             press_ok(p);  // OK again, unmended: refused again
             EXPECT_EQ(boxes(), refused);
+            EXPECT_TRUE(p.uo_1->em_time->has_focus());
             select_time(p);
             user.type("090500");
             user.click(*p.uo_1->cb_2);

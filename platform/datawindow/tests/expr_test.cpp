@@ -670,8 +670,12 @@ TEST(ExprFunctions, EveryFunctionTakesTheKindsOfItsArguments) {
     for (const auto& b : dw::expr_detail::builtins()) {
         const std::string name(b.name);
         EXPECT_TRUE(good.count(name)) << name << " has no case that answers";
-        if (b.max_args() > 0 && name != "lookupdisplay" && name != "isnull" && name != "isnumber" && name != "isdate")
+        // Every function with an argument that not every kind fits.
+        const bool picky = b.max_args() > 0 && name != "lookupdisplay" && name != "isnull" && name != "isnumber" &&
+                           name != "isdate";
+        if (picky) {
             EXPECT_TRUE(bad.count(name)) << name << " has no case of an argument of a kind it does not take";
+        }
     }
 
     // A literal of a kind the argument does not take is refused where the
