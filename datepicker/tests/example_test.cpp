@@ -386,6 +386,7 @@ TEST_F(Example, AHalfTypedTimeIsFinishedOrRefusedNeverTakenAsMidnight) {
             auto& p = static_cast<w_calendar&>(win);
             p.on("closequery", [&]() -> rt::EventResult {
                 at_close = time_text(p);
+                if (std::string(c.input) == "1230") picture(p, "picker_seconds_filled.png");
                 return rt::no_value;
             });
             select_time(p);
