@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/datawindow/control.h"
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/expr.h"
 #include "platform/datawindow/expr_functions.h"
@@ -13,6 +14,9 @@
 #include "platform/runtime/application.h"
 #include "platform/runtime/builtins.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -744,6 +748,77 @@ TEST(ExprFunctions, EveryFunctionTakesTheKindsOfItsArguments) {
     ASSERT_EQ(d.SetFilter("round(num, 0) = 2"), 1);
     ASSERT_EQ(d.Filter(), 1);
     EXPECT_EQ(d.RowCount(), 1);
+}
+
+// A grid of dates and times with a computed field joining the two, drawn by
+// the paint cycle: every row shows its own moment (it showed midnight in
+// every row), a time the user types shows in it at once, a filter on it
+// keeps the rows it names, and a call met with a value of a kind it does not
+// take shows "!" in every row rather than a converted text.
+TEST(ExprFunctions, AComputedFieldJoiningADateAndATimeShowsEachRowsMoment) {
+    rt::Application app;
+    ASSERT_EQ(dw::registry().add("d_expr_moments", R"SYN(release 9;
+datawindow(style=grid units=0 )
+header(height=76 )
+detail(height=76 )
+table(column=(type=date name=rq )
+ column=(type=time name=tm )
+ column=(type=long name=qty ) )
+text(band=header text="Date" x="0" y="4" height="68" width="300" name=rq_t )
+text(band=header text="Time" x="300" y="4" height="68" width="250" name=tm_t )
+text(band=header text="When" x="550" y="4" height="68" width="700" name=c_when_t )
+text(band=header text="Upper" x="1250" y="4" height="68" width="250" name=c_bad_t )
+column(band=detail id=1 tabsequence=10 x="0" y="4" height="68" width="300" format="yyyy-mm-dd" name=rq )
+column(band=detail id=2 tabsequence=20 x="300" y="4" height="68" width="250" format="hh:mm:ss" name=tm )
+compute(band=detail expression="datetime(rq, tm)" x="550" y="4" height="68" width="700" format="yyyy-mm-dd hh:mm:ss" name=c_when )
+compute(band=detail expression="upper(qty)" x="1250" y="4" height="68" width="250" name=c_bad )
+data("2024-05-01", "13:45:10", 5, "2024-05-02", "07:00:00", 7, "2024-05-03", "23:59:59", 9)
+)SYN"),
+              "");
+    struct W : ui::Window {
+        ui::DataWindowControl* dw_1 = add<ui::DataWindowControl>("dw_1");
+        W() {
+            set_size(1700, 500);
+            dw_1->Resize(1600, 76 * 5);
+        }
+    };
+    ui::TestDriver user;
+    auto w = ui::OpenNew<W>();
+    ASSERT_TRUE(w.valid());
+    ui::DataWindowControl& g = *w->dw_1;
+    ASSERT_EQ(g.set_DataObject("d_expr_moments").get(), 1);
+    ASSERT_EQ(g.RowCount().get(), 3);
+    dw::DataWindow& d = g.core();
+    auto shown = [&](const char* name) {
+        std::string out;
+        for (long r = 1; r <= d.RowCount(); ++r) out += (r > 1 ? "|" : "") + d.compute_display(*d.definition().object(name), r);
+        return out;
+    };
+    EXPECT_EQ(shown("c_when"), "2024-05-01 13:45:10|2024-05-02 07:00:00|2024-05-03 23:59:59");
+    EXPECT_EQ(shown("c_bad"), "!|!|!");
+    w->paint_pending();
+    EXPECT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "dw_moments.png")));
+
+    // The user types another time into the second row; the joined moment
+    // follows it.
+    constexpr int kHome = 36, kEnd = 35, kTab = 9;
+    user.click(g, 425, 76 * 2 + 38);
+    user.press(kHome);
+    user.press(kEnd, rt::kShiftFlag);
+    user.type("08:15:00");
+    w->paint_pending();
+    EXPECT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "dw_moments_typing.png")));
+    user.press(kTab);
+    EXPECT_EQ(g.GetItemString(2, rt::String("tm")).str(), "08:15:00");
+    EXPECT_EQ(shown("c_when"), "2024-05-01 13:45:10|2024-05-02 08:15:00|2024-05-03 23:59:59");
+
+    // A filter on the joined moment keeps the rows after 2 May, 08:00.
+    ASSERT_EQ(g.SetFilter("datetime(rq, tm) > datetime('2024-05-02', '08:00:00')").get(), 1);
+    ASSERT_EQ(g.Filter().get(), 1);
+    EXPECT_EQ(shown("c_when"), "2024-05-02 08:15:00|2024-05-03 23:59:59");
+    w->paint_pending();
+    EXPECT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "dw_moments_filtered.png")));
+    ui::Close(w.get());
 }
 
 // A global function parsed before it is registered is called once it is,
