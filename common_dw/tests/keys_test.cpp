@@ -1,8 +1,11 @@
 // Keyboard navigation between fields and the field focus.
 #include <algorithm>
+#include <memory>
 
 #include "common_dw/tests/fixture.h"
+#include "platform/runtime/clock.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/paint.h"
 
 namespace cdwtest {
 namespace {
@@ -173,6 +176,42 @@ TEST_F(KeysTest, DownOnTheLastRowAppendsOnlyWhenAllowed) {
     user.press(Down);
     EXPECT_EQ(dw->RowCount().get(), 4);
     EXPECT_EQ(dw->GetRow().get(), 4);
+}
+
+// The row Down appends takes the columns' initial values: "today" is the
+// day (for a date-time, the moment) of the application's clock when it is
+// appended, shown at once and saved.
+TEST_F(KeysTest, TheRowDownAppendsShowsAndSavesToday) {
+    app.set_clock(std::make_unique<rt::ManualClock>(rt::DateTime(rt::Date(2024, 5, 1), rt::Time(13, 5, 9))));
+    uo_common_dw* dw = open("d_entry");
+    ASSERT_EQ(dw->Modify("indate.initial='today' updated.initial='today' p_qty.initial='1'").str(), "");
+    ASSERT_EQ(dw->Retrieve().get(), 20);
+    dw->ScrollToRow(20);
+    dw->SetColumn("p_id");
+    dw->SetFocus();
+    app.set_clock(std::make_unique<rt::ManualClock>(rt::DateTime(rt::Date(2024, 5, 2), rt::Time(8, 0, 0))));
+    user.press(Down);
+    ASSERT_EQ(dw->RowCount().get(), 21);
+    user.press(Down);
+    ASSERT_EQ(dw->GetRow().get(), 21);
+    EXPECT_EQ(dw->GetItemString(21, "indate").str(), "2024-05-02");
+    EXPECT_EQ(dw->GetItemString(21, "updated").str(), "2024-05-02 08:00:00");
+    EXPECT_EQ(dw->GetItemString(21, "p_qty").str(), "1");
+    window->paint_pending();
+    EXPECT_TRUE(ui::write_png(window->surface(), rt::String::from_utf8(::testing::TempDir() + "common_dw_today_row.png")));
+    user.type("NEW-1");
+    user.press(Tab);
+    EXPECT_TRUE(boxes().empty());
+    const std::string picture = dw->core().render_text();
+    EXPECT_NE(picture.find("NEW-1 | "), std::string::npos) << picture;
+    EXPECT_NE(picture.find("2024-05-02 | 2024-05-02 08:00:00"), std::string::npos) << picture;
+    ASSERT_TRUE(dw->uf_dwsave(true).get()) << boxes().size();
+    rt::Date in;
+    rt::DateTime updated;
+    ASSERT_EQ(sqlca().SelectInto("SELECT indate, updated FROM goods WHERE p_id = ?", {rt::String("NEW-1")}, {&in, &updated}), 0)
+        << sqlca().SQLErrText();
+    EXPECT_EQ(rt::iso_text(in), "2024-05-02");
+    EXPECT_EQ(rt::iso_text(updated), "2024-05-02 08:00:00");
 }
 
 TEST_F(KeysTest, TheNavigationWindowNarrowsTheCycle) {

@@ -20,7 +20,11 @@ DataWindow::Row DataWindow::new_row() {
     for (std::size_t i = 0; i < n; ++i) {
         const ColumnDef& c = def_.columns[i];
         if (auto* init = c.extra.find("initial")) {
-            if (auto v = coerce(Value::string(*init), c.type)) r.cur.set(i, *v);
+            // "today" is the day, or the moment, the row is made, by the
+            // application's clock.
+            if (initial_today(*init) && c.type.base == ColType::Date) r.cur.set(i, Value::date(now().date()));
+            else if (initial_today(*init) && c.type.is_temporal() && c.type.base != ColType::Time) r.cur.set(i, Value::datetime(now()));
+            else if (auto v = coerce(Value::string(*init), c.type)) r.cur.set(i, *v);
         }
     }
     r.is_new = true;

@@ -233,7 +233,10 @@ std::string DataWindow::evaluate(std::string_view expression, long row) {
 
 std::string DataWindow::property_for_row(std::string_view object, std::string_view prop, long row) {
     std::string path = std::string(object) + "." + std::string(prop);
-    std::string v = describe_path(path);
+    return stored_for_row(describe_path(path), row);
+}
+
+std::string DataWindow::stored_for_row(const std::string& v, long row) {
     auto tab = v.find('\t');
     if (tab == std::string::npos) return v;
     std::string def = v.substr(0, tab);

@@ -822,6 +822,13 @@ private:
     void code_table_changed(int col);
     std::string display_text(int col, long row, std::int32_t* colour = nullptr);
     std::string compute_text(const DwObject& o, long row, std::int32_t* colour = nullptr);
+    // A property's text as stored, for a row: of "default<TAB>expression"
+    // the expression's value there (the default, unquoted, where it fails
+    // or is null); any other text as it stands.
+    std::string stored_for_row(const std::string& value, long row);
+    // The display format of a column object or computed field for a row
+    // (`fallback` when it has none).
+    std::string format_for_row(const DwObject& o, long row, const char* fallback);
     // The text picture's cells (the visible columns and computed fields of
     // the detail band, in x order) and one line of it: the header texts for
     // row 0, else what the cells show for the row.

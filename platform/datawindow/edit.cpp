@@ -156,10 +156,13 @@ std::string DataWindow::edit_data(int col) {
     // date is read by the format's own order first ("yyyy/dd/mm"), unless
     // the field still holds the value's own text.
     if (type.is_text() || as_given) return text;
+    // The format the item shows in its row.
+    const DwObject* field = def_.object(def_.columns[static_cast<std::size_t>(col - 1)].name);
+    const std::string format = field && field->kind == "column" ? format_for_row(*field, current_row_, "") : "";
     if (type.is_temporal())
-        if (auto v = read_formatted(text, column_prop(col, "format"), type)) return v->text();
+        if (auto v = read_formatted(text, format, type)) return v->text();
     if (!coerce(Value::string(text), type))
-        if (auto v = read_formatted(text, column_prop(col, "format"), type)) return v->text();
+        if (auto v = read_formatted(text, format, type)) return v->text();
     return text;
 }
 

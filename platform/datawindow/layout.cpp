@@ -255,7 +255,7 @@ std::string DataWindow::display_text(int col, long row, std::int32_t* colour) {
     if (!o) return v.text();
     std::string style = o->props.get("edit.style", "edit");
     // A null shows nothing, or its own section of the display format.
-    if (v.is_null()) return style == "editmask" || style == "dddw" || o->props.find("values") ? "" : format_value(v, o->props.get("format"), colour);
+    if (v.is_null()) return style == "editmask" || style == "dddw" || o->props.find("values") ? "" : format_value(v, format_for_row(*o, row, ""), colour);
     if (style == "editmask") {
         std::string mask = o->props.get("editmask.mask");
         if (c.type.is_text() && !mask.empty()) return input_mask(col).format(v.text());
@@ -263,8 +263,13 @@ std::string DataWindow::display_text(int col, long row, std::int32_t* colour) {
     } else if (style == "dddw" || o->props.find("values")) {
         return lookup_display(c.name, row);
     }
-    std::string fmt = o->props.get("format", "[general]");
-    return format_value(v, fmt, colour);
+    return format_value(v, format_for_row(*o, row, "[general]"), colour);
+}
+
+std::string DataWindow::format_for_row(const DwObject& o, long row, const char* fallback) {
+    const std::string* f = o.props.find("format");
+    if (!f) return fallback;
+    return f->find('\t') == std::string::npos ? *f : stored_for_row(*f, row);
 }
 
 std::string DataWindow::edit_text(int col, long row) {
@@ -292,7 +297,7 @@ std::string DataWindow::compute_text(const DwObject& o, long row, std::int32_t* 
     auto e = compiled(o.props.get("expression"));
     if (!e || !e->check(*this).empty()) return "!";
     try {
-        return format_value(e->eval(*this, row), o.props.get("format", "[general]"), colour);
+        return format_value(e->eval(*this, row), format_for_row(o, row, "[general]"), colour);
     } catch (const EvalError&) {
         return "!";
     }

@@ -101,6 +101,16 @@ std::string units_error(const std::string& units) {
            ") are not supported: positions and sizes are read in the engine's own units (units 0)";
 }
 
+bool initial_today(std::string_view text) { return iequals(rt::trim(text), "today"); }
+
+std::string initial_error(std::string_view text, const ColType& t) {
+    const bool dated = t.base == ColType::Date || t.base == ColType::DateTime || t.base == ColType::Timestamp;
+    if (dated && initial_today(text)) return "";
+    if (t.is_text() || t.base == ColType::Blob || rt::trim(text).empty() || coerce(Value::string(std::string(text)), t))
+        return "";
+    return "invalid initial value \"" + std::string(text) + "\" for a " + t.text() + " column";
+}
+
 std::string coltype_text(const ColumnDef& c) { return c.type.text(); }
 
 Band* Definition::band(std::string_view name) {
@@ -193,7 +203,7 @@ bool yes(const std::string& v) {
 bool switched_on(std::string_view text) { return yes(std::string(text)); }
 
 bool plain_property(std::string_view prop) {
-    static constexpr std::string_view kPlain[] = {"values", "text", "tag", "expression", "filename", "format"};
+    static constexpr std::string_view kPlain[] = {"values", "text", "tag", "expression", "filename"};
     static constexpr std::string_view kStyles[] = {"edit", "editmask", "ddlb", "dddw", "checkbox", "radiobuttons"};
     for (std::string_view p : kPlain)
         if (prop == p) return true;
@@ -353,6 +363,13 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
                     if (c.name.empty()) {
                         error = "Column without a name";
                         return false;
+                    }
+                    if (const std::string* init = c.extra.find("initial")) {
+                        error = initial_error(*init, c.type);
+                        if (!error.empty()) {
+                            error = "Column \"" + c.name + "\": " + error;
+                            return false;
+                        }
                     }
                     if (d.column_index(c.name)) {
                         error = "Column \"" + c.name + "\" defined twice";

@@ -58,6 +58,14 @@ std::optional<long> whole(const std::string& text, long lo, long hi);
 // centimetre (3) is not converted.
 std::string units_error(const std::string& units);
 
+// Whether an initial value is "today" (in any letter case, blanks around
+// it allowed): the date, or for a date-time the moment, a row is inserted.
+bool initial_today(std::string_view text);
+// "" when a column of type `t` takes `text` as its initial value (a value
+// of its type; "today" for a date, date-time or timestamp column; no text
+// at all, the item then starting null), else why not, naming initial.
+std::string initial_error(std::string_view text, const ColType& t);
+
 struct Band {
     std::string name;  // "header", "detail", "summary", "footer", "header.1", "trailer.1"
     Props props;       // height, color, ...
@@ -128,9 +136,10 @@ private:
 };
 
 // Whether a property's value is text of its own (a text, a code table, a
-// format, a computed field's expression, a setting of an edit style), which
-// may hold tabs, rather than a value that a tab parts from its expression
-// ("default<TAB>expression").  `prop` is in lower case.
+// computed field's expression, a setting of an edit style), which may hold
+// tabs, rather than a value that a tab parts from its expression
+// ("default<TAB>expression", a display format's among them).  `prop` is in
+// lower case.
 bool plain_property(std::string_view prop);
 
 // Column type name as Describe answers it.

@@ -283,7 +283,7 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
     std::string def_part = value.substr(0, value.find('\t'));
     std::string style;
     bool is_style = style_prop(prop, style);
-    // Texts, code tables and formats may hold tabs of their own.
+    // Texts and code tables may hold tabs of their own.
     bool has_expr = !plain_property(prop) && value.find('\t') != std::string::npos;
     // An expression is bound here: a function it cannot call is refused now
     // (a validation rule of blanks is none).
@@ -313,20 +313,41 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
     }
     if (is_style && prop.size() > style.size() + 1) {
         std::string sub = prop.substr(style.size() + 1);
-        static const char* const flags[] = {"displayonly", "autoselect", "allowedit", "autohscroll", "vscrollbar",
-                                            "useasborder", "showlist", "required", "nilisnull", "autovscroll",
-                                            "hscrollbar", "case", "spin"};
+        static const char* const flags[] = {"displayonly", "autoselect", "allowedit",    "autohscroll", "vscrollbar",
+                                            "useasborder", "showlist",   "required",     "nilisnull",   "autovscroll",
+                                            "hscrollbar",  "spin",       "autoskip",     "threestates", "lefttext",
+                                            "autoretrieve", "readonly"};
         for (auto* f : flags)
-            if (sub == f && sub != "case") {
+            if (sub == f) {
                 bool ok;
                 std::string v = yes_no(value, ok);
                 if (!ok) return "expected yes or no for " + prop + ", got \"" + value + "\"";
                 value = v;
             }
+        if (sub == "case") {
+            const std::string l = lower_ascii(value);
+            if (l != "any" && l != "upper" && l != "lower")
+                return "expected any, upper or lower for " + prop + ", got \"" + value + "\"";
+            value = l;
+        }
         if (sub == "limit") {
             auto n = parse_number(value);
             if (!n || *n < 0) return "invalid limit \"" + value + "\"";
         }
+        // The numbers the editors read.
+        if ((sub == "percentwidth" || sub == "columns") && !whole(value, 0, kMaxLayoutUnits))
+            return "invalid value \"" + value + "\" for " + prop;
+        if (sub == "spinincr" && !parse_number(rt::trim(value)))
+            return "invalid value \"" + value + "\" for " + prop;
+    }
+    // An initial value is one of the column's type (or "today" for a date);
+    // it belongs to the column's definition, where a new row takes it.
+    if (prop == "initial") {
+        ColumnDef& c = def_.columns[static_cast<std::size_t>((o ? o->column : col) - 1)];
+        if (std::string err = initial_error(value, c.type); !err.empty()) return err;
+        c.extra.set(prop, value);
+        if (o) o->props.erase(prop);
+        return "";
     }
     // The update settings, which Update reads from the column's definition.
     if (prop == "dbname") {

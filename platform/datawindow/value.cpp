@@ -1,5 +1,6 @@
 #include "platform/datawindow/value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -540,15 +541,108 @@ Value times_100(const Value& v) {
     return Value::decimal(d);
 }
 
+// Where a section's exponent begins: an E or e after its first digit
+// placeholder, followed by '+' or '-' and a digit placeholder ("0.00E+00");
+// npos when it has none.
+std::size_t exponent_at(std::string_view f) {
+    const std::size_t first = f.find_first_of("#0");
+    if (first == std::string_view::npos) return first;
+    for (std::size_t i = first; i + 2 < f.size(); i += rt::gbk_char_size(f, i))
+        if ((f[i] == 'E' || f[i] == 'e') && (f[i + 1] == '+' || f[i + 1] == '-') && (f[i + 2] == '0' || f[i + 2] == '#'))
+            return i;
+    return std::string_view::npos;
+}
+
+// The digits of |v| in full, with a point where it has a fraction
+// ("1234.5", "0.00012"); a real by its shortest text.
+std::string plain_digits(const Value& v) {
+    if (v.kind() == Kind::Number) {
+        char b[400];
+        const double a = std::fabs(v.num());
+        const auto [end, ec] = std::to_chars(b, b + sizeof b, a, std::chars_format::fixed);
+        if (std::isfinite(a) && ec == std::errc()) return std::string(b, end);
+        return fixed_digits(v, 0);
+    }
+    rt::Decimal d = v.dec();
+    if (d.sign() < 0) d = -d;
+    return d.to_string();
+}
+
+// |n| in exponent form through a section whose exponent begins at `e`: as
+// many digits before the point as the pattern has there (at least one),
+// the fraction as after the point of any pattern, then the E as written and
+// the exponent in as many digits as its '0's (at least one), with its sign
+// always after "E+", only a minus after "E-".  1234.5 under "0.00E+00" is
+// "1.23E+03"; 0 is "0.00E+00".
+std::string format_exponent(const Value& n, std::string_view f, std::size_t first, std::size_t e) {
+    const std::string_view mantissa = f.substr(first, e - first);
+    std::size_t run = e + 2;
+    while (run < f.size() && (f[run] == '0' || f[run] == '#')) ++run;
+    int exponent_zeros = 0;
+    for (std::size_t i = e + 2; i < run; ++i) exponent_zeros += f[i] == '0';
+    const std::size_t dot = mantissa.find('.');
+    const std::string_view whole_pattern = mantissa.substr(0, dot);
+    const std::string_view frac_pattern = dot == std::string_view::npos ? std::string_view() : mantissa.substr(dot + 1);
+    int lead = 0, most = 0, least = 0;
+    for (char c : whole_pattern) lead += c == '0' || c == '#';
+    lead = std::max(lead, 1);
+    for (char c : frac_pattern) {
+        if (c != '0' && c != '#') continue;
+        ++most;
+        if (c == '0') least = most;
+    }
+    // The significant digits and the power of ten of the first of them.
+    const std::string plain = plain_digits(n);
+    const std::size_t point = plain.find('.');
+    const std::string whole_digits = plain.substr(0, point);
+    std::string all = whole_digits + (point == std::string::npos ? "" : plain.substr(point + 1));
+    const std::size_t k = all.find_first_not_of('0');
+    std::string text;
+    int exponent = 0;
+    if (k == std::string::npos) {
+        text = rounded_digits("0", most);
+    } else {
+        std::string sig = all.substr(k);
+        int power = static_cast<int>(whole_digits.size()) - 1 - static_cast<int>(k);
+        for (int pass = 0; pass < 2; ++pass) {
+            exponent = power - (lead - 1);
+            std::string m = sig;
+            if (m.size() < static_cast<std::size_t>(lead)) m.append(static_cast<std::size_t>(lead) - m.size(), '0');
+            const std::size_t shown = static_cast<std::size_t>(lead);
+            text = rounded_digits(m.substr(0, shown) + (m.size() > shown ? "." + m.substr(shown) : ""), most);
+            if (std::min(text.find('.'), text.size()) == shown) break;
+            // Rounded up to one digit more (9.999 to "10.00"): one power up.
+            sig = "1";
+            ++power;
+        }
+    }
+    if (const std::size_t p = text.find('.'); p != std::string::npos) {
+        while (static_cast<int>(text.size() - p - 1) > least && text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    std::string power_digits = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (static_cast<int>(power_digits.size()) < exponent_zeros)
+        power_digits.insert(0, static_cast<std::size_t>(exponent_zeros) - power_digits.size(), '0');
+    const std::string sign = exponent < 0 ? "-" : f[e + 1] == '+' ? "+" : "";
+    return std::string(f.substr(0, first)) + text + f[e] + sign + power_digits + std::string(f.substr(run));
+}
+
 // |v| through one section's digit pattern: a '0' is a digit always shown
 // (leading zeros before the point, trailing zeros after it), a '#' a digit
 // shown where the number has one; ',' groups the whole part by three; '%'
-// anywhere shows the value times 100; the text around the digits is kept.
+// anywhere shows the value times 100; E+ or E- followed by digit
+// placeholders shows the number in exponent form; the text around the
+// digits is kept.  A section "[General]" shows the number's own text.
 std::string format_section(const Value& v, std::string_view f) {
+    if (rt::iequals(rt::trim(f), "[general]")) {
+        std::string text = v.text();
+        return text.front() == '-' ? text.substr(1) : text;
+    }
     const auto [first, last] = pattern_span(f);
     if (first == std::string_view::npos) return std::string(f);  // all text ("-", "none")
     const std::string_view pattern = f.substr(first, last - first + 1);
     const Value n = f.find('%') != std::string_view::npos ? times_100(v) : v;
+    if (const std::size_t e = exponent_at(f); e != std::string_view::npos) return format_exponent(n, f, first, e);
     const std::size_t dot = pattern.find('.');
     const std::string_view whole_pattern = pattern.substr(0, dot);
     const std::string_view frac_pattern = dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
@@ -626,6 +720,47 @@ std::optional<std::string> hundredth(std::string_view body) {
     return sign + whole + "." + frac;
 }
 
+// A number written in exponent form ("1.23E+03", "-4.5e-2"), as its plain
+// digits ("1230", "-0.045"); nullopt for any other text and for an exponent
+// beyond 400.
+std::optional<std::string> plain_of_exponent(std::string_view s) {
+    std::string sign;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        if (s.front() == '-') sign = "-";
+        s.remove_prefix(1);
+    }
+    const std::size_t e = s.find_first_of("eE");
+    if (e == std::string_view::npos) return std::nullopt;
+    const std::string_view mantissa = s.substr(0, e);
+    std::string_view power = s.substr(e + 1);
+    const std::size_t point = mantissa.find('.');
+    const std::string whole(mantissa.substr(0, point));
+    const std::string frac(point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1));
+    const std::string digits = whole + frac;
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits)
+        if (!digit(c)) return std::nullopt;
+    bool below = false;
+    if (!power.empty() && (power.front() == '-' || power.front() == '+')) {
+        below = power.front() == '-';
+        power.remove_prefix(1);
+    }
+    if (power.empty() || power.size() > 3) return std::nullopt;
+    int shift = 0;
+    for (char c : power) {
+        if (!digit(c)) return std::nullopt;
+        shift = shift * 10 + (c - '0');
+    }
+    if (shift > 400) return std::nullopt;
+    // Where the point goes among the digits.
+    const long at = static_cast<long>(whole.size()) + (below ? -shift : shift);
+    std::string out;
+    if (at <= 0) out = "0." + std::string(static_cast<std::size_t>(-at), '0') + digits;
+    else if (static_cast<std::size_t>(at) >= digits.size()) out = digits + std::string(static_cast<std::size_t>(at) - digits.size(), '0');
+    else out = digits.substr(0, static_cast<std::size_t>(at)) + "." + digits.substr(static_cast<std::size_t>(at));
+    return sign + out;
+}
+
 // What a number format wrote, read back, section by section: the null
 // section's text is null, the zero section's text (without digits) 0; a
 // text is negative only where it carries the negative section's own text
@@ -661,12 +796,19 @@ std::optional<Value> read_number(std::string_view text, std::string_view format,
         } else if (negative_section) {
             return std::nullopt;
         }
-        // The digits: commas only between groups of three before the point.
+        // The digits: commas only between groups of three before the point;
+        // under an exponent, the number in exponent form.
         std::string body;
         const bool grouped = f.substr(first, last - first + 1).find(',') != std::string_view::npos;
         std::size_t point = s.find('.');
         std::string_view whole_part = s.substr(0, point), fraction = point == std::string_view::npos ? "" : s.substr(point);
-        if (grouped && whole_part.find(',') != std::string_view::npos) {
+        if (exponent_at(f) != std::string_view::npos && s.find_first_of("eE") != std::string_view::npos) {
+            auto plain = plain_of_exponent(s);
+            if (!plain) return std::nullopt;
+            whole_part = "";
+            fraction = "";
+            body = *plain;
+        } else if (grouped && whole_part.find(',') != std::string_view::npos) {
             // Digits since the last comma (or the start): one to three
             // before the first comma, three after each.
             std::size_t since = 0;
@@ -723,11 +865,18 @@ std::optional<Value> read_moment(std::string_view text, std::string_view format,
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
     auto is_part = [](char lc) { return lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f'; };
     auto next_part = [&](std::size_t j) {
-        for (; j < f.size(); j += rt::gbk_char_size(f, j))
+        while (j < f.size()) {
+            if (const std::size_t marker = rt::half_day_marker(f, j)) {
+                j += marker;
+                continue;
+            }
             if (is_part(lower(f[j]))) return lower(f[j]);
+            j += rt::gbk_char_size(f, j);
+        }
         return '\0';
     };
     int year = -1, month = -1, day = -1, weekday = -1, hour = -1, minute = -1, second = -1, micros = -1;
+    int afternoon = -1;  // by the half-day marker: 0 morning, 1 afternoon
     std::size_t at = 0;
     // Up to `most` digits (at least one) as a number.
     auto digits = [&](std::size_t most, int& out) {
@@ -754,6 +903,18 @@ std::optional<Value> read_moment(std::string_view text, std::string_view format,
     char previous = '\0';
     for (std::size_t i = 0; i < f.size();) {
         const char lc = lower(f[i]);
+        if (const std::size_t marker = rt::half_day_marker(f, i)) {
+            // "am" or "pm" (or "a" or "p") in any letter case.
+            const std::size_t w = marker == 5 ? 2 : 1;
+            if (text.size() - at < w) return std::nullopt;
+            const std::string_view said = text.substr(at, w);
+            if (rt::iequals(said, f.substr(i, w))) afternoon = 0;
+            else if (rt::iequals(said, f.substr(i + w + 1, w))) afternoon = 1;
+            else return std::nullopt;
+            at += w;
+            i += marker;
+            continue;
+        }
         if (rt::gbk_char_size(f, i) == 2 || !is_part(lc)) {
             const std::size_t w = rt::gbk_char_size(f, i);
             if (text.size() - at < w || (w == 2 ? text.compare(at, 2, f, i, 2) != 0 : lower(text[at]) != lc)) return std::nullopt;
@@ -789,6 +950,11 @@ std::optional<Value> read_moment(std::string_view text, std::string_view format,
         i += n;
     }
     if (at != text.size()) return std::nullopt;
+    if (afternoon >= 0 && hour >= 0) {
+        // Hours 1 to 12 of the half of the day named.
+        if (hour < 1 || hour > 12) return std::nullopt;
+        hour = hour % 12 + 12 * afternoon;
+    }
     if (!rt::Time::valid(std::max(hour, 0), std::max(minute, 0), std::max(second, 0), std::max(micros, 0)))
         return std::nullopt;
     const rt::Time time(std::max(hour, 0), std::max(minute, 0), std::max(second, 0), std::max(micros, 0));
@@ -814,10 +980,11 @@ std::optional<Value> read_formatted(std::string_view text, std::string_view form
     if (s.empty()) return std::nullopt;
     if (t.is_numeric()) return read_number(s, format, t, false);
     if (t.is_temporal()) {
-        // A date's format: the value's section; the second one is the null's.
+        // A date's format: the value's section; the second one is the
+        // null's (each after its colour).
         const std::size_t semi = format.find(';');
-        if (semi != std::string_view::npos && rt::iequals(rt::trim(format.substr(semi + 1)), s)) return Value();
-        return read_moment(s, format.substr(0, semi), t);
+        if (semi != std::string_view::npos && rt::iequals(rt::trim(section_of(format.substr(semi + 1)).f), s)) return Value();
+        return read_moment(s, section_of(format.substr(0, semi)).f, t);
     }
     return std::nullopt;
 }
@@ -840,32 +1007,47 @@ std::string format_value(const Value& v, std::string_view format, std::int32_t* 
             section_colour = s[3].colour;
             return std::string(s[3].f);
         }
+        // A date's or a text's: the second, after its colour.
         const std::size_t semi = format.find(';');
-        return semi == std::string_view::npos || format.find('@') != std::string_view::npos ? "" : std::string(format.substr(semi + 1));
+        if (semi == std::string_view::npos || format.find('@') != std::string_view::npos) return "";
+        const Section null = section_of(format.substr(semi + 1));
+        section_colour = null.colour;
+        return std::string(null.f);
     }
-    std::string f = lower_ascii(format);
-    if (f.empty() || f == "[general]") return v.text();
+    if (v.is_number()) {
+        std::string f = lower_ascii(format);
+        if (f.empty() || f == "[general]") return v.text();
+        return format_number(v, format, section_colour);
+    }
+    // A date, time or text format: its first section, after its colour.
+    const Section used = section_of(format.substr(0, format.find(';')));
+    const std::string f = lower_ascii(used.f);
+    if (f.empty() || f == "[general]") {
+        section_colour = format.empty() ? -1 : used.colour;
+        return v.text();
+    }
+    section_colour = used.colour;
     bool temporal = v.kind() == Kind::Date || v.kind() == Kind::Time || v.kind() == Kind::DateTime;
     if (temporal) {
         // Named parts may be combined: "[shortdate] [time]".
-        const rt::String f(spelled_out(format.substr(0, format.find(';')), v.kind()));
+        const rt::String spelled(spelled_out(used.f, v.kind()));
         switch (v.kind()) {
-            case Kind::Date: return rt::StringOf(v.as_date(), f).str();
-            case Kind::Time: return rt::StringOf(v.as_time(), f).str();
-            default: return rt::StringOf(v.as_datetime(), f).str();
+            case Kind::Date: return rt::StringOf(v.as_date(), spelled).str();
+            case Kind::Time: return rt::StringOf(v.as_time(), spelled).str();
+            default: return rt::StringOf(v.as_datetime(), spelled).str();
         }
     }
-    if (v.is_number()) return format_number(v, format, section_colour);
     if (v.kind() == Kind::String) {
         // A text mask: '@' takes the next character.
-        if (format.find('@') == std::string_view::npos) return v.str();
+        if (used.f.find('@') == std::string_view::npos) return v.str();
         std::string r;
         std::size_t k = 0;
-        for (char c : format) {
-            if (c == '@') {
+        for (std::size_t i = 0; i < used.f.size(); i += rt::gbk_char_size(used.f, i)) {
+            if (used.f[i] == '@') {
                 if (k < v.str().size()) r += v.str()[k++];
-            } else
-                r += c;
+            } else {
+                r += used.f.substr(i, rt::gbk_char_size(used.f, i));
+            }
         }
         return r;
     }

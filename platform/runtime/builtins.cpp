@@ -56,13 +56,33 @@ bool has_date_letters(const std::string& f) {
     return false;
 }
 
+}  // namespace
+
+std::size_t half_day_marker(std::string_view f, std::size_t i) {
+    auto is = [&](std::size_t at, char lower) { return at < f.size() && (f[at] == lower || f[at] == lower - 32); };
+    if (is(i, 'a') && is(i + 1, 'm') && i + 2 < f.size() && f[i + 2] == '/' && is(i + 3, 'p') && is(i + 4, 'm'))
+        return 5;
+    if (is(i, 'a') && i + 1 < f.size() && f[i + 1] == '/' && is(i + 2, 'p')) return 3;
+    return 0;
+}
+
+bool twelve_hour(std::string_view f) {
+    for (std::size_t i = 0; i < f.size(); i += gbk_char_size(f, i))
+        if (half_day_marker(f, i)) return true;
+    return false;
+}
+
+namespace {
+
 // Formats a date and a time, either of which may be missing.  Runs of
 // letters: y (four digits for four or more, else two), m (month, two digits
 // for two, the name's first three letters for three, the whole name for four
 // or more; minutes where it follows an hour or is followed by seconds, and in
 // a format of a time alone), d (day likewise, names of the weekday for three
 // and four), h, s (one or two digits) and f (up to six digits of the
-// microseconds).  Other bytes, and letters whose part is missing, are copied.
+// microseconds).  AM/PM, am/pm, A/P and a/p (in the letter case written)
+// write the half of the day, and the hours then count from 1 to 12.  Other
+// bytes, and letters whose part is missing, are copied.
 std::string format_dt(const Date* date, const Time* time, const std::string& f) {
     static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
@@ -72,10 +92,17 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
     auto is_part = [](char lc) { return lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f'; };
     // The next part letter at or after j (0 when none).
     auto next_part = [&](std::size_t j) {
-        for (; j < f.size(); j += gbk_char_size(f, j))
+        while (j < f.size()) {
+            if (const std::size_t marker = half_day_marker(f, j)) {
+                j += marker;
+                continue;
+            }
             if (is_part(lower(f[j]))) return lower(f[j]);
+            j += gbk_char_size(f, j);
+        }
         return '\0';
     };
+    const bool twelve = twelve_hour(f);
     std::string out;
     char previous = '\0';  // the letter of the part before
     std::size_t i = 0;
@@ -85,6 +112,14 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
         if (gbk_char_size(f, i) == 2) {
             out += f.substr(i, 2);
             i += 2;
+            continue;
+        }
+        if (const std::size_t marker = half_day_marker(f, i)) {
+            // The morning's letters before the '/', the afternoon's after it.
+            const std::size_t half = marker == 5 ? 2 : 1;
+            if (time) out += time->hour() < 12 ? f.substr(i, half) : f.substr(i + half + 1, half);
+            else out += f.substr(i, marker);
+            i += marker;
             continue;
         }
         if (!is_part(lc)) {
@@ -110,7 +145,8 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
             out += n >= 4 ? std::string(name) : n == 3 ? std::string(name, 3) : n == 2 ? two(date->day())
                                                                                : std::to_string(date->day());
         } else if (lc == 'h' && time) {
-            out += n >= 2 ? two(time->hour()) : std::to_string(time->hour());
+            const int hour = twelve ? (time->hour() % 12 == 0 ? 12 : time->hour() % 12) : time->hour();
+            out += n >= 2 ? two(hour) : std::to_string(hour);
         } else if (lc == 's' && time) {
             out += n >= 2 ? two(time->second()) : std::to_string(time->second());
         } else if (lc == 'f' && time) {

@@ -5,7 +5,9 @@
 // change the trail byte of a double-byte character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/decimal.h"
@@ -64,14 +66,22 @@ String StringOf(const DateTime& v); // "yyyy-mm-dd hh:mm:ss"
 // Date and time formats: yyyy yy, mmmm mmm mm m (month name, its first three
 // letters, two digits, digits; mm and m are minutes after an hour, before
 // seconds and in a format of a time alone), dddd ddd dd d (weekday name,
-// abbreviated, day), hh h ss s, fff (microseconds, 1 to 6 digits); other
-// bytes are copied.  A date written with time parts shows 00:00:00; a time
+// abbreviated, day), hh h ss s, fff (microseconds, 1 to 6 digits), AM/PM,
+// am/pm, A/P and a/p (the half of the day in the letter case written; hh and
+// h then count the hours 1 to 12: "h:mm am/pm" writes 13:05 as "1:05 pm");
+// other bytes are copied.  A date written with time parts shows 00:00:00; a time
 // written with date parts shows today (the application's clock), so a time's
 // "yyyy-mm-dd hh:mm:ss" is today at that time.  The DataWindow engine's
 // String(value, format) is this one.
 String StringOf(const Date& v, const String& format);
 String StringOf(const Time& v, const String& format);
 String StringOf(const DateTime& v, const String& format);
+// The length of the half-day marker of a date or time format at byte i
+// (AM/PM or A/P in any letter case: 5 or 3), 0 when none starts there.
+std::size_t half_day_marker(std::string_view format, std::size_t i);
+// Whether a date or time format counts the hours 1 to 12 (it has a
+// half-day marker).
+bool twelve_hour(std::string_view format);
 
 // ---- conversions from text ----------------------------------------------
 // Optional sign and digits, blanks around allowed; anything else (and a

@@ -106,6 +106,32 @@ const Case kCases[] = {
     {"time", "hh时mm分", "14时05分", "14:05:00"},
     {"time", "hh:mm", "25:00", kNone},
     {"time", "h:mm:ss", "9:05:07", "09:05:07"},
+    // Twelve-hour times, with the half of the day in any letter case.
+    {"time", "h:mm am/pm", "1:05 pm", "13:05:00"},
+    {"time", "h:mm am/pm", "1:05 PM", "13:05:00"},
+    {"time", "h:mm am/pm", "12:05 am", "00:05:00"},
+    {"time", "h:mm am/pm", "12:05 pm", "12:05:00"},
+    {"time", "h:mm am/pm", "13:05 pm", kNone},
+    {"time", "h:mm am/pm", "0:05 am", kNone},
+    {"time", "h:mm am/pm", "1:05", kNone},
+    {"time", "h:mm am/pm", "1:05 xm", kNone},
+    {"time", "h:mm a/p", "1:05 p", "13:05:00"},
+    {"datetime", "mm/dd/yyyy hh:mm AM/PM", "05/01/2024 11:30 PM", "2024-05-01 23:30:00"},
+    // A colour section is no part of the text.
+    {"date", "[red]yyyy-mm-dd", "2024-05-01", "2024-05-01"},
+    {"date", "[red]yyyy-mm-dd", "[re1]2024-05-01", kNone},
+    {"datetime", "[Blue][shortdate] [time]", "2024-05-01 10:00:00", "2024-05-01 10:00:00"},
+    // Numbers in exponent form.
+    {"decimal(2)", "0.00E+00", "1.23E+03", "1230"},
+    {"decimal(4)", "0.00E+00", "-4.5E-02", "-0.045"},
+    {"decimal(2)", "0.00E+00", "1.5e2", "150"},
+    {"decimal(2)", "0.00E+00", "1.23E+400", kNone},
+    {"decimal(2)", "0.00E+00", "1.2.3E+03", kNone},
+    {"decimal(2)", "0.00E+00", "E+03", kNone},
+    {"decimal(2)", "0.00E+00", "1.23E", kNone},
+    {"long", "0.00E+00", "1.5E+00", kNone},
+    {"decimal(2)", "[red]0.00E+00;[blue](0.00E+00)", "(1.23E+03)", "-1230"},
+    {"decimal(2)", "$0.00E+00", "$1.23E+03", "1230"},
     // No format to read, and text columns, whose text is their value.
     {"date", "[general]", "2026-03-07", kNone},
     {"decimal(2)", "", "1,234.60", kNone},
@@ -135,7 +161,7 @@ TEST(FormattedText, WhatAFormatWritesReadsBackUnchanged) {
     const ColType dec2 = *ColType::parse("decimal(2)");
     const ColType whole = *ColType::parse("long");
     for (const char* format : {"#,##0.00", "$#,##0.00;($#,##0.00)", "0.00%", "￥#,##0.00", "#,##0.00;-#,##0.00",
-                               "#,##0", "[general]"}) {
+                               "#,##0", "[general]", "0.000000000E+00", "[red]#,##0.00", "#,##0 件"}) {
         const bool decimals = std::string(format).find(".00") != std::string::npos;
         for (const char* number : {"0", "5", "-5", "999", "1000", "-1234.6", "1234567.89", "-100000", "2147483647"}) {
             const ColType& t = decimals ? dec2 : whole;
@@ -150,9 +176,11 @@ TEST(FormattedText, WhatAFormatWritesReadsBackUnchanged) {
         }
     }
     // Each value through the formats that write all of it.
-    const char* const dates[] = {"yyyy年mm月dd日", "dd/mm/yyyy", "[shortdate]", "dddd, mmmm d, yyyy", "d-mmm-yyyy"};
-    const char* const datetimes[] = {"mm/dd/yyyy hh:mm:ss", "[shortdate] [time]", "yyyy年m月d日 h时m分s秒"};
-    const char* const times[] = {"hh:mm:ss", "h时m分s秒", "[time]"};
+    const char* const dates[] = {"yyyy年mm月dd日", "dd/mm/yyyy", "[shortdate]", "dddd, mmmm d, yyyy", "d-mmm-yyyy",
+                                 "[red]yyyy-mm-dd", "[BLUE]dd/mm/yyyy;[red]none"};
+    const char* const datetimes[] = {"mm/dd/yyyy hh:mm:ss", "[shortdate] [time]", "yyyy年m月d日 h时m分s秒",
+                                     "mm/dd/yyyy h:mm:ss AM/PM", "[green]yyyy-mm-dd hh:mm:ss a/p"};
+    const char* const times[] = {"hh:mm:ss", "h时m分s秒", "[time]", "h:mm:ss am/pm", "[Red]hh:mm:ss A/P"};
     const struct {
         const char* type;
         const char* value;
