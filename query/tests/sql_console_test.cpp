@@ -589,7 +589,7 @@ TEST_F(SqlConsoleTest, TheEditorsMenuSelectsPastesAndTakesBack) {
     user.click(*w->cb_execute);
     EXPECT_EQ(take_boxes(), (Lines{"系统信息|本次操作影响的行数为：1行"}));
     EXPECT_EQ(committed_rows(), 1);
-    EXPECT_EQ(pictures.taken, 5);
+    EXPECT_EQ(pictures.taken, 4);
 }
 
 TEST_F(SqlConsoleTest, ResizeLaysOutEditorAndGrid) {

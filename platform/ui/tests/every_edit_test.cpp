@@ -129,13 +129,22 @@ protected:
     }
 };
 
-// Ctrl+Right goes to the start of the next word (a Chinese run and a run of
-// marks are words), Ctrl+Left back; with Shift the selection grows and
-// shrinks from where it began.
-TEST_F(EveryEdit, CtrlArrowsMoveByWordsAndShiftExtendsTheSelection) {
+// A double click selects a word (a Chinese run and a run of marks are
+// words); Ctrl+Right goes to the start of the next word, Ctrl+Left back;
+// with Shift the selection grows and shrinks from where it began.
+TEST_F(EveryEdit, ADoubleClickSelectsAWordCtrlArrowsMoveByWordsShiftExtends) {
     for (ui::EditField* f : kinds()) {
         SCOPED_TRACE(f->name().str());
         with(*f, "sel 货号,qty  螺栓M8");
+        // A double click selects the word under the pointer: across the
+        // text each word in turn, the Chinese run apart from the letters.
+        std::vector<std::string> words;
+        for (int x = 0; x < 700; x += 8) {
+            user.double_click(*f, x, 40);
+            const std::string word = selected(*f);
+            if (words.empty() || words.back() != word) words.push_back(word);
+        }
+        EXPECT_EQ(words, (std::vector<std::string>{"sel", " ", "货号", ",", "qty", "  ", "螺栓", "M8"}));
         user.press(Home);
         std::vector<std::string> grown;
         for (int i = 0; i < 7; ++i) {
