@@ -185,6 +185,15 @@ TEST_F(ControlInput, ThePaintCycleAloneShowsEveryChange) {
         if (++n == 1) {
             EXPECT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "dw_typing_whole.png")));
         }
+        if (std::string(s.what) == "a word selected" || std::string(s.what) == "an undo") {
+            // The field as the cycle alone left it, mid-typing.
+            const gfx::Rect r = g->surface_rect();
+            gfx::Surface mid(r.width(), r.height());
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x) mid.set_pixel(x, y, w->surface().pixel(r.left + x, r.top + y));
+            const std::string file = std::string("dw_") + (n == 5 ? "word" : "undo") + "_cycle.png";
+            EXPECT_TRUE(ui::write_png(mid, rt::String::from_utf8(::testing::TempDir() + file)));
+        }
         const std::vector<gfx::Rgb> whole = whole_pixels(*g);  // paints the window whole again
         ASSERT_EQ(cycle.size(), whole.size());
         EXPECT_TRUE(cycle == whole) << s.what;
