@@ -12,6 +12,7 @@
 #include "platform/runtime/builtins.h"
 #include "platform/datawindow/registry.h"
 #include "platform/runtime/application.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/paint.h"
@@ -429,6 +430,27 @@ TEST_F(FilterBarTest, TheFirstDownOnTheOperatorsMovesToTheNext) {
     user.press(13);
     EXPECT_EQ(filter(), "qty ='9'");
     EXPECT_EQ(names(), Lines{"XABCX"});
+    EXPECT_EQ(take_boxes(), Lines{});
+}
+
+// The value box has the edit menu: a value copied from elsewhere (with its
+// line end) is pasted by the mouse and searched with Enter; the menu's 撤消
+// takes the paste back, and a value typed instead searches anew.
+TEST_F(FilterBarTest, TheValueBoxPastesByTheMenuAndTakesItBack) {
+    bar->uf_regdw(*dw);
+    ui::clipboard().set_text("nut\r\n");
+    user.choose_menu_item("粘贴(&P)");
+    user.right_click(*bar->sle_1);
+    EXPECT_EQ(bar->sle_1->Text.str(), "nut");
+    EXPECT_EQ(ui::GetFocus(), bar->sle_1);
+    user.press(13);
+    EXPECT_EQ(names(), Lines{"ABC NUT"});
+    user.choose_menu_item("撤消(&U)");
+    user.right_click(*bar->sle_1);
+    EXPECT_EQ(bar->sle_1->Text.str(), "");
+    user.type("bolt");
+    user.press(13);
+    EXPECT_EQ(names(), Lines{"BOLT"});
     EXPECT_EQ(take_boxes(), Lines{});
 }
 

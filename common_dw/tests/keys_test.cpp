@@ -237,6 +237,39 @@ TEST_F(KeysTest, ARejectedValueStopsTheMove) {
     user.journal().clear();
 }
 
+// The control swallows the navigation keys held with Shift or Ctrl, so
+// Ctrl+Left and Ctrl+Right move nothing, not even the caret in its field.
+// The keys that are no navigation work there as in any field: Ctrl+A
+// selects everything, Ctrl+Z takes a stray key back and puts it back, and
+// the right click is the control's own (no edit menu).
+TEST_F(KeysTest, CtrlArrowsMoveNothingInTheFieldWhereUndoAndSelectAllWork) {
+    uo_common_dw* dw = start("d_entry", 3, 2, "p_name");
+    dw->SetText("ab cd");
+    dw->SelectText(6, 0);
+    for (int mods : {Ctrl, Ctrl | Shift})
+        for (int key : {Left, Right}) {
+            user.press(key, mods);
+            EXPECT_EQ(dw->SelectedStart().get(), 6);
+            EXPECT_EQ(dw->SelectedLength().get(), 0);
+            EXPECT_EQ(dw->GetColumnName().str(), "p_name");
+        }
+    user.press('A', Ctrl);
+    EXPECT_EQ(dw->SelectedLength().get(), 5);
+    user.type("x");
+    EXPECT_EQ(dw->GetText().str(), "x");
+    user.press('Z', Ctrl);
+    EXPECT_EQ(dw->GetText().str(), "ab cd");
+    user.press('Z', Ctrl);
+    EXPECT_EQ(dw->GetText().str(), "x");
+    user.journal().clear();
+    user.right_click(*dw, 400, 100);
+    user.press(121, Shift);
+    EXPECT_EQ(user.journal_text().str(), "");
+    EXPECT_EQ(dw->GetText().str(), "x");
+    user.press(Tab);
+    EXPECT_EQ(dw->GetItemString(2, rt::String("p_name")).str(), "x");
+}
+
 // ---------------------------------------------------------------------------
 // Field focus
 

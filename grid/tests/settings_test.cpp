@@ -136,6 +136,35 @@ TEST_F(SettingsTest, HomeAndEndStayInTheLabelBeingEdited) {
     }
 }
 
+// A label and a width select their text as the operator enters them: a
+// stray key replaces it, and Ctrl+Z or Alt+Backspace brings it back before
+// the save, which then stores the layout as it was.
+TEST_F(SettingsTest, AStrayKeyInALabelOrAWidthIsTakenBack) {
+    rt::Ref<w_host> w;
+    auto* g = open_grid<grid::uo_dwtitlesort1>("d_fix", &w);
+    user.when_opens("w_dw_set", [&](ui::Window& win) {
+        grid::w_dw_set& s = as_set(win);
+        user.click(*s.dw_1, 900, 2 * 76 + 30);  // the label of row 2, all of it selected
+        user.type("q");
+        EXPECT_EQ(s.dw_1->GetText().str(), "q");
+        user.press('Z', rt::kCtrlFlag);
+        EXPECT_EQ(s.dw_1->GetText().str(), "Qty");
+        user.press(9);  // x
+        user.press(9);  // the width, all of it selected
+        EXPECT_EQ(s.dw_1->GetColumnName().str(), "colwidth");
+        user.type("9");
+        EXPECT_EQ(s.dw_1->GetText().str(), "9");
+        user.key_down(18);
+        user.press(8);  // Alt+Backspace
+        user.key_up(18);
+        EXPECT_EQ(s.dw_1->GetText().str(), "200");
+        press(*s.cb_6);
+    });
+    g->TriggerEvent("ue_dwset");
+    EXPECT_EQ(stored("zhangsan"), (Lines{"1:name:Name:20:400:1", "2:qty:Qty:420:200:1", "3:price:Price:620:300:1"}));
+    ui::Close(w.get());
+}
+
 TEST_F(SettingsTest, ColumnsWithAnEmptyHeaderTextAreNotListed) {
     // Empty, blanks only, and the XP look's blanks in front of an empty text.
     struct Case {

@@ -513,6 +513,7 @@ int DataWindow::SetText(std::string_view text) {
     edit_.caret = edit_.text.size();
     edit_.sel_start = edit_.sel_len = 0;
     edit_dirty_ = true;
+    edit_undo_.clear();
     return 1;
 }
 
@@ -525,12 +526,14 @@ int DataWindow::SelectText(long start, long length) {
     edit_.sel_start = static_cast<std::size_t>(start - 1);
     edit_.sel_len = static_cast<std::size_t>(length);
     edit_.caret = edit_.sel_start + edit_.sel_len;
+    edit_undo_.end_run();
     return static_cast<int>(length);
 }
 
 void DataWindow::place_caret(std::size_t at, bool extend) {
     const ShownChange told{*this};
     ui::place_caret(edit_, std::min(at, edit_.text.size()), extend);
+    edit_undo_.end_run();
 }
 
 void DataWindow::select_word(std::size_t at) {
@@ -539,6 +542,7 @@ void DataWindow::select_word(std::size_t at) {
     edit_.caret = last;
     edit_.sel_start = first;
     edit_.sel_len = last - first;
+    edit_undo_.end_run();
 }
 
 void DataWindow::message(const std::string& text) {

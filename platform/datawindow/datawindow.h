@@ -316,10 +316,13 @@ public:
     // changed.
     bool type(std::string_view typed);
     // A key for the current item: Backspace and Delete, Left and Right
-    // (caret), Up and Down (spin of an edit mask with Spin; the highlight
-    // of an open list), F4 and Alt+Down (open or close the list), Enter
-    // (choose the highlighted item), Escape (close the list), Space (check
-    // box).  false when the key is not the item's.
+    // (caret; with Ctrl by words), Up and Down (spin of an edit mask with
+    // Spin; the highlight of an open list), F4 and Alt+Down (open or close
+    // the list), Enter (choose the highlighted item), Escape (close the
+    // list), Space (check box); in a field that takes typing, the clipboard's
+    // keys, Ctrl+Z and Alt+Backspace (undo the last run of typing or erasing,
+    // again to put it back) and Ctrl+A (select all).  false when the key is
+    // not the item's.
     bool edit_key(int vk, int keyflags, bool alt = false);
     // The keys of the open list alone (Up, Down, Enter, Escape, F4,
     // Alt+Up/Down): they reach the list before the DataWindow hears of
@@ -1063,6 +1066,9 @@ private:
     long rows_fitting(int height) const;
     ui::EditText edit_;
     bool edit_dirty_ = false;
+    // Undo in the open field (Ctrl+Z, Alt+Backspace): the item's last run of
+    // typing or erasing; a new item, or a text set by a script, starts anew.
+    ui::EditUndo edit_undo_;
     // The item and the text AcceptText refused last (its row follows the
     // record), which a RefusalHeld, Sort and Filter do not refuse again.
     bool refusal_held_ = false;

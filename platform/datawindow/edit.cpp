@@ -98,6 +98,7 @@ ui::InputMask DataWindow::input_mask(int col) const {
 void DataWindow::load_edit() {
     edit_ = ui::EditText();
     edit_dirty_ = false;
+    edit_undo_.clear();
     if (drop_.row != current_row_ || drop_.column != current_col_) close_drop_down();
     if (current_row_ < 1 || current_col_ < 1) return;
     edit_.text = edit_text(current_col_, current_row_);
@@ -204,6 +205,7 @@ bool DataWindow::type(std::string_view typed) {
         if (m.limits_typing()) {
             ui::EditText e = edit_;
             if (!m.type(e, typed)) return false;
+            edit_undo_.record(edit_, e, ui::EditUndo::Kind::Typing);
             edit_ = e;
             edit_dirty_ = true;
             if (yes(column_prop(col, "editmask.autoskip")) && m.full(edit_.text) && m.at_end(edit_)) {
@@ -217,10 +219,11 @@ bool DataWindow::type(std::string_view typed) {
     }
     const std::string limit = column_prop(col, style + ".limit");
     const std::string tc = lower_ascii(column_prop(col, style + ".case"));
-    const std::string before = edit_.text;
+    const ui::EditText before = edit_;
     ui::type_text(edit_, typed, static_cast<std::size_t>(std::max(0, leading_int(limit))),
                   tc == "upper" ? ui::TextCase::Upper : tc == "lower" ? ui::TextCase::Lower : ui::TextCase::AnyCase);
-    if (edit_.text == before) return false;
+    edit_undo_.record(before, edit_, ui::EditUndo::Kind::Typing);
+    if (edit_.text == before.text) return false;
     edit_dirty_ = true;
     return true;
 }
@@ -271,7 +274,7 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
         // Delete does, and a paste is typing, up to the first line break
         // (the item changes when the text is accepted).
         if (key == ui::ClipboardKey::Paste) {
-            if (typing && ui::clipboard().has_text()) type(ui::first_line(ui::clipboard().text()));
+            if (typing && ui::clipboard().has_text()) type(ui::pasted_text(ui::clipboard().text(), true));
             return true;
         }
         ui::EditText e = edit_;
@@ -279,6 +282,22 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
         if (e.sel_len == 0) return true;
         ui::clipboard().set_text(ui::selected_text(e));
         if (key == ui::ClipboardKey::Cut && typing) edit_key(46, 0, false);
+        return true;
+    }
+    const bool ctrl = (keyflags & 2) != 0, shift = (keyflags & 1) != 0;
+    if ((vk == 'Z' && ctrl && !shift && !alt) || (vk == 8 && alt && !ctrl)) {
+        // Undo: the last run of typing or erasing, or what Undo took back.
+        // The field holds typed text again unless it is back to the item's.
+        ui::EditText e = edit_;
+        if (typing && edit_undo_.undo(e)) {
+            edit_ = e;
+            edit_dirty_ = edit_.text != edit_text(col, current_row_);
+        }
+        return true;
+    }
+    if (vk == 'A' && ctrl && !shift && !alt && typing) {
+        ui::select_all(edit_);
+        edit_undo_.end_run();
         return true;
     }
     if (is_list(style) && (vk == 115 || (alt && vk == 40))) {
@@ -318,6 +337,7 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
         ui::EditText e = edit_;
         if (input_mask(col).spin(e, vk == 38 ? 1 : -1, incr.empty() ? 1.0 : std::atof(incr.c_str()),
                                  column_prop(col, "editmask.spinrange"))) {
+            edit_undo_.record(edit_, e, ui::EditUndo::Kind::Other);
             edit_ = e;
             edit_dirty_ = true;
         } else {
@@ -332,14 +352,21 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
         bool changed;
         if (style == "editmask" && input_mask(col).typed_over()) changed = input_mask(col).erase(e, vk == 8);
         else changed = ui::erase_text(e, vk == 8);
+        if (changed) edit_undo_.record(edit_, e, ui::EditUndo::Kind::Erasing);
         edit_ = e;
         if (changed) edit_dirty_ = true;
         return true;
     }
-    if (vk == 37 || vk == 39) return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
+    if (vk == 37 || vk == 39) {
+        edit_undo_.end_run();
+        return ctrl ? ui::move_word(edit_, vk, shift) : ui::move_caret(edit_, vk, shift);
+    }
     // Home and End (without Ctrl) move the caret in a field that takes
     // typing; elsewhere they move between rows.
-    if ((vk == 35 || vk == 36) && (keyflags & 2) == 0 && typing) return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
+    if ((vk == 35 || vk == 36) && (keyflags & 2) == 0 && typing) {
+        edit_undo_.end_run();
+        return ui::move_caret(edit_, vk, (keyflags & 1) != 0);
+    }
     return false;
 }
 

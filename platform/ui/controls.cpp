@@ -13,6 +13,7 @@
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/edit_menu.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/units.h"
 #include "platform/ui/window.h"
@@ -68,7 +69,7 @@ void EditField::set_edit_state(const EditText& e) {
     EditText k = e;
     keep_whole_chars(k);
     placed_ = k.text;
-    typing_run_ = false;
+    ++placings_;
     caret_ = k.caret;
     sel_start_ = k.sel_start;
     sel_len_ = k.sel_len;
@@ -83,7 +84,7 @@ void EditField::place_in_text(std::size_t caret, std::size_t sel_start, std::siz
     EditText k{Text.str(), caret, sel_start, sel_len};
     keep_whole_chars(k);
     placed_ = std::move(k.text);
-    typing_run_ = false;
+    ++placings_;
     caret_ = k.caret;
     sel_start_ = k.sel_start;
     sel_len_ = k.sel_len;
@@ -130,22 +131,114 @@ void EditField::on_double_click(int x, int y, std::uint32_t flags) {
     set_edit_state(e);
 }
 
-bool EditField::clipboard_keys(int vk, int keyflags) {
-    const ClipboardKey key = clipboard_key(vk, keyflags);
-    if (key == ClipboardKey::None) return false;
-    if (!field_edits() || !Enabled()) return true;
-    if (key == ClipboardKey::Paste) {
-        if (!clipboard().has_text()) return true;
-        std::string_view text = clipboard().text();
-        if (view().single) text = first_line(text);
-        if (!text.empty()) on_text(rt::String(std::string(text)));
+bool EditField::edit_keys(int vk, int keyflags) {
+    const bool ctrl = (keyflags & rt::kCtrlFlag) != 0, shift = (keyflags & rt::kShiftFlag) != 0;
+    const bool alt = rt::Application::current().key_down(18);
+    switch (clipboard_key(vk, keyflags)) {
+        case ClipboardKey::Copy: command(EditCommand::Copy); return true;
+        case ClipboardKey::Cut: command(EditCommand::Cut); return true;
+        case ClipboardKey::Paste: command(EditCommand::Paste); return true;
+        case ClipboardKey::None: break;
+    }
+    if ((vk == 'Z' && ctrl && !shift && !alt) || (vk == 8 && alt && !ctrl)) {
+        command(EditCommand::Undo);
         return true;
     }
+    if (vk == 'A' && ctrl && !shift && !alt) {
+        command(EditCommand::SelectAll);
+        return true;
+    }
+    // Shift+F10 and the menu key: the edit menu, at the middle of the edit
+    // as Windows places it for the keys.
+    if ((vk == 121 && shift && !ctrl && !alt) || (vk == 93 && !alt)) {
+        pop_edit_menu(Width() / 2, Height() / 2);
+        return true;
+    }
+    return false;
+}
+
+bool EditField::can(EditCommand c) const {
+    if (!is_valid() || !field_edits() || !Enabled()) return false;
     const EditText e = edit_state();
-    if (e.sel_len == 0 || !gives_text()) return true;
-    clipboard().set_text(selected_text(e));
-    if (key == ClipboardKey::Cut) on_key_down(46, 0);  // the selection goes as Delete takes it
+    switch (c) {
+        case EditCommand::Undo: return CanUndo();
+        case EditCommand::Cut: return e.sel_len > 0 && gives_text() && !read_only();
+        case EditCommand::Copy: return e.sel_len > 0 && gives_text();
+        case EditCommand::Paste: return clipboard().has_text() && !read_only();
+        case EditCommand::Delete: return e.sel_len > 0 && !read_only();
+        case EditCommand::SelectAll: return e.sel_start != 0 || e.sel_len != e.text.size();
+    }
+    return false;
+}
+
+void EditField::command(EditCommand c) {
+    if (!is_valid() || !field_edits() || !Enabled()) return;
+    switch (c) {
+        case EditCommand::Undo:
+            if (undo_edit()) undone();
+            return;
+        case EditCommand::Copy:
+        case EditCommand::Cut: {
+            const EditText e = edit_state();
+            if (e.sel_len == 0 || !gives_text()) return;
+            clipboard().set_text(selected_text(e));
+            // A cut then takes the selection as Delete does (a display-only
+            // field keeps it: the cut only copies).
+            if (c == EditCommand::Cut) on_key_down(46, 0);
+            return;
+        }
+        case EditCommand::Paste: {
+            if (read_only() || !clipboard().has_text()) return;
+            const std::string text = pasted_text(clipboard().text(), view().single);
+            if (!text.empty()) on_text(rt::String(text));
+            return;
+        }
+        case EditCommand::Delete:
+            if (edit_state().sel_len > 0 && !read_only()) on_key_down(46, 0);
+            return;
+        case EditCommand::SelectAll: {
+            EditText e = edit_state();
+            select_all(e);
+            set_edit_state(e);
+            return;
+        }
+    }
+}
+
+bool EditField::CanUndo() const {
+    return is_valid() && field_edits() && !read_only() && Text.str() == placed_ && undo_.can_undo(Text.str());
+}
+
+bool EditField::undo_edit() {
+    if (!CanUndo()) return false;
+    EditText e = edit_state();
+    if (!undo_.undo(e)) return false;
+    set_edit_state(e);
     return true;
+}
+
+void EditField::record(const EditText& before, EditUndo::Kind kind) {
+    if (placings_ != recorded_at_ + 1) undo_.end_run();  // the caret was placed since the last change
+    undo_.record(before, edit_state(), kind);
+    recorded_at_ = placings_;
+}
+
+void EditField::on_rbutton_up(int x, int y, std::uint32_t flags) {
+    TextControl::on_rbutton_up(x, y, flags);
+    if (!is_valid() || !Enabled() || !is_over(x, y) || !in_field(lu_to_px_x(x), lu_to_px_y(y))) return;
+    pop_edit_menu(x, y);
+}
+
+void EditField::pop_edit_menu(int x, int y) {
+    if (!is_valid() || !field_edits() || !Enabled()) return;
+    rt::Ref<EditField> self(this);
+    if (!has_focus() && (SetFocus() != 1 || !self.valid() || !has_focus())) return;
+    Window* w = window();
+    if (!w) return;
+    rt::Ref<EditMenu> menu = rt::create<EditMenu>(*this);
+    menu->set_parent_window(w);
+    menu->PopMenu(screen_x() - w->screen_x() + x, screen_y() - w->screen_y() + y);
+    rt::destroy(menu);
 }
 
 rt::Integer EditField::focus_from_keyboard() {
@@ -168,6 +261,7 @@ SingleLineEdit::SingleLineEdit() {
 
 void SingleLineEdit::set_text(const rt::String& t) {
     Text = t;
+    undo_.clear();  // as a text set by WM_SETTEXT: nothing to undo
     place_in_text(0, 0, 0);
     top_line_ = 0;
     scroll_x_ = 0;
@@ -176,29 +270,32 @@ void SingleLineEdit::set_text(const rt::String& t) {
 
 void SingleLineEdit::on_text(const rt::String& typed) {
     if (DisplayOnly || !Enabled() || typed.is_null()) return;
-    if (!typing_goes_on()) undo_text_ = Text;
-    EditText e = edit_state();
+    const EditText before = edit_state();
+    EditText e = before;
     type_text(e, typed.str(), Limit > 0 ? static_cast<std::size_t>(Limit) : 0, textcase);
     set_edit_state(e);
-    typing_run_ = !typed.str().empty();
+    record(before, EditUndo::Kind::Typing);
+    modified_flag = true;
+    TriggerEvent("editchanged");
+}
+
+void SingleLineEdit::undone() {
     modified_flag = true;
     TriggerEvent("editchanged");
 }
 
 void SingleLineEdit::on_key_down(int vk, int keyflags) {
-    if (clipboard_keys(vk, keyflags)) return;
-    EditText e = edit_state();
+    if (edit_keys(vk, keyflags)) return;
+    const EditText before = edit_state();
+    EditText e = before;
+    const bool shift = (keyflags & rt::kShiftFlag) != 0;
     switch (vk) {
         case 8:  // Backspace
-        case 46:  // Delete
+        case 46:  // Delete: both take the selection, else a character
             if (DisplayOnly) return;
-            if (e.sel_len > 0) {  // both remove the selection
-                on_text("");
-                return;
-            }
             if (erase_text(e, vk == 8)) {
-                undo_text_ = Text;
                 set_edit_state(e);
+                record(before, EditUndo::Kind::Erasing);
                 modified_flag = true;
                 TriggerEvent("editchanged");
             }
@@ -207,20 +304,11 @@ void SingleLineEdit::on_key_down(int vk, int keyflags) {
             commit_modified();
             if (is_valid()) Control::on_key_down(vk, keyflags);
             return;
-        case 'Z':
-            if (keyflags == rt::kCtrlFlag) {
-                if (DisplayOnly || !Enabled() || undo_text_.is_null() || undo_text_.str() == Text.str()) return;
-                Undo();
-                modified_flag = true;
-                TriggerEvent("editchanged");
-                return;
-            }
-            Control::on_key_down(vk, keyflags);
-            return;
         default:
-            // Home, End, Left, Right: the caret moves; with Shift the
-            // selection runs from where it began to the caret.
-            if (move_caret(e, vk, (keyflags & 1) != 0)) {
+            // Home, End, Left, Right: the caret moves (with Ctrl, Left and
+            // Right by words); with Shift the selection runs from where it
+            // began to the caret.
+            if (((keyflags & rt::kCtrlFlag) != 0 && move_word(e, vk, shift)) || move_caret(e, vk, shift)) {
                 set_edit_state(e);
                 return;
             }
@@ -256,18 +344,17 @@ rt::Integer SingleLineEdit::SelectText(int start, int length) {
 
 rt::Integer SingleLineEdit::ReplaceText(const rt::String& t) {
     if (t.is_null()) return -1;
-    EditText e = edit_state();
-    undo_text_ = Text;
+    const EditText before = edit_state();
+    EditText e = before;
     e.text.replace(e.sel_start, e.sel_len, t.str());
     Text = rt::String(e.text);
     place_in_text(e.sel_start + t.size(), 0, 0);
+    record(before, EditUndo::Kind::Other);
     return static_cast<std::int16_t>(t.size());
 }
 
 rt::Integer SingleLineEdit::Undo() {
-    std::swap(Text, undo_text_);
-    // As Windows' edits leave it: the caret at the end, nothing selected.
-    place_in_text(Text.size(), 0, 0);
+    undo_edit();
     return 1;
 }
 
@@ -490,10 +577,17 @@ void DropDownListBox::on_text(const rt::String& typed) {
         return;
     }
     if (!AllowEdit || !Enabled() || typed.is_null()) return;
-    EditText e = edit_state();
+    const EditText before = edit_state();
+    EditText e = before;
     type_text(e, typed.str(), 0, TextCase::AnyCase);
     set_edit_state(e);
+    record(before, EditUndo::Kind::Typing);
     selected_ = 0;  // a typed text is no item
+    edited_ = true;
+}
+
+void DropDownListBox::undone() {
+    selected_ = 0;
     edited_ = true;
 }
 
@@ -518,17 +612,20 @@ void DropDownListBox::on_key_down(int vk, int keyflags) {
         return;
     }
     if (AllowEdit) {
-        if (clipboard_keys(vk, keyflags)) return;
-        EditText e = edit_state();
+        if (edit_keys(vk, keyflags)) return;
+        const EditText before = edit_state();
+        EditText e = before;
         if (vk == 8 || vk == 46) {
             if (erase_text(e, vk == 8)) {
                 set_edit_state(e);
+                record(before, EditUndo::Kind::Erasing);
                 selected_ = 0;
                 edited_ = true;
             }
             return;
         }
-        if (move_caret(e, vk, (keyflags & rt::kShiftFlag) != 0)) {
+        const bool shift = (keyflags & rt::kShiftFlag) != 0;
+        if (((keyflags & rt::kCtrlFlag) != 0 && move_word(e, vk, shift)) || move_caret(e, vk, shift)) {
             set_edit_state(e);
             return;
         }

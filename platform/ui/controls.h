@@ -117,32 +117,66 @@ private:
 };
 
 // A text control whose text edits in a field: the caret and the selection,
-// and what the mouse and the focus by the keyboard do to them.  The edits
-// and the editable drop-down list share it.  While the field edits, a press
-// in it places the caret where it falls (Shift+press, once the control has
-// the focus, extends the selection), a drag selects, a double click selects
-// a word, and the focus that comes by the keyboard (Tab, Shift+Tab)
-// selects the whole text.  The clipboard's keys (editing.h's
-// clipboard_key) copy the selection, cut it (a copy, then Delete) and paste:
-// the text is typed as the keys would type it, in a one-line field up to
-// its first line break.
+// and what the mouse and the keys do to them.  The edits and the editable
+// drop-down list share it.  While the field edits, a press in it places the
+// caret where it falls (Shift+press, once the control has the focus,
+// extends the selection), a drag selects, a double click selects a word
+// (editing.h's words), and the focus that comes by the keyboard (Tab,
+// Shift+Tab) selects the whole text.  The keys every edit shares
+// (edit_keys): the clipboard's (editing.h's clipboard_key) copy the
+// selection, cut it (a copy, then Delete) and paste (pasted_text, typed as
+// the keys would type it); Ctrl+Z and Alt+Backspace undo (EditUndo: the
+// last run of typing or erasing, again to put it back); Ctrl+A selects
+// everything.  A right click (on its release, as Windows sends
+// WM_CONTEXTMENU), Shift+F10 and the menu key pop up the edit menu
+// (edit_menu.h), whose items carry out the same commands.
 class EditField : public TextControl {
 public:
     void on_lbutton_down(int x, int y, std::uint32_t flags) override;
     void on_mouse_move(int x, int y, std::uint32_t flags) override;
     void on_lbutton_up(int x, int y, std::uint32_t flags) override;
     void on_double_click(int x, int y, std::uint32_t flags) override;
+    void on_rbutton_up(int x, int y, std::uint32_t flags) override;
     rt::Integer focus_from_keyboard() override;
+
+    // The edit menu's commands, which the keys share.
+    enum class EditCommand { Undo, Cut, Copy, Paste, Delete, SelectAll };
+    // Whether a command can act now, as the edit menu greys those that
+    // cannot: Undo while a change can be taken back, Cut and Delete with a
+    // selection, Copy with one that may be copied (a password's may not),
+    // Paste while the clipboard holds text, nothing that changes the text of
+    // a display-only field; Select All unless all of the text is selected.
+    bool can(EditCommand c) const;
+    // Carries a command out, as the user's key or the menu's item does.
+    void command(EditCommand c);
+    // Whether Undo would change the text (the user's last run of changes,
+    // or what Undo took back).
+    bool CanUndo() const;
+    // Shows the edit menu at a point of the control (layout units), giving
+    // the field the focus first, as Windows' edit does; the item chosen acts
+    // before it returns.
+    void pop_edit_menu(int x, int y);
 
 protected:
     // Whether the field edits (the mouse and the keyboard focus act on it).
     virtual bool field_edits() const { return true; }
+    // Whether the field keeps its text as it is (display only).
+    virtual bool read_only() const { return !field_edits(); }
     // Whether a press at a point (pixels of the control) falls in the field.
     virtual bool in_field(int /*px*/, int /*py*/) const { return true; }
     // Whether a copy or a cut may take the text (a password's may not).
     virtual bool gives_text() const { return true; }
-    // Copy, cut or paste for a clipboard key; false for any other key.
-    bool clipboard_keys(int vk, int keyflags);
+    // The keys every edit shares (above); false for any other key.
+    bool edit_keys(int vk, int keyflags);
+    // The user took a change back: the control's own bookkeeping of a change
+    // (its events).
+    virtual void undone() {}
+    // A change the user made: the field as it was before, and what kind of
+    // change (its state now is what the change left).
+    void record(const EditText& before, EditUndo::Kind kind);
+    // Takes the last run back (or puts it back again); false when there is
+    // nothing to undo.
+    bool undo_edit();
     // How the text shows now.
     virtual EditView view() const = 0;
     // The text with its caret and selection, and back (the text scrolls to
@@ -155,16 +189,13 @@ protected:
     // whole characters), without scrolling.
     void place_in_text(std::size_t caret, std::size_t sel_start, std::size_t sel_len);
 
-    // Whether the last change was typing (or a paste) and nothing has
-    // changed the text, the caret or the selection since: typing then goes
-    // on with that run, which Undo takes back whole, as in Windows' edits.
-    // Typing sets typing_run_ after it placed the caret; every other
-    // placing ends the run.
-    bool typing_goes_on() const { return typing_run_ && Text.str() == placed_; }
-
     std::size_t caret_ = 0;  // byte offset
     std::size_t sel_start_ = 0, sel_len_ = 0;
-    bool typing_run_ = false;
+    EditUndo undo_;
+    // Placings of the caret so far, and their count when the last change
+    // was recorded: a change goes on with the run only when nothing but its
+    // own placing came between.
+    unsigned placings_ = 0, recorded_at_ = 0;
     std::size_t top_line_ = 0;  // the first line that shows
     int scroll_x_ = 0;          // pixels of the lines scrolled off to the left
     bool selecting_ = false;    // a press in the text: a drag selects
@@ -198,8 +229,9 @@ public:
     rt::String SelectedText() const;
     rt::Integer SelectText(int start, int length);  // 1-based byte start
     rt::Integer ReplaceText(const rt::String& text);
-    // Takes back the last change: a whole run of typing and pasting, an
-    // erase, a cut; again, puts it back (Ctrl+Z too).
+    // Takes back the last run of changes: typing and pasting, or erasing
+    // and cutting; again, puts it back (Ctrl+Z and Alt+Backspace too).  1;
+    // nothing changes when there is nothing to undo.
     rt::Integer Undo();
     bool modified_flag = false;
 
@@ -212,12 +244,13 @@ protected:
     virtual rt::EventResult modified() { return rt::no_value; }
     virtual rt::EventResult editchanged() { return rt::no_value; }
     bool gives_text() const override { return !Password; }
+    bool read_only() const override { return DisplayOnly; }
+    void undone() override;
     // Runs `modified` when the text changed since the last time.
     void commit_modified();
     EditView view() const override;
     gfx::Rect text_area() const;
 
-    rt::String undo_text_;
     // The multi-line edit's lines, laid out once for each text and width.
     mutable KeptLines kept_lines_;
 };
@@ -311,8 +344,8 @@ public:
 private:
     InputMask input_mask() const;
     bool typed_over() const { return input_mask().typed_over(); }
-    // A change by the user (`typing`: by typing or a paste, see typing_goes_on).
-    void change_text(const EditText& e, bool typing);
+    // A change by the user from `before` to `e`.
+    void change_text(const EditText& before, const EditText& e, EditUndo::Kind kind);
     void normalize_number();
     void erase_positions(bool backwards);
     void auto_skip();
@@ -375,6 +408,7 @@ protected:
     // falls outside it.
     bool field_edits() const override { return AllowEdit; }
     bool in_field(int px, int py) const override;
+    void undone() override;
     EditView view() const override;
 
 private:

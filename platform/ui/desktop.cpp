@@ -5,6 +5,7 @@
 
 #include "platform/runtime/application.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -446,11 +447,20 @@ MenuItem* Desktop::pop_menu(Menu& m, int x, int y) {
                                     std::to_string(x) + "," + std::to_string(y), 0, {}});
     MenuItem* chosen = nullptr;
     rt::Ref<Menu> ref(m);
+    // While it is up the menu lies over the screen, where its parent
+    // window's client area puts (x, y).
+    const Window* parent = m.ParentWindow();
+    const int sx = lu_to_px_x((parent ? parent->screen_x() : 0) + x);
+    const int sy = lu_to_px_y((parent ? parent->screen_y() : 0) + y);
+    const int shown_id = add_overlay([ref, sx, sy](gfx::Canvas& screen) {
+        if (const Menu* up = ref.get()) paint_popup_menu(screen, *up, {sx, sy}, screen.clip());
+    });
     auto& app = rt::Application::current();
     app.run_nested([&] {
         app.drain();
         if (ref.valid()) chosen = dialogs().pop_menu(m, x, y);
     });
+    remove_overlay(shown_id);
     journal_[at].answer = chosen ? 1 : 0;
     if (chosen) journal_[at].choice = chosen->Text;
     return chosen;

@@ -153,6 +153,13 @@ bool move_caret(EditText& e, int vk, bool extend) {
     return true;
 }
 
+bool move_word(EditText& e, int vk, bool extend) {
+    if (vk != 37 && vk != 39) return false;
+    const std::size_t anchor = anchor_of(e);
+    set_caret(e, anchor, vk == 37 ? word_left(e.text, e.caret) : word_right(e.text, e.caret), extend);
+    return true;
+}
+
 void select_all(EditText& e) {
     e.sel_start = 0;
     e.sel_len = e.caret = e.text.size();
@@ -179,47 +186,143 @@ ClipboardKey clipboard_key(int vk, int keyflags) {
 
 std::string_view first_line(std::string_view s) { return s.substr(0, std::min(s.find('\r'), s.find('\n'))); }
 
+std::string pasted_text(std::string_view clip, bool one_line) {
+    if (one_line) clip = first_line(clip);
+    std::string out;
+    out.reserve(clip.size());
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(clip[i]);
+        if (!rt::is_gbk_lead(c)) {
+            out += clip[i];
+            continue;
+        }
+        // A second byte is 40 to 7E or 80 to FE; anything else (the end, a
+        // line break) leaves the lead byte without its character.
+        const unsigned char t = i + 1 < clip.size() ? static_cast<unsigned char>(clip[i + 1]) : 0;
+        if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
+            out += clip[i];
+            out += clip[++i];
+        }
+    }
+    return out;
+}
+
+void EditUndo::record(const EditText& before, const EditText& after, Kind kind) {
+    auto same = [](const EditText& a, const EditText& b) {
+        return a.text == b.text && a.caret == b.caret && a.sel_start == b.sel_start && a.sel_len == b.sel_len;
+    };
+    const bool goes_on = open_ && kind != Kind::Other && kind == kind_ && same(before, last_);
+    if (before.text == after.text) {
+        // Nothing changed: a run goes on from where this left the caret.
+        if (goes_on) last_ = after;
+        return;
+    }
+    if (!goes_on) {
+        kept_ = before.text;
+        held_ = true;
+        kind_ = kind;
+    }
+    left_ = after.text;
+    last_ = after;
+    open_ = true;
+}
+
+bool EditUndo::undo(EditText& e) {
+    if (!can_undo(e.text)) return false;
+    std::swap(e.text, kept_);
+    left_ = e.text;
+    // As Windows' edits leave it: the caret at the end, nothing selected.
+    e.caret = e.text.size();
+    e.sel_start = e.sel_len = 0;
+    open_ = false;
+    return true;
+}
+
+void EditUndo::clear() noexcept {
+    held_ = open_ = false;
+    kept_.clear();
+    left_.clear();
+    kind_ = Kind::Other;
+}
+
 std::string selected_text(const EditText& e) {
     if (e.sel_start >= e.text.size()) return std::string();
     return e.text.substr(e.sel_start, e.sel_len);
 }
 
 namespace {
-// What a character is to a double click: 0 a line break, 1 a blank, 2 a
-// letter of a word, 3 another mark.
+// The kind of the character at i (editing.h's words): 0 a line break, 1 a
+// blank, 2 a letter of a word, 3 a mark, 4 a Chinese character.
 int word_kind(std::string_view s, std::size_t i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == '\r' || c == '\n') return 0;
     if (blank(s[i])) return 1;
-    if (rt::gbk_char_size(s, i) == 2) return c >= 0xA1 && c <= 0xA9 ? 3 : 2;
+    if (rt::gbk_char_size(s, i) == 2) return c >= 0xA1 && c <= 0xA9 ? 3 : 4;
     if (std::isalnum(c) || c == '_' || c >= 0x80) return 2;
     return 3;
 }
+
+// The start of the line that holds offset p (a line break's bytes are never
+// the second byte of a character).
+std::size_t line_start(std::string_view s, std::size_t p) {
+    while (p > 0 && s[p - 1] != '\r' && s[p - 1] != '\n') --p;
+    return p;
+}
 }  // namespace
+
+std::size_t word_right(std::string_view s, std::size_t at) {
+    const std::size_t n = s.size();
+    std::size_t p = char_start(s, std::min(at, n));
+    if (p >= n) return n;
+    const int kind = word_kind(s, p);
+    if (kind == 0) return p + char_width_at(s, p);  // on to the next line
+    if (kind != 1)
+        while (p < n && word_kind(s, p) == kind) p += char_width_at(s, p);
+    while (p < n && word_kind(s, p) == 1) p += char_width_at(s, p);
+    return p;
+}
+
+std::size_t word_left(std::string_view s, std::size_t at) {
+    const std::size_t p = char_start(s, std::min(at, s.size()));
+    if (p == 0) return 0;
+    const std::size_t ls = line_start(s, p);
+    if (ls == p) return char_start(s, p - 1);  // to the end of the line above
+    // The start of the last run before p that is no run of blanks (the
+    // line's start when there is none); the line is read forwards, once.
+    std::size_t result = ls, run = ls;
+    int prev = -1;
+    for (std::size_t i = ls; i < p; i += char_width_at(s, i)) {
+        const int k = word_kind(s, i);
+        if (k != prev) run = i, prev = k;
+        if (k != 1) result = run;
+    }
+    return result;
+}
 
 std::pair<std::size_t, std::size_t> word_at(std::string_view s, std::size_t at) {
     at = std::min(at, s.size());
-    std::size_t p = at;
+    std::size_t p = char_start(s, at);
+    if (p != at && word_kind(s, p) == 0) return {at, at};  // inside a line break
     if (p == s.size() || word_kind(s, p) == 0) {
+        // Past a line's last character: the character before it.
         if (p == 0) return {at, at};
-        p = char_before(s, p);
+        p = char_start(s, p - 1);
         if (word_kind(s, p) == 0) return {at, at};
-    } else {
-        // A point inside a double-byte character counts from its start.
-        std::size_t q = 0;
-        while (q + char_width_at(s, q) <= p) q += char_width_at(s, q);
-        p = q;
     }
-    const int kind = word_kind(s, p);
-    std::size_t first = p;
-    while (first > 0) {
-        std::size_t q = char_before(s, first);
-        if (word_kind(s, q) != kind) break;
-        first = q;
+    // The run of p's kind, read forwards from the line's start.
+    std::size_t first = line_start(s, p), i = first;
+    int prev = -1;
+    for (; i < s.size(); i += char_width_at(s, i)) {
+        const int k = word_kind(s, i);
+        if (k == 0) break;
+        if (i <= p) {
+            if (k != prev) first = i;
+            prev = k;
+        } else if (k != prev) {
+            break;
+        }
     }
-    std::size_t last = p + char_width_at(s, p);
-    while (last < s.size() && word_kind(s, last) == kind) last += char_width_at(s, last);
-    return {first, last};
+    return {first, i};
 }
 
 // --- the multi-line edit ------------------------------------------------------------
@@ -403,7 +506,8 @@ std::size_t offset_in_line(std::string_view s, const TextLine& line, int x, cons
 
 bool move_caret_in_lines(EditText& e, int vk, int keyflags, const std::vector<TextLine>& lines, std::size_t page,
                          const HeadWidth& width) {
-    if (lines.empty()) return move_caret(e, vk, (keyflags & 1) != 0);
+    if (lines.empty())
+        return (keyflags & 2) != 0 && move_word(e, vk, (keyflags & 1) != 0) ? true : move_caret(e, vk, (keyflags & 1) != 0);
     const std::string& s = e.text;
     const std::size_t anchor = anchor_of(e);
     const bool ctrl = (keyflags & 2) != 0;
@@ -417,10 +521,12 @@ bool move_caret_in_lines(EditText& e, int vk, int keyflags, const std::vector<Te
             else to = line.wrapped && line.end > line.start && blank(s[line.end - 1]) ? line.end - 1 : line.end;
             break;
         case 37:
-            if (e.caret > 0) to = char_before(s, e.caret);
+            if (ctrl) to = word_left(s, e.caret);
+            else if (e.caret > 0) to = char_before(s, e.caret);
             break;
         case 39:
-            if (e.caret < s.size()) to = e.caret + char_width_at(s, e.caret);
+            if (ctrl) to = word_right(s, e.caret);
+            else if (e.caret < s.size()) to = e.caret + char_width_at(s, e.caret);
             break;
         case 38:
         case 40:

@@ -56,18 +56,40 @@ bool erase_text(EditText& e, bool backwards);
 // with `extend` (Shift) the selection runs from where it began to the caret,
 // without it the selection goes.  false for any other key.
 bool move_caret(EditText& e, int vk, bool extend = false);
+// Ctrl+Left (37) and Ctrl+Right (39): the caret goes to word_left or
+// word_right of where it stands, `extend` as move_caret.  false for any
+// other key.
+bool move_word(EditText& e, int vk, bool extend = false);
 // Selects all of the text, the caret at its end (what an edit does when the
 // focus comes to it by the keyboard).
 void select_all(EditText& e);
 // The caret goes to `at` (a character boundary); with `extend` the selection
 // runs from where it began (its other end, or the caret) to there.
 void place_caret(EditText& e, std::size_t at, bool extend);
-// The word at an offset: a run of letters, digits, '_' and double-byte
-// characters (but the double-byte symbols, whose lead byte is A1 to A9), or
-// a run of blanks, or of other marks; never past a line break.  A point past
-// a line's last character takes the word before it.  [first, second) of
-// bytes; empty at a line break or in an empty text.
+// Words.  Each character of a text is of one kind: a line break ("\r\n",
+// "\r" or "\n"), a blank (space, tab), a letter of a word (ASCII letters and
+// digits, '_', a single byte of 80 or above), a Chinese character (a
+// double-byte character but the double-byte symbols, whose lead byte is A1
+// to A9), or a mark (every other character: ASCII punctuation, the
+// double-byte symbols).  A word is a run of one kind within its line, so a
+// Chinese run is a word of its own beside Latin letters ("M螺栓" is "M" and
+// "螺栓"), and a run of marks ("<=", "，") is one too.
+//
+// The word at an offset, what a double click selects: the run of its kind
+// that holds the character there.  A point past a line's last character
+// takes the word before it.  [first, second) of bytes; empty at a line
+// break or in an empty text.
 std::pair<std::size_t, std::size_t> word_at(std::string_view s, std::size_t at);
+// Where Ctrl+Right goes from `at`: past the rest of the word there and the
+// blanks after it, so to the start of the next word of the line, or to the
+// line's end; from a line's end (a line break) to the start of the next
+// line.  The text's length at its end.
+std::size_t word_right(std::string_view s, std::size_t at);
+// Where Ctrl+Left goes from `at`: back over the blanks before it, then to
+// the start of the word before them (the start of the line when only blanks
+// stand before it); from a line's start to the end of the line above.  0 at
+// the start of the text.
+std::size_t word_left(std::string_view s, std::size_t at);
 
 // The clipboard's keys, as Windows' edits take them: Ctrl+C and Ctrl+Insert
 // copy, Ctrl+X and Shift+Delete cut, Ctrl+V and Shift+Insert paste
@@ -79,8 +101,50 @@ ClipboardKey clipboard_key(int vk, int keyflags);
 // What a paste into a one-line field types: the text up to its first line
 // break.
 std::string_view first_line(std::string_view s);
+// What a paste types, whole characters only: the clipboard's text (in a
+// one-line field up to its first line break) without the lead byte of a
+// double-byte character whose second byte is not there (at the end, or
+// before a line break or another byte that ends no character), which would
+// otherwise take the next key typed as its second byte.
+std::string pasted_text(std::string_view clip, bool one_line);
 // The selected text (what a copy takes).
 std::string selected_text(const EditText& e);
+
+// Undo, as Windows' edits keep it: one level, the text as it was before the
+// last run of changes.  A run is typing (a paste is typing) or erasing
+// (Backspace, Delete, a cut), each change beginning where the one before
+// left the text, its caret and its selection; a change of another kind, or
+// a move of the caret or a click between them (end_run), ends it.  Undo puts the text
+// from before the run back, the caret at its end and nothing selected, and
+// keeps the text it replaced, so that Undo again puts that back.  What Undo
+// would take back stays only while the text is what the last change or Undo
+// left: a text set otherwise (by a script, a list's choice, another item)
+// has nothing to undo.
+class EditUndo {
+public:
+    enum class Kind { Typing, Erasing, Other };
+    // A change the user made to an edit: `before` as it was, `after` as it
+    // left it.  A change that left the text as it was (a key the field
+    // refused, a mask's fixed character passed over) keeps a run going.
+    void record(const EditText& before, const EditText& after, Kind kind);
+    // The caret or the selection moved otherwise than by a change (a key, a
+    // click, a script): the next change begins a run of its own.
+    void end_run() noexcept { open_ = false; }
+    // Whether Undo would change `text`, the edit's text now.
+    bool can_undo(std::string_view text) const noexcept { return held_ && text == left_ && text != kept_; }
+    // Takes the last run back (or puts it back again): false, and nothing
+    // changed, when can_undo is false.
+    bool undo(EditText& e);
+    void clear() noexcept;
+
+private:
+    bool held_ = false;
+    std::string kept_;  // the text Undo puts back
+    std::string left_;  // the text the last change or Undo left
+    Kind kind_ = Kind::Other;
+    bool open_ = false;  // a run goes on from `last_`
+    EditText last_;
+};
 
 // --- the multi-line edit ------------------------------------------------------------
 // The bytes [start, end) of a line as it shows; the line break (or, for a
@@ -122,7 +186,8 @@ std::size_t offset_in_line(std::string_view s, const TextLine& line, int x, cons
 // the caret's line, with Ctrl (keyflags 2) of the text; Up and Down one
 // line, Page Up (33) and Page Down (34) `page` lines, as near as the line
 // allows to the caret's x; Left and Right by characters (a line break is
-// one).  Shift (keyflags 1) extends the selection as move_caret does.
+// one), with Ctrl by words (move_word).  Shift (keyflags 1) extends the
+// selection as move_caret does.
 // false for any other key.
 bool move_caret_in_lines(EditText& e, int vk, int keyflags, const std::vector<TextLine>& lines, std::size_t page,
                          const HeadWidth& width);

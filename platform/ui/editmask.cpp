@@ -56,10 +56,9 @@ rt::Integer EditMask::GetData(rt::DateTime& value) const {
     return moment_data(input_mask(), MaskDataType::DateTime, Text, value, rt::parse_datetime);
 }
 
-void EditMask::change_text(const EditText& e, bool typing) {
-    if (!typing || !typing_goes_on()) undo_text_ = Text;
+void EditMask::change_text(const EditText& before, const EditText& e, EditUndo::Kind kind) {
     set_edit_state(e);
-    typing_run_ = typing;
+    record(before, kind);
     modified_flag = true;
     TriggerEvent("editchanged");
 }
@@ -78,32 +77,34 @@ void EditMask::on_text(const rt::String& typed) {
         SingleLineEdit::on_text(typed);
         return;
     }
-    EditText e = edit_state();
+    const EditText before = edit_state();
+    EditText e = before;
     if (!m.type(e, typed.str())) return;  // refused: the selection stays as it was
     if (e.text == Text.str()) {
-        const bool goes_on = typing_goes_on();
         set_edit_state(e);
-        typing_run_ = goes_on;  // a fixed character passed over: typing goes on
+        record(before, EditUndo::Kind::Typing);  // a fixed character passed over: typing goes on
     } else {
-        change_text(e, true);
+        change_text(before, e, EditUndo::Kind::Typing);
         if (!is_valid()) return;
     }
     if (AutoSkip && m.full(Text.str()) && m.at_end(e)) auto_skip();
 }
 
 void EditMask::erase_positions(bool backwards) {
-    EditText e = edit_state();
+    const EditText before = edit_state();
+    EditText e = before;
     const bool changed = input_mask().erase(e, backwards);
-    if (changed) change_text(e, false);
+    if (changed) change_text(before, e, EditUndo::Kind::Erasing);
     else set_edit_state(e);
 }
 
 void EditMask::spin(int direction) {
     if (!Spin || DisplayOnly || !Enabled() || direction == 0) return;
-    EditText e = edit_state();
+    const EditText before = edit_state();
+    EditText e = before;
     const bool changed = input_mask().spin(e, direction, SpinIncrement, SpinRange.str());
-    if (changed) undo_text_ = Text;
     set_edit_state(e);
+    if (changed) record(before, EditUndo::Kind::Other);
     if (!changed) return;  // at the end of the range: no step, no event
     modified_flag = false;
     TriggerEvent("modified");
@@ -118,7 +119,7 @@ void EditMask::normalize_number() {
 }
 
 void EditMask::on_key_down(int vk, int keyflags) {
-    if (clipboard_keys(vk, keyflags)) return;  // Shift+Delete cuts
+    if (edit_keys(vk, keyflags)) return;  // Shift+Delete cuts
     if (Spin && (vk == 38 || vk == 40)) {
         spin(vk == 38 ? 1 : -1);
         return;

@@ -111,20 +111,15 @@ void paint_menu_bar(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
     }
 }
 
-// The drop-down of the open menu-bar item, below its place on the bar: the
-// visible items, disabled ones greyed, "-" a separator line.
-void paint_drop_down(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
-    const MenuItem* open = w.drop_down();
-    if (!open || !w.MenuID()) return;
-    gfx::Rect at;
-    for (auto& [item, r] : bar_items(*w.MenuID(), bar))
-        if (item == open) at = r;
-    if (at.empty()) return;
+// The items of a menu in a box whose top left corner is at `at`, moved
+// inside `bounds` where it would go past them: the visible items, disabled
+// ones greyed, "-" a separator line, `hot` highlighted.
+void paint_menu_box(gfx::Canvas& c, const MenuItem& open, gfx::Point at, gfx::Rect bounds, const MenuItem* hot) {
     const gfx::FontSpec f = system_font();
     constexpr int kRowPx = 19, kSeparatorPx = 9, kLeftPx = 20, kRightPx = 20;
     int width = 0, height = 4;
     std::vector<MenuItem*> shown;
-    for (MenuItem* i : open->items()) {
+    for (MenuItem* i : open.items()) {
         if (!i->Visible) continue;
         shown.push_back(i);
         const bool separator = i->Text.str() == "-";
@@ -132,28 +127,42 @@ void paint_drop_down(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
         height += separator ? kSeparatorPx : kRowPx;
     }
     if (shown.empty()) return;
-    gfx::Rect box = gfx::Rect::xywh(at.left, bar.bottom, width + kLeftPx + kRightPx, height);
+    width += kLeftPx + kRightPx;
+    const int x = std::max(bounds.left, std::min(at.x, bounds.right - width));
+    const int y = std::max(bounds.top, std::min(at.y, bounds.bottom - height));
+    gfx::Rect box = gfx::Rect::xywh(x, y, width, height);
     c.fill(box, to_gfx(sys_colour(4)));
     c.edge(box, true, to_gfx(sys_colour(22)), to_gfx(sys_colour(16)), to_gfx(sys_colour(21)), to_gfx(sys_colour(20)));
-    int y = box.top + 2;
+    int row = box.top + 2;
     for (MenuItem* i : shown) {
         if (i->Text.str() == "-") {
-            c.line({box.left + 3, y + 4}, {box.right - 3, y + 4}, gfx::Pen{to_gfx(sys_colour(16)), 1});
-            c.line({box.left + 3, y + 5}, {box.right - 3, y + 5}, gfx::Pen{to_gfx(sys_colour(20)), 1});
-            y += kSeparatorPx;
+            c.line({box.left + 3, row + 4}, {box.right - 3, row + 4}, gfx::Pen{to_gfx(sys_colour(16)), 1});
+            c.line({box.left + 3, row + 5}, {box.right - 3, row + 5}, gfx::Pen{to_gfx(sys_colour(20)), 1});
+            row += kSeparatorPx;
             continue;
         }
         const unsigned flags = gfx::text::VCenter | gfx::text::SingleLine;
-        gfx::Rect text{box.left + kLeftPx, y, box.right - 3, y + kRowPx};
-        const bool hot = w.hot_item() == i;  // highlighted by the keys
-        if (hot) c.fill({box.left + 3, y, box.right - 3, y + kRowPx}, to_gfx(sys_colour(13)));
-        if (!i->Enabled && !hot) {  // greyed: engraved in the highlight colour
+        gfx::Rect text{box.left + kLeftPx, row, box.right - 3, row + kRowPx};
+        const bool lit = hot == i;  // highlighted by the keys
+        if (lit) c.fill({box.left + 3, row, box.right - 3, row + kRowPx}, to_gfx(sys_colour(13)));
+        if (!i->Enabled && !lit) {  // greyed: engraved in the highlight colour
             gfx::Rect shade{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
             c.text(menu_text(*i), shade, f, to_gfx(sys_colour(20)), flags);
         }
-        c.text(menu_text(*i), text, f, to_gfx(sys_colour(!i->Enabled ? 17 : hot ? 14 : 7)), flags);
-        y += kRowPx;
+        c.text(menu_text(*i), text, f, to_gfx(sys_colour(!i->Enabled ? 17 : lit ? 14 : 7)), flags);
+        row += kRowPx;
     }
+}
+
+// The drop-down of the open menu-bar item, below its place on the bar.
+void paint_drop_down(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
+    const MenuItem* open = w.drop_down();
+    if (!open || !w.MenuID()) return;
+    gfx::Rect at;
+    for (auto& [item, r] : bar_items(*w.MenuID(), bar))
+        if (item == open) at = r;
+    if (at.empty()) return;
+    paint_menu_box(c, *open, {at.left, bar.bottom}, gfx::Rect{at.left, bar.bottom, 1 << 20, 1 << 20}, w.hot_item());
 }
 
 // Whether a window's title bar shows active: it is the active window, or
@@ -293,6 +302,10 @@ gfx::Surface render_control(Control& ctl) {
     gfx::Surface out(r.width(), r.height());
     gfx::Canvas(out).blit(w->surface(), r, {0, 0, r.width(), r.height()});
     return out;
+}
+
+void paint_popup_menu(gfx::Canvas& c, const Menu& m, gfx::Point at, gfx::Rect bounds) {
+    paint_menu_box(c, m, at, bounds, nullptr);
 }
 
 gfx::Surface render_screen() {

@@ -63,6 +63,11 @@ gfx::Surface render_control(Control& c);
 // The screen (Environment's size): the desktop, the open windows from the
 // oldest, then the overlays (the visible tip).
 gfx::Surface render_screen();
+// A popup menu that is up (Menu::PopMenu): its items in a box whose top
+// left corner is at `at`, moved inside `bounds` where it would go past them.
+// The desktop draws the one up over the screen picture.
+class Menu;
+void paint_popup_menu(gfx::Canvas& c, const Menu& m, gfx::Point at, gfx::Rect bounds);
 // A check box in the plain look (13 x 13 pixels), or the round box of a
 // radio button (12 x 12), drawn into `box`, with its mark when checked.  The
 // toolkit's check boxes and the DataWindow's check box columns draw with it.

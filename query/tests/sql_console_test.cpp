@@ -541,6 +541,57 @@ TEST_F(SqlConsoleTest, TheEditorUndoesARunAndCtrlTabLeavesIt) {
     EXPECT_EQ(m.Text.str(), "SELECT * FROM T\r\nWHERE A = '乤'\t-- ALL");
 }
 
+// Answers the popup menus as the scripted user does, taking a picture of
+// the screen while each is up.
+class MenuPictures : public ui::HeadlessDialogs {
+public:
+    explicit MenuPictures(std::string name)
+        : ui::HeadlessDialogs(ui::desktop().answers()), name_(std::move(name)) {
+        previous_ = ui::desktop().set_dialog_service(this);
+    }
+    ~MenuPictures() override { ui::desktop().set_dialog_service(previous_); }
+    MenuPictures(const MenuPictures&) = delete;
+    MenuPictures& operator=(const MenuPictures&) = delete;
+    int taken = 0;
+    ui::MenuItem* pop_menu(ui::Menu& m, int x, int y) override {
+        const std::string file = ::testing::TempDir() + name_ + "_" + std::to_string(++taken) + ".png";
+        EXPECT_TRUE(ui::write_png(ui::render_screen(), rt::String::from_utf8(file)));
+        return ui::HeadlessDialogs::pop_menu(m, x, y);
+    }
+
+private:
+    std::string name_;
+    ui::DialogService* previous_ = nullptr;
+};
+
+// The editor's edit menu: 全选 selects the hint, a statement copied from
+// elsewhere is pasted over it by the mouse (in capitals, as typed text
+// arrives), the menu's 撤消 takes the paste back and Ctrl+Z puts it back;
+// 全选 again, and Execute runs it.
+TEST_F(SqlConsoleTest, TheEditorsMenuSelectsPastesAndTakesBack) {
+    ui::MultiLineEdit& m = *w->mle_1;
+    const std::string hint = m.Text.str();
+    MenuPictures pictures("console_menu");
+    ui::clipboard().set_text("insert into t values (7)");
+    auto from_menu = [&](const char* item) {
+        user.choose_menu_item(item);
+        user.right_click(m, 600, 150);
+    };
+    from_menu("全选(&A)");
+    EXPECT_EQ(m.SelectedText().str(), hint);
+    from_menu("粘贴(&P)");
+    EXPECT_EQ(m.Text.str(), "INSERT INTO T VALUES (7)");
+    from_menu("撤消(&U)");
+    EXPECT_EQ(m.Text.str(), hint);
+    user.press('Z', rt::kCtrlFlag);
+    EXPECT_EQ(m.Text.str(), "INSERT INTO T VALUES (7)");
+    from_menu("全选(&A)");
+    user.click(*w->cb_execute);
+    EXPECT_EQ(take_boxes(), (Lines{"系统信息|本次操作影响的行数为：1行"}));
+    EXPECT_EQ(committed_rows(), 1);
+    EXPECT_EQ(pictures.taken, 4);
+}
+
 TEST_F(SqlConsoleTest, ResizeLaysOutEditorAndGrid) {
     host_->gi_broderwidth = 10;
     int frame_w = w->Width() - w->WorkSpaceWidth(), frame_h = w->Height() - w->WorkSpaceHeight();

@@ -12,6 +12,7 @@
 #include "platform/datawindow/registry.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/system.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/paint.h"
@@ -70,6 +71,10 @@ protected:
     }
     rt::EventResult doubleclicked(int, int, long row, dw::DWObject* dwo) override {
         events.push_back("doubleclicked " + std::to_string(row) + " " + (dwo ? dwo->Name().str() : std::string()));
+        return rt::no_value;
+    }
+    rt::EventResult rbuttondown(int, int, long row, dw::DWObject* dwo) override {
+        events.push_back("rbuttondown " + std::to_string(row) + " " + (dwo ? dwo->Name().str() : std::string()));
         return rt::no_value;
     }
 };
@@ -158,6 +163,10 @@ TEST_F(ControlInput, ThePaintCycleAloneShowsEveryChange) {
         {"another", [&] { user.type("Y"); }},
         {"a caret move", [&] { user.press(Left); }},
         {"a selection", [&] { user.press(Left, Shift); }},
+        {"a word selected", [&] { user.press(Left, Shift | rt::kCtrlFlag); }},
+        {"everything selected", [&] { user.press('A', rt::kCtrlFlag); }},
+        {"an undo", [&] { user.press('Z', rt::kCtrlFlag); }},
+        {"the undo undone", [&] { user.press('Z', rt::kCtrlFlag); }},
         {"a click in the field", [&] { user.click(*g, 20, y_of(1)); }},
         {"a new current row", [&] { user.press(Down); }},
         {"a click on another row", [&] { user.click(*g, x_of("qty"), y_of(4)); }},
@@ -175,6 +184,15 @@ TEST_F(ControlInput, ThePaintCycleAloneShowsEveryChange) {
         const std::vector<gfx::Rgb> cycle = cycle_pixels(*w, *g);
         if (++n == 1) {
             EXPECT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "dw_typing_whole.png")));
+        }
+        if (std::string(s.what) == "a word selected" || std::string(s.what) == "an undo") {
+            // The field as the cycle alone left it, mid-typing.
+            const gfx::Rect r = g->surface_rect();
+            gfx::Surface mid(r.width(), r.height());
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x) mid.set_pixel(x, y, w->surface().pixel(r.left + x, r.top + y));
+            const std::string file = std::string("dw_") + (n == 5 ? "word" : "undo") + "_cycle.png";
+            EXPECT_TRUE(ui::write_png(mid, rt::String::from_utf8(::testing::TempDir() + file)));
         }
         const std::vector<gfx::Rgb> whole = whole_pixels(*g);  // paints the window whole again
         ASSERT_EQ(cycle.size(), whole.size());
@@ -245,6 +263,101 @@ TEST_F(ControlInput, ThePointerWorksTheOpenFieldAsInAnEdit) {
     EXPECT_EQ(where(), "3 qty");
     EXPECT_EQ(item(1, "name"), "M螺栓 nut");
     EXPECT_EQ(g->events, (Lines{"doubleclicked 1 name", "itemchanged 1 name=M螺栓 nut"}));
+}
+
+// --- undo, words, everything, a paste, a right click in the open field ----------------
+
+constexpr int Alt = 18, Backspace = 8, Up = 38, Right = 39, End = 35, F10 = 121, Apps = 93;
+constexpr int Ctrl = rt::kCtrlFlag;
+
+// Where the field selects its text on entry, one stray key replaces it:
+// Ctrl+Z takes the text back, again puts the key back, Alt+Backspace takes
+// it back once more, and Tab then finds the item as it was (no
+// itemchanged).  Keys erased one by one come back together.
+TEST_F(ControlInput, UndoTakesBackAStrayKeyAndARunOfErasingInTheOpenField) {
+    ASSERT_EQ(g->Modify(rt::String("name.edit.autoselect=yes")).str(), "");
+    g->SetItem(2, rt::String("name"), rt::Any(rt::String("螺栓M8")));
+    g->events.clear();
+    user.click(*g, x_of("name"), y_of(2));
+    ASSERT_EQ(where(), "2 name");
+    EXPECT_EQ(caret(), "6[0,6]");
+    user.type("x");
+    EXPECT_EQ(g->GetText().str(), "x");
+    user.press('Z', Ctrl);
+    EXPECT_EQ(g->GetText().str(), "螺栓M8");
+    user.press('Z', Ctrl);
+    EXPECT_EQ(g->GetText().str(), "x");
+    user.key_down(Alt);
+    user.press(Backspace);
+    user.key_up(Alt);
+    EXPECT_EQ(g->GetText().str(), "螺栓M8");
+    EXPECT_EQ(caret(), "6[0,0]");
+    user.press(Tab);
+    EXPECT_EQ(where(), "2 qty");
+    EXPECT_TRUE(g->events.empty());
+    // A number typed on, erased key by key, and the erasing taken back.
+    user.press(End);
+    user.type("34");
+    user.press(Backspace);
+    user.press(Backspace);
+    EXPECT_EQ(g->GetText().str(), "2");
+    user.press('Z', Ctrl);
+    EXPECT_EQ(g->GetText().str(), "234");
+    user.press(Enter);
+    EXPECT_EQ(where(), "3 qty");
+    EXPECT_EQ(item(2, "qty"), "234");
+    EXPECT_EQ(g->events, Lines{"itemchanged 2 qty=234"});
+    // A value refused is kept to be mended; Undo takes back the typing that
+    // made it, and Tab goes on.
+    g->events.clear();
+    user.press(Up);
+    user.press(End);
+    user.type("x");
+    user.press(Tab);  // no number: refused, the text kept
+    EXPECT_EQ(where(), "2 qty");
+    EXPECT_EQ(g->GetText().str(), "234x");
+    user.press('Z', Ctrl);
+    EXPECT_EQ(g->GetText().str(), "234");
+    user.press(Tab);
+    EXPECT_EQ(where(), "2 note");
+    EXPECT_EQ(item(2, "qty"), "234");
+    EXPECT_TRUE(g->events.empty());
+}
+
+// Ctrl+Left and Ctrl+Right move by words (Shift extends), Ctrl+A selects
+// everything, a paste types whole characters only; a right click, Shift+F10
+// and the menu key raise no edit menu in a DataWindow: the right click is
+// its rbuttondown, for menus of its own.
+TEST_F(ControlInput, WordsEverythingAPasteAndTheRightClickInTheOpenField) {
+    g->SetItem(1, rt::String("name"), rt::Any(rt::String("sel 货号,qty")));
+    g->events.clear();
+    user.click(*g, x_of("name"), y_of(1));
+    user.press(End);
+    ASSERT_EQ(caret(), "12[0,0]");
+    user.press(Left, Ctrl | Shift);
+    EXPECT_EQ(caret(), "9[9,3]");  // qty
+    user.press(Left, Ctrl | Shift);
+    EXPECT_EQ(caret(), "8[8,4]");  // ",qty"
+    user.press(Left, Ctrl);
+    EXPECT_EQ(caret(), "4[0,0]");
+    user.press(Right, Ctrl | Shift);
+    EXPECT_EQ(caret(), "8[4,4]");  // 货号
+    user.press('A', Ctrl);
+    EXPECT_EQ(caret(), "12[0,12]");
+    ui::clipboard().set_text("AB\xD6\r\nCD");
+    user.press('V', Ctrl);
+    EXPECT_EQ(g->GetText().str(), "AB");
+    user.type("x");
+    EXPECT_EQ(g->GetText().str(), "ABx");
+    user.journal().clear();
+    user.right_click(*g, x_of("name"), y_of(1));
+    user.press(F10, Shift);
+    user.press(Apps);
+    EXPECT_EQ(user.journal_text().str(), "");
+    EXPECT_EQ(g->events, Lines{"rbuttondown 1 name"});
+    EXPECT_EQ(g->GetText().str(), "ABx");
+    user.press(Tab);
+    EXPECT_EQ(item(1, "name"), "ABx");
 }
 
 // --- a double click ---------------------------------------------------------------

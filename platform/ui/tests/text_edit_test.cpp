@@ -68,6 +68,51 @@ TEST(TextLines, AWordIsARunOfOneKindWithinItsLine) {
         EXPECT_EQ(s.substr(first, last - first), c.word) << "at " << c.at;
     }
     EXPECT_EQ(ui::word_at("", 0), (std::pair<std::size_t, std::size_t>{0, 0}));
+    // A Chinese run is a word of its own beside Latin letters and digits.
+    const std::string mixed = "M\xC2\xDD\xCB\xA8M8";  // M螺栓M8
+    EXPECT_EQ(ui::word_at(mixed, 0), (std::pair<std::size_t, std::size_t>{0, 1}));
+    EXPECT_EQ(ui::word_at(mixed, 2), (std::pair<std::size_t, std::size_t>{1, 5}));
+    EXPECT_EQ(ui::word_at(mixed, 6), (std::pair<std::size_t, std::size_t>{5, 7}));
+}
+
+// Where Ctrl+Right and Ctrl+Left stop, from every place of a text of two
+// lines: the start of each word (a Chinese run, a run of marks), the end of
+// a line, the start of the next; blanks are passed over.
+TEST(TextLines, CtrlArrowsStopAtTheStartsOfWordsAndAtLineEnds) {
+    // "sel 货号,qty  螺栓M8\r\n  =1": 货号 4-8, "," 8, qty 9-12, 螺栓 14-18,
+    // M8 18-20, the line break 20-22, "=" 24, "1" 25.
+    const std::string s = "sel \xBB\xF5\xBA\xC5,qty  \xC2\xDD\xCB\xA8M8\r\n  =1";
+    ASSERT_EQ(s.size(), 26u);
+    std::vector<std::size_t> right, left;
+    for (std::size_t p = 0;;) {
+        p = ui::word_right(s, p);
+        right.push_back(p);
+        if (p == s.size()) break;
+    }
+    for (std::size_t p = s.size();;) {
+        p = ui::word_left(s, p);
+        left.push_back(p);
+        if (p == 0) break;
+    }
+    EXPECT_EQ(right, (std::vector<std::size_t>{4, 8, 9, 14, 18, 20, 22, 24, 25, 26}));
+    EXPECT_EQ(left, (std::vector<std::size_t>{25, 24, 22, 20, 18, 14, 9, 8, 4, 0}));
+    // From inside a character or a word, and at the ends.
+    EXPECT_EQ(ui::word_right(s, 5), 8u);    // inside 货: to ","
+    EXPECT_EQ(ui::word_left(s, 10), 9u);    // inside qty: to its start
+    EXPECT_EQ(ui::word_left(s, 13), 9u);    // after a blank behind qty
+    EXPECT_EQ(ui::word_right(s, 21), 22u);  // inside the line break
+    EXPECT_EQ(ui::word_left(s, 23), 22u);   // among a line's first blanks: its start
+    EXPECT_EQ(ui::word_right(s, 26), 26u);
+    EXPECT_EQ(ui::word_left("", 0), 0u);
+    EXPECT_EQ(ui::word_right("", 0), 0u);
+    // With Shift the selection runs from where it began.
+    ui::EditText e{s, 0, 0, 0};
+    EXPECT_TRUE(ui::move_word(e, 39, true));
+    EXPECT_TRUE(ui::move_word(e, 39, true));
+    EXPECT_EQ(ui::selected_text(e), "sel \xBB\xF5\xBA\xC5");
+    EXPECT_TRUE(ui::move_word(e, 37, true));
+    EXPECT_EQ(ui::selected_text(e), "sel ");
+    EXPECT_FALSE(ui::move_word(e, 36, true));
 }
 
 // The keys over lines: the text, where the caret (and the selection) starts,
