@@ -446,4 +446,39 @@ TEST_F(PreviewScroll, TwoHundredThousandRows) {
     EXPECT_EQ(page(), "4082/4082");
 }
 
+// Where a page fits the view (twelve pages of two rows), each move is a
+// page: Down and Up as the bar's arrows, Home and End to the first and last
+// page.  A click on the page gives it the keys and moves nothing, though the
+// grid's rows would lie under the pointer outside the preview.
+TEST_F(PreviewScroll, WhereAPageFitsTheViewEachMoveIsAPage) {
+    printing_test::twelve_pages(*dw);
+    w_dw_print_preview& w = open();
+    ui::DataWindowControl& p = *w.dw_print;
+    ASSERT_TRUE(pages().one_page);
+    ASSERT_EQ(page(), "1/12");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* page;
+    } steps[] = {
+        {"Down", [&] { user.press(40); }, "2/12"},
+        {"Down", [&] { user.press(40); }, "3/12"},
+        {"Up", [&] { user.press(38); }, "2/12"},
+        {"End", [&] { user.press(35); }, "12/12"},
+        {"Home", [&] { user.press(36); }, "1/12"},
+        {"Ctrl+End", [&] { user.press(35, rt::kCtrlFlag); }, "12/12"},
+        {"a click over the fifth row's place", [&] { user.click(p, 400, 76 * 5 + 30); }, "12/12"},
+        {"Down on the last page", [&] { user.press(40); }, "12/12"},
+        {"Page Up", [&] { user.press(33); }, "11/12"},
+        {"a notch away from the user", [&] { user.wheel(p, 400, 400, 1); }, "10/12"},
+        {"Ctrl+Home", [&] { user.press(36, rt::kCtrlFlag); }, "1/12"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        user.pump();
+        EXPECT_EQ(page(), s.page) << s.what;
+        EXPECT_EQ(top(), (p.core().preview_page() - 1) * pages().pitch()) << s.what;
+    }
+}
+
 }  // namespace
