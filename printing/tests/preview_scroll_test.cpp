@@ -24,6 +24,7 @@
 #include "platform/win32/fixture.h"
 #include "platform/win32/spooler.h"
 #include "printing/tests/caller.h"
+#include "printing/w_dw_print.h"
 
 namespace {
 
@@ -479,6 +480,28 @@ TEST_F(PreviewScroll, WhereAPageFitsTheViewEachMoveIsAPage) {
         EXPECT_EQ(page(), s.page) << s.what;
         EXPECT_EQ(top(), (p.core().preview_page() - 1) * pages().pitch()) << s.what;
     }
+}
+
+// 当前页 of the print-options dialog is the page at the view's top: down the
+// second page, where the third page's top already shows below it, the job
+// prints page 2.
+TEST_F(PreviewScroll, TheCurrentPageIsThePageAtTheTop) {
+    win32::install_office_machine(app);
+    tall_pages(150);
+    w_dw_print_preview& w = open();
+    ui::DataWindowControl& p = *w.dw_print;
+    user.press(34);
+    while (pages().page_top(3) >= pages().view_height) user.wheel(p, 400, 400, -1);
+    user.pump();
+    ASSERT_EQ(page(), "2/4");
+    user.when_opens("w_dw_print", [&](ui::Window& opened) {
+        auto& d = static_cast<printing::w_dw_print&>(opened);
+        user.click(*d.rb_current_page);
+        user.click(*d.cb_ok);
+    });
+    click(w.cb_option);
+    EXPECT_EQ(p.Describe("datawindow.print.page.range").str(), "2");
+    EXPECT_EQ(win32::spooler().last_job().sequence(), (std::vector<long>{2}));
 }
 
 }  // namespace
