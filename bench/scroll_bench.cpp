@@ -3,9 +3,13 @@
 // same grid of 1,000 rows, in alternating pairs in the same run.  What one
 // step costs must not grow with the rows: the scroll bar's thumb comes from
 // the first row, the rows shown and the row count, and the paint draws the
-// rows in view.  Target: the long grid costs at most 2 times the short one
-// (median ratio).  Prints each median ratio with the lowest and highest pair;
-// exits 1 when a target is missed.
+// rows in view.  And the print preview of the 200,000 rows on pages taller
+// than its view: a notch of the wheel and its paint at page 1,000 against
+// the same at page 1 (the bar's place comes from the page shown and the page
+// count, the paint draws the pages in view).  Target: the long grid costs at
+// most 2 times the short one, page 1,000 at most 2 times page 1 (median
+// ratio).  Prints each median ratio with the lowest and highest pair; exits
+// 1 when a target is missed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include "bench/pairs.h"
 #include "platform/datawindow/control.h"
 #include "platform/datawindow/registry.h"
+#include "platform/datawindow/render.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/ui.h"
@@ -29,6 +34,10 @@ Pairs& page_pairs() {
     return p;
 }
 Pairs& wheel_pairs() {
+    static Pairs p;
+    return p;
+}
+Pairs& preview_pairs() {
     static Pairs p;
     return p;
 }
@@ -124,12 +133,65 @@ BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->Iterations(200);
 void BM_WheelNotch(benchmark::State& state) { run(state, wheel_pairs(), wheel_notch); }
 BENCHMARK(BM_WheelNotch)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// The print preview: A4 pages (55 rows each, 3,637 pages) at 100 %, taller
+// than the control's view, with rulers.
+class w_preview : public ui::Window {
+public:
+    ui::DataWindowControl* pages = add<ui::DataWindowControl>("pages");
+    w_preview() {
+        set_size(4000, 1800);
+        pages->Resize(3800, 1600);
+        pages->Move(20, 20);
+        pages->VScrollBar = true;
+        pages->HScrollBar = true;
+        pages->BorderStyle = 5;
+        pages->set_DataObject("d_goods_long");
+    }
+};
+
+// At the top of `page`, a notch of the wheel towards the user and the paint
+// after it; seconds.
+double preview_notch(ui::TestDriver& user, w_preview& w, long page) {
+    ui::DataWindowControl& d = *w.pages;
+    d.core().scroll_preview(page, 0, d.preview_pages().page.y);
+    w.paint_pending();
+    const double a = now();
+    user.wheel(d, 600, 600, -1);
+    w.paint_pending();
+    return now() - a;
+}
+
+void BM_PreviewWheelNotch(benchmark::State& state) {
+    rt::Application app;
+    ui::TestDriver user;
+    dw::registry().add("d_goods_long", kGoods);
+    auto w = ui::OpenNew<w_preview>();
+    fill(*w->pages, 200000);
+    w->pages->Modify("datawindow.print.paper.size=9 datawindow.print.orientation=2 "
+                     "datawindow.print.preview=yes datawindow.print.preview.rulers=yes");
+    w->paint_pending();
+    const dw::PreviewLayout l = w->pages->preview_pages();
+    if (l.one_page || l.pages < 1000) {
+        state.SkipWithError("the preview's pages do not scroll, or are too few");
+        return;
+    }
+    alternate(state, preview_pairs(), [&] { return preview_notch(user, *w, 1000); },
+              [&] { return preview_notch(user, *w, 1); });
+    const dw::PreviewLayout after = w->pages->preview_pages();
+    if ((after.shown != 1 && after.shown != 1000) || after.top != (after.shown - 1) * after.pitch() + after.view_height / 10)
+        state.SkipWithError("the notch did not scroll within the page");
+    ui::Close(w.get());
+}
+BENCHMARK(BM_PreviewWheelNotch)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::run_and_report(argc, argv, [] {
         const bool a = bench::report_pairs("Page Down and the paint", page_pairs(), 2.0, "200,000 rows", "1,000 rows");
         const bool b = bench::report_pairs("a wheel notch and the paint", wheel_pairs(), 2.0, "200,000 rows", "1,000 rows");
-        return a && b;
+        const bool c = bench::report_pairs("the preview of 200,000 rows: a wheel notch and the paint", preview_pairs(), 2.0,
+                                           "page 1,000", "page 1");
+        return a && b && c;
     });
 }

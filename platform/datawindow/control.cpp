@@ -87,6 +87,9 @@ void DataWindowControl::on_geometry_changed() { core_.set_size(width_, height_);
 
 std::pair<long, dw::DWObject*> DataWindowControl::under(int x, int y) {
     core_.set_size(width_, height_);
+    // The print preview shows the pages, not the rows where the screen lays
+    // them out: the pointer is over none of them there.
+    if (core_.preview()) return {0, nullptr};
     auto [name, row] = core_.object_at(x, y);
     long r = row;
     if (name.empty()) {
@@ -235,6 +238,7 @@ void DataWindowControl::on_key_down(int vk, int keyflags) {
     rt::Ref<Control> self(this);
     rt::EventResult r = notify("dwnkey", {rt::Arg(vk), rt::Arg(keyflags)});
     if (!self.valid() || (r && *r == 1)) return;
+    if (core_.preview() && preview_key(vk)) return;
     if (core_.edit_key(vk, keyflags, alt)) return;
     long row = core_.GetRow();
     switch (vk) {

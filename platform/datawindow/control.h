@@ -35,6 +35,10 @@
 #include "platform/ui/control.h"
 #include "platform/ui/scroll_bar.h"
 
+namespace dw {
+struct PreviewLayout;
+}
+
 namespace ui {
 
 class DataWindowControl : public Control, public dw::DwApi {
@@ -74,6 +78,10 @@ public:
     // it has no such item.
     bool choose_list_item(const rt::String& text) override;
 
+    // In the print preview: its pages as the view beside and above the bars
+    // shows them now.
+    dw::PreviewLayout preview_pages();
+
     // Standard actions.
     void on_mouse_move(int x, int y, std::uint32_t flags) override;
     void on_lbutton_down(int x, int y, std::uint32_t flags) override;
@@ -81,8 +89,9 @@ public:
     void on_double_click(int x, int y, std::uint32_t flags) override;
     void on_rbutton_down(int x, int y, std::uint32_t flags) override;
     void on_key_down(int vk, int keyflags) override;
-    // The wheel scrolls the rows three a notch (the preview a page a
-    // notch), the current row stays; an open list scrolls its items.
+    // The wheel scrolls the rows three a notch (the preview a tenth of the
+    // view, or a page where a page fits), the current row stays; an open
+    // list scrolls its items.
     void on_mouse_wheel(int x, int y, int notches) override;
     void on_text(const rt::String& text) override;
     void drag_within(Control& source, int x, int y) override;
@@ -142,8 +151,8 @@ private:
     // its track the area's width.  With VScrollBar, one along the right edge
     // while the rows do not all fit; its position is the first row shown,
     // its arrows scroll a row and its track the rows wholly shown (in the
-    // print preview: a page each).  The bars move the view, not the current
-    // row; a press on one is no click of the DataWindow.
+    // print preview see scroll_bar.cpp).  The bars move the view, not the
+    // current row; a press on one is no click of the DataWindow.
     int hscroll_bar_height() const;  // layout units; 0 without HScrollBar
     int vscroll_bar_width() const;   // layout units; 0 without VScrollBar
     // Places both bars for the control as it is now (a bar that does not
@@ -155,6 +164,12 @@ private:
     bool bar_release();
     void scroll_horizontally(long long to);
     void scroll_vertically(long long to);  // 0-based: the first row (page) shown less 1
+    // The print preview where a page is taller than the view: its top to
+    // `top` pixels down the pages laid one under another.
+    void scroll_preview_to(long long top);
+    // The print preview's keys (arrows, Page keys, Home, End): true when
+    // the key was one of them.
+    bool preview_key(int vk);
     void paint_bars(gfx::Canvas& c);
     ScrollBar hbar_{false}, vbar_{true};
 

@@ -362,15 +362,17 @@ int DataWindow::ScrollToRow(long row) {
     ScrollSpot before = scroll_spot();
     int r = scroll_to(row);
     if (r == 1) show_column(current_col_);  // the current item shows in the row
-    // Asked past the last row, the preview shows the last page: after the
-    // last row's page there may stand pages of group trailers or the
-    // summary alone.
+    // Asked past the last row, the preview shows the last page from its
+    // top: after the last row's page there may stand pages of group
+    // trailers or the summary alone.
     if (r == 1 && preview() && row > RowCount() && RowCount() > 0) {
         const long last = print_page_count();
-        if (last > 0 && preview_page_ != last) set_preview_page(last);
+        if (last > 0 && (preview_page_ != last || preview_offset_ != 0)) set_preview_page(last);
     }
-    // Asked before the first row, the first page, which may hold no row.
-    if (r == 1 && preview() && row < 1 && RowCount() > 0 && preview_page_ != 1) set_preview_page(1);
+    // Asked before the first row, the first page from its top, which may
+    // hold no row.
+    if (r == 1 && preview() && row < 1 && RowCount() > 0 && (preview_page_ != 1 || preview_offset_ != 0))
+        set_preview_page(1);
     scrolled_from(before);
     return r;
 }
@@ -704,6 +706,7 @@ std::uint64_t DataWindow::shown_digest() const {
     mix(static_cast<std::uint64_t>(first_row_));
     mix(static_cast<std::uint64_t>(hscroll_));
     mix(static_cast<std::uint64_t>(preview_page_));
+    mix(static_cast<std::uint64_t>(preview_offset_));
     mix(std::hash<std::string>{}(edit_.text));
     mix(edit_.caret);
     mix(edit_.sel_start);

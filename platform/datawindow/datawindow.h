@@ -619,10 +619,23 @@ public:
     // ScrollPriorPage turn the pages.
     bool preview() const;
     long preview_page() const { return preview_page_; }
+    // Turns to the top of a page.
     void set_preview_page(long page) {
         preview_page_ = page;
+        preview_offset_ = 0;
         preview_anchor_ = {};
     }
+    // Where the view stands on a page taller than it: the pixels of the
+    // page shown (and of the gap below it) above the view's top, for a page
+    // `page_height` pixels high as the preview's zoom and the paper make it
+    // now (an offset kept from another zoom or paper keeps its share of the
+    // page).  0 at the page's top, where every turn of the page leaves it.
+    long long preview_offset(int page_height) const;
+    // Scrolls the preview so that the view's top lies `offset` pixels below
+    // the top of `page`, a page `page_height` pixels high: another page
+    // than the one shown is turned to as ScrollNextPage turns it, and then
+    // scrollvertical runs.
+    void scroll_preview(long page, long long offset, int page_height);
     // Runs a change that lays the pages out anew (the DataWindow's zoom,
     // or one it cannot see itself: another printer or other settings of
     // its printer, whose paper the pages take): the preview then shows the
@@ -795,6 +808,8 @@ private:
     bool describe_print_property(const std::string& p, std::string& answer) const;
     // Turns the preview by whole pages.
     int preview_scroll(long pages);
+    // Turns to the top of page `target` (the current row to its first row).
+    void turn_preview(long target);
     // The page the preview shows for a row: the page of its detail band,
     // but the first page for the first row, since what stands before it
     // (a group header that left it no room) opens the report.
@@ -964,6 +979,9 @@ private:
     Events events_;
     bool datastore_ = true;
     long preview_page_ = 1;
+    // preview_offset(): pixels, measured on a page of preview_offset_height_.
+    long long preview_offset_ = 0;
+    int preview_offset_height_ = 0;
     // Set by a zoom change, cleared whenever the preview turns its page.
     PreviewAnchor preview_anchor_;
     long printing_page_ = 0;  // while printing, the page page() answers

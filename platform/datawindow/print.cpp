@@ -491,15 +491,39 @@ int DataWindow::preview_scroll(long delta) {
     long target = std::clamp(shown + delta, 1L, count);
     if (target == shown) {  // no page to turn to: the anchor stays
         preview_page_ = shown;
+        // Back from further down the first page: to its top.
+        if (delta < 0) preview_offset_ = 0;
         return static_cast<int>(first_row_);
     }
+    turn_preview(target);
+    return static_cast<int>(first_row_);
+}
+
+void DataWindow::turn_preview(long target) {
     long row = print_page(target).first_row;
     if (row > 0) {
         scroll_to(row);
         first_row_ = row;
     }
     set_preview_page(target);
-    return static_cast<int>(first_row_);
+}
+
+long long DataWindow::preview_offset(int page_height) const {
+    if (preview_offset_ <= 0 || page_height <= 0) return 0;
+    if (preview_offset_height_ <= 0 || preview_offset_height_ == page_height) return preview_offset_;
+    return preview_offset_ * page_height / preview_offset_height_;
+}
+
+void DataWindow::scroll_preview(long page, long long offset, int page_height) {
+    const ShownChange told{*this};
+    const long count = print_page_count();
+    if (count == 0) return;
+    const ScrollSpot before = scroll_spot();
+    page = std::clamp(page, 1L, count);
+    if (page != std::clamp(preview_page_, 1L, count)) turn_preview(page);
+    preview_offset_ = std::max(0LL, offset);
+    preview_offset_height_ = page_height;
+    scrolled_from(before);
 }
 
 void DataWindow::keep_place(const std::function<void()>& change, bool tell) {

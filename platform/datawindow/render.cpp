@@ -788,48 +788,77 @@ gfx::Surface render_page(DataWindow& d, long page) {
     return out;
 }
 
+PreviewLayout preview_layout(const DataWindow& d, int width, int height) {
+    PreviewLayout l;
+    l.view_width = std::max(0, width);
+    l.view_height = std::max(0, height);
+    l.pages = d.print_page_count();
+    if (auto z = parse_number(d.definition().dw.get("print.preview.zoom", "100")); z && *z >= 1 && *z <= 1000)
+        l.zoom = static_cast<int>(*z);
+    l.ruler = lower_ascii(d.definition().dw.get("print.preview.rulers", "no")) == "yes" ? 16 : 0;
+    l.page = page_pixels(d, l.zoom);
+    if (l.pages == 0) return l;
+    l.shown = std::clamp(d.preview_page(), 1L, l.pages);
+    l.one_page = static_cast<long long>(l.ruler) + PreviewLayout::kGap + l.page.y + PreviewLayout::kGap <= l.view_height;
+    l.top = (l.shown - 1) * l.pitch();
+    if (!l.one_page) {
+        // Within the page shown (and the gap below it), and never past the
+        // bottom of the last page: the page at the top stays the page shown.
+        const long long offset = std::min(d.preview_offset(l.page.y), l.pitch() - 1);
+        l.top = std::min(l.top + offset, std::max(l.top, l.max_top()));
+    }
+    return l;
+}
+
 void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     c.fill({0, 0, area.width, area.height}, gfx::Rgb{128, 128, 128});
     const DataWindow::PageLayout layout(d);  // one layout for the paint
-    long count = d.print_page_count();
-    if (count == 0) return;
-    long shown = std::clamp(d.preview_page(), 1L, count);
-    int zoom = 100;
-    if (auto z = parse_number(d.definition().dw.get("print.preview.zoom", "100")); z && *z >= 1 && *z <= 1000)
-        zoom = static_cast<int>(*z);
-    bool rulers = lower_ascii(d.definition().dw.get("print.preview.rulers", "no")) == "yes";
-    const int ruler = rulers ? 16 : 0, gap = 8;
-    gfx::Point size = page_pixels(d, zoom);
+    const PreviewLayout l = preview_layout(d, area.width, area.height);
+    if (l.pages == 0) return;
+    const int zoom = l.zoom, ruler = l.ruler, gap = PreviewLayout::kGap;
     const int left = ruler + gap - rt::lu_to_px_x(area.hscroll);
-    gfx::Rect to = gfx::Rect::xywh(left, ruler + gap, size.x, size.y);
-    c.fill(to.offset(3, 3), gfx::Rgb{64, 64, 64});  // the paper's shadow
-    // The page drawn at the preview's zoom, not a picture stretched.
+    // The pages in view, each drawn at the preview's zoom, not a picture
+    // stretched: one page, or those the view's height reaches.
     const gfx::Point origin = c.origin();
     const gfx::Rect clip = c.clip();
-    c.set_origin({origin.x + to.left, origin.y + to.top});
-    draw_page(d, shown, c, zoom);
-    c.set_origin(origin);
-    c.set_clip(clip);
-    if (!rulers) return;
+    long last = l.shown;
+    for (long p = l.shown; p <= l.pages && (p == l.shown || (!l.one_page && l.page_top(p) < area.height)); ++p) {
+        const gfx::Rect to = gfx::Rect::xywh(left, static_cast<int>(l.page_top(p)), l.page.x, l.page.y);
+        c.fill(to.offset(3, 3), gfx::Rgb{64, 64, 64});  // the paper's shadow
+        c.set_origin({origin.x + to.left, origin.y + to.top});
+        draw_page(d, p, c, zoom);
+        c.set_origin(origin);
+        c.set_clip(clip);
+        last = p;
+    }
+    if (ruler == 0) return;
     // Rulers in inches: a long mark each inch, a short one each quarter.
     gfx::Rgb face{236, 233, 216}, ink{0, 0, 0};
     c.fill({0, 0, area.width, ruler}, face);
     c.fill({0, 0, ruler, area.height}, face);
     gfx::Pen pen{ink, 1};
     // Mark q stands q quarter inches (24 pixels at 100) from the paper's
-    // edge at `from`.  Only the marks from the first one in view on are
-    // drawn: the page may lie far to the left of the view.
+    // edge at `from`.  Only the marks from the first one at or after
+    // `begin` on are drawn: the page may lie far to the left of the view,
+    // or above it.
     const long long step = 24LL * zoom;  // hundredths of a pixel
-    auto marks = [&](long long from, long long end, auto draw) {
-        long long q = from < 0 ? (-from) * 100 / step : 0;
+    auto marks = [&](long long from, long long begin, long long end, auto draw) {
+        long long q = from < begin ? (begin - from) * 100 / step : 0;
         for (; from + q * step / 100 < end; ++q) {
             const long long at = from + q * step / 100;
-            if (at < 0) continue;
+            if (at < begin) continue;
             draw(static_cast<int>(at), q % 4 == 0 ? ruler - 2 : ruler / 3);
         }
     };
-    marks(left, area.width, [&](int x, int len) { c.line({x, ruler - len}, {x, ruler - 1}, pen); });
-    marks(to.top, area.height, [&](int y, int len) { c.line({ruler - len, y}, {ruler - 1, y}, pen); });
+    marks(left, 0, area.width, [&](int x, int len) { c.line({x, ruler - len}, {x, ruler - 1}, pen); });
+    auto down = [&](int y, int len) { c.line({ruler - len, y}, {ruler - 1, y}, pen); };
+    if (l.one_page) {
+        marks(l.page_top(l.shown), 0, area.height, down);
+        return;
+    }
+    // Each page in view counts from its own top, below the top ruler.
+    for (long p = l.shown; p <= last; ++p)
+        marks(l.page_top(p), ruler, std::min<long long>(l.page_top(p) + l.pitch(), area.height), down);
 }
 
 }  // namespace dw
@@ -850,7 +879,9 @@ void DataWindowControl::paint(gfx::Canvas& c) {
     place_bars();
     const int rows_height = hbar_.rect().empty() ? inner.height() : hbar_.rect().top - inner.top;
     c.clip_to({0, 0, inner.width(), rows_height});
-    if (core().preview()) dw::render_preview(core(), c, dw::RenderArea{inner.width(), inner.height(), core().hscroll(), true});
+    // The preview's pages lie in the view beside and above its bars.
+    const int view_width = vbar_.rect().empty() ? inner.width() : vbar_.rect().left - inner.left;
+    if (core().preview()) dw::render_preview(core(), c, dw::RenderArea{view_width, rows_height, core().hscroll(), true});
     else dw::render(core(), c, dw::RenderArea{inner.width(), rows_height, core().hscroll(), true, has_focus()});
     c.set_origin(origin);
     c.set_clip(clip);

@@ -98,9 +98,36 @@ bool draw_page(DataWindow& d, long page, gfx::Canvas& c, int scale = 100, int dp
 // The same page as a picture of its own; an invalid surface for a page past
 // the count.
 gfx::Surface render_page(DataWindow& d, long page);
+// The print preview's pages in a view of `width` x `height` pixels, laid
+// one under another at the preview's zoom: below the ruler along the top
+// (with rulers on) and a gap, each page, then a gap before the next.  Where
+// a page fits the view with that room above and below it, the view shows
+// one page at a time, at the same place, and moves by whole pages
+// (`one_page`); else it scrolls over all the pages by pixels, and the page
+// at its top (the page whose top, less the gap above it, lies at or above
+// the view's top, just below the ruler) is the page shown.
+struct PreviewLayout {
+    static constexpr int kGap = 8;  // pixels between the pages, and around them
+    long pages = 0;
+    int zoom = 100;   // the preview's, percent
+    int ruler = 0;    // pixels of each ruler; 0 without rulers
+    gfx::Point page;  // a page's size in pixels at the zoom
+    int view_width = 0, view_height = 0;
+    bool one_page = true;
+    long shown = 1;        // the page at the view's top (DataWindow::preview_page)
+    long long top = 0;     // the view's place down the pages, 0 .. max_top()
+    long long pitch() const { return static_cast<long long>(page.y) + kGap; }
+    // All the pages one under another, with the room of the ruler and gaps.
+    long long height() const { return ruler + kGap + pages * pitch(); }
+    long long width() const { return static_cast<long long>(ruler) + kGap + page.x + kGap; }
+    long long max_top() const { return height() > view_height ? height() - view_height : 0; }
+    // Where page `p`'s top lies on the view.
+    long long page_top(long p) const { return ruler + kGap + (p - 1) * pitch() - top; }
+};
+PreviewLayout preview_layout(const DataWindow& d, int width, int height);
 // The print preview as the control shows it in an area: a grey ground, the
-// page shown drawn at the preview zoom, and with rulers on the rulers along
-// the top and the left.
+// pages in view drawn at the preview zoom (see PreviewLayout), and with
+// rulers on the rulers along the top and the left.
 void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area);
 // The colour a stored colour value draws with (system codes read the
 // classic table); false for a transparent value.
