@@ -387,6 +387,7 @@ int DataWindow::ScrollNextPage() {
         if (first != current_row_ && AcceptText() < 0) return -1;
         first_row_ = first;
         scroll_to(first);
+        keep_rows_in_view();  // the last page shows whole
         r = static_cast<int>(first_row_);
     }
     scrolled_from(before);
@@ -448,7 +449,16 @@ long DataWindow::vertical_position() const {
     return (first_row_ - 1) * (d ? d->height() : 0);
 }
 
+bool DataWindow::keep_rows_in_view() {
+    if (first_row_ <= 1 || preview()) return false;
+    const long last = max_first_row();
+    if (first_row_ <= last) return false;
+    first_row_ = last;
+    return true;
+}
+
 void DataWindow::scrolled_from(ScrollSpot before) {
+    keep_rows_in_view();
     ScrollSpot now = scroll_spot();
     if (now.first == before.first && now.page == before.page) return;
     if (events_.scrollvertical) events_.scrollvertical(vertical_position());
@@ -712,8 +722,10 @@ std::uint64_t DataWindow::shown_digest() const {
 
 void DataWindow::tell_shown() {
     // A change of rows may have shown or hidden the vertical bar, and so
-    // moved the end of the horizontal range.
+    // moved the end of the horizontal range; a change of rows, bands or
+    // bars the end of the vertical one.
     keep_hscroll_in_range();
+    scrolled_from(scroll_spot());
     if (!events_.shown) return;
     const std::uint64_t now = shown_digest();
     if (now == shown_) return;

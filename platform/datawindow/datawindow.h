@@ -370,13 +370,9 @@ public:
     bool redraw() const { return redraw_; }
 
     // Size of the control's client area in layout units (for paging and
-    // the footer position).
-    void set_size(int width, int height) {
-        if (width == width_ && height == height_) return;
-        width_ = width;
-        height_ = height;
-        keep_hscroll_in_range();
-    }
+    // the footer position).  The view stays within its ranges for the new
+    // size (scrollvertical when the first row shown moved).
+    void set_size(int width, int height);
     int height() const { return height_; }
     void set_pointer(int x, int y) { pointer_ = {x, y}; }
     Point pointer() const { return pointer_; }
@@ -1052,6 +1048,12 @@ private:
     int hscroll_ = 0;
     std::function<int()> hscroll_bar_, vscroll_bar_;
     void keep_hscroll_in_range();
+    // The first row shown never lies past the last page (max_first_row):
+    // after any change of rows, size, band heights or bars it comes back to
+    // it, so that rows that come to fit are shown.  true when it moved.
+    // (Every call that changes what shows passes here: scrolled_from,
+    // tell_shown and set_size.)
+    bool keep_rows_in_view();
     // Rows whose detail band fits whole in a height of the rows' area.
     long rows_fitting(int height) const;
     ui::EditText edit_;

@@ -391,6 +391,15 @@ int DataWindow::view_width() const { return vscroll_bar_shown() ? width_ - vscro
 // The print preview scrolls over the page, not over the objects' layout.
 void DataWindow::set_hscroll(int lu) { hscroll_ = preview() ? std::max(0, lu) : std::clamp(lu, 0, max_hscroll()); }
 
+void DataWindow::set_size(int width, int height) {
+    if (width == width_ && height == height_) return;
+    const ScrollSpot before = scroll_spot();
+    width_ = width;
+    height_ = height;
+    keep_hscroll_in_range();
+    scrolled_from(before);
+}
+
 void DataWindow::keep_hscroll_in_range() {
     if (hscroll_ > 0 && !preview()) set_hscroll(hscroll_);
 }
