@@ -72,6 +72,8 @@ void DataWindow::after_definition_change() {
     expr_cache_.clear();
     grid_places_.clear();
     grid_flow_pending_ = false;
+    header_moved_.clear();
+    pair_header_texts();
     current_row_ = 0;
     first_row_ = 1;
     hscroll_ = 0;
@@ -280,6 +282,7 @@ std::string ObjectRef::modify(std::string_view prop, std::string_view value) con
     DataWindow& d = **o;
     const DataWindow::ShownChange told{d};
     std::string answer = d.apply_property(name_, lower_ascii(prop), std::string(value), true);
+    d.pair_moved_header_texts();
     if (d.grid_flow_pending_) d.flow_grid();
     return answer;
 }
