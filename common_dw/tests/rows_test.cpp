@@ -1,5 +1,7 @@
 // Adding, counting and deleting rows.
 #include "common_dw/tests/fixture.h"
+#include "platform/runtime/system.h"
+#include "platform/ui/paint.h"
 
 namespace cdwtest {
 namespace {
@@ -67,6 +69,51 @@ TEST_F(RowsTest, TheScopedDeleteOnTenRows) {
         }
         ui::Close(window.get());
     }
+}
+
+// Scrolled to the last row, the program deletes rows with uf_del: the view
+// never starts past its last page (the bar's down arrow has nowhere to go),
+// and once every row fits the first rows show again, as the paint cycle
+// draws them.
+TEST_F(RowsTest, RowsThatComeToFitAfterADeleteShowAtOnce) {
+    uo_common_dw* dw = open("d_mixed");
+    for (long r = 1; r <= 20; ++r) dw->SetItem(dw->InsertRow(0).get(), "p_id", rt::String(std::to_string(r)));
+    dw->ResetUpdate();
+    ASSERT_EQ(dw->core().rows_per_page(), 9);
+    auto first = [&] { return dw->core().first_visible_row(); };
+    auto cycle_shows_all = [&] {
+        window->paint_pending();
+        const gfx::Rect r = dw->surface_rect();
+        std::vector<gfx::Rgb> cycle, whole;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) cycle.push_back(window->surface().pixel(x, y));
+        const gfx::Surface all = ui::render_control(*dw);
+        for (int y = 0; y < all.height(); ++y)
+            for (int x = 0; x < all.width(); ++x) whole.push_back(all.pixel(x, y));
+        return cycle == whole;
+    };
+    user.click(*dw, 100, 76 + 30);
+    user.press(35, rt::kCtrlFlag);  // the last row
+    ASSERT_EQ(first(), 12);
+    EXPECT_EQ(dw->uf_del(rt::String(""), rt::String("SCOPE 15,20")).get(), 6);
+    EXPECT_EQ(first(), 6);  // 14 rows: the last page from row 6
+    ASSERT_TRUE(dw->core().vscroll_bar_shown());
+    const int arrow_x = (rt::lu_to_px_x(dw->Width()) - 2 - 8) * 35 / 8 + 1;
+    const int arrow_y = (rt::lu_to_px_y(dw->Height()) - 2 - 8) * 4;
+    user.click(*dw, arrow_x, arrow_y);
+    EXPECT_EQ(first(), 6);
+    EXPECT_TRUE(cycle_shows_all());
+    EXPECT_TRUE(ui::write_png(ui::render_window(*window), rt::String::from_utf8(::testing::TempDir() + "common_dw_deleted_half.png")));
+    EXPECT_EQ(dw->uf_del(rt::String(""), rt::String("SCOPE 1,6")).get(), 6);
+    EXPECT_EQ(first(), 1);  // 8 rows: all fit
+    EXPECT_FALSE(dw->core().vscroll_bar_shown());
+    EXPECT_TRUE(cycle_shows_all());
+    EXPECT_TRUE(ui::write_png(ui::render_window(*window), rt::String::from_utf8(::testing::TempDir() + "common_dw_deleted_fit.png")));
+    // The keys go on from the row the delete left current.
+    user.press(36, rt::kCtrlFlag);
+    EXPECT_EQ(dw->GetRow().get(), 1);
+    user.press(40);
+    EXPECT_EQ(dw->GetRow().get(), 2);
 }
 
 TEST_F(RowsTest, TheOtherDeletes) {

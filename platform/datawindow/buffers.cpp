@@ -79,7 +79,6 @@ int DataWindow::DeleteRow(long row) {
     const bool shown = row_shown(current_row_);
     rows_moved([row](long at) { return at < row ? at : at == row ? 0 : at - 1; });
     ScrollSpot before = scroll_spot();
-    if (first_row_ > std::max(1L, RowCount())) first_row_ = std::max(1L, RowCount());
     if (shown) show_row(current_row_);  // the current record, moved up, stays in view
     scrolled_from(before);
     return 1;

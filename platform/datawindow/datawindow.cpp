@@ -72,6 +72,8 @@ void DataWindow::after_definition_change() {
     expr_cache_.clear();
     grid_places_.clear();
     grid_flow_pending_ = false;
+    header_moved_.clear();
+    pair_header_texts();
     current_row_ = 0;
     first_row_ = 1;
     hscroll_ = 0;
@@ -283,6 +285,7 @@ std::string ObjectRef::modify(std::string_view prop, std::string_view value) con
     DataWindow& d = **o;
     const DataWindow::ShownChange told{d};
     std::string answer = d.apply_property(name_, lower_ascii(prop), std::string(value), true);
+    d.pair_moved_header_texts();
     if (d.grid_flow_pending_) d.flow_grid();
     return answer;
 }
@@ -392,6 +395,7 @@ int DataWindow::ScrollNextPage() {
         if (first != current_row_ && AcceptText() < 0) return -1;
         first_row_ = first;
         scroll_to(first);
+        keep_rows_in_view();  // the last page shows whole
         r = static_cast<int>(first_row_);
     }
     scrolled_from(before);
@@ -453,7 +457,16 @@ long DataWindow::vertical_position() const {
     return (first_row_ - 1) * (d ? d->height() : 0);
 }
 
+bool DataWindow::keep_rows_in_view() {
+    if (first_row_ <= 1 || preview()) return false;
+    const long last = max_first_row();
+    if (first_row_ <= last) return false;
+    first_row_ = last;
+    return true;
+}
+
 void DataWindow::scrolled_from(ScrollSpot before) {
+    keep_rows_in_view();
     ScrollSpot now = scroll_spot();
     if (now.first == before.first && now.page == before.page) return;
     if (events_.scrollvertical) events_.scrollvertical(vertical_position());
@@ -722,8 +735,10 @@ std::uint64_t DataWindow::shown_digest() const {
 
 void DataWindow::tell_shown() {
     // A change of rows may have shown or hidden the vertical bar, and so
-    // moved the end of the horizontal range.
+    // moved the end of the horizontal range; a change of rows, bands or
+    // bars the end of the vertical one.
     keep_hscroll_in_range();
+    scrolled_from(scroll_spot());
     if (!events_.shown) return;
     const std::uint64_t now = shown_digest();
     if (now == shown_) return;

@@ -373,13 +373,9 @@ public:
     bool redraw() const { return redraw_; }
 
     // Size of the control's client area in layout units (for paging and
-    // the footer position).
-    void set_size(int width, int height) {
-        if (width == width_ && height == height_) return;
-        width_ = width;
-        height_ = height;
-        keep_hscroll_in_range();
-    }
+    // the footer position).  The view stays within its ranges for the new
+    // size (scrollvertical when the first row shown moved).
+    void set_size(int width, int height);
     int height() const { return height_; }
     void set_pointer(int x, int y) { pointer_ = {x, y}; }
     Point pointer() const { return pointer_; }
@@ -793,10 +789,27 @@ private:
     // side: in the order of the x each was designed or last given, each
     // visible one starting where the one before it ends, from the leftmost
     // of those; a hidden one takes no room.
-    // Each header text <cell>_t keeps its cell's x and width.  Run after a
-    // request that moved, sized, showed, hid, created or destroyed a cell.
+    // Each header text keeps the x and width of the cell it belongs to
+    // (header_cells_).  Run after a request that moved, sized, showed, hid,
+    // created or destroyed a cell.
     void flow_grid();
     bool grid_cell(const DwObject& o) const;
+    // A text of a grid's header band.
+    bool header_text(const DwObject& o) const;
+    // Pairs a header text with the cell whose x range overlaps its own the
+    // most, whatever the names (the cell it is named after, <cell>_t, where
+    // two overlap as much, or where it overlaps none); unpaired when it is
+    // no header text or lies over no cell.
+    void pair_header_text(const DwObject& text);
+    // Every header text paired (the object made).
+    void pair_header_texts();
+    // A cell made: the header texts that belong to no cell and lie over it
+    // the most become its own.
+    void adopt_header_texts(const DwObject& cell);
+    // The texts a request moved (header_moved_) belong where they lie now:
+    // run at the end of the request (they stay where the script put them
+    // until the grid lays its cells out again).
+    void pair_moved_header_texts();
     // The grid's cells in the order of their places (indices of objects).
     std::vector<std::size_t> grid_order() const;
     std::string apply_dw_property(const std::string& prop, const std::string& value, bool quoted);
@@ -1044,6 +1057,12 @@ private:
     // cell shows is where the flow puts it.
     std::unordered_map<std::string, long long> grid_places_;
     bool grid_flow_pending_ = false;
+    // The header texts of a grid and the cell each belongs to (lower-case
+    // names): paired as the object is made, each text made later as it is
+    // made, and one a script moves (x, band) where it comes to lie
+    // (header_moved_, paired again at the end of the request).
+    std::unordered_map<std::string, std::string> header_cells_;
+    std::vector<std::string> header_moved_;
     std::shared_ptr<RenderPlan> render_plan_;
 
     RowBuffer primary_, filter_, delete_;
@@ -1080,6 +1099,12 @@ private:
     int hscroll_ = 0;
     std::function<int()> hscroll_bar_, vscroll_bar_;
     void keep_hscroll_in_range();
+    // The first row shown never lies past the last page (max_first_row):
+    // after any change of rows, size, band heights or bars it comes back to
+    // it, so that rows that come to fit are shown.  true when it moved.
+    // (Every call that changes what shows passes here: scrolled_from,
+    // tell_shown and set_size.)
+    bool keep_rows_in_view();
     // Rows whose detail band fits whole in a height of the rows' area.
     long rows_fitting(int height) const;
     ui::EditText edit_;

@@ -215,10 +215,67 @@ std::vector<std::size_t> DataWindow::grid_order() const {
     return order;
 }
 
+bool DataWindow::header_text(const DwObject& o) const {
+    return def_.style == Style::Grid && o.kind == "text" && !o.name.empty() &&
+           lower_ascii(o.props.get("band", "detail")) == "header";
+}
+
+void DataWindow::pair_header_text(const DwObject& text) {
+    const std::string key = lower_ascii(text.name);
+    header_cells_.erase(key);
+    if (!header_text(text)) return;
+    auto range = [](const DwObject& o) {
+        const long long x = layout_units(own_value(o, "x", "0"));
+        return std::pair<long long, long long>{x, x + std::max(0, layout_units(own_value(o, "width", "0")))};
+    };
+    const auto [left, right] = range(text);
+    const DwObject* best = nullptr;
+    long long most = 0;
+    bool named = false;
+    for (const DwObject& o : def_.objects) {
+        if (!grid_cell(o) || o.name.empty()) continue;
+        const auto [c0, c1] = range(o);
+        const long long overlap = std::max(0LL, std::min(right, c1) - std::max(left, c0));
+        const bool by_name = key == lower_ascii(o.name) + "_t";
+        if (overlap > most || (overlap == most && by_name && !named && (overlap > 0 || !best))) {
+            best = &o;
+            most = overlap;
+            named = by_name;
+        }
+    }
+    if (best && (most > 0 || named)) header_cells_[key] = lower_ascii(best->name);
+}
+
+void DataWindow::pair_header_texts() {
+    header_cells_.clear();
+    for (const DwObject& o : def_.objects)
+        if (header_text(o)) pair_header_text(o);
+}
+
+void DataWindow::adopt_header_texts(const DwObject& cell) {
+    const std::string name = lower_ascii(cell.name);
+    for (const DwObject& o : def_.objects) {
+        if (!header_text(o) || header_cells_.count(lower_ascii(o.name))) continue;
+        pair_header_text(o);
+        auto it = header_cells_.find(lower_ascii(o.name));
+        if (it != header_cells_.end() && it->second != name) header_cells_.erase(it);
+    }
+}
+
+void DataWindow::pair_moved_header_texts() {
+    for (const std::string& name : header_moved_)
+        if (const DwObject* t = def_.object(name)) pair_header_text(*t);
+        else header_cells_.erase(lower_ascii(name));
+    header_moved_.clear();
+}
+
 void DataWindow::flow_grid() {
     grid_flow_pending_ = false;
     if (def_.style != Style::Grid) return;
     ++definition_version_;  // places change: what was worked out from them goes
+    pair_moved_header_texts();
+    std::unordered_multimap<std::string, std::string> texts;  // cell -> its header texts
+    for (const auto& [text, cell] : header_cells_) texts.emplace(cell, text);
     const std::vector<std::size_t> order = grid_order();
     long long at = 0;
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -228,10 +285,12 @@ void DataWindow::flow_grid() {
         const std::string x = std::to_string(at);
         o.props.set("x", x);
         if (shown_cell(o)) at = std::min<long long>(at + std::max(0, layout_units(o.props.get("width"))), kMaxLayoutUnits);
-        if (DwObject* h = def_.object(o.name + "_t"); h && lower_ascii(h->props.get("band")) == "header") {
-            h->props.set("x", x);
-            h->props.set("width", o.props.get("width", "0"));
-        }
+        const std::string width = o.props.get("width", "0");
+        for (auto [it, end] = texts.equal_range(lower_ascii(o.name)); it != end; ++it)
+            if (DwObject* h = def_.object(it->second); h && header_text(*h)) {
+                h->props.set("x", x);
+                h->props.set("width", width);
+            }
     }
 }
 
@@ -323,12 +382,28 @@ std::vector<const DwObject*> DataWindow::text_cells() {
 }
 
 std::string DataWindow::text_line(const std::vector<const DwObject*>& cells, long row) {
+    // A cell's header text: in a grid the one named after it (<cell>_t)
+    // where that belongs to it, else the first that does; elsewhere the one
+    // named after it.
+    auto header_of = [&](const DwObject& cell) -> const DwObject* {
+        const DwObject* named = def_.object(cell.name + "_t");
+        if (def_.style != Style::Grid) return named;
+        const std::string c = lower_ascii(cell.name);
+        auto belongs = [&](const DwObject& t) {
+            auto it = header_cells_.find(lower_ascii(t.name));
+            return it != header_cells_.end() && it->second == c;
+        };
+        if (named && belongs(*named)) return named;
+        for (const DwObject& t : def_.objects)
+            if (header_text(t) && belongs(t)) return &t;
+        return nullptr;
+    };
     std::string out;
     for (std::size_t k = 0; k < cells.size(); ++k) {
         if (k) out += " | ";
         const DwObject* o = cells[k];
         if (row == 0) {
-            const DwObject* h = def_.object(o->name + "_t");
+            const DwObject* h = header_of(*o);
             out += h ? h->props.get("text") : o->name;
         } else {
             out += o->kind == "column" ? display_text(o->column, row) : compute_text(*o, row);
@@ -395,6 +470,15 @@ int DataWindow::view_width() const { return vscroll_bar_shown() ? width_ - vscro
 
 // The print preview scrolls over the page, not over the objects' layout.
 void DataWindow::set_hscroll(int lu) { hscroll_ = preview() ? std::max(0, lu) : std::clamp(lu, 0, max_hscroll()); }
+
+void DataWindow::set_size(int width, int height) {
+    if (width == width_ && height == height_) return;
+    const ScrollSpot before = scroll_spot();
+    width_ = width;
+    height_ = height;
+    keep_hscroll_in_range();
+    scrolled_from(before);
+}
 
 void DataWindow::keep_hscroll_in_range() {
     if (hscroll_ > 0 && !preview()) set_hscroll(hscroll_);

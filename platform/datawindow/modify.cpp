@@ -397,12 +397,17 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
         if (prop == "x") grid_places_[lower_ascii(o->name)] = layout_units(value);
         grid_flow_pending_ = true;
     }
+    // A text a script moves (into the header band, or over another column)
+    // belongs where it comes to lie, once the request is done.
+    if (o->kind == "text" && def_.style == Style::Grid && (prop == "band" || (prop == "x" && header_text(*o))))
+        header_moved_.push_back(o->name);
     return "";
 }
 
 std::string DataWindow::modify(std::string_view request) {
     const ShownChange told{*this};
     auto done = [&](std::string answer) {
+        pair_moved_header_texts();
         if (grid_flow_pending_) flow_grid();
         // A field with nothing typed shows the item by its new mask or
         // edit style ("05/06/2026" once the column has "dd/mm/yyyy").
@@ -445,7 +450,11 @@ std::string DataWindow::modify(std::string_view request) {
                 def_.reindex();
                 return fail("bad expression: " + err);
             }
-            if (!def_.objects.empty() && grid_cell(def_.objects.back())) grid_flow_pending_ = true;
+            if (!def_.objects.empty() && grid_cell(def_.objects.back())) {
+                grid_flow_pending_ = true;
+                adopt_header_texts(def_.objects.back());  // texts that lay over no cell may lie over it
+            }
+            if (!def_.objects.empty() && header_text(def_.objects.back())) pair_header_text(def_.objects.back());
             code_table_changed(0);
             continue;
         }
@@ -459,7 +468,13 @@ std::string DataWindow::modify(std::string_view request) {
             if (name.empty()) return fail("object name expected after destroy");
             const DwObject* o = def_.object(name);
             if (!o) return fail("unknown object \"" + name + "\"");
-            if (grid_cell(*o)) grid_flow_pending_ = true;
+            if (grid_cell(*o)) {
+                grid_flow_pending_ = true;
+                // Its header texts stay where they are, belonging to no cell.
+                const std::string cell = lower_ascii(o->name);
+                std::erase_if(header_cells_, [&](const auto& p) { return p.second == cell; });
+            }
+            header_cells_.erase(lower_ascii(o->name));
             def_.destroy(name);
             code_table_changed(0);
             continue;

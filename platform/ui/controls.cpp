@@ -1275,8 +1275,15 @@ void TreeView::on_text(const rt::String& text) {
     if (static_cast<unsigned char>(t[0]) < 32) return;
     const std::int64_t now = rt::Application::current().now_ms();
     const bool fresh = typed_.empty() || now - typed_at_ > kTypingPause;
+    // The same character typed again and again goes on to the next item
+    // that begins with it, as the system's tree view does ("aaa": the third
+    // such item), rather than looking for a label that begins "aaa".
+    bool repeated = !fresh && typed_.size() % t.size() == 0;
+    for (std::size_t i = 0; repeated && i < typed_.size(); i += t.size())
+        repeated = rt::iequals(std::string_view(typed_).substr(i, t.size()), t);
     typed_ = fresh ? t : typed_ + t;
     typed_at_ = now;
+    const std::string& key = repeated ? t : typed_;
     const auto rs = rows();
     if (rs.empty()) return;
     const std::size_t n = rs.size();
@@ -1284,11 +1291,11 @@ void TreeView::on_text(const rt::String& text) {
     for (std::size_t i = 0; i < n; ++i)
         if (rs[i].handle == current_) at = i;
     // A new search starts after the selection, a longer text at it.
-    const std::size_t from = current_ == 0 ? 0 : fresh ? at + 1 : at;
+    const std::size_t from = current_ == 0 ? 0 : fresh || repeated ? at + 1 : at;
     for (std::size_t k = 0; k < n; ++k) {
         const Row& r = rs[(from + k) % n];
         const Node* nd = node(r.handle);
-        if (nd && !nd->item.Label.is_null() && rt::istarts_with(nd->item.Label.str(), typed_)) {
+        if (nd && !nd->item.Label.is_null() && rt::istarts_with(nd->item.Label.str(), key)) {
             select(r.handle);
             return;
         }

@@ -496,7 +496,8 @@ enum class TreeNavigation {
 //     item whose data one of its ancestors carries); Ctrl with
 //     Up, Down, PageUp, PageDown, Home or End scrolls without selecting;
 //   - typed characters select the next item shown whose label starts with
-//     what was typed within a second (letter case aside).
+//     what was typed within a second (letter case aside); one character
+//     typed again and again goes on to the next item it begins.
 // Expanding raises itemexpanding (1 refuses), the first expansion of an item
 // whose Children is true and that has none yet itempopulate(handle), then
 // itemexpanded; collapsing itemcollapsing and itemcollapsed, and a selected

@@ -504,6 +504,56 @@ TEST_F(QueryWindowTest, AltLettersPressTheButtons) {
     EXPECT_FALSE(query::w_kvr_query_var);
 }
 
+// Scrolled to the end of a long list of lines, the user deletes lines with
+// 删除: the list never starts past its last page, so the bar's down arrow
+// has nowhere to go, and once every line fits they all show again, as the
+// paint cycle draws them.
+TEST_F(QueryWindowTest, DeletedLinesBringTheFirstLinesBackIntoView) {
+    ui::DataWindowControl& dw = open_q();
+    run_window(dw, [&](w_kvr_query& w) {
+        ui::DataWindowControl& list = *w.dw_3;
+        for (int i = 1; i <= 14; ++i) add(w, "名称", "等于", rt::String("v" + std::to_string(i)));
+        ASSERT_EQ(list.RowCount().get(), 14);
+        ASSERT_EQ(list.core().rows_per_page(), 11);
+        auto first = [&] { return list.core().first_visible_row(); };
+        ASSERT_EQ(first(), 4);  // the new line scrolled into view: lines 4 to 14
+        // The bar's down arrow, inside the 2-pixel border (pixels of the list).
+        const int arrow_x = (rt::lu_to_px_x(list.Width()) - 2 - 8) * 35 / 8 + 1;
+        const int arrow_y = (rt::lu_to_px_y(list.Height()) - 2 - 8) * 4;
+        auto cycle_shows_all = [&] {
+            w.paint_pending();
+            const gfx::Rect r = list.surface_rect();
+            std::vector<gfx::Rgb> cycle, whole;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) cycle.push_back(w.surface().pixel(x, y));
+            const gfx::Surface all = ui::render_control(list);
+            for (int y = 0; y < all.height(); ++y)
+                for (int x = 0; x < all.width(); ++x) whole.push_back(all.pixel(x, y));
+            return cycle == whole;
+        };
+        user.click(*w.pb_del);  // line 14: 13 lines, the last page from line 3
+        EXPECT_EQ(first(), 3);
+        EXPECT_EQ(list.Describe("DataWindow.FirstRowOnPage").str(), "3");
+        ASSERT_TRUE(list.core().vscroll_bar_shown());
+        user.click(list, arrow_x, arrow_y);  // at the end: the view stays
+        EXPECT_EQ(first(), 3);
+        EXPECT_TRUE(cycle_shows_all());
+        EXPECT_TRUE(ui::write_png(ui::render_window(w), rt::String::from_utf8(::testing::TempDir() + "w_kvr_query_deleted_half.png")));
+        user.click(*w.pb_del);
+        user.click(*w.pb_del);  // 11 lines: all fit
+        EXPECT_EQ(first(), 1);
+        EXPECT_FALSE(list.core().vscroll_bar_shown());
+        EXPECT_TRUE(cycle_shows_all());
+        EXPECT_TRUE(ui::write_png(ui::render_window(w), rt::String::from_utf8(::testing::TempDir() + "w_kvr_query_deleted_fit.png")));
+        EXPECT_EQ(column(list, "column_result").front(), "v1");
+        // The window goes on: another line scrolls the list to it.
+        add(w, "名称", "等于", "v15");
+        EXPECT_EQ(list.RowCount().get(), 12);
+        EXPECT_EQ(first(), 2);
+        user.click(*w.pb_ok);
+    });
+}
+
 TEST_F(QueryWindowTest, EmptyListAndTheWaysOut) {
     ui::DataWindowControl& dw = open_q();
     EXPECT_EQ(run_window(dw, [&](w_kvr_query& w) {

@@ -688,6 +688,72 @@ TEST_F(SqlConsoleTest, TheBoxesAndTheBorderRunTheLayout) {
     laid_out("minimized and restored");
 }
 
+// The user scrolls the result to its last row and makes the console taller,
+// by its border and then by its maximize box: the grid never starts past
+// its last page, so the rows that come to fit show at once, the bar's down
+// arrow has nowhere to go, and maximized, where every row fits, the first
+// row shows again.
+TEST_F(SqlConsoleTest, RowsThatComeToFitWhenTheWindowGrowsShowAtOnce) {
+    ui::DataWindowControl& grid = *w->dw_1;
+    const int rows = 30;
+    for (int i = 1; i <= rows; ++i)
+        ASSERT_EQ(sqlca.ExecuteImmediate("INSERT INTO T VALUES (" + std::to_string(i) + ")"), 0);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    run("select a from t order by a");
+    take_boxes();
+    ASSERT_EQ(grid.RowCount().get(), rows);
+    const long per_page = grid.core().rows_per_page();
+    const long last_page = rows - per_page + 1;
+    ASSERT_GT(last_page, 3);
+    auto first = [&] { return grid.core().first_visible_row(); };
+    auto cycle_shows_all = [&] {
+        w->paint_pending();
+        const gfx::Rect r = grid.surface_rect();
+        std::vector<gfx::Rgb> cycle, whole;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) cycle.push_back(w->surface().pixel(x, y));
+        const gfx::Surface all = ui::render_control(grid);
+        for (int y = 0; y < all.height(); ++y)
+            for (int x = 0; x < all.width(); ++x) whole.push_back(all.pixel(x, y));
+        return cycle == whole;
+    };
+    user.click(grid, 100, 120);
+    user.press(35, rt::kCtrlFlag);  // the last row
+    ASSERT_EQ(first(), last_page);
+    // Taller by the border: the last page starts as many rows higher as
+    // now fit in addition.
+    const dw::Band* detail = grid.core().definition().band("detail");
+    ASSERT_TRUE(detail);
+    user.drag_border(*w, ui::Window::Edge::Bottom, 0, 2 * detail->height());
+    const long taller_page = rows - grid.core().rows_per_page() + 1;
+    ASSERT_LT(taller_page, last_page - 1);
+    EXPECT_EQ(first(), taller_page);
+    EXPECT_EQ(grid.Describe("DataWindow.FirstRowOnPage").str(), std::to_string(taller_page));
+    // The bar's down arrow, inside the 2-pixel border: at the end, it stays.
+    ASSERT_TRUE(grid.core().vscroll_bar_shown());
+    const int arrow_x = (rt::lu_to_px_x(grid.Width()) - 2 - 8) * 35 / 8 + 1;
+    const int arrow_y = (rt::lu_to_px_y(grid.Height()) - 2 - 8) * 4;
+    user.click(grid, arrow_x, arrow_y);
+    EXPECT_EQ(first(), taller_page);
+    EXPECT_TRUE(cycle_shows_all());
+    ASSERT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "console_taller.png")));
+    // Maximized every row fits: the first one shows, and no bar.
+    user.maximize_box(*w);
+    ASSERT_GE(grid.core().rows_per_page(), rows);
+    EXPECT_EQ(first(), 1);
+    EXPECT_FALSE(grid.core().vscroll_bar_shown());
+    EXPECT_TRUE(cycle_shows_all());
+    ASSERT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "console_taller_maximized.png")));
+    // Restored, the current (last) row is where the view left it: Ctrl+Home
+    // and Ctrl+End still go to the ends.
+    user.maximize_box(*w);
+    EXPECT_EQ(first(), 1);
+    user.press(35, rt::kCtrlFlag);
+    EXPECT_EQ(first(), taller_page);
+    user.press(36, rt::kCtrlFlag);
+    EXPECT_EQ(first(), 1);
+}
+
 // The statement is chosen as a user chooses it: Shift+Home on its own line,
 // a drag over it, "-- " typed before the one that must not run.
 TEST_F(SqlConsoleTest, TheStatementSelectedByKeyOrMouseRunsAlone) {

@@ -219,6 +219,95 @@ TEST_F(ControlInput, ThePaintCycleShowsTypingMidWay) {
     EXPECT_TRUE(cycle == whole);
 }
 
+// --- every key, the wheel and the bars, one walk -----------------------------------
+
+// The operator walks a plain grid that has both bars (no script maps a key)
+// with every key the DataWindow knows, the wheel and the bars' arrows, then
+// rows go and the control grows while the view is at the end: each step
+// lands where the table says, the view never starts past the last page
+// (five rows show, the last page starts at row 8 of 12), and the paint
+// cycle alone shows each step as a full repaint.
+TEST_F(ControlInput, EveryKeyTheWheelAndTheBarsWalkTheGrid) {
+    constexpr int Up = 38, PageUp = 33, PageDown = 34, Home = 36, End = 35, Ctrl = rt::kCtrlFlag;
+    constexpr int Bars = 64;  // the horizontal bar's height, 16 pixels
+    g->VScrollBar = true;
+    g->HScrollBar = true;
+    g->Resize(900, 76 * 6 + Bars);  // narrower than the columns: both bars
+    ASSERT_TRUE(g->core().vscroll_bar_shown());
+    ASSERT_TRUE(g->core().hscroll_bar_shown());
+    ASSERT_EQ(g->core().rows_per_page(), 5);
+    // The bars, in units of the control: 16 pixels thick inside the 2-pixel
+    // border, their arrows 16 pixels long; the middle of each arrow.
+    // (Taken at each click: the control grows on the way.)
+    auto x_lu = [](int px) { return (px * 35 + 7) / 8; };
+    auto vbar_x = [&] { return x_lu(ui::lu_to_px_x(g->Width()) - 10); };
+    auto hbar_y = [&] { return (ui::lu_to_px_y(g->Height()) - 10) * 4; };
+    auto up_arrow = [&] { user.click(*g, vbar_x(), 10 * 4); };
+    auto down_arrow = [&] { user.click(*g, vbar_x(), (ui::lu_to_px_y(g->Height()) - 26) * 4); };
+    auto left_arrow = [&] { user.click(*g, x_lu(10), hbar_y()); };
+    auto right_arrow = [&] { user.click(*g, x_lu(ui::lu_to_px_x(g->Width()) - 26), hbar_y()); };
+    user.click(*g, x_of("name"), y_of(1));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string where;  // the current row and column after it
+        long first;         // the first row shown after it
+    };
+    const Step steps[] = {
+        {"Down", [&] { user.press(Down); }, "2 name", 1},
+        {"Up", [&] { user.press(Up); }, "1 name", 1},
+        {"the lower bar's right arrow", [&] { right_arrow(); }, "1 name", 1},
+        {"Page Down", [&] { user.press(PageDown); }, "6 name", 6},
+        {"Page Down at the end", [&] { user.press(PageDown); }, "11 name", 8},
+        {"Page Up", [&] { user.press(PageUp); }, "6 name", 3},
+        {"Ctrl+End", [&] { user.press(End, Ctrl); }, "12 name", 8},
+        {"Ctrl+Home", [&] { user.press(Home, Ctrl); }, "1 name", 1},
+        {"Tab", [&] { user.press(Tab); }, "1 qty", 1},
+        {"Tab again", [&] { user.press(Tab); }, "1 note", 1},
+        {"Tab to the next row", [&] { user.press(Tab); }, "2 name", 1},
+        {"Shift+Tab back to the row before", [&] { user.press(Tab, Shift); }, "1 note", 1},
+        {"Shift+Tab", [&] { user.press(Tab, Shift); }, "1 qty", 1},
+        {"Enter", [&] { user.press(Enter); }, "2 qty", 1},
+        {"the wheel down a notch", [&] { user.wheel(*g, x_of("name"), y_of(2), -1); }, "2 qty", 4},
+        {"the wheel far down", [&] { user.wheel(*g, x_of("name"), y_of(5), -10); }, "2 qty", 8},
+        {"the bar's up arrow", [&] { up_arrow(); }, "2 qty", 7},
+        {"the bar's down arrow", [&] { down_arrow(); }, "2 qty", 8},
+        {"the bar's down arrow at the end", [&] { down_arrow(); }, "2 qty", 8},
+        // Rows go while the view is at the end: the rows above come back.
+        {"two rows deleted", [&] { g->DeleteRow(12); g->DeleteRow(11); }, "2 qty", 6},
+        {"the bar's down arrow after", [&] { down_arrow(); }, "2 qty", 6},
+        {"the bar's up arrow after", [&] { up_arrow(); }, "2 qty", 5},
+        {"the wheel far down after", [&] { user.wheel(*g, x_of("name"), y_of(5), -10); }, "2 qty", 6},
+        {"the control made taller", [&] { g->Resize(g->Width(), 76 * 8 + Bars); }, "2 qty", 4},
+        {"all but four rows gone", [&] { while (g->RowCount().get() > 4) g->DeleteRow(5); }, "2 qty", 1},
+        {"Down after", [&] { user.press(Down); }, "3 qty", 1},
+        {"the lower bar's left arrow", [&] { left_arrow(); }, "3 qty", 1},
+    };
+    for (const Step& s : steps) {
+        const int h_before = g->core().hscroll();
+        s.act();
+        EXPECT_EQ(where(), s.where) << s.what;
+        EXPECT_EQ(g->core().first_visible_row(), s.first) << s.what;
+        // The lower bar's arrows scroll the columns a step each way.
+        const std::string what = s.what;
+        if (what == "the lower bar's right arrow") {
+            EXPECT_GT(g->core().hscroll(), h_before);
+        }
+        if (what == "the lower bar's left arrow") {
+            EXPECT_LT(g->core().hscroll(), h_before);
+        }
+        const std::vector<gfx::Rgb> cycle = cycle_pixels(*w, *g);
+        if (what == "two rows deleted") {
+            EXPECT_TRUE(ui::write_png(w->surface(), rt::String::from_utf8(::testing::TempDir() + "dw_walk_rows_deleted.png")));
+        }
+        const std::vector<gfx::Rgb> whole = whole_pixels(*g);
+        ASSERT_EQ(cycle.size(), whole.size()) << s.what;
+        EXPECT_TRUE(cycle == whole) << s.what;
+    }
+    EXPECT_FALSE(g->core().vscroll_bar_shown());
+    EXPECT_TRUE(g->has_focus());
+}
+
 // --- the pointer in the open edit field -------------------------------------------
 
 TEST_F(ControlInput, ThePointerWorksTheOpenFieldAsInAnEdit) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/render.h"
 #include "platform/datawindow/tests/fixtures.h"
@@ -210,6 +213,74 @@ TEST_F(Grid, PagesAndPreview) {
     d.Reset();
     EXPECT_EQ(d.evaluate("page()", 1), "0");
     EXPECT_EQ(d.evaluate("pagecount()", 1), "0");
+}
+
+// Scrolled to the end, the first row shown never lies past the last page,
+// whatever changed the rows, the size or the bands: rows that come to fit
+// come back into view at once, and scrollvertical tells where the view
+// starts now (once, and only when it moved).
+TEST_F(Grid, TheFirstRowShownNeverLiesPastTheLastPage) {
+    DataWindow other;
+    ASSERT_TRUE(other.set_dataobject("d_goods"));
+    using Firsts = std::vector<long>;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        long first;    // of 30 rows, ten to a page: the last page starts at 21
+        Firsts told;   // the first rows scrollvertical told of, in order
+    } cases[] = {
+        {"the last row deleted", [&] { d.DeleteRow(30); }, 20, {20}},
+        {"a row above the view deleted", [&] { d.DeleteRow(5); }, 20, {20}},
+        {"the current row deleted until the rows fit", [&] { while (d.RowCount() > 10) d.DeleteRow(0); }, 1,
+         {20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"rows discarded", [&] { d.RowsDiscard(1, 5, dw::Buffer::Primary); }, 16, {16}},
+        {"rows discarded until they fit", [&] { d.RowsDiscard(1, 25, dw::Buffer::Primary); }, 1, {1}},
+        {"rows moved to the delete buffer",
+         [&] { d.RowsMove(26, 30, dw::Buffer::Primary, d, 1, dw::Buffer::Delete); }, 16, {16}},
+        {"rows moved to another DataWindow",
+         [&] { d.RowsMove(1, 4, dw::Buffer::Primary, other, 1, dw::Buffer::Primary); }, 17, {17}},
+        {"rows filtered out", [&] { d.SetFilter("qty > 4"); d.Filter(); }, 17, {17}},
+        {"the control made taller", [&] { d.set_size(2000, 76 + 76 * 15); }, 16, {16}},
+        {"the control made tall enough for all", [&] { d.set_size(2000, 76 + 76 * 40); }, 1, {1}},
+        {"the header band made lower", [&] { d.modify("DataWindow.Header.Height=0"); }, 20, {20}},
+        {"the rows made lower", [&] { d.modify("DataWindow.Detail.Height=38"); }, 11, {11}},
+        {"a footer band made lower", [&] {
+             d.modify("DataWindow.Footer.Height=152");
+             d.ScrollToRow(30);  // eight rows to a page: from 23
+             d.modify("DataWindow.Footer.Height=0");
+         }, 21, {23, 21}},
+        {"the rows reset", [&] { d.Reset(); }, 1, {1}},
+        {"a row inserted: the view stays", [&] { d.InsertRow(0); }, 21, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(d.set_dataobject("d_goods"));
+        d.set_size(2000, 76 + 76 * 10);
+        for (int i = 1; i <= 30; ++i) d.SetItem(d.InsertRow(0), "qty", Value::number(i));
+        d.ScrollToRow(30);
+        ASSERT_EQ(d.first_visible_row(), 21);
+        Firsts told;
+        d.events().scrollvertical = [&](long pos) {
+            const dw::Band* detail = d.definition().band("detail");
+            told.push_back(pos / (detail ? detail->height() : 1) + 1);
+            return 0L;
+        };
+        c.change();
+        EXPECT_EQ(d.first_visible_row(), c.first);
+        EXPECT_LE(d.first_visible_row(), d.max_first_row());
+        EXPECT_EQ(told, c.told);
+        d.events().scrollvertical = nullptr;
+    }
+    // A script's page turns stop at the last page, whole: 30 rows from 15,
+    // then at its end.
+    ASSERT_TRUE(d.set_dataobject("d_goods"));
+    d.set_size(2000, 76 + 76 * 10);
+    for (int i = 1; i <= 30; ++i) d.InsertRow(0);
+    d.scroll_view(15);
+    EXPECT_EQ(d.ScrollNextPage(), 21);
+    EXPECT_EQ(d.GetRow(), 25);
+    EXPECT_EQ(d.first_visible_row(), 21);
+    EXPECT_EQ(d.ScrollNextPage(), 21);
 }
 
 TEST(Groups, GroupBandsUnderThePointer) {

@@ -337,6 +337,40 @@ TEST_F(TreeViewInput, TypingSelectsTheNextItemByItsLabel) {
     }
 }
 
+// One letter typed again and again goes round the items it begins, as the
+// system's tree view does; another letter, or a pause, starts over.
+TEST_F(TreeViewInput, TheSameLetterAgainGoesToTheNextItemItBegins) {
+    tv.DeleteItem(0);
+    for (const char* text : {"Apple", "aardvark", "Banana", "avocado", "螺栓", "螺母", "螺丝刀"}) {
+        ui::TreeViewItem item;
+        item.Label = text;
+        tv.InsertItemLast(0, item);
+    }
+    tv.SetFocus();
+    struct Step {
+        const char* typed;
+        int pause_ms;
+        const char* selected;
+    } steps[] = {
+        {"a", 0, "Apple"},
+        {"a", 100, "aardvark"},  // not a label beginning "aa": the next "a"
+        {"a", 100, "avocado"},
+        {"a", 100, "Apple"},      // round again
+        {"p", 100, "Apple"},      // "aaaap": nothing, the selection stays
+        {"b", 2000, "Banana"},
+        {"螺", 2000, "螺栓"},
+        {"螺", 100, "螺母"},      // a Chinese character the same way
+        {"螺", 100, "螺丝刀"},
+        {"a", 2000, "Apple"},
+        {"v", 100, "avocado"},   // "av"
+    };
+    for (const Step& s : steps) {
+        user.advance(s.pause_ms);
+        user.type(s.typed);
+        EXPECT_EQ(w->selected(), s.selected) << s.typed;
+    }
+}
+
 TEST_F(TreeViewInput, TheClickHitsTheRowAsDrawn) {
     user.double_click_item(tv, "五金");
     user.click_item(tv, "螺母");
