@@ -64,6 +64,11 @@ void paint_window(Window& w, gfx::Rect region) {
         w.pass_region_ = region;
         w.deliver_message(msg::Paint, 0, 0);
         if (ref.valid()) paint_children(w, region);
+        // A dropped list lies above every control.
+        if (Control* f = ref.valid() ? w.GetFocus() : nullptr; f && f->Visible()) {
+            gfx::Canvas c(w.surface(), gfx::Point{0, 0}, region);
+            f->paint_dropped(c);
+        }
         if (ref.valid()) {
             w.pass_region_ = outer;
             --w.painting_;
