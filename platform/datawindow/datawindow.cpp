@@ -703,9 +703,9 @@ std::uint64_t DataWindow::shown_digest() const {
     mix(edit_.sel_len);
     mix(static_cast<std::uint64_t>(drop_.row));
     mix(static_cast<std::uint64_t>(drop_.column));
-    mix(static_cast<std::uint64_t>(drop_.highlighted));
-    mix(static_cast<std::uint64_t>(drop_.top));
-    mix(drop_.items.size());
+    mix(static_cast<std::uint64_t>(drop_.list.highlighted()));
+    mix(static_cast<std::uint64_t>(drop_.list.top()));
+    mix(static_cast<std::uint64_t>(drop_.list.count()));
     mix(redraw_);
     return h;
 }

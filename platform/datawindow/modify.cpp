@@ -99,7 +99,7 @@ bool has_property(const std::string& kind, const std::string& p) {
         return listed({"limit", "case", "allowedit", "autohscroll", "vscrollbar", "useasborder", "showlist"}, sub);
     if (family == "dddw")
         return listed({"name", "displaycolumn", "datacolumn", "percentwidth", "limit", "case", "allowedit",
-                       "autohscroll", "autoretrieve", "vscrollbar", "hscrollbar", "useasborder", "showlist"},
+                       "autohscroll", "autoretrieve", "vscrollbar", "hscrollbar", "useasborder", "showlist", "lines"},
                       sub);
     if (family == "checkbox") return listed({"on", "off", "other", "text", "threestates", "lefttext"}, sub);
     return sub == "columns";
@@ -326,6 +326,10 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
         if (sub == "limit") {
             auto n = parse_number(value);
             if (!n || *n < 0) return "invalid limit \"" + value + "\"";
+        }
+        if (sub == "lines") {
+            auto n = parse_number(value);
+            if (!n || *n < 0 || *n > 32767) return "invalid lines \"" + value + "\"";
         }
     }
     // The update settings, which Update reads from the column's definition.

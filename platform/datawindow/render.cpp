@@ -832,6 +832,12 @@ void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
     marks(to.top, area.height, [&](int y, int len) { c.line({ruler - len, y}, {ruler - 1, y}, pen); });
 }
 
+gfx::FontSpec screen_font(DataWindow& d, const std::string& object, long row) {
+    const DwObject* o = d.definition().object(object);
+    if (!o) return gfx::FontSpec{"Arial", -12, 400};
+    return font_of(d, *o, row, Px(BandPlace{}));
+}
+
 }  // namespace dw
 
 namespace ui {
