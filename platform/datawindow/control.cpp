@@ -163,7 +163,7 @@ void DataWindowControl::sync_list() {
         if (!now.empty()) w->invalidate_region(now);
     }
     list_shown_ = now;
-    if (l) {
+    if (l && !core_.drop_down()->with_focus) {
         // The list has the pointer while it is down, as the system's list window.
         list_capture_ = true;
         if (desktop().capture() != this) desktop().set_capture(this);
@@ -262,8 +262,9 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
     if (core_.GetColumn() != col && core_.SetColumn(col) < 0) return;
     // The item acts on the press (a check box toggles, a list opens) unless
     // the press began a drag.
+    // A list ShowList showed as the press brought the focus stays.
     if (self.valid() && core_.GetRow() == row && core_.GetColumn() == col && desktop().dragged() != this &&
-        !(row == closed_row && col == closed_col))
+        !(row == closed_row && col == closed_col) && !(core_.drop_down() && core_.drop_down()->with_focus))
         core_.press_item(x, y);
     // In the open field the press places the caret between whole
     // characters, Shift extends the selection, as in an edit.
@@ -283,6 +284,8 @@ void DataWindowControl::on_lbutton_up(int x, int y, std::uint32_t) {
         selecting_ = false;
         if (l->release(p.x, p.y) == DroppedList::Outcome::Chosen) core_.choose(l->highlighted());
         else core_.tell_shown();
+        // A list that holds no capture lets go of the one its bar's thumb took.
+        if (!list_capture_ && desktop().capture() == this) desktop().set_capture(nullptr);
         sync_list();
         return;
     }

@@ -98,6 +98,7 @@ public:
     // The open list of the current item (ui::DroppedList) above the
     // window's controls, while the control has the focus.
     void paint_dropped(gfx::Canvas& c) override;
+    gfx::Rect dropped_rect() const override { return list_shown_; }
     // The open list as it shows (placed for the control as it is now), or
     // nullptr when none shows.
     const DroppedList* shown_list();
@@ -139,9 +140,9 @@ private:
     // of the control).
     std::size_t field_offset(int x);
     // The open list of the current item shows while the control has the
-    // focus: placed under the item (above it where the window ends), it
-    // holds the mouse capture, so every press, release and move comes to
-    // it; the window repaints where it lay and where it lies.
+    // focus: placed under the item (above it where the screen ends); one
+    // the user dropped holds the mouse capture, so every press, release and
+    // move comes to it; the window repaints where it lay and where it lies.
     DroppedList* list_showing();
     void place_list();
     void sync_list();

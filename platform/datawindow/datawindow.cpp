@@ -341,8 +341,12 @@ void DataWindow::item_focus_moved() {
     // A list shown whenever its item has the focus opens now.
     if (current_row_ != row || current_col_ != col) return;
     std::string style = edit_style(col);
-    if ((style == "ddlb" || style == "dddw") && lower_ascii(column_prop(col, style + ".showlist")) == "yes")
-        open_drop_down();
+    if ((style == "ddlb" || style == "dddw") && lower_ascii(column_prop(col, style + ".showlist")) == "yes" &&
+        open_drop_down() == 1) {
+        // Shown with the focus: the control lets go of the pointer again.
+        drop_.with_focus = true;
+        if (events_.shown) events_.shown();
+    }
 }
 
 int DataWindow::SetRow(long row) {

@@ -82,6 +82,11 @@ struct DropDownList {
     // The item's box and the list's width, in layout units of the control.
     int x = 0, y = 0, width = 0, height = 0, list_width = 0;
     bool scroll_bar = false;  // the edit style's VScrollBar
+    // Opened by ShowList as the item got the focus: it shows while the item
+    // has the focus and holds no capture (a click elsewhere acts where it
+    // lands).  A list the user drops holds it (a click outside only closes
+    // it).
+    bool with_focus = false;
     ui::DroppedList list;
     // The data value of item `index` (1-based).
     std::function<std::string(long index)> data;

@@ -319,8 +319,10 @@ public:
     virtual int hit_height() const { return Height(); }
     // What the control shows above every control of its window (a dropped
     // list): the paint pass draws it last, for the focused control, on
-    // the window's client area.
+    // the window's client area (the screen's picture draws all of it, also
+    // past the window's edge); the pointer finds the control there first.
     virtual void paint_dropped(gfx::Canvas& /*window*/) {}
+    virtual gfx::Rect dropped_rect() const { return {}; }  // pixels of the window's client area
     // Drag hooks on a possible drop target.
     virtual void drag_enter(Control& source);
     virtual void drag_within(Control& source, int x, int y);

@@ -393,6 +393,7 @@ public:
     int hit_height() const override;
     void paint(gfx::Canvas& c) override;
     void paint_dropped(gfx::Canvas& c) override;
+    gfx::Rect dropped_rect() const override { return list_.rect(); }
     // The selected text of the field.
     rt::String SelectedText() const;
 

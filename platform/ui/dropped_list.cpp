@@ -118,7 +118,13 @@ void DroppedList::place(gfx::Rect field, int width, int line_height, gfx::Rect b
         above_ = above > below;
         lines = std::clamp((std::max(below, above) - 2 * kBorder) / line_, 1, want);
     }
+    const int before = shown_;
     shown_ = lines;
+    // Placed with other lines than before, it shows its highlight.
+    if (before != lines && highlighted_ > 0) {
+        if (highlighted_ < top_) top_ = highlighted_;
+        if (highlighted_ >= top_ + lines) top_ = highlighted_ - lines + 1;
+    }
     const int height = lines * line_ + 2 * kBorder;
     width = std::max(width, 2 * kBorder + 1);
     int left = field.left;
@@ -137,13 +143,13 @@ void DroppedList::place(gfx::Rect field, int width, int line_height, gfx::Rect b
 gfx::Rect DroppedList::room(const Control& owner) {
     Window* w = owner.window();
     if (!w) return {};
-    const gfx::Rect client = w->surface_rect();
+    // The screen, in the pixels of the window's client area: a dropped list
+    // reaches past its window as the system's does.
     auto& env = rt::Application::current().environment();
     const int sw = env.ScreenWidth.is_null() ? 1024 : env.ScreenWidth.get();
     const int sh = env.ScreenHeight.is_null() ? 768 : env.ScreenHeight.get();
     const int ox = lu_to_px_x(w->screen_x()), oy = lu_to_px_y(w->screen_y());
-    const gfx::Rect on_screen = client.intersect(gfx::Rect{-ox, -oy, sw - ox, sh - oy});
-    return on_screen.empty() ? client : on_screen;
+    return gfx::Rect{-ox, -oy, sw - ox, sh - oy};
 }
 
 gfx::Rect DroppedList::rows() const {

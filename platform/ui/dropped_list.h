@@ -6,12 +6,12 @@
 // it before each use, takes the mouse capture while it is open (so every
 // press, release and move comes to it, as to the system's list window) and
 // acts on what each input comes to:
-//   - where it drops: under the field, or above it where the space it may
-//     take ends below (the window's client area, within the screen), over
-//     whatever lies there; as many lines as the owner asks for and its items
-//     need, fewer where the space ends; a vertical scroll bar (ui::ScrollBar)
-//     along its right edge when it holds more items than it shows and the
-//     owner allows one;
+//   - where it drops: under the field, or above it where the screen ends
+//     below, over whatever lies there, past its window's edge too; as many
+//     lines as the owner asks for and its items need, fewer where the
+//     screen ends both ways; a vertical scroll bar (ui::ScrollBar) along its
+//     right edge when it holds more items than it shows and the owner
+//     allows one;
 //   - keys: Up and Down (also Left and Right, Home and End where the field
 //     takes no typing), Page Up and Page Down move the highlight and scroll
 //     it into view; Enter chooses the highlighted item (closes without one);
@@ -98,8 +98,8 @@ public:
     // room with fewer lines; moved left to stay inside.  `bar`: a scroll bar
     // when it holds more than it shows.  Texts in `font`.
     void place(gfx::Rect field, int width, int line_height, gfx::Rect bounds, bool bar, const gfx::FontSpec& font);
-    // The space a list of the control may take: its window's client area,
-    // within the screen (pixels of the client area).
+    // The space a list of the control may take: the screen, in the pixels of
+    // its window's client area.
     static gfx::Rect room(const Control& owner);
     // Where it lies (pixels of the window's client area); empty when closed.
     gfx::Rect rect() const { return open_ ? rect_ : gfx::Rect{}; }

@@ -253,28 +253,53 @@ TEST_F(DropDownColumns, AClickOutsideClosesTheListAndGoesNoFurther) {
     EXPECT_TRUE(g->changes.empty());
 }
 
-TEST_F(DropDownColumns, AListDropsAboveItsItemWhereTheWindowEnds) {
-    open(560);  // the window ends a little below the grid
+TEST_F(DropDownColumns, AListDropsAboveItsItemWhereTheScreenEnds) {
+    open(560);
+    // At the screen's bottom.
+    auto& env = app.environment();
+    const int screen_h = env.ScreenHeight.is_null() ? 768 : env.ScreenHeight.get();
+    app.dispatch([&] { w->Move(0, rt::px_to_lu_y(screen_h) - w->Height()); });
     user.click(*g, 700, 76 * 4 + 38);  // row 4's unit
     const ui::DroppedList* l = list();
     ASSERT_NE(l, nullptr);
     EXPECT_TRUE(l->above());
     EXPECT_EQ(l->lines(), 3);
-    EXPECT_FALSE(l->has_bar());
+    EXPECT_FALSE(l->has_bar());  // DDLB.VScrollBar is no
     EXPECT_TRUE(cycle_shows_a_repaint(*w));
     EXPECT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "ddlb_above.png")));
     const auto [x, y] = item_point(2);
     user.click(*g, x, y);
     EXPECT_EQ(g->changes, std::vector<std::string>{"4 unit=B"});
-    // The goods list of row 4 has no room for ten lines either way: it
-    // shows as many as fit, with its bar.
+    // The goods list of row 4 too, all its ten lines.
     user.click(*g, 300, 76 * 4 + 38);
     ASSERT_NE(list(), nullptr);
-    EXPECT_LT(list()->lines(), 10);
-    EXPECT_GE(list()->lines(), 1);
+    EXPECT_TRUE(list()->above());
+    EXPECT_EQ(list()->lines(), 10);
     EXPECT_TRUE(list()->has_bar());
-    EXPECT_GE(list()->rect().top, 0);
-    EXPECT_LE(list()->rect().bottom, w->surface().height());
+}
+
+// A list ShowList shows as its item gets the focus holds no capture: a
+// click elsewhere acts where it lands, a click on one of its items chooses.
+TEST_F(DropDownColumns, AListShownWithTheFocusLetsClicksElsewhereAct) {
+    open(2000);
+    ASSERT_EQ(g->Modify("unit.ddlb.showlist=yes").str(), "");
+    user.click(*g, 700, 76 + 38);  // row 1's unit: shown as it gets the focus
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(ui::GetCapture(), nullptr);
+    // A click on an item, through the window as a user clicks.
+    const auto [x, y] = item_point(3);
+    user.click_at(*w, x, y);
+    EXPECT_EQ(g->changes, std::vector<std::string>{"1 unit=J"});
+    // Shown again on the item: the button below is pressed by a click.
+    g->SetColumn(rt::String("qty"));
+    EXPECT_EQ(ui::GetCapture(), nullptr);
+    g->SetColumn(rt::String("unit"));
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(ui::GetCapture(), nullptr);
+    EXPECT_TRUE(g->core().drop_down() && g->core().drop_down()->with_focus);
+    user.click(*w->cb_save);
+    EXPECT_EQ(w->clicks, std::vector<std::string>{"cb_save"});
+    EXPECT_EQ(list(), nullptr);
 }
 
 }  // namespace

@@ -352,22 +352,88 @@ TEST_F(DroppedLists, AClickOutsideClosesItAndGoesNoFurther) {
     EXPECT_TRUE(cycle_shows_a_repaint(*w));
 }
 
-TEST_F(DroppedLists, ItDropsAboveWhereTheWindowEnds) {
+TEST_F(DroppedLists, ItDropsPastTheWindowsEdgeAndAboveWhereTheScreenEnds) {
     Stock& d = *w->ddlb_low;
+    // The window near the screen's top: the list drops below, past the
+    // window's bottom edge; the screen's picture shows all of it.
     user.click(d);
     ASSERT_TRUE(d.dropped());
     const ui::DroppedList& l = d.dropped_list();
+    EXPECT_FALSE(l.above());
+    EXPECT_EQ(l.rect().top, d.surface_rect().top + ui::lu_to_px_y(d.hit_height()));
+    EXPECT_GT(l.rect().bottom, w->surface().height());
+    EXPECT_EQ(l.lines(), 5);
+    EXPECT_FALSE(l.has_bar());
+    const gfx::Surface screen = ui::render_screen();
+    EXPECT_TRUE(ui::write_png(screen, rt::String::from_utf8(::testing::TempDir() + "dropped_list_past_the_window.png")));
+    const int sx = ui::lu_to_px_x(w->screen_x()), sy = ui::lu_to_px_y(w->screen_y());
+    const auto [lx, ly] = item_point(d, 5);
+    const int px = d.surface_rect().left + ui::lu_to_px_x(lx), py = d.surface_rect().top + ui::lu_to_px_y(ly);
+    ASSERT_GT(py, w->surface().height());  // the last item lies below the window
+    EXPECT_EQ(screen.pixel(sx + px + 40, sy + py), ui::to_gfx(ui::sys_colour(5)));
+    // Its items there take clicks.
+    user.click(d, lx, ly);
+    EXPECT_EQ(d.chosen, std::vector<int>{5});
+    EXPECT_EQ(d.Text.str(), "Row 05");
+
+    // The window at the screen's bottom: the list drops above its field.
+    auto& env = app.environment();
+    const int screen_h = env.ScreenHeight.is_null() ? 768 : env.ScreenHeight.get();
+    app.dispatch([&] { w->Move(0, ui::px_to_lu_y(screen_h) - w->Height()); });
+    user.click(d);
+    ASSERT_TRUE(d.dropped());
     EXPECT_TRUE(l.above());
     EXPECT_EQ(l.rect().bottom, d.surface_rect().top);
     EXPECT_EQ(l.lines(), 5);
-    EXPECT_FALSE(l.has_bar());
     EXPECT_TRUE(cycle_shows_a_repaint(*w));
     picture(*w, "dropped_list_above.png");
     const auto [x, y] = item_point(d, 4);
     EXPECT_LT(y, 0);  // above the control
     user.click(d, x, y);
-    EXPECT_EQ(d.chosen, std::vector<int>{4});
+    EXPECT_EQ(d.chosen, (std::vector<int>{5, 4}));
     EXPECT_EQ(d.Text.str(), "Row 04");
+}
+
+// Where neither side has room for every line, it takes the side with more,
+// with the lines that fit; it moves left to stay on the screen.
+TEST(DroppedListPlace, TheSideWithMoreRoomAndTheLinesThatFit) {
+    rt::Application app;
+    ui::DroppedList l;
+    l.open([] { return 100L; }, [](long i) { return "item " + std::to_string(i); }, 0, 20);
+    const gfx::FontSpec font{"Arial", -12, 400};
+    struct Case {
+        gfx::Rect field;
+        gfx::Rect bounds;
+        bool above;
+        int lines;
+        int left;
+    } cases[] = {
+        {{10, 100, 110, 120}, {0, 0, 400, 600}, false, 20, 10},  // room below
+        {{10, 500, 110, 520}, {0, 0, 400, 600}, true, 20, 10},   // room above only
+        {{10, 80, 110, 100}, {0, 0, 400, 200}, false, 4, 10},    // 100 below, 80 above
+        {{10, 120, 110, 140}, {0, 0, 400, 200}, true, 5, 10},    // 60 below, 120 above
+        {{350, 100, 450, 120}, {0, 0, 400, 600}, false, 20, 300},  // moved left
+    };
+    for (const Case& c : cases) {
+        l.place(c.field, 100, 20, c.bounds, true, font);
+        EXPECT_EQ(l.above(), c.above) << c.field.top;
+        EXPECT_EQ(l.lines(), c.lines) << c.field.top;
+        EXPECT_EQ(l.rect().left, c.left) << c.field.top;
+        EXPECT_TRUE(l.has_bar());
+        EXPECT_GE(l.rect().top, c.bounds.top);
+        EXPECT_LE(l.rect().bottom, c.bounds.bottom);
+    }
+    // The highlight stays in view as the lines change; the wheel may
+    // scroll it out of view.
+    l.highlight(100);
+    EXPECT_EQ(l.top(), 81);
+    l.place({10, 80, 110, 100}, 100, 20, {0, 0, 400, 200}, true, font);
+    EXPECT_EQ(l.lines(), 4);
+    EXPECT_EQ(l.top(), 97);
+    l.wheel(2);
+    l.place({10, 80, 110, 100}, 100, 20, {0, 0, 400, 200}, true, font);
+    EXPECT_EQ(l.top(), 91);
+    EXPECT_EQ(l.highlighted(), 100);
 }
 
 TEST_F(DroppedLists, AnEditableListDropsFromItsArrowAndFollowsTheTyping) {
