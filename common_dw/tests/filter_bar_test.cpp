@@ -454,6 +454,47 @@ TEST_F(FilterBarTest, TheValueBoxPastesByTheMenuAndTakesItBack) {
     EXPECT_EQ(take_boxes(), Lines{});
 }
 
+// The column list drops over the DataWindow below the bar: a click on one
+// of its items chooses the column the search then takes; Esc closes it
+// alone, and the grid below takes the next click.
+TEST_F(FilterBarTest, TheColumnListDropsOverTheGridAndAClickChooses) {
+    bar->uf_regdw(*dw);
+    ui::DropDownListBox& list = *bar->ddlb_column;
+    user.click(list);
+    ASSERT_TRUE(list.dropped());
+    const ui::DroppedList& l = list.dropped_list();
+    EXPECT_EQ(l.count(), 7);
+    EXPECT_EQ(l.lines(), 7);  // its height holds them all
+    EXPECT_FALSE(l.has_bar());
+    EXPECT_GT(l.rect().bottom, dw->surface_rect().top + 40);  // over the grid
+    const gfx::Surface dropped = ui::render_window(*w);
+    ASSERT_TRUE(ui::write_png(dropped, rt::String::from_utf8(::testing::TempDir() + "uo_dw_cx_dropped.png")));
+    // 数量 is the fourth item.
+    const gfx::Rect r = l.rect(), at = list.surface_rect();
+    const int line = (r.height() - 2) / l.lines();
+    user.click(list, rt::px_to_lu_x(r.left + 10 - at.left), rt::px_to_lu_y(r.top + 1 + 3 * line + line / 2 - at.top) + 1);
+    EXPECT_FALSE(list.dropped());
+    EXPECT_EQ(list.Text.str(), "数量");
+    user.click(*bar->sle_1);
+    user.type("9");
+    user.press(13);
+    EXPECT_EQ(filter(), "qty ='9'");
+    EXPECT_EQ(names(), Lines{"XABCX"});
+    // Dropped by F4, moved by the keys; Esc closes it and the choice stays.
+    list.SetFocus();
+    user.press(115);
+    ASSERT_TRUE(list.dropped());
+    user.press(40);
+    user.press(27);
+    EXPECT_FALSE(list.dropped());
+    EXPECT_EQ(list.Text.str(), "数量");
+    // The grid below takes a click.
+    ASSERT_EQ(dw->RowCount().get(), 1);
+    user.click_at(*w, 200, 120 + 76 + 30);
+    EXPECT_TRUE(dw->has_focus());
+    EXPECT_EQ(take_boxes(), Lines{});
+}
+
 TEST_F(FilterBarTest, Picture) {
     bar->uf_regdw(*dw);
     search(1, "包含", "abc");

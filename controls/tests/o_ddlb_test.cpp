@@ -11,6 +11,7 @@
 #include "host/test_host.h"
 #include "platform/runtime/application.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/window.h"
 #include "platform/win32/win32.h"
 
@@ -276,6 +277,83 @@ TEST_F(Lists, MouseMovesAreRelayedToTheApplicationsTooltip) {
     EXPECT_EQ(relays[0].numbers[1], 1031);  // TTM_RELAYEVENT
     ASSERT_TRUE(win32::tooltips().visible_tip());
     EXPECT_EQ(win32::tooltips().visible_tip()->text, "选择分类");
+}
+
+// A programmer's window: a list of kinds read from a table, and an edit
+// that lies under the list's dropped height.
+class w_kinds : public ui::Window {
+public:
+    controls::o_ddlb* ddlb_kind = add<controls::o_ddlb>("ddlb_kind");
+    ui::SingleLineEdit* sle_note = add<ui::SingleLineEdit>("sle_note");
+    w_kinds() {
+        set_size(2400, 1800);
+        ddlb_kind->Move(40, 40);
+        sle_note->Move(40, 400);
+        sle_note->Resize(700, 90);
+        sle_note->TabOrder = 20;
+    }
+};
+
+TEST_F(Lists, AListOverATableDropsItsItemsAndAnEditBelowItTakesClicks) {
+    db::Transaction& t = *h->sqlca;
+    ASSERT_EQ(t.ExecuteImmediate("CREATE TABLE kinds (k char(10), n integer)"), 0);
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_EQ(t.ExecuteSQL("INSERT INTO kinds VALUES (?, ?)", {rt::String("种类" + std::to_string(i)), rt::Long(i)}), 0);
+    ASSERT_EQ(t.Commit(), 0);
+    auto k = ui::OpenNew<w_kinds>();
+    controls::o_ddlb& d = *k->ddlb_kind;
+    int doubles = 0;
+    d.on("dblclicked", [&] { ++doubles; });
+    d.uf_getlist(d, "select k from kinds order by n");
+    ASSERT_EQ(d.TotalItems().get(), 40);
+
+    // Closed, the list is its field: the edit below takes the click.
+    user.click_at(*k, 100, 430);
+    EXPECT_TRUE(k->sle_note->has_focus());
+    EXPECT_FALSE(d.dropped());
+
+    // A click drops the list over the edit, with its bar.
+    app.advance(1000);
+    user.click(d);
+    ASSERT_TRUE(d.dropped());
+    const ui::DroppedList& l = d.dropped_list();
+    EXPECT_EQ(l.count(), 40);
+    EXPECT_TRUE(l.has_bar());
+    EXPECT_GT(l.lines(), 10);
+    EXPECT_TRUE(l.rect().contains(k->sle_note->surface_rect().left + 20, k->sle_note->surface_rect().top + 10));
+    EXPECT_TRUE(ui::write_png(ui::render_window(*k), rt::String::from_utf8(::testing::TempDir() + "o_ddlb_dropped.png")));
+    // The wheel scrolls it; a click on an item chooses that item.
+    user.wheel(d, 100, 20, -3);
+    EXPECT_EQ(l.top(), 10);
+    const gfx::Rect r = l.rect(), at = d.surface_rect();
+    const int line = (r.height() - 2) / l.lines();
+    user.click(d, rt::px_to_lu_x(r.left + 10 - at.left),
+               rt::px_to_lu_y(r.top + 1 + 2 * line + line / 2 - at.top) + 1);  // the third line: item 12
+    EXPECT_FALSE(d.dropped());
+    EXPECT_EQ(d.Text.str(), "种类12");
+    EXPECT_EQ(d.curindex.get(), 12);
+    // The click that dropped it and this one: two clicks of the control.
+    user.pump();
+    EXPECT_EQ(doubles, 0);
+
+    // Two quick clicks on the field drop the list and close it: one double click.
+    app.advance(1000);
+    user.click(d);
+    EXPECT_TRUE(d.dropped());
+    app.advance(100);
+    user.click(d);
+    user.pump();
+    EXPECT_FALSE(d.dropped());
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(d.curindex.get(), 12);
+    // Focused and closed, the wheel over it steps the choice.
+    user.wheel(d, 100, 20, -1);
+    EXPECT_EQ(d.Text.str(), "种类13");
+    EXPECT_EQ(d.curindex.get(), 13);
+    // The edit below still takes a click.
+    user.click_at(*k, 100, 430);
+    EXPECT_TRUE(k->sle_note->has_focus());
+    ui::Close(k.get());
 }
 
 class w_keyman : public ui::Window {

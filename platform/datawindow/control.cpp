@@ -7,6 +7,7 @@
 #include "platform/runtime/application.h"
 #include "platform/runtime/messagebox.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/window.h"
 
 namespace ui {
 
@@ -50,8 +51,12 @@ DataWindowControl::DataWindowControl() {
         return s ? dragleave(*s) : rt::no_value;
     });
     on("scrollvertical", [this](const rt::Args& a) { return scrollvertical(arg_int(a, 0)); });
-    // What the DataWindow shows changed: the control is painted again.
-    core_.events().shown = [this] { InvalidateRect(); };
+    // What the DataWindow shows changed: the control is painted again, and
+    // its open list.
+    core_.events().shown = [this] {
+        InvalidateRect();
+        sync_list();
+    };
     core_.set_hscroll_bar([this] { return hscroll_bar_height(); });
     core_.set_vscroll_bar([this] { return vscroll_bar_width(); });
     core_.events().scrollvertical = [this](long pos) {
@@ -118,7 +123,71 @@ rt::String DataWindowControl::GetBandAtPointer() {
     return DwApi::GetBandAtPointer();
 }
 
+// --- the open list ------------------------------------------------------------------
+
+gfx::Point DataWindowControl::window_px(int x, int y) const {
+    const gfx::Rect r = surface_rect();
+    return gfx::Point{r.left + lu_to_px_x(x), r.top + lu_to_px_y(y)};
+}
+
+DroppedList* DataWindowControl::list_showing() {
+    DroppedList* l = core_.dropped_list();
+    return l && is_valid() && has_focus() && Visible() && window() ? l : nullptr;
+}
+
+const DroppedList* DataWindowControl::shown_list() {
+    DroppedList* l = list_showing();
+    if (l) place_list();
+    return l;
+}
+
+void DataWindowControl::place_list() {
+    DroppedList* l = core_.dropped_list();
+    const dw::DropDownList* d = core_.drop_down();
+    if (!l || !d) return;
+    // The item's box as the control draws it, inside its border.
+    const gfx::Point at = window_px(d->x, d->y);
+    const int frame = frame_px();
+    const gfx::Rect field = gfx::Rect::xywh(at.x + frame, at.y + frame, lu_to_px_x(d->width), lu_to_px_y(d->height));
+    const std::string column = d->column >= 1 && d->column <= static_cast<int>(core_.definition().columns.size())
+                                   ? core_.definition().columns[static_cast<std::size_t>(d->column - 1)].name
+                                   : std::string();
+    const gfx::FontSpec font = dw::screen_font(core_, column, d->row);
+    const int line = std::max(field.height(), gfx::line_height(font) + 2);
+    l->place(field, lu_to_px_x(d->list_width), line, DroppedList::room(*this), d->scroll_bar, font);
+}
+
+void DataWindowControl::sync_list() {
+    DroppedList* l = list_showing();
+    if (l) place_list();
+    const gfx::Rect now = l ? l->rect() : gfx::Rect{};
+    if (Window* w = window()) {
+        if (!list_shown_.empty()) w->invalidate_region(list_shown_);
+        if (!now.empty()) w->invalidate_region(now);
+    }
+    list_shown_ = now;
+    if (l && !core_.drop_down()->with_focus) {
+        // The list has the pointer while it is down, as the system's list window.
+        list_capture_ = true;
+        if (desktop().capture() != this) desktop().set_capture(this);
+    } else if (list_capture_) {
+        list_capture_ = false;
+        if (desktop().capture() == this) desktop().set_capture(nullptr);
+    }
+}
+
+void DataWindowControl::paint_dropped(gfx::Canvas& c) {
+    if (const DroppedList* l = shown_list()) l->paint(c);
+}
+
 void DataWindowControl::on_mouse_move(int x, int y, std::uint32_t flags) {
+    if (DroppedList* l = list_showing()) {
+        // Over the open list the highlight follows the pointer.
+        place_list();
+        const gfx::Point p = window_px(x, y);
+        if (l->move(p.x, p.y)) core_.tell_shown();
+        return;
+    }
     if (bar_drag(x, y)) return;
     if (!Enabled()) return;
     rt::Ref<Control> self(this);
@@ -137,21 +206,34 @@ std::size_t DataWindowControl::field_offset(int x) {
 }
 
 void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
+    long closed_row = 0;  // the item whose list this press closed
+    int closed_col = 0;
+    if (DroppedList* l = list_showing()) {
+        // The open list lies over everything: a press on it highlights an
+        // item (its release chooses) or works its bar; one elsewhere closes
+        // it first (on its own item, only that), and one outside the
+        // DataWindow goes no further.
+        place_list();
+        const gfx::Point p = window_px(x, y);
+        if (l->press(*this, p.x, p.y) == DroppedList::Outcome::Taken) {
+            core_.tell_shown();
+            sync_list();
+            return;
+        }
+        closed_row = core_.drop_down()->row;
+        closed_col = core_.drop_down()->column;
+        core_.close_drop_down();
+        core_.tell_shown();
+        if (!is_over(x, y)) return;
+    }
     if (bar_press(x, y)) return;
     if (!Enabled()) return;
     if (header_press(x, y, flags)) return;
     core_.set_size(width_, height_);
     selecting_ = false;
     press_row_ = -1;
-    long closed_row = 0;  // the item whose list this press closed
-    int closed_col = 0;
     if (const dw::DropDownList* list = core_.drop_down()) {
-        // The open list lies over the rows: a press on it chooses, one
-        // elsewhere closes it first (on its own item, only that).
-        if (long item = list->item_at(x, y)) {
-            core_.choose(item);
-            return;
-        }
+        // A list the control did not show (opened while it had no focus).
         closed_row = list->row;
         closed_col = list->column;
         core_.close_drop_down();
@@ -183,8 +265,9 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
     if (core_.GetColumn() != col && core_.SetColumn(col) < 0) return;
     // The item acts on the press (a check box toggles, a list opens) unless
     // the press began a drag.
+    // A list ShowList showed as the press brought the focus stays.
     if (self.valid() && core_.GetRow() == row && core_.GetColumn() == col && desktop().dragged() != this &&
-        !(row == closed_row && col == closed_col))
+        !(row == closed_row && col == closed_col) && !(core_.drop_down() && core_.drop_down()->with_focus))
         core_.press_item(x, y);
     // In the open field the press places the caret between whole
     // characters, Shift extends the selection, as in an edit.
@@ -195,7 +278,20 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
     }
 }
 
-void DataWindowControl::on_lbutton_up(int x, int, std::uint32_t) {
+void DataWindowControl::on_lbutton_up(int x, int y, std::uint32_t) {
+    if (DroppedList* l = list_showing()) {
+        // The release over an item chooses it; the list keeps the capture.
+        place_list();
+        const gfx::Point p = window_px(x, y);
+        pressed_ = false;
+        selecting_ = false;
+        if (l->release(p.x, p.y) == DroppedList::Outcome::Chosen) core_.choose(l->highlighted());
+        else core_.tell_shown();
+        // A list that holds no capture lets go of the one its bar's thumb took.
+        if (!list_capture_ && desktop().capture() == this) desktop().set_capture(nullptr);
+        sync_list();
+        return;
+    }
     bar_release();
     rt::Ref<Control> self(this);
     if (header_release(x) && !self.valid()) return;
@@ -310,6 +406,20 @@ void DataWindowControl::on_text(const rt::String& text) {
     if (text.is_null()) return;
     core_.set_size(width_, height_);
     core_.type(text.str());
+    // An open list of an item that takes typing highlights the first item
+    // the field's text begins.
+    if (DroppedList* l = core_.dropped_list()) {
+        const dw::DropDownList* d = core_.drop_down();
+        const auto& columns = core_.definition().columns;
+        const dw::DwObject* o = d->column >= 1 && d->column <= static_cast<int>(columns.size())
+                                    ? core_.definition().object(columns[static_cast<std::size_t>(d->column - 1)].name)
+                                    : nullptr;
+        const std::string takes = o ? rt::lower_ascii(o->props.get(core_.edit_style(d->column) + ".allowedit")) : "";
+        if ((takes == "yes" || takes == "1" || takes == "true") && l->highlight_prefix(core_.GetText())) {
+            InvalidateRect();
+            sync_list();
+        }
+    }
 }
 
 void DataWindowControl::drag_within(Control& source, int x, int y) {
@@ -330,6 +440,11 @@ void DataWindowControl::drag_drop(Control& source) {
 
 void DataWindowControl::drag_leave(Control& source) { raise("dragleave", {rt::Arg(source)}); }
 
+void DataWindowControl::focus_gained() {
+    Control::focus_gained();
+    if (is_valid()) sync_list();
+}
+
 void DataWindowControl::focus_lost() {
     // The text refused here is not refused again, box and all, by the
     // losefocus script's own AcceptText.
@@ -339,6 +454,14 @@ void DataWindowControl::focus_lost() {
 }
 
 void DataWindowControl::capture_lost() {
+    // The open list closes when the pointer goes elsewhere.
+    if (list_capture_) {
+        list_capture_ = false;
+        if (core_.drop_down()) {
+            core_.close_drop_down();
+            core_.tell_shown();
+        }
+    }
     hbar_.cancel();
     vbar_.cancel();
     if (header_drag_.kind != HeaderDrag::Kind::None) {

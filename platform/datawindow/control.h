@@ -21,9 +21,10 @@
 // The user's input on the current item follows the column's edit style (see
 // dw::DataWindow::type, edit_key, press_item): typing, Backspace and Delete
 // edit it (under its edit mask), a click or Space toggles a check box, a
-// click, F4 or Alt+Down opens a drop-down list, whose items a click, or
-// Up/Down and Enter, choose.  An item that takes no input (ReadOnly,
-// Protect, DisplayOnly) changes on none of them.
+// click, F4, Alt+Down or Alt+Up drop a drop-down list (ui::DroppedList, as
+// the toolkit's list box drops its own), whose items a click, or the keys
+// and Enter, choose.  An item that takes no input (ReadOnly, Protect,
+// DisplayOnly) changes on none of them.
 #pragma once
 
 #include <string>
@@ -97,11 +98,19 @@ public:
     void drag_within(Control& source, int x, int y) override;
     void drag_drop(Control& source) override;
     void drag_leave(Control& source) override;
+    void focus_gained() override;
     void focus_lost() override;
     void capture_lost() override;
     void end_life() override;
     // Draws the DataWindow (render.cpp).
     void paint(gfx::Canvas& c) override;
+    // The open list of the current item (ui::DroppedList) above the
+    // window's controls, while the control has the focus.
+    void paint_dropped(gfx::Canvas& c) override;
+    gfx::Rect dropped_rect() const override { return list_shown_; }
+    // The open list as it shows (placed for the control as it is now), or
+    // nullptr when none shows.
+    const DroppedList* shown_list();
 
 protected:
     using Control::clicked;
@@ -139,6 +148,16 @@ private:
     // The offset of the open edit field's text nearest to x (layout units
     // of the control).
     std::size_t field_offset(int x);
+    // The open list of the current item shows while the control has the
+    // focus: placed under the item (above it where the screen ends); one
+    // the user dropped holds the mouse capture, so every press, release and
+    // move comes to it; the window repaints where it lay and where it lies.
+    DroppedList* list_showing();
+    void place_list();
+    void sync_list();
+    gfx::Point window_px(int x, int y) const;
+    gfx::Rect list_shown_;       // where the window last had the list drawn
+    bool list_capture_ = false;  // the capture is held for the list
     // Enter and Tab: the text is accepted, then the focus moves on (Enter
     // to the same column of the next row, Tab to the next tab position,
     // wrapping to the next row; Shift+Tab back); it stays where there is

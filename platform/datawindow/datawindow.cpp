@@ -347,8 +347,12 @@ void DataWindow::item_focus_moved() {
     // A list shown whenever its item has the focus opens now.
     if (current_row_ != row || current_col_ != col) return;
     std::string style = edit_style(col);
-    if ((style == "ddlb" || style == "dddw") && lower_ascii(column_prop(col, style + ".showlist")) == "yes")
-        open_drop_down();
+    if ((style == "ddlb" || style == "dddw") && lower_ascii(column_prop(col, style + ".showlist")) == "yes" &&
+        open_drop_down() == 1) {
+        // Shown with the focus: the control lets go of the pointer again.
+        drop_.with_focus = true;
+        if (events_.shown) events_.shown();
+    }
 }
 
 int DataWindow::SetRow(long row) {
@@ -726,9 +730,9 @@ std::uint64_t DataWindow::shown_digest() const {
     mix(edit_.sel_len);
     mix(static_cast<std::uint64_t>(drop_.row));
     mix(static_cast<std::uint64_t>(drop_.column));
-    mix(static_cast<std::uint64_t>(drop_.highlighted));
-    mix(static_cast<std::uint64_t>(drop_.top));
-    mix(drop_.items.size());
+    mix(static_cast<std::uint64_t>(drop_.list.highlighted()));
+    mix(static_cast<std::uint64_t>(drop_.list.top()));
+    mix(static_cast<std::uint64_t>(drop_.list.count()));
     mix(redraw_);
     return h;
 }

@@ -21,6 +21,7 @@
 #include "platform/datawindow/rowstore.h"
 #include "platform/datawindow/transaction.h"
 #include "platform/datawindow/value.h"
+#include "platform/ui/dropped_list.h"
 #include "platform/ui/editing.h"
 
 namespace db {
@@ -69,20 +70,26 @@ struct Point {
     int x = 0, y = 0;
 };
 
-// The open list of a drop-down list box or drop-down DataWindow column, as
-// the control shows it: below the item, one line per item, in layout units
-// of the control.
+// The open list of a drop-down list box or drop-down DataWindow column: the
+// item whose list it is, the item's box it drops from, and the list itself
+// (ui::DroppedList, the toolkit's drop-down list shows the same): its items,
+// read from the code table or the child's rows only as they are drawn or
+// searched, the highlight, the lines in view and the keys.  The control
+// places it (under the item, above it where the window ends) and draws it.
 struct DropDownList {
     long row = 0;   // the item whose list it is
     int column = 0;
-    std::vector<std::string> items;  // display texts, in list order
-    std::vector<std::string> data;   // the data value of each
-    long highlighted = 0;            // 1-based; 0 none
-    long top = 1;                    // the first item shown
-    int x = 0, y = 0, width = 0, item_height = 0, lines = 0;
-    int height() const { return item_height * lines; }
-    // The item at a point of the control (1-based), 0 outside the list.
-    long item_at(int px, int py) const;
+    // The item's box and the list's width, in layout units of the control.
+    int x = 0, y = 0, width = 0, height = 0, list_width = 0;
+    bool scroll_bar = false;  // the edit style's VScrollBar
+    // Opened by ShowList as the item got the focus: it shows while the item
+    // has the focus and holds no capture (a click elsewhere acts where it
+    // lands).  A list the user drops holds it (a click outside only closes
+    // it).
+    bool with_focus = false;
+    ui::DroppedList list;
+    // The data value of item `index` (1-based).
+    std::function<std::string(long index)> data;
 };
 
 class DataWindow;
@@ -317,16 +324,18 @@ public:
     bool type(std::string_view typed);
     // A key for the current item: Backspace and Delete, Left and Right
     // (caret; with Ctrl by words), Up and Down (spin of an edit mask with
-    // Spin; the highlight of an open list), F4 and Alt+Down (open or close
-    // the list), Enter (choose the highlighted item), Escape (close the
+    // Spin; the highlight of an open list), F4, Alt+Down and Alt+Up (open or
+    // close the list), Enter (choose the highlighted item), Escape (close the
     // list), Space (check box); in a field that takes typing, the clipboard's
     // keys, Ctrl+Z and Alt+Backspace (undo the last run of typing or erasing,
     // again to put it back) and Ctrl+A (select all).  false when the key is
     // not the item's.
     bool edit_key(int vk, int keyflags, bool alt = false);
-    // The keys of the open list alone (Up, Down, Enter, Escape, F4,
-    // Alt+Up/Down): they reach the list before the DataWindow hears of
-    // them.  false when no list is open or the key is not the list's.
+    // The keys of the open list alone (ui::DroppedList::key: Up, Down, Page
+    // Up, Page Down, and Left, Right, Home and End where the item takes no
+    // typing; Enter, Escape, F4, Alt+Up/Down; Tab closes it and goes on):
+    // they reach the list before the DataWindow hears of them.  false when
+    // no list is open or the key is not the list's.
     bool list_key(int vk, bool alt = false);
     // The left button pressed on the current item at a point of the
     // control: toggles a check box, opens (or closes) a drop-down list.
@@ -352,8 +361,11 @@ public:
     int choose_radio(std::size_t index);
     // The open drop-down list, or nullptr.
     const DropDownList* drop_down() const { return drop_.row > 0 ? &drop_ : nullptr; }
+    // The open list for the control's pointer input, or nullptr.
+    ui::DroppedList* dropped_list() { return drop_.row > 0 ? &drop_.list : nullptr; }
     // Opens the list of the current item: 1, or -1 when it has none or
-    // takes no input.
+    // takes no input.  It shows DDLB.VScrollBar's or DDDW.VScrollBar's bar,
+    // and DDDW.Lines lines at most (8 when 0, and for a DDLB).
     int open_drop_down();
     void close_drop_down() { drop_ = DropDownList(); }
     // Scrolls the open list by `items` (negative: up), its highlight

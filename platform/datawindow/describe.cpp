@@ -48,7 +48,7 @@ const Default kColumn[] = {{"tabsequence", "0"},   {"protect", "0"},           {
                            {"edit.displayonly", "no"}, {"editmask.mask", "?"}, {"editmask.displayonly", "no"},
                            {"ddlb.limit", "0"},    {"ddlb.allowedit", "no"},   {"ddlb.autohscroll", "no"},
                            {"ddlb.vscrollbar", "no"}, {"ddlb.useasborder", "no"}, {"ddlb.showlist", "no"},
-                           {"dddw.allowedit", "no"}, {"dddw.autohscroll", "no"}, {"dddw.vscrollbar", "no"},
+                           {"dddw.allowedit", "no"}, {"dddw.autohscroll", "no"}, {"dddw.vscrollbar", "no"}, {"dddw.lines", "0"},
                            {"dddw.useasborder", "no"}, {"dddw.showlist", "no"}, {"checkbox.on", "?"},
                            {"checkbox.off", "?"}, {"checkbox.text", ""},     {"validation", "?"},
                            {"validationmsg", "?"}, {"initial", "?"},         {"criteria.required", "no"}};

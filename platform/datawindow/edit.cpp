@@ -4,8 +4,10 @@
 // no input refuses.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/datawindow/datawindow.h"
+#include "platform/runtime/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/units.h"
 
@@ -20,12 +22,6 @@ bool yes(const std::string& v) {
 bool is_list(const std::string& style) { return style == "ddlb" || style == "dddw"; }
 
 }  // namespace
-
-long DropDownList::item_at(int px, int py) const {
-    if (px < x || px >= x + width || py < y || py >= y + height() || item_height <= 0) return 0;
-    long i = top + (py - y) / item_height;
-    return i >= 1 && i <= static_cast<long>(items.size()) ? i : 0;
-}
 
 std::string DataWindow::column_prop(int col, std::string_view prop) const {
     if (col < 1 || col > static_cast<int>(def_.columns.size())) return "";
@@ -170,8 +166,7 @@ std::string DataWindow::edit_data(int col) {
 bool DataWindow::scroll_list(long items) {
     const ShownChange told{*this};
     if (!drop_down()) return false;
-    const long last = std::max(1L, static_cast<long>(drop_.items.size()) - drop_.lines + 1);
-    drop_.top = std::clamp(drop_.top + items, 1L, last);
+    drop_.list.scroll_to(drop_.list.top() + items);
     return true;
 }
 
@@ -182,22 +177,15 @@ bool DataWindow::type(std::string_view typed) {
     const std::string style = edit_style(col);
     if (style == "checkbox" || style == "radiobuttons") return false;
     if (is_list(style) && !yes(column_prop(col, style + ".allowedit"))) {
-        // A list that takes no typing: the next item that starts with it.
-        bool was_open = drop_down() != nullptr;
-        if (!was_open && open_drop_down() < 0) return false;
-        const long n = static_cast<long>(drop_.items.size());
-        for (long k = 1; k <= n; ++k) {
-            long i = (drop_.highlighted + k - 1) % n + 1;
-            if (!rt::istarts_with(drop_.items[static_cast<std::size_t>(i - 1)], typed)) continue;
-            if (was_open) {
-                drop_.highlighted = i;
-                if (i < drop_.top) drop_.top = i;
-                if (i >= drop_.top + drop_.lines) drop_.top = i - drop_.lines + 1;
-                return true;
-            }
-            return choose(i) == 1;
-        }
-        if (!was_open) close_drop_down();
+        // A list that takes no typing: the open list highlights what was
+        // typed within a second; a closed one chooses the next item that
+        // starts with it.
+        if (drop_down()) return drop_.list.type_ahead(typed, rt::Application::current().now_ms());
+        if (open_drop_down() < 0) return false;
+        const long i = ui::TypeAhead::find(drop_.list.count(), [this](long k) { return drop_.list.text(k); },
+                                           drop_.list.highlighted(), typed);
+        if (i > 0) return choose(i) == 1;
+        close_drop_down();
         return false;
     }
     if (style == "editmask") {
@@ -231,31 +219,15 @@ bool DataWindow::type(std::string_view typed) {
 bool DataWindow::list_key(int vk, bool alt) {
     const ShownChange told{*this};
     if (!drop_down()) return false;
-    const long n = static_cast<long>(drop_.items.size());
-    switch (vk) {
-        case 38:  // Up
-        case 40:  // Down
-            if (alt) {
-                close_drop_down();
-                return true;
-            }
-            if (n > 0) {
-                long h = drop_.highlighted + (vk == 40 ? 1 : -1);
-                drop_.highlighted = std::clamp(h, 1L, n);
-                if (drop_.highlighted < drop_.top) drop_.top = drop_.highlighted;
-                if (drop_.highlighted >= drop_.top + drop_.lines) drop_.top = drop_.highlighted - drop_.lines + 1;
-            }
-            return true;
-        case 13:  // Enter
-            if (drop_.highlighted > 0) choose(drop_.highlighted);
-            else close_drop_down();
-            return true;
-        case 27:   // Escape
-        case 115:  // F4
-            close_drop_down();
-            return true;
-        default: return false;
+    const std::string style = edit_style(drop_.column);
+    switch (drop_.list.key(vk, alt, yes(column_prop(drop_.column, style + ".allowedit")))) {
+        case ui::DroppedList::Outcome::Ignored: return false;
+        case ui::DroppedList::Outcome::Taken: return true;
+        case ui::DroppedList::Outcome::Chosen: choose(drop_.list.highlighted()); return true;
+        case ui::DroppedList::Outcome::Closed: close_drop_down(); return true;
+        case ui::DroppedList::Outcome::ClosedGoOn: close_drop_down(); return false;  // Tab goes on
     }
+    return false;
 }
 
 bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
@@ -300,7 +272,7 @@ bool DataWindow::edit_key(int vk, int keyflags, bool alt) {
         edit_undo_.end_run();
         return true;
     }
-    if (is_list(style) && (vk == 115 || (alt && vk == 40))) {
+    if (is_list(style) && ((vk == 115 && !alt) || (alt && (vk == 40 || vk == 38)))) {  // F4, Alt+Down, Alt+Up
         if (editable) open_drop_down();
         return true;
     }
@@ -491,71 +463,114 @@ int DataWindow::open_drop_down() {
     if (!item_editable(row, col)) return -1;
     const std::string style = edit_style(col);
     const std::string name = def_.columns[static_cast<std::size_t>(col - 1)].name;
+    // The items are read where they are, as the list draws them: a list of
+    // thousands opens as fast as one of ten.
     DropDownList d;
     d.row = row;
     d.column = col;
+    ui::DroppedList::Count count;
+    ui::DroppedList::Text text;
+    const Value& cur = primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(col - 1)];
+    long highlighted = 0;
+    int most = 8;
     if (style == "ddlb") {
-        if (const CodeTable* t = code_table(col))
-            for (const auto& e : t->entries()) {
+        // The code table's items, without the empty ones.
+        const CodeTable* t = code_table(col);
+        auto shown = std::make_shared<std::vector<std::size_t>>();
+        if (t)
+            for (std::size_t i = 0; i < t->entries().size(); ++i) {
+                const auto& e = t->entries()[i];
                 if (e.display.empty() && e.data.empty()) continue;
-                d.items.push_back(e.display);
-                d.data.push_back(e.data);
+                shown->push_back(i);
+                if (highlighted == 0 && !cur.is_null() && e.data == cur.text())
+                    highlighted = static_cast<long>(shown->size());
             }
+        auto entry = [this, col, shown](long i) -> const CodeTable::Entry* {
+            const CodeTable* table = code_table(col);
+            if (!table || i < 1 || i > static_cast<long>(shown->size())) return nullptr;
+            const std::size_t at = (*shown)[static_cast<std::size_t>(i - 1)];
+            return at < table->entries().size() ? &table->entries()[at] : nullptr;
+        };
+        count = [shown] { return static_cast<long>(shown->size()); };
+        text = [entry](long i) {
+            const CodeTable::Entry* e = entry(i);
+            return e ? e->display : std::string();
+        };
+        d.data = [entry](long i) {
+            const CodeTable::Entry* e = entry(i);
+            return e ? e->data : std::string();
+        };
     } else if (style == "dddw") {
         DataWindow* child = child_for_lookup(name);
         if (!child) return -1;
-        int scol = child->def_.column_index(column_prop(col, "dddw.displaycolumn"));
-        int dcol = child->def_.column_index(column_prop(col, "dddw.datacolumn"));
+        const int scol = child->def_.column_index(column_prop(col, "dddw.displaycolumn"));
+        const int dcol = child->def_.column_index(column_prop(col, "dddw.datacolumn"));
         if (!scol || !dcol) return -1;
-        for (long r = 1; r <= child->RowCount(); ++r) {
-            d.items.push_back(child->display_text(scol, r));
-            d.data.push_back(child->GetItem(r, dcol)->text());
+        // The child's rows, as they are when each is read.
+        count = [this, name] {
+            DataWindow* c = GetChild(name);
+            return c ? c->RowCount() : 0L;
+        };
+        text = [this, name, scol](long r) {
+            DataWindow* c = GetChild(name);
+            return c && r >= 1 && r <= c->RowCount() ? c->display_text(scol, r) : std::string();
+        };
+        d.data = [this, name, dcol](long r) {
+            DataWindow* c = GetChild(name);
+            if (!c || r < 1 || r > c->RowCount()) return std::string();
+            const Value& v = c->primary_[static_cast<std::size_t>(r - 1)].cur[static_cast<std::size_t>(dcol - 1)];
+            return v.is_null() ? std::string() : v.text();
+        };
+        // The row that holds the current value is highlighted.
+        if (!cur.is_null()) {
+            const std::string want = cur.text();
+            for (long r = 1; r <= child->RowCount() && highlighted == 0; ++r) {
+                const Value& v = child->primary_[static_cast<std::size_t>(r - 1)].cur[static_cast<std::size_t>(dcol - 1)];
+                if (!v.is_null() && v.text() == want) highlighted = r;
+            }
         }
+        if (const int lines = leading_int(column_prop(col, "dddw.lines")); lines > 0) most = lines;
     } else {
         return -1;
-    }
-    // The item that holds the current value is highlighted.
-    const Value& cur = primary_[static_cast<std::size_t>(row - 1)].cur[static_cast<std::size_t>(col - 1)];
-    if (!cur.is_null()) {
-        auto it = std::find(d.data.begin(), d.data.end(), cur.text());
-        if (it != d.data.end()) d.highlighted = static_cast<long>(it - d.data.begin()) + 1;
     }
     int bx = 0, by = 0, bw = 0, bh = 0;
     object_box(name, row, bx, by, bw, bh);
     d.x = bx;
-    d.y = by + bh;
+    d.y = by;
     d.width = bw;
+    d.height = bh;
+    d.list_width = bw;
     if (style == "dddw") {
         int pct = leading_int(column_prop(col, "dddw.percentwidth"));
-        if (pct > 0) d.width = static_cast<int>(static_cast<long long>(bw) * pct / 100);
+        if (pct > 0) d.list_width = static_cast<int>(static_cast<long long>(bw) * pct / 100);
     }
-    d.item_height = std::max(1, bh);
-    d.lines = static_cast<int>(std::min<std::size_t>(d.items.size(), 8));
-    if (d.highlighted > d.lines) d.top = d.highlighted - d.lines + 1;
+    d.scroll_bar = yes(column_prop(col, style + ".vscrollbar"));
+    d.list.open(std::move(count), std::move(text), highlighted, most);
     drop_ = std::move(d);
     return 1;
 }
 
 long DataWindow::find_item(std::string_view display) const {
     if (!drop_down()) return 0;
-    for (std::size_t i = 0; i < drop_.items.size(); ++i)
-        if (drop_.items[i] == display) return static_cast<long>(i) + 1;
+    const long n = drop_.list.count();
+    for (long i = 1; i <= n; ++i)
+        if (drop_.list.text(i) == display) return i;
     return 0;
 }
 
 int DataWindow::choose(long index) {
     const ShownChange told{*this};
-    if (!drop_down() || index < 1 || index > static_cast<long>(drop_.items.size())) return -1;
+    if (!drop_down() || index < 1 || index > drop_.list.count()) return -1;
     DropDownList d = std::move(drop_);
     close_drop_down();
     if (d.row != current_row_ || d.column != current_col_ || !item_editable(d.row, d.column)) return -1;
-    const std::size_t i = static_cast<std::size_t>(index - 1);
+    const std::string display = d.list.text(index), data = d.data ? d.data(index) : std::string();
     if (edit_style(d.column) == "dddw")
         if (DataWindow* child = GetChild(def_.columns[static_cast<std::size_t>(d.column - 1)].name))
             child->ScrollToRow(index);  // the child's current row is the chosen one
-    edit_.text = d.items[i];
+    edit_.text = display;
     edit_dirty_ = false;
-    int r = settle(d.row, d.column, d.data[i]);
+    int r = settle(d.row, d.column, data);
     if (current_row_ == d.row && current_col_ == d.column) load_edit();
     return r;
 }

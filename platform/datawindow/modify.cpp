@@ -99,7 +99,7 @@ bool has_property(const std::string& kind, const std::string& p) {
         return listed({"limit", "case", "allowedit", "autohscroll", "vscrollbar", "useasborder", "showlist"}, sub);
     if (family == "dddw")
         return listed({"name", "displaycolumn", "datacolumn", "percentwidth", "limit", "case", "allowedit",
-                       "autohscroll", "autoretrieve", "vscrollbar", "hscrollbar", "useasborder", "showlist"},
+                       "autohscroll", "autoretrieve", "vscrollbar", "hscrollbar", "useasborder", "showlist", "lines"},
                       sub);
     if (family == "checkbox") return listed({"on", "off", "other", "text", "threestates", "lefttext"}, sub);
     return sub == "columns";
@@ -339,6 +339,10 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
             return "invalid value \"" + value + "\" for " + prop;
         if (sub == "spinincr" && !parse_number(rt::trim(value)))
             return "invalid value \"" + value + "\" for " + prop;
+        if (sub == "lines") {
+            auto n = parse_number(value);
+            if (!n || *n < 0 || *n > 32767) return "invalid lines \"" + value + "\"";
+        }
     }
     // An initial value is one of the column's type (or "today" for a date);
     // it belongs to the column's definition, where a new row takes it.

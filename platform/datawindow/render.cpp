@@ -861,6 +861,12 @@ void render_preview(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
         marks(l.page_top(p), ruler, std::min<long long>(l.page_top(p) + l.pitch(), area.height), down);
 }
 
+gfx::FontSpec screen_font(DataWindow& d, const std::string& object, long row) {
+    const DwObject* o = d.definition().object(object);
+    if (!o) return gfx::FontSpec{"Arial", -12, 400};
+    return font_of(d, *o, row, Px(BandPlace{}));
+}
+
 }  // namespace dw
 
 namespace ui {

@@ -59,6 +59,9 @@ struct RenderArea {
 };
 
 void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area);
+// The font an object's text shows in on the screen in a row (an open list
+// of a column shows its items in the column's font).
+gfx::FontSpec screen_font(DataWindow& d, const std::string& object, long row);
 // The offset (bytes, between whole characters) of the open edit field's
 // text nearest to x pixels across the area render draws in: where a click
 // there places the caret.

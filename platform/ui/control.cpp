@@ -104,7 +104,7 @@ Control* WindowObject::child_at(int x, int y) const {
     for (auto it = v.rbegin(); it != v.rend(); ++it) {
         Control* c = *it;
         if (!c->Visible()) continue;
-        if (x < c->X() || y < c->Y() || x >= c->X() + c->Width() || y >= c->Y() + c->Height()) continue;
+        if (x < c->X() || y < c->Y() || x >= c->X() + c->Width() || y >= c->Y() + c->hit_height()) continue;
         if (Control* inner = c->child_at(x - c->X(), y - c->Y())) return inner;
         return c;
     }

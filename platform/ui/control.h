@@ -312,6 +312,17 @@ public:
     // drop-down list box, or the open list of a DataWindow column); false
     // when the control shows no such item.
     virtual bool choose_list_item(const rt::String& text) { return false; }
+    // The part of the control the pointer finds (hit testing, the scripted
+    // user's clicks by default): its top hit_height() layout units.  A
+    // drop-down list is only its field: its height is that of its dropped
+    // list, which lies over whatever is below only while it is dropped.
+    virtual int hit_height() const { return Height(); }
+    // What the control shows above every control of its window (a dropped
+    // list): the paint pass draws it last, for the focused control, on
+    // the window's client area (the screen's picture draws all of it, also
+    // past the window's edge); the pointer finds the control there first.
+    virtual void paint_dropped(gfx::Canvas& /*window*/) {}
+    virtual gfx::Rect dropped_rect() const { return {}; }  // pixels of the window's client area
     // Drag hooks on a possible drop target.
     virtual void drag_enter(Control& source);
     virtual void drag_within(Control& source, int x, int y);

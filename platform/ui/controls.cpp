@@ -14,6 +14,7 @@
 #include "platform/runtime/system.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/edit_menu.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/units.h"
 #include "platform/ui/window.h"
@@ -431,16 +432,18 @@ DropDownListBox::DropDownListBox() {
 rt::Integer DropDownListBox::AddItem(const rt::String& text) {
     if (text.is_null()) return -1;
     if (items_.size() >= 32767) return -1;
+    std::ptrdiff_t pos = static_cast<std::ptrdiff_t>(items_.size());
     if (Sorted) {
         auto it = std::upper_bound(items_.begin(), items_.end(), text,
                                    [](const rt::String& a, const rt::String& b) { return a.str() < b.str(); });
-        auto pos = it - items_.begin();
+        pos = it - items_.begin();
         items_.insert(it, text);
         if (selected_ > pos) ++selected_;
-        return static_cast<std::int16_t>(pos + 1);
+    } else {
+        items_.push_back(text);
     }
-    items_.push_back(text);
-    return static_cast<std::int16_t>(items_.size());
+    if (list_.is_open()) list_changed();
+    return static_cast<std::int16_t>(pos + 1);
 }
 
 rt::Integer DropDownListBox::InsertItem(const rt::String& text, int pos) {
@@ -449,6 +452,7 @@ rt::Integer DropDownListBox::InsertItem(const rt::String& text, int pos) {
     std::size_t at = pos == 0 ? items_.size() : std::min<std::size_t>(static_cast<std::size_t>(pos - 1), items_.size());
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), text);
     if (selected_ > static_cast<int>(at)) ++selected_;
+    if (list_.is_open()) list_changed();
     return static_cast<std::int16_t>(at + 1);
 }
 
@@ -461,6 +465,7 @@ rt::Integer DropDownListBox::DeleteItem(int pos) {
     } else if (selected_ > pos) {
         --selected_;
     }
+    if (list_.is_open()) list_changed();
     return static_cast<std::int16_t>(items_.size());
 }
 
@@ -508,6 +513,7 @@ rt::Integer DropDownListBox::Reset() {
     items_.clear();
     selected_ = 0;
     Text = rt::String("");
+    if (list_.is_open()) list_changed();
     return 1;
 }
 
@@ -517,7 +523,8 @@ rt::String DropDownListBox::text_of(int pos) const {
 }
 
 void DropDownListBox::choose(int pos) {
-    if (!Enabled() || pos < 1 || pos > static_cast<int>(items_.size())) return;
+    close_list();
+    if (!is_valid() || !Enabled() || pos < 1 || pos > static_cast<int>(items_.size())) return;
     bool changed = pos != selected_;
     SelectItem(pos);
     // The field shows the item chosen, all of it selected.
@@ -558,22 +565,170 @@ void DropDownListBox::commit_modified() {
     TriggerEvent("modified");
 }
 
-void DropDownListBox::on_text(const rt::String& typed) {
-    if (!AllowEdit && !typed.is_null() && !typed.str().empty() && static_cast<unsigned char>(typed.str()[0]) >= 32) {
-        // The next item that starts with what was typed.
-        const std::int64_t now = rt::Application::current().now_ms();
-        const bool fresh = typed_.empty() || now - typed_at_ > 1000;
-        typed_ = fresh ? typed.str() : typed_ + typed.str();
-        typed_at_ = now;
-        const std::size_t n = items_.size();
-        const std::size_t from = selected_ == 0 ? 0 : fresh ? static_cast<std::size_t>(selected_) : static_cast<std::size_t>(selected_ - 1);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t i = (from + k) % n;
-            if (rt::istarts_with(items_[i].str(), typed_)) {
-                choose(static_cast<int>(i + 1));
-                return;
-            }
+// --- the dropped list of a drop-down list box ---------------------------------------
+
+gfx::Point DropDownListBox::window_px(int x, int y) const {
+    const gfx::Rect r = surface_rect();
+    return gfx::Point{r.left + lu_to_px_x(x), r.top + lu_to_px_y(y)};
+}
+
+int DropDownListBox::hit_height() const { return px_to_lu_y(field_rect().height()); }
+
+void DropDownListBox::drop() {
+    if (list_.is_open() || !is_valid() || !Enabled() || !window()) return;
+    if (!has_focus()) {
+        SetFocus();
+        if (!is_valid() || !has_focus() || list_.is_open()) return;
+    }
+    typed_.clear();
+    // As many lines as the control's height holds below its field.
+    const int line = gfx::line_height(text_font()) + 2;
+    const int most = std::max(1, (client_px().height() - field_rect().height() - 2) / line);
+    list_.open([this] { return static_cast<long>(items_.size()); },
+               [this](long i) {
+                   return i >= 1 && i <= static_cast<long>(items_.size()) ? items_[static_cast<std::size_t>(i - 1)].str()
+                                                                        : std::string();
+               },
+               selected_, most);
+    // The list has the pointer while it is down, as the system's list window.
+    desktop().set_capture(this);
+    list_changed();
+}
+
+void DropDownListBox::close_list() {
+    if (!list_.is_open()) return;
+    list_.close();
+    list_changed();
+    if (desktop().capture() == this) desktop().set_capture(nullptr);
+}
+
+void DropDownListBox::place_list() {
+    if (!list_.is_open()) return;
+    const gfx::Rect r = surface_rect();
+    const gfx::FontSpec f = text_font();
+    list_.place(field_rect().offset(r.left, r.top), r.width(), gfx::line_height(f) + 2, DroppedList::room(*this),
+                VScrollBar, f);
+}
+
+void DropDownListBox::list_changed() {
+    place_list();
+    const gfx::Rect now = list_.rect();
+    if (Window* w = window()) {
+        if (!list_shown_.empty()) w->invalidate_region(list_shown_);
+        if (!now.empty()) w->invalidate_region(now);
+    }
+    list_shown_ = now;
+    InvalidateRect();
+}
+
+void DropDownListBox::act_on(DroppedList::Outcome o) {
+    switch (o) {
+        case DroppedList::Outcome::Taken: list_changed(); break;
+        case DroppedList::Outcome::Chosen: choose(static_cast<int>(list_.highlighted())); break;
+        case DroppedList::Outcome::Closed:
+        case DroppedList::Outcome::ClosedGoOn: close_list(); break;
+        case DroppedList::Outcome::Ignored: break;
+    }
+}
+
+void DropDownListBox::paint_dropped(gfx::Canvas& c) {
+    if (!list_.is_open()) return;
+    place_list();
+    list_.paint(c);
+}
+
+void DropDownListBox::on_lbutton_down(int x, int y, std::uint32_t flags) {
+    const int px = lu_to_px_x(x), py = lu_to_px_y(y);
+    const bool on_field = field_rect().contains(px, py);
+    if (list_.is_open()) {
+        place_list();
+        if (!on_field) {
+            // On the list it highlights or scrolls; anywhere else it closes
+            // the list, and nothing else sees the press.
+            const gfx::Point p = window_px(x, y);
+            act_on(list_.press(*this, p.x, p.y));
+            return;
         }
+        // A press on the field closes it: a press of the control as any.
+        close_list();
+        if (!is_valid()) return;
+        pressed_ = true;
+        desktop().set_capture(this);
+        return;
+    }
+    // Closed, the control is only its field.
+    if (!on_field) return;
+    EditField::on_lbutton_down(x, y, flags);
+    if (!is_valid() || !Enabled() || !has_focus()) return;
+    if (!AllowEdit || button_rect().contains(px, py)) drop();
+}
+
+void DropDownListBox::on_mouse_move(int x, int y, std::uint32_t flags) {
+    if (list_.is_open()) {
+        place_list();
+        const gfx::Point p = window_px(x, y);
+        if (list_.move(p.x, p.y)) list_changed();
+        return;
+    }
+    EditField::on_mouse_move(x, y, flags);
+}
+
+void DropDownListBox::on_lbutton_up(int x, int y, std::uint32_t flags) {
+    if (!list_.is_open()) {
+        EditField::on_lbutton_up(x, y, flags);
+        return;
+    }
+    // The list keeps the capture; the press that dropped it is a click of
+    // the control when it ends on the field.
+    const bool was = pressed_;
+    pressed_ = false;
+    selecting_ = false;
+    place_list();
+    const gfx::Point p = window_px(x, y);
+    rt::Ref<Control> self(this);
+    act_on(list_.release(p.x, p.y));
+    if (self.valid() && was && Enabled() && field_rect().contains(lu_to_px_x(x), lu_to_px_y(y)))
+        TriggerEvent("clicked");
+}
+
+void DropDownListBox::on_double_click(int x, int y, std::uint32_t flags) {
+    if (list_.is_open()) {
+        // The second press of a double click is a press as the first.
+        on_lbutton_down(x, y, flags);
+        if (!is_valid() || list_.is_open()) return;
+    }
+    EditField::on_double_click(x, y, flags);
+}
+
+void DropDownListBox::on_mouse_wheel(int, int, int notches) {
+    if (!Enabled() || notches == 0) return;
+    if (list_.is_open()) {
+        if (list_.wheel(notches)) list_changed();
+        return;
+    }
+    // Over the focused list a notch chooses the item before or after.
+    if (!has_keyboard_focus() || items_.empty()) return;
+    const int n = static_cast<int>(items_.size());
+    choose(selected_ == 0 ? 1 : std::clamp(selected_ - notches, 1, n));
+}
+
+void DropDownListBox::on_text(const rt::String& typed) {
+    const bool search = !AllowEdit && !typed.is_null() && !typed.str().empty() &&
+                        static_cast<unsigned char>(typed.str()[0]) >= 32;
+    if (search && list_.is_open()) {
+        // The dropped list highlights what was typed.
+        if (list_.type_ahead(typed.str(), rt::Application::current().now_ms())) list_changed();
+        return;
+    }
+    if (search) {
+        // The next item that starts with what was typed.
+        bool fresh = false;
+        const std::string& prefix = typed_.add(typed.str(), rt::Application::current().now_ms(), &fresh);
+        const long from = selected_ == 0 ? 0 : fresh ? selected_ : selected_ - 1;
+        const long found = TypeAhead::find(static_cast<long>(items_.size()),
+                                           [this](long i) { return items_[static_cast<std::size_t>(i - 1)].str(); },
+                                           from, prefix);
+        if (found > 0) choose(static_cast<int>(found));
         return;
     }
     if (!AllowEdit || !Enabled() || typed.is_null()) return;
@@ -584,6 +739,8 @@ void DropDownListBox::on_text(const rt::String& typed) {
     record(before, EditUndo::Kind::Typing);
     selected_ = 0;  // a typed text is no item
     edited_ = true;
+    // A dropped list highlights the first item the text begins.
+    if (list_.is_open() && list_.highlight_prefix(Text.str())) list_changed();
 }
 
 void DropDownListBox::undone() {
@@ -593,6 +750,26 @@ void DropDownListBox::undone() {
 
 void DropDownListBox::on_key_down(int vk, int keyflags) {
     if (!Enabled()) return;
+    const bool alt = rt::Application::current().key_down(18);
+    if (list_.is_open()) {
+        // The dropped list has the keys first.
+        place_list();
+        const DroppedList::Outcome o = list_.key(vk, alt, AllowEdit);
+        if (o == DroppedList::Outcome::Closed && vk == 13 && AllowEdit) {
+            close_list();
+            commit_modified();
+            return;
+        }
+        if (o == DroppedList::Outcome::ClosedGoOn) close_list();  // Tab: on as usual
+        else if (o != DroppedList::Outcome::Ignored) {
+            act_on(o);
+            return;
+        }
+        if (!is_valid()) return;
+    } else if ((vk == 115 && !alt) || (alt && (vk == 38 || vk == 40))) {  // F4, Alt+Down, Alt+Up
+        drop();
+        return;
+    }
     const int n = static_cast<int>(items_.size());
     int to = -1;
     switch (vk) {
@@ -606,7 +783,7 @@ void DropDownListBox::on_key_down(int vk, int keyflags) {
         case 35: if (!AllowEdit) to = n; break;                                  // End
         default: break;
     }
-    if (to >= 0) {
+    if (to >= 0 && !list_.is_open()) {
         typed_.clear();
         if (n > 0) choose(std::clamp(to, 1, n));
         return;
@@ -621,6 +798,7 @@ void DropDownListBox::on_key_down(int vk, int keyflags) {
                 record(before, EditUndo::Kind::Erasing);
                 selected_ = 0;
                 edited_ = true;
+                if (list_.is_open() && list_.highlight_prefix(Text.str())) list_changed();
             }
             return;
         }
@@ -643,8 +821,15 @@ bool DropDownListBox::in_field(int px, int py) const {
 }
 
 void DropDownListBox::focus_lost() {
+    close_list();
     commit_modified();
     if (is_valid()) Control::focus_lost();
+}
+
+void DropDownListBox::capture_lost() {
+    // The list closes when the pointer goes elsewhere.
+    close_list();
+    EditField::capture_lost();
 }
 
 // --- check box, radio button ------------------------------------------------------

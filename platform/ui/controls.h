@@ -13,6 +13,7 @@
 #include "platform/runtime/any.h"
 #include "platform/runtime/array.h"
 #include "platform/ui/control.h"
+#include "platform/ui/dropped_list.h"
 #include "platform/ui/edit_view.h"
 #include "platform/ui/editing.h"
 #include "platform/ui/scroll_bar.h"
@@ -351,11 +352,24 @@ private:
     void auto_skip();
 };
 
-// Up and Down choose the item before or after the current one.  With
-// AllowEdit its field edits as a single-line edit does (the keys, the
-// mouse, the focus by the keyboard); typed text is no item, and `modified`
-// runs when Enter is pressed or the focus leaves after a change, as it runs
-// when the user chooses another item.
+// A drop-down list box.  A click on its arrow, or anywhere on a list whose
+// text cannot be edited, F4, Alt+Down or Alt+Up drop its list (one
+// ui::DroppedList, the DataWindow's drop-down columns show theirs the same
+// way) under the field, over whatever lies there, as many lines as the
+// control's height below the field holds (Height is that of the dropped
+// list), with a scroll bar when VScrollBar is set and it holds more.  While
+// it is dropped the list holds the mouse capture and has the keys first: the
+// arrows, pages, the wheel and typing move its highlight; Enter or a click on
+// an item chooses that item and closes it; Esc (the list's alone, never the
+// window's cancel button), a click outside it, F4, Alt+Up, Tab and the focus
+// leaving close it and choose nothing.
+//
+// Closed, the control is only its field for the pointer (hit_height).  Up and
+// Down choose the item before or after the current one, as the wheel does
+// over the focused list.  With AllowEdit its field edits as a single-line
+// edit does (the keys, the mouse, the focus by the keyboard); typed text is
+// no item, and `modified` runs when Enter is pressed or the focus leaves
+// after a change, as it runs when the user chooses another item.
 class DropDownListBox : public EditField {
 public:
     DropDownListBox();
@@ -385,9 +399,15 @@ public:
     int selected() const noexcept { return selected_; }
     const std::vector<rt::String>& items() const noexcept { return items_; }
 
-    // The user picks an item: selectionchanged(index) runs.
+    // The user picks an item: the list closes, selectionchanged(index) runs.
     void choose(int pos);
     bool choose_list_item(const rt::String& text) override;
+    // Drops the list (the control takes the focus first) and closes it, as
+    // the user's F4 does.
+    void drop();
+    void close_list();
+    bool dropped() const noexcept { return list_.is_open(); }
+    const DroppedList& dropped_list() const noexcept { return list_; }
     void on_text(const rt::String& text) override;
     // Keys pick items as in the system's drop-down list: Up and Down (and,
     // unless the text can be edited, Left and Right) the previous and the
@@ -396,8 +416,17 @@ public:
     // text cannot be edited takes typed characters: the next item whose text
     // starts with what was typed within a second (letter case aside).
     void on_key_down(int vk, int keyflags) override;
+    void on_lbutton_down(int x, int y, std::uint32_t flags) override;
+    void on_mouse_move(int x, int y, std::uint32_t flags) override;
+    void on_lbutton_up(int x, int y, std::uint32_t flags) override;
+    void on_double_click(int x, int y, std::uint32_t flags) override;
+    void on_mouse_wheel(int x, int y, int notches) override;
     void focus_lost() override;
+    void capture_lost() override;
+    int hit_height() const override;
     void paint(gfx::Canvas& c) override;
+    void paint_dropped(gfx::Canvas& c) override;
+    gfx::Rect dropped_rect() const override { return list_.rect(); }
     // The selected text of the field.
     rt::String SelectedText() const;
 
@@ -412,17 +441,28 @@ protected:
     EditView view() const override;
 
 private:
-    // Items a page of the dropped list shows.
+    // Items a page of the closed list moves.
     int page_items() const;
     gfx::Rect text_area() const;
+    // The field, and its arrow button (pixels of the control).
+    gfx::Rect field_rect() const;
+    gfx::Rect button_rect() const;
     // Runs `modified` when the text was edited since the last time.
     void commit_modified();
+    // Places the dropped list for the control as it is now, and has the
+    // window repaint where it lay and where it lies.
+    void place_list();
+    void list_changed();
+    // A point of the control (layout units) on the window's client area (pixels).
+    gfx::Point window_px(int x, int y) const;
+    void act_on(DroppedList::Outcome o);
 
     std::vector<rt::String> items_;
     int selected_ = 0;
     bool edited_ = false;  // typed into since `modified` last ran
-    std::string typed_;  // what the search by typing has collected
-    std::int64_t typed_at_ = 0;
+    TypeAhead typed_;      // the search by typing of the closed list
+    DroppedList list_;
+    gfx::Rect list_shown_;  // where the window last had the list drawn
 };
 
 class CheckBox : public TextControl {

@@ -6,6 +6,7 @@
 #include "platform/runtime/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/units.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -320,6 +321,9 @@ Control* Desktop::control_at(int sx, int sy, Window** hit) const {
         int x = sx - w->screen_x(), y = sy - w->screen_y();
         if (x < 0 || y < 0 || x >= w->WorkSpaceWidth() || y >= w->WorkSpaceHeight()) continue;
         if (hit) *hit = w;
+        // A dropped list lies above the window's controls.
+        if (Control* f = w->GetFocus(); f && f->Visible() && f->dropped_rect().contains(lu_to_px_x(x), lu_to_px_y(y)))
+            return f;
         return w->child_at(x, y);
     }
     if (hit) *hit = nullptr;

@@ -190,7 +190,10 @@ void TestDriver::wheel(Control& c, int x, int y, int notches) {
         const int now = std::clamp(notches, -kMost, kMost);
         notches -= now;
         act([&] {
-            Control* t = desktop().control_at(sx, sy);
+            // A dropped list holds the capture: the wheel scrolls it
+            // wherever the pointer is.
+            Control* t = desktop().capture();
+            if (!t) t = desktop().control_at(sx, sy);
             if (!t) return;
             const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(now * msg::kWheelDelta));
             t->mouse_input(msg::MouseWheel, sx - t->screen_x(), sy - t->screen_y(), static_cast<std::uint32_t>(delta) << 16);
@@ -217,7 +220,7 @@ void TestDriver::mouse_up(int sx, int sy) {
     });
 }
 
-void TestDriver::click(Control& c) { click(c, c.Width() / 2, c.Height() / 2); }
+void TestDriver::click(Control& c) { click(c, c.Width() / 2, c.hit_height() / 2); }
 
 void TestDriver::click(Control& c, int x, int y) {
     rt::Ref<Control> ref(c);
@@ -227,7 +230,7 @@ void TestDriver::click(Control& c, int x, int y) {
     (void)ref;
 }
 
-void TestDriver::double_click(Control& c) { double_click(c, c.Width() / 2, c.Height() / 2); }
+void TestDriver::double_click(Control& c) { double_click(c, c.Width() / 2, c.hit_height() / 2); }
 
 void TestDriver::double_click(Control& c, int x, int y) {
     rt::Ref<Control> ref(c);
@@ -240,7 +243,7 @@ void TestDriver::double_click(Control& c, int x, int y) {
     mouse_up(sx, sy);
 }
 
-void TestDriver::right_click(Control& c) { right_click(c, c.Width() / 2, c.Height() / 2); }
+void TestDriver::right_click(Control& c) { right_click(c, c.Width() / 2, c.hit_height() / 2); }
 
 void TestDriver::right_click(Control& c, int x, int y) {
     set_pointer(c, x, y);
@@ -298,6 +301,9 @@ void TestDriver::click_at(Window& w, int x, int y) {
     int sx = w.screen_x() + x, sy = w.screen_y() + y;
     Window* hit = nullptr;
     Control* c = desktop().control_at(sx, sy, &hit);
+    // The control holding the capture gets the press wherever it is (a
+    // dropped list closes on a press outside it).
+    if (Control* held = desktop().capture()) c = held;
     if (!c) {
         // A press on a window's own area activates it.
         set_pointer(sx, sy);

@@ -58,7 +58,8 @@ public:
     // enter/within/leave while dragging.
     void move(int screen_x, int screen_y);
     void move_to(const WindowObject& o, int x, int y);
-    // Centre of a control by default.
+    // Centre of a control by default (of the part the pointer finds: a
+    // drop-down list's field).
     void click(Control& c);
     void click(Control& c, int x, int y);
     void double_click(Control& c);
@@ -84,10 +85,12 @@ public:
     void drag_border(Window& w, Window::Edge edge, int dx, int dy);
     // Click at a point of a window's client area, on whatever is there (a
     // press where no control is activates the window, but the empty
-    // workspace of an MDI frame leaves its active sheet active).
+    // workspace of an MDI frame leaves its active sheet active); while a
+    // control holds the capture the press goes to it, as the system sends it.
     void click_at(Window& w, int x, int y);
     // Turns the mouse wheel with the pointer at a point of the control (its
-    // units): the control under the pointer there gets the turn.  Notches
+    // units): the control under the pointer there gets the turn (the one
+    // holding the capture, when one does: a dropped list).  Notches
     // above 0 turn the wheel away from the user (scrolling up).
     void wheel(Control& c, int x, int y, int notches);
     // Button press and release separately (dragging, capture).

@@ -391,8 +391,12 @@ gfx::Rect list_button(gfx::Rect field) {
 }
 }  // namespace
 
+gfx::Rect DropDownListBox::field_rect() const { return list_field(client_px(), text_font()); }
+
+gfx::Rect DropDownListBox::button_rect() const { return list_button(field_rect()); }
+
 gfx::Rect DropDownListBox::text_area() const {
-    gfx::Rect field = list_field(client_px(), text_font());
+    gfx::Rect field = field_rect();
     gfx::Rect button = list_button(field);
     return gfx::Rect{field.left + 4, field.top + 2, button.left - 1, field.bottom - 2};
 }

@@ -64,6 +64,11 @@ void paint_window(Window& w, gfx::Rect region) {
         w.pass_region_ = region;
         w.deliver_message(msg::Paint, 0, 0);
         if (ref.valid()) paint_children(w, region);
+        // A dropped list lies above every control.
+        if (Control* f = ref.valid() ? w.GetFocus() : nullptr; f && f->Visible()) {
+            gfx::Canvas c(w.surface(), gfx::Point{0, 0}, region);
+            f->paint_dropped(c);
+        }
         if (ref.valid()) {
             w.pass_region_ = outer;
             --w.painting_;
@@ -327,6 +332,14 @@ gfx::Surface render_screen() {
         int x = lu_to_px_x(w->screen_x()) - w->border_px(), y = lu_to_px_y(w->screen_y()) - w->frame_top_px();
         c.blit(pic, {0, 0, pic.width(), pic.height()}, gfx::Rect::xywh(x, y, pic.width(), pic.height()));
     }
+    // The dropped list of the active window, all of it, also where it
+    // reaches past the window's edge.
+    if (Window* a = desktop().active_window(); a && a->Visible() && a->state != WindowState::Minimized)
+        if (Control* f = a->GetFocus(); f && f->Visible() && !f->dropped_rect().empty()) {
+            gfx::Canvas over(screen, gfx::Point{lu_to_px_x(a->screen_x()), lu_to_px_y(a->screen_y())},
+                             gfx::Rect{0, 0, sw, sh});
+            f->paint_dropped(over);
+        }
     desktop().paint_overlays(c);
     return screen;
 }

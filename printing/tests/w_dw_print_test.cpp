@@ -14,6 +14,7 @@
 #include "platform/runtime/message.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
 #include "platform/win32/fixture.h"
 #include "platform/win32/print_dialog.h"
 #include "platform/win32/spooler.h"
@@ -145,6 +146,41 @@ TEST_F(PrintDialog, WhatOpeningShows) {
         EXPECT_EQ(d.st_print_file->Text.str(), "");
         user.click(*d.cb_1);
     });
+}
+
+// The range list drops under its field by a click, a click on an item
+// chooses it, and OK sends the choice; Esc in the dropped list closes it
+// alone.
+TEST_F(PrintDialog, TheRangeListDropsAndAClickChooses) {
+    dw->core().clear_log();
+    rt::Integer r = run([&](w_dw_print& d) {
+        ui::DropDownListBox& list = *d.ddlb_range;
+        user.click(list);
+        ASSERT_TRUE(list.dropped());
+        const ui::DroppedList& l = list.dropped_list();
+        EXPECT_EQ(l.count(), 3);
+        EXPECT_EQ(l.lines(), 3);
+        EXPECT_FALSE(l.above());
+        EXPECT_FALSE(l.has_bar());
+        // Over the print file's row below it.
+        EXPECT_GT(l.rect().bottom, d.st_print_file->surface_rect().top);
+        EXPECT_TRUE(ui::write_png(ui::render_window(d), rt::String::from_utf8(::testing::TempDir() + "print_range_dropped.png")));
+        user.press(27);
+        EXPECT_FALSE(list.dropped());
+        EXPECT_TRUE(d.is_open());
+        user.click(list);
+        const gfx::Rect rect = l.rect(), at = list.surface_rect();
+        const int line = (rect.height() - 2) / l.lines();
+        user.click(list, rt::px_to_lu_x(rect.left + 10 - at.left),
+                   rt::px_to_lu_y(rect.top + 1 + 2 * line + line / 2 - at.top) + 1);  // O.奇数页
+        EXPECT_FALSE(list.dropped());
+        EXPECT_EQ(list.Text.str(), "O.奇数页");
+        user.click(*d.cb_ok);
+    });
+    EXPECT_EQ(r.get(), 1);
+    const auto cmds = commands();
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].rfind("datawindow.print.page.rangeinclude = 2 ", 0), 0u) << cmds[0];
 }
 
 TEST_F(PrintDialog, ARefusedListIsShownWithTheCommandAndTheDialogStays) {

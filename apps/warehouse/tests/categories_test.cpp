@@ -78,8 +78,9 @@ TEST(WarehouseCategories, AClickAndDownSelectACategoryAndTheGridFollows) {
     EXPECT_EQ(c.grid->RowCount().get(), 3);  // 开关, 电线, 灯具
     EXPECT_EQ(c.grid_parents(), std::vector<std::string>{"02"});
 
-    // A click on another window's control and back: the tree goes on.
+    // A click on the list above (it drops; Esc closes it) and back: the tree goes on.
     c.user.click(*c.w->control("ddlb_kind"));
+    c.user.press(27);
     c.user.click_item(*c.tree, "劳保");
     EXPECT_EQ(c.grid_parents(), std::vector<std::string>{"05"});
 
@@ -147,6 +148,62 @@ TEST(WarehouseCategories, ThreeLevelsOpenedByKeysOnly) {
     }
     EXPECT_GT(c.tree->top_row(), 0);
     EXPECT_EQ(c.tree->shown_rows().back().label.str(), "劳保");
+}
+
+// The two lists above the tree are only their fields: a click on the tree's
+// rows under their dropped height selects, and the wheel there scrolls the
+// tree.  The list of top categories drops over the tree, and a click on one
+// of its items chooses it.
+TEST(WarehouseCategories, TheListsAboveTheTreeDropOverItAndLeaveItThePointer) {
+    CategoriesWindow c;
+    ASSERT_NE(c.tree, nullptr);
+    auto* kinds = c.w->control_as<ui::DropDownListBox>("ddlb_kind");
+    auto* man = c.w->control_as<ui::DropDownListBox>("ddlb_man");
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_NE(man, nullptr);
+    // The tree's first rows lie under both lists' dropped height.
+    ASSERT_LT(c.tree->Y(), kinds->Y() + kinds->Height());
+    c.user.double_click_item(*c.tree, "五金");
+    c.user.double_click_item(*c.tree, "螺栓");
+    ASSERT_GE(c.shown().size(), 20u);  // the view is full; more rows below it
+    c.user.click_item(*c.tree, "五金");
+    // A click where the second row shows, through the window as a user clicks.
+    const auto rows = c.tree->shown_rows();
+    const gfx::Rect second = rows[1].label_rect;
+    c.user.click_at(*c.w, c.tree->X() + (second.left + second.right) / 2, c.tree->Y() + (second.top + second.bottom) / 2);
+    EXPECT_EQ(c.selected(), rows[1].label.str());
+    EXPECT_TRUE(c.tree->has_focus());
+    // The wheel over the tree's upper rows scrolls the tree.
+    const int top = c.tree->top_row();
+    c.user.wheel(*c.tree, 300, 100, -1);
+    EXPECT_EQ(c.tree->top_row(), top + 3);
+
+    // The list of top categories drops over the tree.
+    c.user.click(*kinds);
+    ASSERT_TRUE(kinds->dropped());
+    const ui::DroppedList& l = kinds->dropped_list();
+    EXPECT_EQ(l.count(), 6);  // 全部分类 and the five top categories
+    EXPECT_GT(l.rect().bottom, c.tree->surface_rect().top + 20);
+    EXPECT_TRUE(ui::write_png(ui::render_window(*c.w),
+                              rt::String::from_utf8(::testing::TempDir() + "categories_list_dropped.png")));
+    // Down twice and a click on the third item: 五金 is item 2, 电气 item 3.
+    const gfx::Rect r = l.rect(), at = kinds->surface_rect();
+    const int line = (r.height() - 2) / l.lines();
+    c.user.click(*kinds, rt::px_to_lu_x(r.left + 10 - at.left),
+                 rt::px_to_lu_y(r.top + 1 + 2 * line + line / 2 - at.top) + 1);
+    EXPECT_FALSE(kinds->dropped());
+    EXPECT_EQ(kinds->Text.str(), "电气");
+    // The handlers' list drops by the keys and Esc closes it alone.
+    man->SetFocus();
+    c.user.press(115);
+    EXPECT_TRUE(man->dropped());
+    c.user.press(27);
+    EXPECT_FALSE(man->dropped());
+    EXPECT_TRUE(c.w->is_open());
+    // And the tree takes the next click again.
+    const std::string first = c.shown().front();
+    c.user.click_item(*c.tree, first);
+    EXPECT_EQ(c.selected(), first);
 }
 
 TEST(WarehouseCategories, TheDemoStillPicksByScript) {

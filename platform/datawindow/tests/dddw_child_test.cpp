@@ -155,7 +155,9 @@ TEST_F(DropDownChild, AnEmptyChildIsRetrievedWhenTheParentFirstNeedsIt) {
     EXPECT_EQ(g->GetColumnName().str(), "kind");
     const dw::DropDownList* list = g->core().drop_down();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->items, (std::vector<std::string>{"Apple", "Pear"}));
+    ASSERT_EQ(list->list.count(), 2);
+    EXPECT_EQ(list->list.text(1), "Apple");
+    EXPECT_EQ(list->list.text(2), "Pear");
     user.press(40);
     user.press(13);
     EXPECT_EQ(g->GetItemString(1, "kind").str(), "P");

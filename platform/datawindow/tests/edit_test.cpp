@@ -17,6 +17,13 @@
 
 namespace {
 
+// The display texts of an open list, in order.
+std::vector<std::string> list_texts(const dw::DropDownList& d) {
+    std::vector<std::string> out;
+    for (long i = 1; i <= d.list.count(); ++i) out.push_back(d.list.text(i));
+    return out;
+}
+
 // One column of each edit style, and items that take no input.
 const std::string kEdit = std::string(R"SYN(release 9;
 datawindow(style=grid units=0 )
@@ -252,17 +259,17 @@ TEST_F(EditStyles, TheOpenListShowsTheItemsBelowTheItem) {
     ASSERT_EQ(d.open_drop_down(), 1);
     const dw::DropDownList* list = d.drop_down();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->items, (std::vector<std::string>{"Sales", "Stores", "Office"}));
-    EXPECT_EQ(list->data, (std::vector<std::string>{"10", "20", "30"}));
-    EXPECT_EQ(list->highlighted, 1);  // the current value
-    // Row 1's dept box is x 200, y 76 + 4, 300 x 68: the list hangs below it.
+    EXPECT_EQ(list_texts(*list), (std::vector<std::string>{"Sales", "Stores", "Office"}));
+    EXPECT_EQ(list->data(1) + list->data(2) + list->data(3), "102030");
+    EXPECT_EQ(list->list.highlighted(), 1);  // the current value
+    // Row 1's dept box is x 200, y 76 + 4, 300 x 68: the list drops from it.
     EXPECT_EQ(list->x, 200);
-    EXPECT_EQ(list->y, 76 + 4 + 68);
+    EXPECT_EQ(list->y, 76 + 4);
     EXPECT_EQ(list->width, 300);
-    EXPECT_EQ(list->item_height, 68);
-    EXPECT_EQ(list->lines, 3);
-    EXPECT_EQ(list->item_at(250, 76 + 4 + 68 + 68 + 10), 2);
-    EXPECT_EQ(list->item_at(150, 76 + 4 + 68 + 10), 0);  // left of it
+    EXPECT_EQ(list->height, 68);
+    EXPECT_EQ(list->list_width, 300);
+    EXPECT_EQ(list->list.lines(), 3);
+    EXPECT_FALSE(list->scroll_bar);  // DDDW.VScrollBar is no
     // The child's current row follows the choice; itemchanged can read it.
     long child_row = 0;
     d.events().itemchanged = [&](long, const std::string&, const std::string&) {
@@ -450,7 +457,7 @@ TEST(EditStyleModify, AValueEditorSwitchesStyleAndKeepsWorking) {
     d.SetColumn("n2");
     ASSERT_EQ(d.SetColumn("after"), 1);
     ASSERT_NE(d.drop_down(), nullptr);  // shown as the item gets the focus
-    EXPECT_EQ(d.drop_down()->items, (std::vector<std::string>{"在用", "停用"}));
+    EXPECT_EQ(list_texts(*d.drop_down()), (std::vector<std::string>{"在用", "停用"}));
     ASSERT_EQ(d.choose(d.find_item("停用")), 1);
     EXPECT_EQ(item(d, "after"), "0");
     ASSERT_EQ(d.modify("after.Edit.AutoSelect = yes after.edit.limit = 40"), "");
@@ -541,6 +548,16 @@ protected:
         return 0;
     }
     static int y_of(long row) { return 76 * static_cast<int>(row) + 38; }
+    // The middle of item `index`'s line in the open list as the control
+    // shows it, in the control's units.
+    std::pair<int, int> item_point(long index) const {
+        const ui::DroppedList* l = g->shown_list();
+        if (!l) return {-1, -1};
+        const gfx::Rect r = l->rect(), at = g->surface_rect();
+        const int line = (r.height() - 2) / l->lines();
+        return {rt::px_to_lu_x(r.left + 10 - at.left),
+                rt::px_to_lu_y(r.top + 1 + static_cast<int>(index - l->top()) * line + line / 2 - at.top) + 1};
+    }
     rt::Application app;
     ui::TestDriver user;
     rt::Ref<W> w = ui::OpenNew<W>();
@@ -560,7 +577,8 @@ TEST_F(UserOnEditStyles, AClickOpensTheListAndTheDriverChoosesAnItem) {
     user.click(*g, x_of("dept"), y_of(1));
     const dw::DropDownList* list = g->core().drop_down();
     ASSERT_NE(list, nullptr);
-    user.click(*g, list->x + 10, list->y + list->item_height * 2 + 5);  // the third: Office
+    const auto [ix, iy] = item_point(3);  // the third: Office
+    user.click(*g, ix, iy);
     EXPECT_EQ(g->GetItemNumber(1, rt::String("dept")).get(), 30);
     EXPECT_EQ(g->GetText().str(), "Office");
     // A click on the item closes its open list; a click beside the open
@@ -581,7 +599,7 @@ TEST_F(UserOnEditStyles, KeysOpenMoveAndChoose) {
     g->SetColumn(rt::String("dept"));
     user.press(115);  // F4
     ASSERT_NE(g->core().drop_down(), nullptr);
-    EXPECT_EQ(g->core().drop_down()->highlighted, 0);  // no value yet
+    EXPECT_EQ(g->core().drop_down()->list.highlighted(), 0);  // no value yet
     user.press(40);
     user.press(40);
     user.press(13);

@@ -67,6 +67,11 @@ TEST_F(ListKeys, ADropDownListStepsThroughItsItemsByKeys) {
     List& d = *w->ddlb_1;
     user.click(d);
     ASSERT_TRUE(d.has_focus());
+    // The click dropped the list; Esc closes it, choosing nothing.
+    ASSERT_TRUE(d.dropped());
+    user.press(27);
+    ASSERT_FALSE(d.dropped());
+    EXPECT_TRUE(d.chosen.empty());
     user.press(kDown);
     EXPECT_EQ(d.selected(), 1);  // nothing chosen: the first
     EXPECT_EQ(d.Text.str(), "库位 1");
