@@ -19,12 +19,17 @@
 // number, whatever the SQLSTATE said): what is left is rolled back and the
 // transaction object is told no transaction is pending.
 //
-// Values: host variables are bound as parameters (text as UTF-16, numbers as
-// 64-bit integers or doubles, dates as ISO text the server converts, blobs
-// as bytes).  Results are read per row: whole numbers, floating and decimal
-// numbers as numbers, dates and times as ISO text, character data as UTF-8
-// (fixed-length char(n) without the blanks the server pads it with), binary
-// data as blobs, anything else as text.
+// Values: host variables are bound as parameters (text as UTF-16, whole
+// numbers as 64-bit integers, decimals and reals as their digits, dates as
+// ISO text the server converts, blobs as bytes).  A real is the shortest
+// text that reads back as it (1.15, never 1.1499999999999999), which the
+// server reads in the type of the column it meets, so that a numeric column
+// holds what the user saw and the next WHERE finds it; SQLite, which holds
+// the real itself, is given the real.  Results are read per row: whole
+// numbers, floating and decimal numbers as numbers, dates and times as ISO
+// text (from SQLite, as the text it holds, once the calendar has read it),
+// character data as UTF-8 (fixed-length char(n) without the blanks the
+// server pads it with), binary data as blobs, anything else as text.
 #include <sql.h>
 #include <sqlext.h>
 
@@ -427,6 +432,10 @@ public:
     void close() override;
 
     const Api& api() const { return api_; }
+    // The product is SQLite (through its own ODBC driver): it holds a real
+    // as the 8-byte real itself and a date or time as the text it was
+    // given, and compares an item in that very form.
+    bool sqlite() const { return dbms_ == "SQLite"; }
     void set_error(DriverError e) { error_ = std::move(e); }
     // Reads the error of a handle.  SQLSTATE class 40 (deadlock,
     // serialization failure, a transaction the server rolled back) ends the
@@ -580,6 +589,16 @@ bool OdbcStatement::bind_markers() {
                 data = &p.i;
                 break;
             case Bound::Real:
+                if (!conn_.sqlite())
+                    if (const std::string digits = real_digits(v.d); !digits.empty()) {
+                        p.text = to_utf16(digits);
+                        p.length = static_cast<SQLLEN>(p.text.size() * sizeof(char16_t));
+                        size = p.text.size();
+                        sqltype = SQL_WVARCHAR;
+                        data = wide(p.text);
+                        buffer = p.length;
+                        break;
+                    }
                 p.d = v.d;
                 ctype = SQL_C_DOUBLE;
                 sqltype = SQL_DOUBLE;
