@@ -563,6 +563,7 @@ void OdbcStatement::read_columns(std::vector<ColumnInfo>& out) {
         append_utf8(n, reinterpret_cast<const char16_t*>(name),
                     std::min<std::size_t>(static_cast<std::size_t>(name_len < 0 ? 0 : name_len), 255));
         ColumnInfo ci = column_info_from_decl(gbk_of(n), rt::String(decl_of(type, size, digits)));
+        ci.typeless = conn_.sqlite();
         ci.table = gbk_of(attribute(SQL_DESC_BASE_TABLE_NAME));
         ci.origin = ci.table.empty() ? rt::String("") : gbk_of(attribute(SQL_DESC_BASE_COLUMN_NAME));
         out.push_back(std::move(ci));
@@ -779,7 +780,17 @@ bool OdbcStatement::read_row() {
                 const Read how = read_of(types_[k]);
                 const std::string_view text = how == Read::Date ? std::string_view(texts_[k]) : wall_clock(texts_[k]);
                 std::optional<std::string> iso;
-                if (how == Read::Date) {
+                if (conn_.sqlite()) {
+                    // SQLite holds whatever text it was given, and compares
+                    // an item as that text: it goes on as it is held (a date
+                    // with its midnight, an ISO T, HH:MM, milliseconds),
+                    // once the calendar has read it as the type's value, as
+                    // SQLite's own driver gives it.
+                    const std::string& held = texts_[k];
+                    const bool read = how == Read::Time ? rt::parse_time(held) || rt::parse_datetime(held)
+                                                        : rt::parse_datetime(held).has_value();
+                    if (read) iso = held;
+                } else if (how == Read::Date) {
                     if (auto v = rt::parse_date(text)) iso = rt::iso_text(*v);
                 } else if (how == Read::Time) {
                     if (auto v = rt::parse_time(text)) iso = rt::iso_text(*v);
