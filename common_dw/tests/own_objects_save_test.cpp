@@ -6,8 +6,10 @@
 // was retrieved; and a transaction that ended before a save, or under it,
 // is rolled back by that save at each of psqlODBC's rollback levels.  What
 // is stored is read through a second connection.
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common_dw/tests/fixture.h"
@@ -15,6 +17,7 @@
 #include "platform/db/sampledb.h"
 #include "platform/db/test_database.h"
 #include "platform/runtime/builtins.h"
+#include "platform/ui/paint.h"
 
 namespace cdwtest {
 namespace {
@@ -81,6 +84,57 @@ column(band=detail id=5 tabsequence=50 x="1245" y="4" height="68" width="100" na
 column(band=detail id=6 tabsequence=60 x="1354" y="4" height="68" width="300" name=note )
 )SYN";
 
+// d_reals0, d_reals1, d_reals2: table reals keyed on code char(6), a real in
+// a column of each kind (num numeric, dbl double precision, sgl real: single
+// precision on a server, txt varchar(30), raw: without a declared type on
+// SQLite, numeric(40,20) on a server), a decimal over dec (without a type on
+// SQLite, numeric(12,2) on a server) and a note.
+const char* const kReals = R"SYN(release 9;
+datawindow(style=grid units=0 )
+header(height=76 )
+detail(height=76 )
+table(column=(type=char(6) key=yes update=yes name=code dbname="reals.code" )
+ column=(type=real update=yes name=num dbname="reals.num" )
+ column=(type=number update=yes name=dbl dbname="reals.dbl" )
+ column=(type=real update=yes name=sgl dbname="reals.sgl" )
+ column=(type=real update=yes name=txt dbname="reals.txt" )
+ column=(type=real update=yes name=raw dbname="reals.raw" )
+ column=(type=decimal(2) update=yes name=dec dbname="reals.dec" )
+ column=(type=char(10) update=yes name=note dbname="reals.note" )
+ retrieve="SELECT code, num, dbl, sgl, txt, raw, dec, note FROM reals ORDER BY code" update="reals" updatewhere=@ )
+text(band=header text="Code" x="9" y="8" height="60" width="150" name=code_t )
+text(band=header text="Num" x="168" y="8" height="60" width="400" name=num_t )
+text(band=header text="Dbl" x="577" y="8" height="60" width="400" name=dbl_t )
+text(band=header text="Sgl" x="986" y="8" height="60" width="250" name=sgl_t )
+text(band=header text="Txt" x="1245" y="8" height="60" width="400" name=txt_t )
+text(band=header text="Raw" x="1654" y="8" height="60" width="400" name=raw_t )
+text(band=header text="Dec" x="2063" y="8" height="60" width="200" name=dec_t )
+text(band=header text="Note" x="2272" y="8" height="60" width="200" name=note_t )
+column(band=detail id=1 tabsequence=10 x="9" y="4" height="68" width="150" name=code )
+column(band=detail id=2 tabsequence=20 x="168" y="4" height="68" width="400" name=num )
+column(band=detail id=3 tabsequence=30 x="577" y="4" height="68" width="400" name=dbl )
+column(band=detail id=4 tabsequence=40 x="986" y="4" height="68" width="250" name=sgl )
+column(band=detail id=5 tabsequence=50 x="1245" y="4" height="68" width="400" name=txt )
+column(band=detail id=6 tabsequence=60 x="1654" y="4" height="68" width="400" name=raw )
+column(band=detail id=7 tabsequence=70 x="2063" y="4" height="68" width="200" name=dec )
+column(band=detail id=8 tabsequence=80 x="2272" y="4" height="68" width="200" name=note )
+)SYN";
+
+// d_rkeys0, d_rkeys1, d_rkeys2: table rkeys keyed on two reals, k over a
+// numeric column and d over a double precision one.
+const char* const kRealKeys = R"SYN(release 9;
+datawindow(style=grid units=0 )
+header(height=76 )
+detail(height=76 )
+table(column=(type=real key=yes update=yes name=k dbname="rkeys.k" )
+ column=(type=number key=yes update=yes name=d dbname="rkeys.d" )
+ column=(type=char(10) update=yes name=note dbname="rkeys.note" )
+ retrieve="SELECT k, d, note FROM rkeys ORDER BY note" update="rkeys" updatewhere=@ )
+column(band=detail id=1 tabsequence=10 x="9" y="4" height="68" width="400" name=k )
+column(band=detail id=2 tabsequence=20 x="418" y="4" height="68" width="400" name=d )
+column(band=detail id=3 tabsequence=30 x="827" y="4" height="68" width="200" name=note )
+)SYN";
+
 class OwnObjectsTest : public CommonDwTest {
 protected:
     // Which database: the run's (SQLite, or the test server), or an SQLite
@@ -96,6 +150,12 @@ protected:
             syntax = kStamps;
             syntax.replace(syntax.find('@'), 1, 1, where);
             EXPECT_EQ(dw::registry().add(std::string("d_stamps") + where, syntax), "");
+            syntax = kReals;
+            syntax.replace(syntax.find('@'), 1, 1, where);
+            EXPECT_EQ(dw::registry().add(std::string("d_reals") + where, syntax), "");
+            syntax = kRealKeys;
+            syntax.replace(syntax.find('@'), 1, 1, where);
+            EXPECT_EQ(dw::registry().add(std::string("d_rkeys") + where, syntax), "");
         }
         was_ = host_->sqlca;
     }
@@ -189,6 +249,17 @@ protected:
     std::string first_box() {
         const Lines shown = boxes();
         return shown.empty() ? std::string() : shown[0];
+    }
+    // The number `other` reads from `select` (its first column of its first
+    // row); NaN when it reads none.
+    double number(const std::string& select) {
+        rt::Double v;
+        if (other->SelectInto(rt::String(select), {}, {&v}) != 0 || v.is_null()) {
+            ADD_FAILURE() << select << ": " << other->SQLErrText();
+            return std::nan("");
+        }
+        other->Commit();
+        return v.get();
     }
     // p_name of goods row `id` as sqlca reads it (inside its transaction).
     std::string name_of(const std::string& id) {
@@ -501,13 +572,16 @@ TEST_F(OwnObjectsTest, UpdatewhereFindsTheRowAsItWasRetrieved) {
 // in a date-time column, a day with its midnight in a date column, HH:MM,
 // HH:MM:SS.ff) and a number held as a text: updatewhere 1 and 2 find each
 // row nobody else touched, whichever item changes and for a delete, and
-// after a save by the form then written.  A server holds the same rows in
-// its own forms and saves them alike.  (SQLite's ODBC driver hands dates
-// and times on in the library's own form, not as stored.)
+// after a save by the form then written, also through SQLite's ODBC driver.
+// The rows are saved by another DataWindow, handed the first one's full
+// state.  A server holds the same rows in its own forms and saves them
+// alike.
 TEST_F(OwnObjectsTest, UpdatewhereFindsARowWhateverFormItsItemsAreStoredIn) {
-    for (char where : {'1', '2'}) {
-        SCOPED_TRACE(std::string("updatewhere=") + where);
-        ASSERT_TRUE(use(Db::Run));
+    const std::pair<Db, char> runs[] = {{Db::Run, '1'}, {Db::Run, '2'}, {Db::Generic, '1'}, {Db::Generic, '2'}};
+    for (const auto& [which, where] : runs) {
+        SCOPED_TRACE(std::string(which == Db::Generic ? "SQLite through its ODBC driver, " : "") + "updatewhere=" +
+                     where);
+        if (!use(which)) continue;
         const bool pg = server();
         run(std::string("CREATE TABLE stamps (id integer NOT NULL PRIMARY KEY, d date, dt ") +
             (pg ? "timestamp" : "datetime") + ", t time, n " + (pg ? "integer" : "varchar(10)") +
@@ -517,9 +591,14 @@ TEST_F(OwnObjectsTest, UpdatewhereFindsARowWhateverFormItsItemsAreStoredIn) {
             "'b')");
         run("INSERT INTO stamps VALUES (3, '2024-05-03', '2024-05-02', '23:59:59.5', '09', 'c')");
         const std::string select = "SELECT id, note FROM stamps ORDER BY id";
+        uo_common_dw* first = open((std::string("d_stamps") + where).c_str());
+        ASSERT_EQ(first->Retrieve().get(), 3);
+        rt::Blob state;
+        ASSERT_GT(first->GetFullState(state).get(), 0);
         uo_common_dw* dw = open((std::string("d_stamps") + where).c_str());
-        ASSERT_EQ(dw->Retrieve().get(), 3);
+        ASSERT_EQ(dw->SetFullState(state).get(), 1);
         EXPECT_EQ(dw->GetItemString(1, "n").str(), "7");
+        EXPECT_EQ(dw->GetItemString(2, "d").str(), "2024-05-01");
         // A change of an item beside them.
         for (long row : {1, 2, 3})
             type_into(*dw, row, "note", std::string(1, static_cast<char>('a' + row - 1)) + "2");
@@ -549,6 +628,181 @@ TEST_F(OwnObjectsTest, UpdatewhereFindsARowWhateverFormItsItemsAreStoredIn) {
         ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
         EXPECT_EQ(stored(select, 2), Lines{"1|a4"});
     }
+}
+
+// The operator types reals into columns of every kind and saves, at each
+// updatewhere setting (and on a server at each of psqlODBC's rollback
+// levels).  A real is stored as the shortest digits that read back as the
+// value typed (1.15, never 1.1499999999999999 in a numeric column), every
+// column reads back that very value, and each later save finds its row:
+// after a change beside the reals, after a change of the reals themselves,
+// after a new Retrieve, and for a delete.  Rows written by others are found
+// as they are held: a real or a decimal kept as a real, a text or a whole
+// number in a column without a declared type (SQLite), and a real a server
+// holds in more digits than its shortest (as stored before this library
+// wrote reals so).
+TEST_F(OwnObjectsTest, RealsAreStoredAsTypedAndTheirRowsAreFoundAgain) {
+    const std::vector<std::string> levels = db::testdb::on_server() ? std::vector<std::string>{"0", "1", "2"}
+                                                                    : std::vector<std::string>{""};
+    struct Typed {
+        const char* code;
+        const char* text;       // as the operator types it
+        double value;
+        const char* digits;     // as a server's numeric column holds it
+        bool single;            // within a single-precision column's digits and range
+        bool scaled;            // within numeric(40,20)
+    } const typed[] = {
+        {"R1", "1.15", 1.15, "1.15", true, true},
+        {"R2", "0.30000000000000004", 0.1 + 0.2, "0.30000000000000004", false, true},
+        {"R3", "-2.675", -2.675, "-2.675", true, true},
+        {"R4", "1e300", 1e300, nullptr, false, false},
+        {"R5", "-1.5e-300", -1.5e-300, nullptr, false, false},
+    };
+    const char* const columns[] = {"num", "dbl", "sgl", "txt", "raw"};
+    for (const std::string& level : levels)
+        for (char where : {'0', '1', '2'}) {
+            SCOPED_TRACE("Protocol=7.4-" + level + ", updatewhere=" + where);
+            ASSERT_TRUE(use(Db::Run, level));
+            const bool pg = server();
+            run(std::string("CREATE TABLE reals (code char(6) NOT NULL PRIMARY KEY, num numeric, dbl double precision, "
+                            "sgl real, txt varchar(30), raw ") +
+                (pg ? "numeric(40,20)" : "") + ", dec " + (pg ? "numeric(12,2)" : "") + ", note varchar(10))");
+            for (const Typed& t : typed) run(std::string("INSERT INTO reals (code, note) VALUES ('") + t.code + "', 'n')");
+            // Written by others: a real and a decimal held as reals, as
+            // texts and as whole numbers, and a real in 17 digits.
+            run("INSERT INTO reals (code, raw, dec, note) VALUES ('W1', 2.5, 12.25, 'n')");
+            run("INSERT INTO reals (code, raw, dec, note) VALUES ('W2', '2.5', '12.25', 'n')");
+            run("INSERT INTO reals (code, raw, dec, note) VALUES ('W3', 7, 12, 'n')");
+            run("INSERT INTO reals (code, num, dbl, sgl, note) VALUES ('W4', 1.1499999999999999, 2.2, 3.3, 'n')");
+            uo_common_dw* dw = open((std::string("d_reals") + where).c_str());
+            ASSERT_EQ(dw->Retrieve().get(), 9);
+            auto typed_into = [&](const Typed& t, const char* column) {
+                const std::string c = column;
+                return (c != "sgl" || t.single || !pg) && (c != "raw" || t.scaled || !pg);
+            };
+            const bool pictures = level == levels.front() && where == '0';
+            for (long row = 1; row <= 5; ++row) {
+                const Typed& t = typed[row - 1];
+                for (const char* c : columns) {
+                    if (!typed_into(t, c)) continue;
+                    if (!pictures || row != 2 || std::string(c) != "txt") {
+                        type_into(*dw, row, c, t.text);
+                        continue;
+                    }
+                    // Half typed, then the rest.
+                    const std::string text = t.text;
+                    type_into(*dw, row, c, text.substr(0, 9));
+                    EXPECT_TRUE(ui::write_png(ui::render_window(*window),
+                                              rt::String::from_utf8(::testing::TempDir() + "reals_typing.png")));
+                    user.type(rt::String(text.substr(9)));
+                }
+            }
+            user.press(9);
+            EXPECT_EQ(boxes(), Lines{});
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            if (pictures) {
+                EXPECT_TRUE(ui::write_png(ui::render_window(*window),
+                                          rt::String::from_utf8(::testing::TempDir() + "reals_saved.png")));
+            }
+            for (long row = 1; row <= 5; ++row) {
+                const Typed& t = typed[row - 1];
+                SCOPED_TRACE(t.text);
+                for (const char* c : columns) {
+                    if (!typed_into(t, c)) continue;
+                    SCOPED_TRACE(c);
+                    EXPECT_EQ(dw->GetItemNumber(row, rt::String(c)).get(), t.value);
+                    // SQLite writes its own text of a real (15 digits).
+                    if (std::string(c) != "txt" || pg || t.value != 0.1 + 0.2) {
+                        EXPECT_EQ(number(std::string("SELECT ") + c + " FROM reals WHERE code = '" + t.code + "'"),
+                                  t.value);
+                    }
+                }
+                if (pg && t.digits) {
+                    EXPECT_EQ(stored(std::string("SELECT num, txt FROM reals WHERE code = '") + t.code + "'", 2),
+                              Lines{std::string(t.digits) + "|" + t.digits});
+                }
+            }
+            if (pg) {
+                // A real a single-precision column cannot hold: the server
+                // refuses it, and the mended value saves.
+                type_into(*dw, 4, "sgl", "1e300");
+                EXPECT_FALSE(dw->uf_dwsave().get());
+                const Lines shown = boxes();
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_TRUE(failure_box(shown[0], "数据", "out of range")) << shown[0];
+                type_into(*dw, 4, "sgl", "2.5");
+                ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+                EXPECT_EQ(number("SELECT sgl FROM reals WHERE code = 'R4'"), 2.5);
+            }
+            // A change beside the reals: every row is found, however its
+            // items are held.
+            for (long row = 1; row <= 9; ++row) type_into(*dw, row, "note", "a");
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            EXPECT_EQ(stored("SELECT count(*) FROM reals WHERE note = 'a'", 1), Lines{"9"});
+            // The reals themselves changed (updatewhere 2 compares them).
+            type_into(*dw, 1, "num", "2.3");
+            type_into(*dw, 2, "dbl", "0.7");
+            type_into(*dw, 3, "raw", "4.35");
+            type_into(*dw, 6, "raw", "1.15");
+            type_into(*dw, 9, "num", "1.16");
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            EXPECT_EQ(number("SELECT num FROM reals WHERE code = 'R1'"), 2.3);
+            EXPECT_EQ(number("SELECT raw FROM reals WHERE code = 'W1'"), 1.15);
+            EXPECT_EQ(number("SELECT num FROM reals WHERE code = 'W4'"), 1.16);
+            for (long row = 1; row <= 9; ++row) type_into(*dw, row, "note", "b");
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            // Read again, every row is found by what is stored now.
+            ASSERT_EQ(dw->Retrieve().get(), 9);
+            for (long row = 1; row <= 9; ++row) type_into(*dw, row, "note", "c");
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            EXPECT_EQ(stored("SELECT count(*) FROM reals WHERE note = 'c'", 1), Lines{"9"});
+            for (long row : {9, 8, 7, 6, 5, 2}) ASSERT_EQ(dw->DeleteRow(row).get(), 1);
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            EXPECT_EQ(stored("SELECT code FROM reals ORDER BY code", 1), (Lines{"R1", "R3", "R4"}));
+            EXPECT_EQ(boxes(), Lines{});
+        }
+}
+
+// Rows keyed on reals, one over a numeric column and one over a double
+// precision one, added by the operator: each save finds its row by the keys
+// typed, also once a key has changed and after a new Retrieve.
+TEST_F(OwnObjectsTest, RowsKeyedOnTypedRealsAreFoundAgain) {
+    const std::vector<std::string> levels = db::testdb::on_server() ? std::vector<std::string>{"0", "1", "2"}
+                                                                    : std::vector<std::string>{""};
+    for (const std::string& level : levels)
+        for (char where : {'0', '1', '2'}) {
+            SCOPED_TRACE("Protocol=7.4-" + level + ", updatewhere=" + where);
+            ASSERT_TRUE(use(Db::Run, level));
+            run("CREATE TABLE rkeys (k numeric NOT NULL, d double precision NOT NULL, note varchar(10), PRIMARY KEY "
+                "(k, d))");
+            uo_common_dw* dw = open((std::string("d_rkeys") + where).c_str());
+            ASSERT_EQ(dw->Retrieve().get(), 0);
+            const char* const rows[][3] = {{"1.15", "0.30000000000000004", "a"}, {"-2.675", "1e300", "b"},
+                                           {"0.00001", "-1.5e-300", "c"}};
+            for (const auto& r : rows) {
+                const long row = dw->uf_addrow().get();
+                type_into(*dw, row, "k", r[0]);
+                type_into(*dw, row, "d", r[1]);
+                type_into(*dw, row, "note", r[2]);
+            }
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            if (server()) {
+                EXPECT_EQ(stored("SELECT k, note FROM rkeys ORDER BY note", 2), (Lines{"1.15|a", "-2.675|b", "0.00001|c"}));
+            }
+            EXPECT_EQ(number("SELECT d FROM rkeys WHERE note = 'a'"), 0.1 + 0.2);
+            for (long row = 1; row <= 3; ++row) type_into(*dw, row, "note", std::string(1, static_cast<char>('a' + row - 1)) + "2");
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            type_into(*dw, 1, "k", "1.25");
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            EXPECT_EQ(number("SELECT k FROM rkeys WHERE note = 'a2'"), 1.25);
+            ASSERT_EQ(dw->Retrieve().get(), 3);
+            for (long row = 1; row <= 3; ++row) type_into(*dw, row, "note", std::string(1, static_cast<char>('a' + row - 1)) + "3");
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            ASSERT_EQ(dw->DeleteRow(2).get(), 1);
+            ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+            EXPECT_EQ(stored("SELECT note FROM rkeys ORDER BY note", 1), (Lines{"a3", "c3"}));
+            EXPECT_EQ(boxes(), Lines{});
+        }
 }
 
 // A window saves into its transaction and commits when its saves answered

@@ -74,7 +74,12 @@ SqlResult DbTransaction::query(std::string_view sql, const std::vector<Value>& p
     if (!st.bind_all(to_params(params))) return failure();
     SqlResult r;
     std::size_t nc = static_cast<std::size_t>(st.column_count());
-    for (auto& c : st.columns()) r.columns.push_back({c.name.str(), c.decl_type.str()});
+    std::vector<char> typeless;
+    for (auto& c : st.columns()) {
+        r.columns.push_back({c.name.str(), c.decl_type.str()});
+        typeless.push_back(c.typeless);
+    }
+    typeless.resize(nc, 0);
     std::vector<db::Statement::Raw> raw(nc);
     std::vector<Field> items(nc);
     std::vector<std::string> converted(nc);  // texts that are not plain ASCII, in GBK
@@ -99,6 +104,7 @@ SqlResult DbTransaction::query(std::string_view sql, const std::vector<Value>& p
                 case db::Statement::Raw::Blob: f = {Kind::String, 0, converted[i].assign(v.text)}; break;
                 default: f = {}; break;
             }
+            f.typeless = typeless[i];
         }
         if (sink) {
             sink(items.data(), nc);

@@ -1,5 +1,8 @@
 // GetFullState / SetFullState: the object, every buffer's rows with their
-// originals and statuses, and the current row as one text.
+// originals, statuses and the forms the database holds their items in
+// (RowChanges::stored, which find the rows when the state is saved), and
+// the current row as one text.  A state of the first version, which carries
+// no such forms, is read too.
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,7 +89,7 @@ bool get_value(std::string_view in, std::size_t& i, Value& v) {
 }  // namespace
 
 std::string DataWindow::GetFullState() const {
-    std::string out = "DWSTATE1;";
+    std::string out = "DWSTATE2;";
     put(out, dataobject_);
     put(out, def_.write());
     for (Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete}) {
@@ -98,9 +101,11 @@ std::string DataWindow::GetFullState() const {
             flags += r.selected ? 'S' : 'u';
             for (std::size_t c = 0; c < r.cur.size(); ++c) flags += r.modified(c) ? '1' : '0';
             put(out, flags);
+            const RowChanges* ch = r.cur.changes();
             for (std::size_t c = 0; c < r.cur.size(); ++c) {
                 put_value(out, r.cur[c]);
                 put_value(out, r.original(c));
+                put_value(out, ch && c < ch->stored.size() ? ch->stored[c] : Value());
             }
         }
     }
@@ -110,7 +115,8 @@ std::string DataWindow::GetFullState() const {
 
 int DataWindow::SetFullState(std::string_view state) {
     const ShownChange told{*this};
-    if (state.substr(0, 9) != "DWSTATE1;") return -1;
+    const bool forms = state.substr(0, 9) == "DWSTATE2;";
+    if (!forms && state.substr(0, 9) != "DWSTATE1;") return -1;
     std::size_t i = 9;
     std::string name, syntax;
     if (!get(state, i, name) || !get(state, i, syntax)) return -1;
@@ -133,11 +139,16 @@ int DataWindow::SetFullState(std::string_view state) {
             auto& ch = r.changes();
             ch.orig.resize(nc);
             ch.mod.resize(nc);
-            Value v;
+            Value v, held;
             for (std::size_t c = 0; c < nc; ++c) {
                 ch.mod[c] = flags[c + 2] == '1';
                 if (!get_value(state, i, v) || !get_value(state, i, ch.orig[c])) return -1;
+                if (forms && !get_value(state, i, held)) return -1;
                 r.cur.set(c, v);
+                if (held.is_null()) continue;
+                ch.stored.resize(nc);
+                ch.stored[c] = std::move(held);
+                held = Value();
             }
             rows.push_back(std::move(r));
         }

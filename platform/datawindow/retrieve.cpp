@@ -2,7 +2,9 @@
 // primary buffer, then the sort and the filter.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/scan.h"
@@ -33,21 +35,78 @@ std::optional<Value> stored(const Value& v, const ColType& t) {
     return v;
 }
 
-// Whether `v`, read from `f`, is written in the form the database gave
-// it: a text as that text (a date or time in the form it is written in,
-// "yyyy-mm-dd hh:mm:ss"), a number as a number (whole numbers and reals
-// compare by value).
-bool same_form(const Field& f, const Value& v) {
-    if (f.kind == Kind::String) {
-        switch (v.kind()) {
-            case Kind::String: return true;
-            case Kind::Date: return rt::iso_text(v.as_date()) == f.text;
-            case Kind::Time: return rt::iso_text(v.as_time()) == f.text;
-            case Kind::DateTime: return rt::iso_text(v.as_datetime()) == f.text;
-            default: return false;
+// Whether the decimal `d` reads back as the real `x`: its digits, read as
+// a real, are x.
+bool reads_back(const rt::Decimal& d, double x) {
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const __int128 m = d.mantissa();
+    constexpr __int128 kExact = __int128(1) << 53;
+    // Both exact as doubles: their quotient is rounded once, as the digits are.
+    if (d.scale() >= 0 && d.scale() <= 22 && m > -kExact && m < kExact)
+        return static_cast<double>(m) / kTens[d.scale()] == x;
+    return std::strtod(d.to_string().c_str(), nullptr) == x;
+}
+
+// The digits of a real without an exponent, as few as read back as it
+// ("1.15", "0.000001"); "" for an infinity or a NaN.
+std::string fixed_digits(double x) {
+    char b[400];  // 5e-324 takes 326
+    const auto [end, ec] = std::to_chars(b, b + sizeof b, x, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(b, end) : std::string();
+}
+
+// What an item read from `f` as the value `v` keeps beside it: the form the
+// database holds it in (see Row::held), where Update, writing `v` as it
+// writes any value, would not find it (nullopt where it would).  A text is
+// found by that very text: a date or time other than in the form the
+// library writes ('2024-05-01T10:00', '10:30', a day with its midnight), a
+// number kept as a text.  A number by that number: a whole number no real
+// holds, a server's digits that are not the shortest of the real they read
+// as (1.1499999999999999), a decimal of more digits than a decimal holds,
+// a real that no decimal of 15 digits reads back as, and, where the
+// database does not convert what it compares (Field::typeless), a real
+// that a decimal would seek by its digits.  A number read into a column of
+// another kind is found as it is held.
+std::optional<Value> held_form(const Field& f, const Value& v) {
+    switch (f.kind) {
+        case Kind::String: {
+            bool same = false;
+            switch (v.kind()) {
+                case Kind::String: same = true; break;
+                case Kind::Date: same = rt::iso_text(v.as_date()) == f.text; break;
+                case Kind::Time: same = rt::iso_text(v.as_time()) == f.text; break;
+                case Kind::DateTime: same = rt::iso_text(v.as_datetime()) == f.text; break;
+                default: break;
+            }
+            if (same) return std::nullopt;
+            return f.value();
         }
+        case Kind::Integer:
+            if (v.kind() == Kind::Integer || v.kind() == Kind::Decimal) return std::nullopt;
+            if (v.kind() == Kind::Number && v.num() >= -9223372036854775808.0 && v.num() < 9223372036854775808.0 &&
+                static_cast<std::int64_t>(v.num()) == f.whole)
+                return std::nullopt;
+            return f.value();
+        case Kind::Number:
+            if (v.kind() == Kind::Number || v.kind() == Kind::Integer) return std::nullopt;
+            if (v.kind() == Kind::Decimal) {
+                const rt::Decimal d = v.dec();
+                const bool whole = d.normalized().scale() == 0 && std::fabs(f.num) < 9e18;
+                if ((whole || !f.typeless) && reads_back(d, f.num)) return std::nullopt;
+            }
+            return Value::number(f.num);
+        case Kind::Decimal:
+            if (v.kind() == Kind::Integer) return std::nullopt;
+            if (v.kind() == Kind::Number && fixed_digits(v.num()) == f.text) return std::nullopt;
+            if (v.kind() == Kind::Decimal) {
+                std::size_t digits = 0;
+                for (char c : f.text) digits += c >= '0' && c <= '9';
+                if (digits <= 28 || v.dec().to_string() == f.text) return std::nullopt;
+            }
+            return Value::string(std::string(f.text));
+        default: return std::nullopt;
     }
-    return v.is_number();
 }
 
 // Replaces :name placeholders outside literals and comments (read as
@@ -180,14 +239,18 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
     // A date or time the column cannot hold fails the retrieval: it is never
     // shown as another value, nor as null.
     std::string refused;
-    // Where the database finds a row only by the very form it holds an item
-    // in, an item read in another form than its value is written in is
-    // kept as read (see Row::held).
-    const bool as_stored = trans_->compares_as_stored();
-    auto sink = [&rows, &arena, &take, &refused, as_stored, this](const Field* items, std::size_t count) {
+    // An item whose value, written as Update writes it, would not find the
+    // item as the database holds it keeps that form beside it (see
+    // held_form and Row::held).
+    auto sink = [&rows, &arena, &take, &refused, this](const Field* items, std::size_t count) {
         Row& r = rows.emplace_back(arena.make());
         Cell* cells = &r.cur.cell(0);  // once: the stores below may alias the row
         const Take* t = take.data();
+        auto keep = [&](std::size_t i, Value held) {
+            std::vector<Value>& forms = r.changes().stored;
+            forms.resize(take.size());
+            forms[i] = std::move(held);
+        };
         for (std::size_t i = 0, n = std::min(count, take.size()); i < n; ++i) {
             const Field& f = items[i];
             if (f.kind == Kind::String && t[i] == Take::Text) {
@@ -197,16 +260,15 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
             } else if (f.kind == Kind::Number && t[i] == Take::Number) {
                 cells[i].set_number(f.num);
             } else if (f.kind == Kind::Number && t[i] == Take::Decimal && std::isfinite(f.num) && std::fabs(f.num) < 1e28) {
-                cells[i].set_decimal(decimal_of(f.num));
+                const rt::Decimal d = decimal_of(f.num);
+                cells[i].set_decimal(d);
+                if ((f.typeless && (std::trunc(f.num) != f.num || std::fabs(f.num) >= 9e18)) || !reads_back(d, f.num))
+                    keep(i, Value::number(f.num));
             } else if (f.kind != Kind::Null) {
                 const ColType& type = def_.columns[i].type;
                 if (auto c = stored(f.value(), type)) {
                     cells[i].set(*c);
-                    if (as_stored && !same_form(f, *c)) {
-                        std::vector<Value>& held = r.changes().stored;
-                        held.resize(take.size());
-                        held[i] = f.value();
-                    }
+                    if (auto held = held_form(f, *c)) keep(i, std::move(*held));
                 } else if (type.is_temporal() && refused.empty())
                     refused = "row " + std::to_string(rows.size()) + ", column " + def_.columns[i].name + ": '" +
                               f.value().text() + "' is no " + type.text() + " of the calendar (0001-01-01 to 9999-12-31)";

@@ -39,6 +39,10 @@ struct Field {
     double num = 0;
     std::string_view text;
     std::int64_t whole = 0;
+    // The database compares a value with this item without converting
+    // either (db::ColumnInfo::typeless): a number it holds as a number is
+    // found only by a number.
+    bool typeless = false;
     Value value() const {
         switch (kind) {
             case Kind::Integer: return Value::integer(whole);
@@ -86,10 +90,6 @@ public:
         if (r.code >= 0 && r.affected > 0) identity = last_identity();
         return r;
     }
-    // Whether the database compares an item with a value in the very form
-    // it holds the item in (SQLite: a text with a text, byte for byte), so
-    // that a row is found only by the form it was read in.
-    virtual bool compares_as_stored() const { return false; }
     // Whether the database stores the decimal `v` written to `column` of
     // `table` digit for digit (true when it cannot tell).
     virtual bool keeps_digits(std::string_view table, std::string_view column, const Value& v) {

@@ -34,8 +34,6 @@
 // ROLLBACK (or a rollback to a savepoint set before the Update) forgets it,
 // and every change is pending again, to be sent whole.
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 #include "platform/datawindow/datawindow.h"
@@ -381,11 +379,14 @@ bool DataWindow::write_update(const UpdateTarget& target, const Row& r, const st
 
 // " WHERE k1 = ? AND k2 IS NULL ...": each key column, then as updatewhere
 // says every other updatable column (1) or every other one of `changed`,
-// the columns the statement changes (2), each compared with its original
-// value (as written, when the pending transaction holds the row).  A blob
-// is never compared.  A real is compared as the shortest text that reads
-// back as it, which the database reads in the column's own type: a
-// single-precision column holds no double that is not one of its values.
+// the columns the statement changes (2), each compared with the value the
+// database holds (Row::held: as written, when the pending transaction holds
+// the row; as read, where the database holds it in a form of its own; else
+// the original).  A blob is never compared.  A real is bound as a real,
+// as it is written: the driver gives it in the form its database reads back
+// as the same real (the shortest text, which a server reads in the column's
+// own type: a single-precision column holds no double that is not one of
+// its values).
 void DataWindow::append_where(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& changed,
                               UpdateStatement& s) const {
     std::vector<std::size_t> compared;
@@ -412,14 +413,7 @@ void DataWindow::append_where(const UpdateTarget& target, const Row& r, const st
             continue;
         }
         s.sql += " = ";
-        const double n = original.kind() == Kind::Number ? original.num() : 0;
-        if (original.kind() == Kind::Number && std::isfinite(n) && std::nearbyint(n) != n) {
-            char text[40];
-            const auto [end, ec] = std::to_chars(text, text + sizeof text, n);
-            s.bind(ec == std::errc() ? Value::string(std::string(text, end)) : original);
-        } else {
-            s.bind(original);
-        }
+        s.bind(original);
     }
 }
 

@@ -19,12 +19,17 @@
 // number, whatever the SQLSTATE said): what is left is rolled back and the
 // transaction object is told no transaction is pending.
 //
-// Values: host variables are bound as parameters (text as UTF-16, numbers as
-// 64-bit integers or doubles, dates as ISO text the server converts, blobs
-// as bytes).  Results are read per row: whole numbers, floating and decimal
-// numbers as numbers, dates and times as ISO text, character data as UTF-8
-// (fixed-length char(n) without the blanks the server pads it with), binary
-// data as blobs, anything else as text.
+// Values: host variables are bound as parameters (text as UTF-16, whole
+// numbers as 64-bit integers, decimals and reals as their digits, dates as
+// ISO text the server converts, blobs as bytes).  A real is the shortest
+// text that reads back as it (1.15, never 1.1499999999999999), which the
+// server reads in the type of the column it meets, so that a numeric column
+// holds what the user saw and the next WHERE finds it; SQLite, which holds
+// the real itself, is given the real.  Results are read per row: whole
+// numbers, floating and decimal numbers as numbers, dates and times as ISO
+// text (from SQLite, as the text it holds, once the calendar has read it),
+// character data as UTF-8 (fixed-length char(n) without the blanks the
+// server pads it with), binary data as blobs, anything else as text.
 #include <sql.h>
 #include <sqlext.h>
 
@@ -427,6 +432,10 @@ public:
     void close() override;
 
     const Api& api() const { return api_; }
+    // The product is SQLite (through its own ODBC driver): it holds a real
+    // as the 8-byte real itself and a date or time as the text it was
+    // given, and compares an item in that very form.
+    bool sqlite() const { return dbms_ == "SQLite"; }
     void set_error(DriverError e) { error_ = std::move(e); }
     // Reads the error of a handle.  SQLSTATE class 40 (deadlock,
     // serialization failure, a transaction the server rolled back) ends the
@@ -554,6 +563,7 @@ void OdbcStatement::read_columns(std::vector<ColumnInfo>& out) {
         append_utf8(n, reinterpret_cast<const char16_t*>(name),
                     std::min<std::size_t>(static_cast<std::size_t>(name_len < 0 ? 0 : name_len), 255));
         ColumnInfo ci = column_info_from_decl(gbk_of(n), rt::String(decl_of(type, size, digits)));
+        ci.typeless = conn_.sqlite();
         ci.table = gbk_of(attribute(SQL_DESC_BASE_TABLE_NAME));
         ci.origin = ci.table.empty() ? rt::String("") : gbk_of(attribute(SQL_DESC_BASE_COLUMN_NAME));
         out.push_back(std::move(ci));
@@ -580,6 +590,16 @@ bool OdbcStatement::bind_markers() {
                 data = &p.i;
                 break;
             case Bound::Real:
+                if (!conn_.sqlite())
+                    if (const std::string digits = real_digits(v.d); !digits.empty()) {
+                        p.text = to_utf16(digits);
+                        p.length = static_cast<SQLLEN>(p.text.size() * sizeof(char16_t));
+                        size = p.text.size();
+                        sqltype = SQL_WVARCHAR;
+                        data = wide(p.text);
+                        buffer = p.length;
+                        break;
+                    }
                 p.d = v.d;
                 ctype = SQL_C_DOUBLE;
                 sqltype = SQL_DOUBLE;
@@ -760,7 +780,17 @@ bool OdbcStatement::read_row() {
                 const Read how = read_of(types_[k]);
                 const std::string_view text = how == Read::Date ? std::string_view(texts_[k]) : wall_clock(texts_[k]);
                 std::optional<std::string> iso;
-                if (how == Read::Date) {
+                if (conn_.sqlite()) {
+                    // SQLite holds whatever text it was given, and compares
+                    // an item as that text: it goes on as it is held (a date
+                    // with its midnight, an ISO T, HH:MM, milliseconds),
+                    // once the calendar has read it as the type's value, as
+                    // SQLite's own driver gives it.
+                    const std::string& held = texts_[k];
+                    const bool read = how == Read::Time ? rt::parse_time(held) || rt::parse_datetime(held)
+                                                        : rt::parse_datetime(held).has_value();
+                    if (read) iso = held;
+                } else if (how == Read::Date) {
                     if (auto v = rt::parse_date(text)) iso = rt::iso_text(*v);
                 } else if (how == Read::Time) {
                     if (auto v = rt::parse_time(text)) iso = rt::iso_text(*v);

@@ -59,6 +59,7 @@ public:
             const char* name = sqlite3_column_name(st_, i);
             const char* decl = sqlite3_column_decltype(st_, i);
             ColumnInfo ci = column_info_from_decl(gbk_of(name ? name : ""), gbk_of(decl ? decl : ""));
+            ci.typeless = affinity_of(decl ? decl : "") == Affinity::Blob;
             const char* table = sqlite3_column_table_name(st_, i);
             const char* origin = sqlite3_column_origin_name(st_, i);
             ci.table = gbk_of(table ? table : "");

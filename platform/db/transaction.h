@@ -152,6 +152,12 @@ struct ColumnInfo {
     ColumnKind kind = ColumnKind::Char;
     int length = 255;        // char(n): n; 0 for other kinds
     int scale = 0;           // decimal(s): s
+    // The database compares a value with this column's items without
+    // converting either, so that a number it holds as a number is found
+    // only by a number, never by its digits as text: SQLite in a column
+    // without a declared type (of no affinity), and through SQLite's ODBC
+    // driver, which tells no column's affinity, in any column.
+    bool typeless = false;
     // DataWindow type text: "char(50)", "long", "longlong", "int", "number",
     // "decimal(2)", "date", "datetime", "time", "blob".
     std::string dw_type() const;

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,18 @@ bool number_text(std::string_view v) {
         while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++frac_digits;
     }
     return i == v.size() && int_digits + frac_digits > 0;
+}
+
+// A real's text: number_text, or that with an exponent ("1e+300",
+// "-1.5E-07"), as a real is written to a text column.
+bool real_number_text(std::string_view v) {
+    v = rt::trim(v);
+    const std::size_t e = v.find_first_of("eE");
+    if (e == std::string_view::npos) return number_text(v);
+    std::string_view exp = v.substr(e + 1);
+    if (!exp.empty() && (exp.front() == '+' || exp.front() == '-')) exp.remove_prefix(1);
+    return number_text(v.substr(0, e)) && !exp.empty() && exp.size() <= 5 &&
+           exp.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 std::string trim_blanks(std::string_view v) { return std::string(rt::trim(v)); }
@@ -99,9 +112,9 @@ bool to_double(const Cell& c, double& out, std::string* err) {
         case kInteger: out = static_cast<double>(c.i); return true;
         case kFloat: out = c.d; return true;
         case kText:
-            if (number_text(c.text)) {
+            if (real_number_text(c.text)) {
                 out = std::strtod(trim_blanks(c.text).c_str(), nullptr);
-                return true;
+                if (std::isfinite(out)) return true;
             }
             break;
         default: break;
@@ -347,6 +360,13 @@ bool to_bound(const Param& value, Bound& out, std::string& err) {
             }
         },
         value.value());
+}
+
+std::string real_digits(double d) {
+    if (!std::isfinite(d)) return std::string();
+    char b[40];
+    const auto [end, ec] = std::to_chars(b, b + sizeof b, d);
+    return ec == std::errc() ? std::string(b, end) : std::string();
 }
 
 bool binds_as_integer(const rt::Decimal& v) {

@@ -1048,6 +1048,41 @@ TEST_F(Data, FullStateMakesAnIndependentCopy) {
     EXPECT_EQ(copy.RowCount(), 2);  // unchanged by the refused states
 }
 
+// A full state carries the forms the database holds the items in, so that
+// the DataWindow that takes it finds the rows as the one that read them.  A
+// state of the first version, which carries none, is still read.
+TEST_F(Data, AFullStateCarriesTheFormsThatFindTheRows) {
+    if (db::testdb::on_server()) GTEST_SKIP() << "SQLite keeps a date as the text it was given";
+    exec("UPDATE goods SET rq = '2004-04-30 00:00:00' WHERE id = 1");
+    ASSERT_EQ(sqlca.Commit(), 0);
+    ASSERT_EQ(d.modify("DataWindow.Table.UpdateWhere=1"), "");
+    ASSERT_EQ(d.Retrieve(), 3);
+    DataWindow copy;
+    ASSERT_EQ(copy.SetFullState(d.GetFullState()), 1);
+    copy.SetTransObject(sqlca);
+    copy.events().dberror = d.events().dberror;
+    ASSERT_EQ(copy.SetItem(1, "qty", Value::integer(6)), 1);
+    ASSERT_EQ(copy.Update(), 1) << ::testing::PrintToString(dberrors);
+    ASSERT_EQ(sqlca.Commit(), 0);
+    EXPECT_EQ(table(), "1:A:6:2004-04-30\n2:P:12:2004-05-02\n3:A:7:\n");
+
+    DataWindow tiny;
+    ASSERT_EQ(tiny.create("datawindow(style=grid) table(column=(type=long name=a) column=(type=char(4) name=b))"), 1);
+    const std::string empty = tiny.GetFullState();  // no rows in the three buffers, current row 0
+    ASSERT_EQ(empty.substr(0, 9), "DWSTATE2;");
+    ASSERT_EQ(empty.substr(empty.size() - 12), "1:01:01:01:0");
+    auto put = [](const std::string& v) { return std::to_string(v.size()) + ":" + v; };
+    // One row, a changed from 4 to 5, b "ab"; no filtered or deleted rows; row 1 current.
+    const std::string first = "DWSTATE1;" + empty.substr(9, empty.size() - 21) + put("1") + put("oo10") + put("7") +
+                              put("5") + put("7") + put("4") + put("1") + put("ab") + put("1") + put("ab") + put("0") +
+                              put("0") + put("1");
+    ASSERT_EQ(copy.SetFullState(first), 1);
+    EXPECT_EQ(copy.GetItem(1, "a")->integer(), 5);
+    EXPECT_EQ(copy.GetItem(1, "a", Buffer::Primary, true)->integer(), 4);
+    EXPECT_EQ(copy.GetItemStatus(1, 0), RowStatus::DataModified);
+    EXPECT_EQ(copy.GetItem(1, "b")->str(), "ab");
+}
+
 TEST_F(Data, DropDownChildAndCodeTables) {
     exec("CREATE TABLE kinds (code VARCHAR(2), label VARCHAR(20))");
     exec("INSERT INTO kinds VALUES ('A', '苹果'), ('P', '梨')");

@@ -627,7 +627,7 @@ TEST_F(UpdateTraffic, TheWhereClauseComparesWhatUpdatewhereNames) {
         {"1",
          {"DELETE FROM stock WHERE id = ? AND code = ? AND price = ? AND qty IS NULL | integer 2, string B, number 2",
           "UPDATE stock SET qty = ? WHERE id = ? AND code = ? AND price = ? AND qty = ? | integer 8, integer 1, string "
-          "A, string 1.1, integer 7"}},
+          "A, number 1.1, integer 7"}},
         {"2",
          {"DELETE FROM stock WHERE id = ? AND code = ? | integer 2, string B",
           "UPDATE stock SET qty = ? WHERE id = ? AND qty = ? | integer 8, integer 1, integer 7"}},

@@ -188,6 +188,69 @@ TEST_F(DbTest, NumbersBeyondAHostVariablesRangeAreRefused) {
     EXPECT_EQ(r.get(), 2.5f);
 }
 
+// A real host variable is written as the shortest decimal that reads back
+// as it (1.15 as 1.15, never 1.1499999999999999): a numeric column of a
+// server holds those very digits and a text column that text, every column
+// of a number type reads back the same real, and the same variable finds
+// its row again through INSERT, UPDATE and DELETE.  SQLite holds the real
+// itself (in a text column, the text SQLite writes for it).
+TEST_F(DbTest, ARealIsWrittenAsTheShortestDigitsThatReadBackAsIt) {
+    ASSERT_EQ(sqlca.ExecuteImmediate(rt::String(db::testdb::ddl(
+                  "CREATE TABLE r (id integer PRIMARY KEY, num numeric, dbl real, txt varchar(40))"))),
+              0)
+        << sqlca.SQLErrText();
+    struct Case {
+        double value;
+        const char* digits;  // as a server's numeric column holds it
+        const char* text;    // as its varchar column holds it
+    } cases[] = {
+        {1.15, "1.15", "1.15"},
+        {0.1 + 0.2, "0.30000000000000004", "0.30000000000000004"},
+        {-2.675, "-2.675", "-2.675"},
+        {123456.789, "123456.789", "123456.789"},
+        {1e-5, "0.00001", "1e-05"},
+        {1e300, nullptr, "1e+300"},
+        {-1.5e-300, nullptr, "-1.5e-300"},
+        {1.7976931348623157e308, nullptr, "1.7976931348623157e+308"},
+        {4.9406564584124654e-324, nullptr, "5e-324"},
+    };
+    const bool server = dbtest::on_server();
+    std::int32_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const rt::Double v(c.value);
+        ++id;
+        ASSERT_EQ(sqlca.ExecuteSQL("INSERT INTO r (id, num, dbl, txt) VALUES (?, ?, ?, ?)", {rt::Long(id), v, v, v}), 0)
+            << sqlca.SQLErrText();
+        rt::Double num, dbl;
+        rt::String num_text, txt;
+        ASSERT_EQ(sqlca.SelectInto("SELECT num, dbl, num, txt FROM r WHERE id = ?", {rt::Long(id)},
+                                   {&num, &dbl, &num_text, &txt}),
+                  0)
+            << sqlca.SQLErrText();
+        EXPECT_EQ(num.get(), c.value);
+        EXPECT_EQ(dbl.get(), c.value);
+        if (server) {
+            if (c.digits) {
+                EXPECT_EQ(num_text.str(), c.digits);
+            }
+            EXPECT_EQ(txt.str(), c.text);
+        }
+        // The real finds its row in every column it was written to.
+        ASSERT_EQ(sqlca.ExecuteSQL("UPDATE r SET id = id WHERE num = ? AND dbl = ? AND txt = ?", {v, v, v}), 0)
+            << sqlca.SQLErrText();
+        EXPECT_EQ(sqlca.SQLNRows(), 1);
+        ASSERT_EQ(sqlca.ExecuteSQL("UPDATE r SET num = ?, dbl = ?, txt = ? WHERE id = ?", {v, v, v, rt::Long(id)}), 0)
+            << sqlca.SQLErrText();
+        EXPECT_EQ(sqlca.SQLNRows(), 1);
+    }
+    for (const Case& c : cases) {
+        const rt::Double v(c.value);
+        ASSERT_EQ(sqlca.ExecuteSQL("DELETE FROM r WHERE num = ? AND dbl = ?", {v, v}), 0) << sqlca.SQLErrText();
+        EXPECT_EQ(sqlca.SQLNRows(), 1) << c.text;
+    }
+}
+
 // A decimal of 28 digits reaches every kind of host variable with its digits
 // where the database keeps them (a server); SQLite keeps the real nearest to
 // it (docs/architecture.md, Database).
