@@ -104,4 +104,62 @@ TEST_F(FrameWindows, AMinimizedPreviewGivesTheKeysBackToTheGoodsList) {
     EXPECT_EQ(preview.state, ui::WindowState::Maximized);
 }
 
+// The status strip lies outside the area the sheets fill: a maximized
+// sheet ends above it, minimized sheets' title bars stand on it, and the
+// strip keeps the clicks over it.  A click on a minimized sheet's title bar
+// activates that sheet.
+TEST_F(FrameWindows, TheStatusStripLiesOutsideTheSheets) {
+    user.choose_menu(frame, {"商品(G)", "商品列表(L)"});
+    warehouse::w_goods& goods = *warehouse::w_goods_var.get();
+    ASSERT_TRUE(user.choose_menu(frame, {"工具(T)", "SQL 查询分析器"}));
+    query::w_sql& sql = *query::w_sql_var.get();
+    ui::DataWindowControl& strip = *frame.dw_foot;
+    const int strip_top = rt::lu_to_px_y(strip.Y());
+    // The strip's rows of the frame's picture are the frame's own.
+    auto strip_shows = [&](const gfx::Surface& pic) {
+        for (int y = strip_top + 1; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); x += 7)
+                if (!(pic.pixel(x, y) == frame.surface().pixel(x, y))) return false;
+        return true;
+    };
+
+    user.maximize_box(sql);
+    ASSERT_EQ(sql.state, ui::WindowState::Maximized);
+    EXPECT_EQ(sql.Height(), strip.Y());
+    EXPECT_EQ(sql.Width(), frame.WorkSpaceWidth());
+    ui::Window* hit = nullptr;
+    EXPECT_EQ(user.screen().control_at(strip.screen_x() + 200, strip.screen_y() + 30, &hit), &strip);
+    EXPECT_EQ(hit, &frame);
+    cycle_equals_repaint(sql, "");
+    cycle_equals_repaint(frame, "");
+    const gfx::Surface maximized = ui::render_window(frame, false);
+    ASSERT_TRUE(ui::write_png(maximized, rt::String::from_utf8(::testing::TempDir() + "frame_maximized_sheet.png")));
+    EXPECT_TRUE(strip_shows(maximized));
+
+    // Both minimized: their title bars stand on the strip, side by side.
+    user.maximize_box(sql);
+    user.minimize_box(sql);
+    goods.set_window_state(ui::WindowState::Minimized);
+    const gfx::Rect bar_sql = sql.minimized_bar_rect(), bar_goods = goods.minimized_bar_rect();
+    EXPECT_EQ(bar_sql.bottom, strip_top);
+    EXPECT_EQ(bar_goods.bottom, strip_top);
+    EXPECT_EQ(bar_goods.left, bar_sql.right);
+    cycle_equals_repaint(frame, "");
+    const gfx::Surface minimized = ui::render_window(frame, false);
+    ASSERT_TRUE(ui::write_png(minimized, rt::String::from_utf8(::testing::TempDir() + "frame_minimized_sheets.png")));
+    EXPECT_TRUE(strip_shows(minimized));
+
+    // A click on the console's title bar activates it; its restore box
+    // brings it back.
+    goods.BringToTop();
+    ASSERT_EQ(user.screen().active_window(), &goods);
+    const gfx::Rect cap = ui::minimized_caption_rect(sql);
+    user.click_at(frame, rt::px_to_lu_x(cap.left + 20), rt::px_to_lu_y((cap.top + cap.bottom) / 2));
+    EXPECT_EQ(user.screen().active_window(), &sql);
+    user.minimize_box(sql);
+    EXPECT_EQ(sql.state, ui::WindowState::Normal);
+    ASSERT_NE(user.screen().focus(), nullptr);
+    EXPECT_EQ(user.screen().focus()->window(), &sql);
+}
+
 }  // namespace
