@@ -202,6 +202,11 @@ void w_frame::place_strip() {
     dw_foot->Resize(WorkSpaceWidth(), dw_foot->Height());
 }
 
+ui::Window::Area w_frame::sheet_area() const {
+    const int strip = dw_foot->is_valid() && dw_foot->Visible() ? std::min(WorkSpaceHeight(), dw_foot->Height()) : 0;
+    return {0, 0, WorkSpaceWidth(), WorkSpaceHeight() - strip};
+}
+
 bool w_frame::show_strip(const rt::String& dataobject, const rt::String& unit, const rt::String& user) {
     if (dw_foot->set_DataObject(dataobject).get() != 1) return false;
     place_strip();

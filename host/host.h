@@ -201,6 +201,9 @@ public:
     rt::Integer setmicrohelp(const rt::String& text);
     int percent = 0;
     rt::String microhelp;
+    // The sheets fill the work space above the status strip, which lies
+    // outside their area as the frame's menu bar does.
+    Area sheet_area() const override;
 
 private:
     void show_message();

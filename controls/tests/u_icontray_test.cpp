@@ -14,6 +14,7 @@
 #include "platform/runtime/application.h"
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/files.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/window.h"
@@ -277,6 +278,56 @@ TEST_F(Tray, TextsAreCutToTheirFieldsOnAWholeCharacter) {
     tray->add_icon("ico\\ok.ico", "", w.get());
     tray->modify_tip(text(200));
     EXPECT_EQ(win32::notify_area().icon(w->handle(), 100)->tip, std::string(127, 'a'));
+}
+
+// A window minimized to the tray: a double click on its icon brings it
+// back through openicon, as it was (maximized) and active, its edit taking
+// the keys again.  A window that is not minimized, or no window, is left
+// alone (0).
+class w_tray_owner : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    controls::u_icontray* tray = nullptr;
+    std::vector<long> answers;
+    w_tray_owner() {
+        Title = "托盘";
+        MinBox = MaxBox = true;
+        set_size(1600, 900);
+        sle_1->TabOrder = 10;
+        sle_1->Resize(600, 100);
+        bind_message(1026, "ue_tray");
+        on("ue_tray", [this](const rt::Args& a) {
+            if (a[1].to_long().get() == 515 && tray) answers.push_back(tray->openicon(handle()));
+            return rt::no_value;
+        });
+    }
+};
+
+TEST_F(Tray, OpeniconRestoresAWindowMinimizedToTheTray) {
+    rt::Auto<controls::u_icontray> tray;
+    auto owner = ui::OpenNew<w_tray_owner>();
+    owner->tray = tray.get();
+    tray->add_icon("ico\\ok.ico", "仓库", owner.get());
+    user.maximize_box(*owner);
+    user.type("ab");
+    user.minimize_box(*owner);
+    ASSERT_EQ(owner->state, ui::WindowState::Minimized);
+    EXPECT_EQ(user.screen().active_window(), w.get());
+    user.type("lost");
+    EXPECT_EQ(owner->sle_1->Text.str(), "ab");
+
+    user.send(*owner, 1026, 100, 515);  // as the icon's double click reports it
+    EXPECT_EQ(win32::notify_area().click(owner->handle(), 100, 515), 0);
+    user.pump();
+    EXPECT_EQ(owner->answers, (std::vector<long>{1, 0}));  // the second found it open
+    EXPECT_EQ(owner->state, ui::WindowState::Maximized);
+    EXPECT_EQ(user.screen().active_window(), owner.get());
+    EXPECT_EQ(user.screen().focus(), owner->sle_1);
+    user.type("c");
+    EXPECT_EQ(owner->sle_1->Text.str(), "abc");
+    EXPECT_EQ(tray->openicon(0), 0);
+    EXPECT_EQ(tray->openicon(w->handle()), 0);  // not minimized
+    ui::Close(owner.get());
 }
 
 TEST_F(Tray, MouseActivityReachesTheOwnerAsMessage1026) {

@@ -254,6 +254,21 @@ TEST_F(Picker, TheFramePictureShowsOnTheSelectedDayOnly) {
     });
 }
 
+// The picker has no control menu: Alt+F4 leaves it open and never reaches
+// its grid; the keys go on as before, and Enter closes it with the day.
+TEST_F(Picker, AltF4LeavesThePickerOpen) {
+    rt::String result = open_picker("2004-02-10", [&](w_calendar& w) {
+        user.key_down(18);
+        user.press(115);
+        user.key_up(18);
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(state(*w.uo_1), "2004-2-10 cell10 2004-02-10");
+        user.press(kLeft);
+        user.press(kEnter);
+    });
+    EXPECT_EQ(result.str(), "2004-02-09");
+}
+
 TEST_F(Picker, EnterClosesAndAMoveComesFirst) {
     struct Case {
         const char* what;

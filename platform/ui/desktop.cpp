@@ -175,11 +175,13 @@ void Desktop::activate(Window* w) {
     active_ = rt::Ref<Window>(w);
     const unsigned serial = ++activation_serial_;
     rt::Ref<Window> ref(w);
-    const bool keys_move = keys_.get() != w;
-    if ((keys_move && !move_keys(w)) || !ref.valid()) return;
+    // A minimized window's controls take no keys.
+    Window* to = keys_window(w);
+    const bool keys_move = keys_.get() != to;
+    if ((keys_move && !move_keys(to)) || !ref.valid()) return;
     rt::Ref<Control> focused(w->GetFocus());
     if (changed && w->is_open()) w->TriggerEvent("activate");
-    if (!keys_move || serial != activation_serial_ || !ref.valid() || !w->is_open() || keys_.get() != w) return;
+    if (!keys_move || !to || serial != activation_serial_ || !ref.valid() || !w->is_open() || keys_.get() != w) return;
     // A focus the activate event set was told so by SetFocus.
     if (Control* f = w->GetFocus(); f && f == focused.get()) f->focus_gained();
 }
@@ -197,6 +199,53 @@ bool Desktop::move_keys(Window* to) {
     return true;
 }
 
+Window* Desktop::keys_window(Window* w) { return w && !w->lies_minimized() ? w : nullptr; }
+
+void Desktop::window_state_changed(Window* w) {
+    Window* a = active_window();
+    if (!w || !a) return;
+    const bool active_inside = a->top_window() == w || a == w;
+    if (w->state == WindowState::Minimized && !w->inside_parent() && active_inside) {
+        // As closing it would: the window active when it opened, else the
+        // one that owns it, else the window below it; never one inside it
+        // or minimized itself.  A frame hands on to its active sheet.
+        auto usable = [&](Window* c) {
+            return c && c != w && lasting(c) && c->top_window() != w && c->top_window()->state != WindowState::Minimized &&
+                   takes_input(c);
+        };
+        Window* next = w->opened_over_.get();
+        if (!usable(next)) next = w->ParentWindow();
+        if (!usable(next)) {
+            next = nullptr;
+            const std::vector<Window*> v = windows();
+            for (auto it = v.rbegin(); it != v.rend(); ++it)
+                if (!(*it)->inside_parent() && usable(*it)) {
+                    next = *it;
+                    break;
+                }
+        }
+        if (next && (next->type == WindowType::MDI || next->type == WindowType::MDIHelp)) {
+            const std::vector<Window*> v = windows();
+            for (auto it = v.rbegin(); it != v.rend(); ++it)
+                if ((*it)->ParentWindow() == next && (*it)->is_sheet() && (*it)->Visible() && lasting(*it)) {
+                    next = *it;
+                    break;
+                }
+        }
+        if (next) {
+            activate(next);
+            return;
+        }
+    }
+    // The keys follow what shows.
+    Window* to = keys_window(a);
+    if (keys_.get() == to) return;
+    rt::Ref<Window> ref(a);
+    const unsigned serial = activation_serial_;
+    if (!move_keys(to) || serial != activation_serial_ || !to || !ref.valid() || !a->is_open()) return;
+    if (Control* f = a->GetFocus()) f->focus_gained();
+}
+
 void Desktop::drop_blocked_capture() {
     if (Control* c = capture_.get(); c && !c->takes_input()) set_capture(nullptr);
 }
@@ -208,6 +257,7 @@ void Desktop::window_opened(Window* w) {
     w->opened_serial_ = ++opened_;
     w->opened_over_ = rt::Ref<Window>(active_window());
     if (w->type == WindowType::Response) {
+        ++dialogs_shown_;
         modal_.erase(std::remove_if(modal_.begin(), modal_.end(), [](const auto& r) { return !r.valid(); }),
                      modal_.end());
         modal_.push_back(rt::Ref<Window>(w));
@@ -305,19 +355,42 @@ void Desktop::window_closed(Window* w) {
 Control* Desktop::control_at(int sx, int sy, Window** hit) const {
     // As the windows are stacked: the windows inside another one (sheets,
     // child windows) lie over it, whichever was active last.
+    // A minimized sheet is its title bar, where it stands along its frame's
+    // bottom; a window minimized to the taskbar is not on the screen.
     std::vector<Window*> v;
     const std::vector<Window*> all = windows();
     auto put = [&](auto&& self, Window* w) -> void {
-        if (w->state == WindowState::Minimized) return;  // a title bar only, with what lies inside
+        if (w->state == WindowState::Minimized && !w->is_sheet()) return;
         v.push_back(w);
+        if (w->state == WindowState::Minimized) return;  // a title bar only, with what lies inside
         for (Window* inner : all)
             if (inner != w && inner->ParentWindow() == w && inner->inside_parent()) self(self, inner);
     };
     for (Window* w : all)
         if (!w->inside_parent() || !w->ParentWindow()->is_open()) put(put, w);
+    // Whether the point lies where a window inside another shows: a sheet
+    // within its frame's sheet area, a child window within its parent's
+    // work space, and so on out.
+    auto shows_at = [&](const Window* w) {
+        for (int depth = 0; w->inside_parent() && depth < 1000; w = w->ParentWindow(), ++depth) {
+            const Window* p = w->ParentWindow();
+            int x = sx - p->screen_x(), y = sy - p->screen_y();
+            const Window::Area a = w->is_sheet() ? p->sheet_area() : Window::Area{0, 0, p->WorkSpaceWidth(), p->WorkSpaceHeight()};
+            if (x < a.x || y < a.y || x >= a.x + a.width || y >= a.y + a.height) return false;
+        }
+        return true;
+    };
     for (auto it = v.rbegin(); it != v.rend(); ++it) {
         Window* w = *it;
-        if (!w->Visible()) continue;
+        if (!w->Visible() || !shows_at(w)) continue;
+        if (w->state == WindowState::Minimized) {
+            const gfx::Rect bar = w->minimized_bar_rect();
+            const Window* p = w->ParentWindow();
+            const int px = lu_to_px_x(sx - p->screen_x()), py = lu_to_px_y(sy - p->screen_y());
+            if (px < bar.left || py < bar.top || px >= bar.right || py >= bar.bottom) continue;
+            if (hit) *hit = w;
+            return nullptr;
+        }
         int x = sx - w->screen_x(), y = sy - w->screen_y();
         if (x < 0 || y < 0 || x >= w->WorkSpaceWidth() || y >= w->WorkSpaceHeight()) continue;
         if (hit) *hit = w;
@@ -369,10 +442,11 @@ void Desktop::paint_overlays(gfx::Canvas& screen) {
 
 Control* Desktop::focus() const {
     Window* w = active_window();
-    return w ? w->GetFocus() : nullptr;
+    return w && !w->lies_minimized() ? w->GetFocus() : nullptr;
 }
 
 int Desktop::message_box(const rt::MessageBoxRequest& r) {
+    ++dialogs_shown_;
     std::string detail = std::string(rt::icon_name(r.icon)) + " " + rt::buttons_name(r.buttons) + " " +
                          std::to_string(r.default_button);
     std::size_t at = journal_.size();
@@ -388,6 +462,7 @@ int Desktop::message_box(const rt::MessageBoxRequest& r) {
 }
 
 int Desktop::file_save_name(FileDialogRequest& r) {
+    ++dialogs_shown_;
     std::size_t at = journal_.size();
     journal_.push_back(JournalEntry{JournalEntry::Kind::FileSave, r.title, r.path,
                                     r.extension.str() + " " + r.filter.str(), 0, {}});
@@ -403,6 +478,7 @@ int Desktop::file_save_name(FileDialogRequest& r) {
 }
 
 int Desktop::ask(JournalEntry entry, const std::function<int()>& answer_of) {
+    ++dialogs_shown_;
     std::size_t at = journal_.size();
     journal_.push_back(std::move(entry));
     int answer = 0;
@@ -440,6 +516,7 @@ int Desktop::printer_sheet(PrinterSheetRequest& r) {
 }
 
 MenuItem* Desktop::pop_menu(Menu& m, int x, int y) {
+    ++dialogs_shown_;
     std::string shown;
     for (MenuItem* i : m.items()) {
         if (!i->Visible) continue;
@@ -504,19 +581,31 @@ void Desktop::key_input(int vk, bool release, int mods) {
     if (w && takes_input(w)) {
         rt::Ref<Window> ref(w);
         Window* bar = w->menu_bar_window();
+        if (bar && bar->lies_minimized()) bar = nullptr;  // a bar that does not show takes no keys
+        const bool ctrl = app.key_down(17), shift = app.key_down(16), alt = vk != kAlt && app.key_down(kAlt);
+        if (vk == kF4 && alt && !ctrl) {
+            // Alt+F4: the top window closes, as by its close box; the key
+            // (down and up) reaches no control.
+            if (release) return;
+            if (bar && bar->menu_keys()) bar->leave_menu_keys();
+            Window* top = w->top_window();
+            if (top->ControlMenu && takes_input(top)) ui::Close(top);
+            return;
+        }
         if (bar && bar->menu_keys()) {
             if (!release && vk != kAlt) bar->menu_key(vk);
             else if (release && vk == kAlt && alone) bar->leave_menu_keys();
             return;
         }
-        const bool ctrl = app.key_down(17), shift = app.key_down(16), alt = vk != kAlt && app.key_down(kAlt);
+        const bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
         if (release) {
             if (vk == kAlt && alone && bar) {
                 bar->enter_menu_keys();
                 return;
             }
+            if (alt && letter) return;  // the release of a key letter is the window's too
         } else if (ctrl && !alt && (vk == kF4 || vk == kF6)) {
-            if (Window* frame = w->mdi_frame()) {
+            if (Window* frame = w->mdi_frame(); frame && !frame->lies_minimized()) {
                 if (vk == kF4) {
                     if (w != frame) ui::Close(w);
                 } else {
@@ -537,11 +626,14 @@ void Desktop::key_input(int vk, bool release, int mods) {
         } else if (vk == kF10 && !ctrl && !shift && !alt && bar) {
             bar->enter_menu_keys();
             return;
-        } else if (alt && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) {
+        } else if (alt && letter) {
             w->mnemonic(static_cast<char>(vk));
             return;
         }
     }
+    // A minimized window's controls take no keys, nor does the window
+    // itself: no key event, no Enter for its default button.
+    if (w && w->lies_minimized()) return;
     if (Control* c = focus()) {
         c->key_input(release ? msg::KeyUp : msg::KeyDown, vk);
     } else if (!release && w && takes_input(w)) {

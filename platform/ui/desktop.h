@@ -192,6 +192,13 @@ public:
     // The keys of a closing window are dropped without a losefocus (its
     // controls are gone); the window handed the activation is told.
     void window_closed(Window* w);
+    // A window was minimized, restored or maximized.  The keys follow what
+    // shows: the controls of a minimized window take none (its focused
+    // control loses them, and gains them back when it is shown again), and
+    // a window minimized to the taskbar hands the activation on as closing
+    // it would (to the window active when it opened, a frame to its active
+    // sheet), passing over windows that are minimized themselves.
+    void window_state_changed(Window* w);
     // Tells the open observers (after the window's open event).
     void notify_opened(Window* w);
     // Callbacks told when a window has opened (its open event done).
@@ -252,7 +259,8 @@ public:
     void paint_overlays(gfx::Canvas& screen);
 
     // --- keyboard --------------------------------------------------------------
-    // The control with the key focus (in the active window).
+    // The control with the key focus (in the active window; none while that
+    // window is minimized, or lies in a minimized frame).
     Control* focus() const;
     // A key the user presses (or releases; the key-state table already
     // holds it), in the order of Windows' message loop.  First the window's
@@ -262,9 +270,14 @@ public:
     // asked), Ctrl+F6 activates the frame's next sheet in the order they
     // were opened (wrapping); F10, and Alt pressed and released alone,
     // give the keys to the menu bar (Window::menu_bar_window); Alt+letter
-    // (or digit) goes to Window::mnemonic and never further.  The rest
-    // goes to the focused control, else to the window itself (its key
-    // event, then its dialog keys).  `mods`: the key event's flags.
+    // (or digit) goes to Window::mnemonic and never further.  Alt+F4 comes
+    // before all of them and never reaches a control: it closes the
+    // active window's top window (Window::top_window: a sheet's frame, with
+    // its sheets) through its closequery, as its close box does, unless it
+    // has no control menu.  The rest goes to the focused control, else to
+    // the window itself (its key event, then its dialog keys); a minimized
+    // window takes none of it (nor a menu bar that does not show).
+    // `mods`: the key event's flags.
     void key_input(int vk, bool release, int mods);
 
     // --- dialogs ---------------------------------------------------------------
@@ -288,6 +301,11 @@ public:
     int printer_sheet(PrinterSheetRequest& r);
 
     std::vector<JournalEntry>& journal() noexcept { return journal_; }
+    // How many dialogs (message boxes, the file, print and printer
+    // dialogs, popup menus, response windows) have come up so far.  A
+    // dialog that comes up during a press takes its release, as the user
+    // lets go of the button over it.
+    std::uint64_t dialogs_shown() const noexcept { return dialogs_shown_; }
     // The journal as text, one line() per entry, each ended by "\n".
     rt::String journal_text() const;
     bool journal_windows = false;  // also journal windows opening and closing
@@ -309,6 +327,9 @@ private:
     // control of the one that had them loses the focus.  False when a
     // losefocus script moved the activation on (that move told the windows).
     bool move_keys(Window* to);
+    // The window whose controls take the keys when `w` is active: `w`,
+    // none while it lies minimized.
+    static Window* keys_window(Window* w);
 
     std::vector<rt::Ref<Window>> windows_;
     rt::Ref<Window> active_;
@@ -320,6 +341,7 @@ private:
     std::vector<rt::Ref<Window>> modal_;  // open response windows, in the order opened
     rt::Ref<Window> frame_press_;
     bool alt_alone_ = false;       // Alt is down and no other key was pressed since
+    std::uint64_t dialogs_shown_ = 0;
     std::uint64_t opened_ = 0;     // windows opened so far (their order of opening)
     rt::Ref<Control> capture_;
     rt::Ref<Control> drag_source_;

@@ -8,6 +8,7 @@
 #include "platform/runtime/encoding.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/paint.h"
 
 namespace ui {
 
@@ -171,6 +172,7 @@ void TestDriver::mouse_down(Control& c, int x, int y) {
     set_pointer(c, x, y);
     rt::Ref<Control> ref(c);
     left_down_ = true;
+    dialogs_at_press_ = desktop().dialogs_shown();
     act([&] {
         Control* t = desktop().capture();
         if (!t) t = ref.get();
@@ -203,9 +205,19 @@ void TestDriver::wheel(Control& c, int x, int y, int notches) {
 
 void TestDriver::mouse_up(int sx, int sy) {
     set_pointer(sx, sy);
+    const bool pressed = left_down_;
     left_down_ = false;
     act([&] {
         Desktop& d = desktop();
+        if (pressed && !d.dragged() && d.dialogs_shown() != dialogs_at_press_) {
+            // A dialog came up during the press (a value refused as the
+            // focus left its field): the user let go of the button over
+            // it, so the press ends without a release, as the system takes
+            // the mouse from the window a dialog comes up over.
+            app().set_key(1, false);
+            d.set_capture(nullptr);
+            return;
+        }
         if (Control* src = d.dragged()) {
             Control* over = d.control_at(sx, sy);
             if (over && d.blocked(over->window())) over = nullptr;
@@ -304,6 +316,26 @@ void TestDriver::click_at(Window& w, int x, int y) {
     // The control holding the capture gets the press wherever it is (a
     // dropped list closes on a press outside it).
     if (Control* held = desktop().capture()) c = held;
+    if (!c && hit && hit->state == WindowState::Minimized) {
+        // The title bar of a minimized sheet: the press activates it, and
+        // its boxes send the system's commands.
+        set_pointer(sx, sy);
+        const gfx::Rect bar = minimized_caption_rect(*hit);
+        const Window* frame = hit->ParentWindow();
+        const gfx::Point p{lu_to_px_x(sx - frame->screen_x()), lu_to_px_y(sy - frame->screen_y())};
+        const CaptionPart part = p.y >= bar.top && p.y < bar.bottom ? caption_part_at(*hit, bar, p) : CaptionPart::Caption;
+        on_frame(*hit, [part](Window& t) {
+            switch (part) {
+                case CaptionPart::Close: t.deliver_message(msg::SysCommand, syscmd::Close, 0); break;
+                case CaptionPart::Maximize:
+                    if (t.MaxBox) t.deliver_message(msg::SysCommand, syscmd::Maximize, 0);
+                    break;
+                case CaptionPart::Minimize: t.deliver_message(msg::SysCommand, syscmd::Restore, 0); break;
+                case CaptionPart::Caption: break;
+            }
+        });
+        return;
+    }
     if (!c) {
         // A press on a window's own area activates it.
         set_pointer(sx, sy);

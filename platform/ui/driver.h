@@ -87,6 +87,9 @@ public:
     // press where no control is activates the window, but the empty
     // workspace of an MDI frame leaves its active sheet active); while a
     // control holds the capture the press goes to it, as the system sends it.
+    // The title bar of a minimized sheet lies over what is under it: a click
+    // on it activates that sheet, and on one of its boxes sends the box's
+    // command (Window::minimized_bar_rect says where it stands).
     void click_at(Window& w, int x, int y);
     // Turns the mouse wheel with the pointer at a point of the control (its
     // units): the control under the pointer there gets the turn (the one
@@ -225,6 +228,7 @@ private:
     std::deque<Ready> ready_;
     std::vector<std::string> unused_;  // actions dropped unrun, not yet reported
     bool left_down_ = false;
+    std::uint64_t dialogs_at_press_ = 0;  // Desktop::dialogs_shown at the last press
     rt::Application::ModalDriver previous_modal_;
     std::function<void()> previous_idle_;
     int observer_ = 0;

@@ -184,15 +184,39 @@ bool caption_active(const Window& w) {
 // either, the one it lacks greyed).  Each of the latter two shows the restore
 // glyph while the window is in the state it leads to.  Returns where the
 // boxes begin.
-int paint_caption_boxes(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
+// Where the boxes stand on a title bar: from the right, the close box (with
+// a control menu), then the maximize and the minimize box (both when the
+// window has either); an absent box, or one that finds no room, is empty.
+// `left` is where the boxes begin.
+struct CaptionBoxes {
+    gfx::Rect close, maximize, minimize;
+    int left = 0;
+};
+
+CaptionBoxes caption_boxes(const Window& w, gfx::Rect bar) {
     constexpr int kBoxW = 16, kBoxH = 14;
     const int top = bar.top + (bar.height() - kBoxH) / 2;
     int right = bar.right - 2;
-    enum class Glyph { Close, Maximize, Minimize, Restore };
-    auto box = [&](Glyph g, bool enabled, int gap_after) {
+    auto next = [&](int gap_after) {
         const gfx::Rect b{right - kBoxW, top, right, top + kBoxH};
         right = b.left - gap_after;
-        if (b.left < bar.left) return;
+        return b.left < bar.left ? gfx::Rect{} : b;
+    };
+    CaptionBoxes out;
+    if (w.ControlMenu) out.close = next(2);
+    if (w.MinBox || w.MaxBox) {
+        out.maximize = next(0);
+        out.minimize = next(0);
+    }
+    out.left = right;
+    return out;
+}
+
+int paint_caption_boxes(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
+    enum class Glyph { Close, Maximize, Minimize, Restore };
+    const CaptionBoxes boxes = caption_boxes(w, bar);
+    auto box = [&](const gfx::Rect& b, Glyph g, bool enabled) {
+        if (b.empty()) return;
         c.fill(b, to_gfx(sys_colour(15)));
         c.edge(b, true, to_gfx(sys_colour(22)), to_gfx(sys_colour(16)), to_gfx(sys_colour(21)),
                to_gfx(sys_colour(20)));
@@ -219,13 +243,11 @@ int paint_caption_boxes(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
                 break;
         }
     };
-    if (w.ControlMenu) box(Glyph::Close, true, 2);
-    if (w.MinBox || w.MaxBox) {
-        const bool maximized = w.state == WindowState::Maximized, minimized = w.state == WindowState::Minimized;
-        box(maximized ? Glyph::Restore : Glyph::Maximize, w.MaxBox || maximized, 0);
-        box(minimized ? Glyph::Restore : Glyph::Minimize, w.MinBox || minimized, 0);
-    }
-    return right;
+    box(boxes.close, Glyph::Close, true);
+    const bool maximized = w.state == WindowState::Maximized, minimized = w.state == WindowState::Minimized;
+    box(boxes.maximize, maximized ? Glyph::Restore : Glyph::Maximize, w.MaxBox || maximized);
+    box(boxes.minimize, minimized ? Glyph::Restore : Glyph::Minimize, w.MinBox || minimized);
+    return boxes.left;
 }
 
 // The title bar with its text and boxes.
@@ -241,10 +263,23 @@ void paint_caption(gfx::Canvas& c, const Window& w, gfx::Rect bar) {
            gfx::text::VCenter | gfx::text::SingleLine | gfx::text::NoPrefix | gfx::text::EndEllipsis);
 }
 
-// A minimized window shows only its title bar, this wide.
-constexpr int kMinimizedPx = 160;
-
 }  // namespace
+
+CaptionPart caption_part_at(const Window& w, gfx::Rect bar, gfx::Point p) {
+    const CaptionBoxes boxes = caption_boxes(w, bar);
+    auto in = [&](const gfx::Rect& r) { return !r.empty() && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
+    if (in(boxes.close)) return CaptionPart::Close;
+    if (in(boxes.maximize)) return CaptionPart::Maximize;
+    if (in(boxes.minimize)) return CaptionPart::Minimize;
+    return CaptionPart::Caption;
+}
+
+gfx::Rect minimized_caption_rect(const Window& w) {
+    const gfx::Rect r = w.minimized_bar_rect();
+    if (r.empty()) return r;
+    const int border = w.border_px();
+    return {r.left + border, r.top + border, r.right - border, r.top + border + kTitlePx - 1};
+}
 
 gfx::Surface render_window(Window& w, bool frame) {
     if (frame && w.state == WindowState::Minimized) {
@@ -261,11 +296,12 @@ gfx::Surface render_window(Window& w, bool frame) {
     paint_window(w);
     gfx::Surface client = w.surface().copy();
     // The windows inside it (sheets, child windows) over the client area,
-    // from the oldest, each with its frame; minimized ones side by side
-    // along its bottom edge.
+    // from the oldest, each with its frame: sheets within the sheet area,
+    // minimized ones where they stand along its bottom.
     {
-        gfx::Canvas c(client);
-        int minimized = 0;
+        const Window::Area a = w.sheet_area();
+        const gfx::Rect sheets = gfx::Rect::xywh(lu_to_px_x(a.x), lu_to_px_y(a.y), lu_to_px_x(a.width), lu_to_px_y(a.height))
+                                     .intersect({0, 0, client.width(), client.height()});
         for (Window* inner : desktop().windows()) {
             if (inner == &w || inner->ParentWindow() != &w || !inner->inside_parent() || !inner->Visible()) continue;
             rt::Ref<Window> ref(inner);
@@ -274,9 +310,11 @@ gfx::Surface render_window(Window& w, bool frame) {
             int x = lu_to_px_x(inner->screen_x() - w.screen_x()) - inner->border_px();
             int y = lu_to_px_y(inner->screen_y() - w.screen_y()) - inner->frame_top_px();
             if (inner->state == WindowState::Minimized) {
-                x = kMinimizedPx * minimized++;
-                y = client.height() - pic.height();
+                const gfx::Rect bar = inner->minimized_bar_rect();
+                x = bar.left;
+                y = bar.top;
             }
+            gfx::Canvas c(client, gfx::Point{0, 0}, inner->is_sheet() ? sheets : gfx::Rect{0, 0, client.width(), client.height()});
             c.blit(pic, {0, 0, pic.width(), pic.height()}, gfx::Rect::xywh(x, y, pic.width(), pic.height()));
         }
     }

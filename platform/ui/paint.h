@@ -50,6 +50,18 @@ FontTable& fonts();
 // The font used for the system font (handle 0): MS Sans Serif, 8 points.
 gfx::FontSpec system_font();
 
+// The parts of a title bar under a point (pixels, in the coordinates of
+// `bar`, the title bar as it is drawn): its boxes, as they are drawn, or
+// the caption.  The boxes stand for the system's commands (a minimize box
+// shows the restore glyph while the window is minimized, a maximize box
+// while it is maximized).
+enum class CaptionPart { Caption, Close, Maximize, Minimize };
+CaptionPart caption_part_at(const Window& w, gfx::Rect bar, gfx::Point p);
+// Where a minimized sheet's title bar is drawn, in pixels of its frame's
+// client area (Window::minimized_bar_rect without the border); empty for
+// any other window.
+gfx::Rect minimized_caption_rect(const Window& w);
+
 // A paint pass over a region of the window's client area (pixels).
 void paint_window(Window& w, gfx::Rect region);
 // The whole client area.

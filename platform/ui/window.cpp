@@ -48,19 +48,59 @@ bool Window::inside_parent() const {
            type != WindowType::Popup;
 }
 
+bool Window::is_sheet() const {
+    const Window* p = parent_window_.get();
+    return p && type != WindowType::Child && inside_parent();
+}
+
+bool Window::lies_minimized() const {
+    int depth = 0;
+    for (const Window* w = this; w && depth < 1000; w = w->inside_parent() ? w->ParentWindow() : nullptr, ++depth)
+        if (w->state == WindowState::Minimized) return true;
+    return false;
+}
+
+Window* Window::top_window() {
+    Window* w = this;
+    for (int depth = 0; w->inside_parent() && w->ParentWindow() && depth < 1000; ++depth) w = w->ParentWindow();
+    return w;
+}
+
+void Window::sheet_area_changed() {
+    if (!is_open()) return;
+    InvalidateRect();
+    std::vector<rt::Ref<Window>> inner;
+    for (Window* w : desktop().windows())
+        if (w != this && w->ParentWindow() == this && w->is_sheet() && w->state == WindowState::Maximized)
+            inner.emplace_back(w);
+    for (auto& w : inner)
+        if (w.valid() && w->is_open() && w->state == WindowState::Maximized) w->maximize();
+}
+
+gfx::Rect Window::minimized_bar_rect() const {
+    const Window* p = parent_window_.get();
+    if (state != WindowState::Minimized || !p || !is_sheet()) return {};
+    const Area a = p->sheet_area();
+    const int left = lu_to_px_x(a.x), width = lu_to_px_x(a.width);
+    const int bottom = lu_to_px_y(a.y + a.height), height = 2 * border_px() + kTitlePx;
+    const int per_row = std::max(1, width / kMinimizedPx);
+    const int col = bar_slot_ % per_row, row = bar_slot_ / per_row;
+    return gfx::Rect::xywh(left + col * kMinimizedPx, bottom - (row + 1) * height, kMinimizedPx, height);
+}
+
 int Window::frame_top_px() const { return border_px() + (TitleBar ? kTitlePx : 0) + (menu_.valid() ? kMenuBarPx : 0); }
 
 int Window::menu_bar_lu() const { return menu_.valid() ? px_to_lu_y(kMenuBarPx) : 0; }
 
 int Window::screen_x() const {
     int base = x_;
-    if (inside_parent()) base += parent_window_->screen_x();
+    if (inside_parent()) base += parent_window_->screen_x() + (is_sheet() ? parent_window_->sheet_area().x : 0);
     return base + (Border ? px_to_lu_x(kBorderPx) : 0);
 }
 
 int Window::screen_y() const {
     int base = y_;
-    if (inside_parent()) base += parent_window_->screen_y();
+    if (inside_parent()) base += parent_window_->screen_y() + (is_sheet() ? parent_window_->sheet_area().y : 0);
     return base + (Border ? px_to_lu_y(kBorderPx) : 0) + (TitleBar ? px_to_lu_y(kTitlePx) : 0) + menu_bar_lu();
 }
 
@@ -276,16 +316,37 @@ void press_as_click(CommandButton& b) {
     }
 }
 
-// The buttons in visible, enabled holders, by tab order (those without one
-// last, in creation order).
-void collect_buttons(const WindowObject& o, std::vector<CommandButton*>& out) {
+// The text that marks a control's key letter: buttons, check boxes, radio
+// buttons, static texts and group boxes carry one (an edit's or a list's
+// text is what it holds).
+const rt::String* letter_text(const Control* c) {
+    if (auto* b = dynamic_cast<const CommandButton*>(c)) return &b->Text;
+    if (auto* b = dynamic_cast<const CheckBox*>(c)) return &b->Text;
+    if (auto* b = dynamic_cast<const RadioButton*>(c)) return &b->Text;
+    if (auto* t = dynamic_cast<const StaticText*>(c)) return &t->Text;
+    if (auto* g = dynamic_cast<const GroupBox*>(c)) return &g->Text;
+    return nullptr;
+}
+
+// The controls with a key letter in visible, enabled holders, by tab order
+// (those without one last, in creation order).
+void collect_lettered(const WindowObject& o, std::vector<Control*>& out) {
     std::vector<Control*> kids = o.controls();
     auto rank = [](const Control* c) { return c->TabOrder > 0 ? c->TabOrder : std::numeric_limits<int>::max(); };
     std::stable_sort(kids.begin(), kids.end(), [&](Control* a, Control* b) { return rank(a) < rank(b); });
     for (Control* c : kids) {
         if (!c->Visible() || !c->Enabled()) continue;
-        if (auto* b = dynamic_cast<CommandButton*>(c)) out.push_back(b);
-        collect_buttons(*c, out);
+        if (letter_text(c)) out.push_back(c);
+        collect_lettered(*c, out);
+    }
+}
+
+// Every control of a holder in creation order, those inside a control
+// right after it.
+void collect_in_creation_order(const WindowObject& o, std::vector<Control*>& out) {
+    for (Control* c : o.controls()) {
+        out.push_back(c);
+        collect_in_creation_order(*c, out);
     }
 }
 
@@ -346,22 +407,60 @@ Window* Window::menu_bar_window() {
     return frame && frame != this && frame->menu_.valid() ? frame : nullptr;
 }
 
-CommandButton* Window::mnemonic_button(char letter) const {
-    std::vector<CommandButton*> buttons;
-    collect_buttons(*this, buttons);
-    for (CommandButton* b : buttons)
-        if (mnemonic_of(b->Text) == letter) return b;
+Control* Window::mnemonic_control(char letter) const {
+    std::vector<Control*> lettered;
+    collect_lettered(*this, lettered);
+    for (Control* c : lettered)
+        if (mnemonic_of(*letter_text(c)) == letter) return c;
     return nullptr;
 }
 
 bool Window::mnemonic(char letter) {
-    if (CommandButton* b = mnemonic_button(letter)) {
-        press_as_click(*b);
+    if (Control* c = lies_minimized() ? nullptr : mnemonic_control(letter)) {
+        rt::Ref<Control> ref(c);
+        if (dynamic_cast<StaticText*>(c) || dynamic_cast<GroupBox*>(c)) {
+            // A label takes no focus: a group box gives it to the first tab
+            // stop inside its frame, a static text (or a group box with
+            // none inside) to the tab stop created after it.
+            const std::vector<Control*> stops = tab_stops();
+            Control* to = nullptr;
+            if (dynamic_cast<GroupBox*>(c)) {
+                const int left = c->screen_x(), top = c->screen_y(), right = left + c->Width(), bottom = top + c->Height();
+                for (Control* t : stops)
+                    if (t->screen_x() >= left && t->screen_y() >= top && t->screen_x() + t->Width() <= right &&
+                        t->screen_y() + t->Height() <= bottom) {
+                        to = t;
+                        break;
+                    }
+            }
+            if (!to) {
+                std::vector<Control*> all;
+                collect_in_creation_order(*this, all);
+                for (auto it = std::find(all.begin(), all.end(), c); it != all.end() && !to; ++it)
+                    if (std::find(stops.begin(), stops.end(), *it) != stops.end()) to = *it;
+            }
+            if (to) to->focus_from_keyboard();
+            return true;
+        }
+        // As a click: the focus first.  A dialog shown meanwhile (a value
+        // refused as the focus left its field) takes the release: no press.
+        const std::uint64_t dialogs = desktop().dialogs_shown();
+        if (c->focusable()) c->SetFocus();
+        if (!ref.valid() || desktop().dialogs_shown() != dialogs || !c->takes_input() || !c->Enabled()) return true;
+        if (auto* b = dynamic_cast<CommandButton*>(c)) {
+            press_as_click(*b);
+        } else if (auto* x = dynamic_cast<CheckBox*>(c)) {
+            x->toggle();
+            x->TriggerEvent("clicked");
+        } else if (auto* r = dynamic_cast<RadioButton*>(c)) {
+            r->check();
+            r->TriggerEvent("clicked");
+        }
         return true;
     }
     if (type == WindowType::Response) return false;
     Window* bar = menu_bar_window();
-    if (!bar || !bar->is_open()) return false;
+    if (!bar || !bar->is_open() || bar->lies_minimized()) return false;
     for (MenuItem* top : bar->menu_->items())
         if (top->Visible && top->Enabled && mnemonic_of(top->Text) == letter) {
             bar->enter_menu_keys();
@@ -523,6 +622,9 @@ void Window::open_window(Window* parent) {
     }
     open_ = true;
     normal_ = {x_, y_, width_, height_};
+    // A window shown for the first time is invalid as a whole: the first
+    // paint pass draws all of it, not only what its controls asked for.
+    InvalidateRect();
     d.window_opened(this);
     if (!is_open()) return;
     if (state == WindowState::Maximized) {
@@ -541,7 +643,11 @@ void Window::maximize() {
     // MDI sheet, the screen for every other window.
     Window* p = parent_window_.get();
     int w, h;
-    if (inside_parent()) {
+    if (is_sheet()) {
+        const Area a = p->sheet_area();
+        w = a.width;
+        h = a.height;
+    } else if (inside_parent()) {
         w = p->WorkSpaceWidth();
         h = p->WorkSpaceHeight();
     } else {
@@ -552,7 +658,9 @@ void Window::maximize() {
     if (state == WindowState::Normal) normal_ = {x_, y_, width_, height_};
     state = WindowState::Maximized;
     constexpr int kSizeMaximized = 2;
+    rt::Ref<Window> self(this);
     set_frame(0, 0, w, h, kSizeMaximized);
+    if (self.valid() && is_open()) desktop().window_state_changed(this);
 }
 
 void Window::minimize() {
@@ -560,19 +668,23 @@ void Window::minimize() {
     was_maximized_ = state == WindowState::Maximized;
     if (state == WindowState::Normal) normal_ = {x_, y_, width_, height_};
     state = WindowState::Minimized;
+    if (is_sheet()) {
+        // The first place along the frame's bottom no other minimized
+        // sheet of the frame takes.
+        std::vector<int> taken;
+        for (Window* w : desktop().windows())
+            if (w != this && w->ParentWindow() == parent_window_.get() && w->is_sheet() &&
+                w->state == WindowState::Minimized)
+                taken.push_back(w->bar_slot_);
+        bar_slot_ = 0;
+        while (std::find(taken.begin(), taken.end(), bar_slot_) != taken.end()) ++bar_slot_;
+    }
     constexpr int kSizeMinimized = 1;
     rt::Ref<Window> self(this);
     set_frame(x_, y_, width_, height_, kSizeMinimized);
-    // A window minimized to the taskbar hands the activation to the window
-    // below it.
-    Desktop& d = desktop();
-    if (!self.valid() || !is_open() || inside_parent() || d.active_window() != this) return;
-    std::vector<Window*> v = d.windows();
-    for (auto it = v.rbegin(); it != v.rend(); ++it)
-        if (*it != this && !(*it)->inside_parent() && (*it)->state != WindowState::Minimized && d.takes_input(*it)) {
-            d.activate(*it);
-            break;
-        }
+    // The keys leave its controls; a window minimized to the taskbar hands
+    // the activation on as closing it would.
+    if (self.valid() && is_open()) desktop().window_state_changed(this);
 }
 
 void Window::restore() {
@@ -583,7 +695,10 @@ void Window::restore() {
         return;
     }
     state = WindowState::Normal;
+    rt::Ref<Window> self(this);
     set_frame(normal_.x, normal_.y, normal_.width, normal_.height, 0);
+    // Shown again, an active window's focused control has the keys back.
+    if (self.valid() && is_open()) desktop().window_state_changed(this);
 }
 
 bool Window::close_window() {

@@ -53,6 +53,8 @@ enum class WindowType { Main, Child, Popup, Response, MDI, MDIHelp };
 inline constexpr int kBorderPx = 3;
 inline constexpr int kTitlePx = 22;
 inline constexpr int kMenuBarPx = 20;
+// A minimized window shows only its title bar, this wide.
+inline constexpr int kMinimizedPx = 160;
 enum class WindowState { Normal, Minimized, Maximized };
 const char* window_type_name(WindowType t) noexcept;  // "Main!", ...
 
@@ -118,6 +120,23 @@ public:
     Window* GetFirstSheet() const;
     Window* GetNextSheet(const Window* sheet) const;
 
+    // The part of the work space an MDI frame's sheets lie in (layout
+    // units, from the work space's top left corner): sheets are placed in
+    // it, a maximized sheet fills it, minimized sheets' title bars stand
+    // along its bottom, and sheets are drawn and hit only inside it.  The
+    // whole work space by default; a frame with a bar of its own in the
+    // work space (a status strip) leaves the bar out, as the frame's menu
+    // bar lies outside the work space.  A frame whose area changes other
+    // than by a resize calls sheet_area_changed, so its maximized sheets
+    // fill it again.
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    virtual Area sheet_area() const { return {0, 0, WorkSpaceWidth(), WorkSpaceHeight()}; }
+    void sheet_area_changed();
+    // A sheet of an MDI frame (not a child window, nor a dialog it owns).
+    bool is_sheet() const;
+
     int screen_x() const override;
     int screen_y() const override;
     // Client area in layout units.
@@ -156,6 +175,12 @@ public:
     // opposite edges stay where they are, and the work space never gets
     // smaller than minimum_work_space.
     void drag_edge(Edge e, int dx, int dy);
+    // Where a minimized sheet's title bar stands, in pixels of its frame's
+    // client area: side by side along the bottom of the frame's sheet
+    // area, each in the place it took when it was minimized (the first
+    // free one; a row higher when a row is full).  Empty for any other
+    // window.
+    gfx::Rect minimized_bar_rect() const;
     // The smallest work space (layout units) the window's layout needs:
     // what the user's sizing stops at (WM_GETMINMAXINFO's tracking size).
     // A window class whose resize event lays out its controls says here
@@ -188,15 +213,24 @@ public:
     Window* menu_bar_window();
     // The MDI frame of a sheet, or the frame itself (nullptr: neither).
     Window* mdi_frame();
-    // The button Alt+letter presses: the first in tab order (those without
+    // The control Alt+letter acts on: the first in tab order (those without
     // a tab order after the others) of the visible, enabled command,
-    // picture and skinned buttons in visible, enabled holders whose text
-    // marks `letter` (upper case) with "&".
-    CommandButton* mnemonic_button(char letter) const;
-    // Alt+letter: the button carrying the letter is pressed as a click
-    // presses it; without one, a response window does nothing and any
-    // other the menu of its bar (menu_bar_window) that the letter marks
-    // drops down.  False when nothing carries the letter.
+    // picture and skinned buttons, check boxes, radio buttons, static texts
+    // and group boxes in visible, enabled holders whose text marks `letter`
+    // (upper case) with "&".
+    Control* mnemonic_control(char letter) const;
+    // Alt+letter acts as a click on the control carrying the letter: the
+    // focus moves there first, so the field being edited ends its edit
+    // (losefocus: modified, a DataWindow's AcceptText); when a dialog comes
+    // up meanwhile (a value refused there) the press stops, as the dialog
+    // takes the release of a click.  Then a button is pressed, a check box
+    // toggled, a radio button checked (clicked follows).  A static text or
+    // group box takes no focus: the first tab stop inside a group box's
+    // frame does, else the tab stop created after the label.  Without such
+    // a control, a response window does nothing
+    // and any other the menu of its bar (menu_bar_window) that the letter
+    // marks drops down.  A minimized window's controls take no letters.
+    // False when nothing carries the letter.
     bool mnemonic(char letter);
     // The menu bar takes the keys after Alt or F10 (an item of the bar
     // highlighted) and after Alt+letter (its drop-down open, its first
@@ -220,6 +254,12 @@ public:
 
     // --- state ---------------------------------------------------------------
     bool is_open() const noexcept { return open_ && is_valid(); }
+    // The window, or one it lies inside (the frame of a sheet), is
+    // minimized: only a title bar shows, and its controls take no keys.
+    bool lies_minimized() const;
+    // The window outside every other that this one lies inside (itself
+    // for a window that lies inside none): what Alt+F4 closes.
+    Window* top_window();
     bool is_closing() const noexcept { return closing_; }
 
     // Timer(n): the window's timer event every n seconds; 0 stops it.
@@ -283,6 +323,7 @@ private:
         int x = 0, y = 0, width = 0, height = 0;
     } normal_;
     bool was_maximized_ = false;
+    int bar_slot_ = 0;  // a minimized sheet's place along its frame's bottom
     void set_menu(Menu* m);
     // close_window without the activation; `refused` gets the window whose
     // closequery kept it open.

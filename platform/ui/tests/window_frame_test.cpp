@@ -249,6 +249,50 @@ TEST_F(WindowFrame, SheetsMinimizeIntoTheFrameAndMaximizedOnesFollowIt) {
     EXPECT_EQ(user.screen().control_at(sheet.cb_right->screen_x() + 5, sheet.cb_right->screen_y() + 5), sheet.cb_right);
 }
 
+// Minimized sheets' title bars stand side by side along the bottom of the
+// frame, over what lies under them: a click on one activates that sheet,
+// its restore box restores it and its close box closes it.
+TEST_F(WindowFrame, AClickOnAMinimizedSheetsTitleBarReachesThatSheet) {
+    auto frame = ui::OpenNew<w_frame>();
+    auto first = ui::OpenNew<w_sized>(frame.get());
+    auto second = ui::OpenNew<w_sized>(frame.get());
+    user.minimize_box(*first);
+    second->BringToTop();
+    user.minimize_box(*second);
+    ASSERT_EQ(user.screen().active_window(), second.get());
+    const gfx::Rect bar1 = ui::minimized_caption_rect(*first), bar2 = ui::minimized_caption_rect(*second);
+    ASSERT_FALSE(bar1.empty());
+    EXPECT_EQ(bar2.left, bar1.left + ui::kMinimizedPx);  // side by side, in the order minimized
+    EXPECT_EQ(bar2.top, bar1.top);
+    const gfx::Surface pic = ui::render_window(*frame, false);
+    ASSERT_TRUE(ui::write_png(pic, rt::String::from_utf8(::testing::TempDir() + "frame_minimized_sheets.png")));
+    EXPECT_EQ(pic.pixel(bar2.left + 80, (bar2.top + bar2.bottom) / 2), ui::to_gfx(ui::sys_colour(2)));  // active
+    EXPECT_EQ(pic.pixel(bar1.left + 80, (bar1.top + bar1.bottom) / 2), ui::to_gfx(ui::sys_colour(3)));  // inactive
+
+    // A click on the caption of the first: it is the active sheet now.
+    auto at = [&](int px, int py) { user.click_at(*frame, rt::px_to_lu_x(px), rt::px_to_lu_y(py)); };
+    const int mid1 = (bar1.top + bar1.bottom) / 2;
+    ui::Window* hit = nullptr;
+    user.screen().control_at(frame->screen_x() + rt::px_to_lu_x(bar1.left + 20),
+                             frame->screen_y() + rt::px_to_lu_y(mid1), &hit);
+    EXPECT_EQ(hit, first.get());
+    at(bar1.left + 20, mid1);
+    EXPECT_EQ(user.screen().active_window(), first.get());
+    EXPECT_EQ(first->state, ui::WindowState::Minimized);
+
+    // Its boxes from the right: close, maximize, then minimize (showing
+    // restore).  The second's close box closes it; the first's restore box
+    // restores it.
+    const int close2 = bar2.right - 2 - 16, close1 = bar1.right - 2 - 16;
+    const int restore1 = close1 - 2 - 16 - 16;
+    at(close2 + 8, (bar2.top + bar2.bottom) / 2);
+    EXPECT_FALSE(second.valid());
+    at(restore1 + 8, mid1);
+    EXPECT_EQ(first->state, ui::WindowState::Normal);
+    EXPECT_EQ(user.screen().active_window(), first.get());
+    EXPECT_EQ(user.screen().control_at(first->cb_right->screen_x() + 5, first->cb_right->screen_y() + 5), first->cb_right);
+}
+
 TEST_F(WindowFrame, TheTitleBarShowsTheBoxes) {
     ui::Open(w_sized_var);
     ui::Open(w_fixed_var);
