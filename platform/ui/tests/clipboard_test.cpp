@@ -10,6 +10,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/testing/paint_cycle.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -231,19 +232,7 @@ TEST_F(Clipboard, CtrlTabLeavesAMultiLineEditThatTakesTab) {
 TEST_F(Clipboard, ThePaintCycleShowsTypingAndAPaste) {
     ui::MultiLineEdit& m = with(*w->mle_1, "");
     w->paint_pending();
-    auto cycle_equals_whole = [&](const char* name) {
-        w->paint_pending();
-        const gfx::Rect r = m.surface_rect();
-        gfx::Surface mid(r.width(), r.height());
-        for (int y = 0; y < r.height(); ++y)
-            for (int x = 0; x < r.width(); ++x) mid.set_pixel(x, y, w->surface().pixel(r.left + x, r.top + y));
-        EXPECT_TRUE(ui::write_png(mid, rt::String::from_utf8(::testing::TempDir() + name)));
-        const gfx::Surface whole = ui::render_control(m);
-        bool same = whole.width() == mid.width() && whole.height() == mid.height();
-        for (int y = 0; same && y < mid.height(); ++y)
-            for (int x = 0; same && x < mid.width(); ++x) same = mid.pixel(x, y) == whole.pixel(x, y);
-        EXPECT_TRUE(same) << name;
-    };
+    auto cycle_equals_whole = [&](const char* name) { ui::checks::expect_cycle_equals_whole(*w, m, name); };
     user.type("select 货号");
     cycle_equals_whole("clipboard_typing.png");
     clip.set_text(", 名称\r\nfrom 商品");

@@ -18,6 +18,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/edit_menu.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/testing/paint_cycle.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -423,19 +424,7 @@ TEST_F(EveryEdit, ThePaintCycleShowsTheSelectionAndTheUndoAndTheMenuShows) {
     ui::MultiLineEdit& m = *w->mle_1;
     with(m, "");
     w->paint_pending();
-    auto cycle_equals_whole = [&](const char* name) {
-        w->paint_pending();
-        const gfx::Rect r = m.surface_rect();
-        gfx::Surface mid(r.width(), r.height());
-        for (int y = 0; y < r.height(); ++y)
-            for (int x = 0; x < r.width(); ++x) mid.set_pixel(x, y, w->surface().pixel(r.left + x, r.top + y));
-        EXPECT_TRUE(ui::write_png(mid, rt::String::from_utf8(::testing::TempDir() + name)));
-        const gfx::Surface whole = ui::render_control(m);
-        bool same = whole.width() == mid.width() && whole.height() == mid.height();
-        for (int y = 0; same && y < mid.height(); ++y)
-            for (int x = 0; same && x < mid.width(); ++x) same = mid.pixel(x, y) == whole.pixel(x, y);
-        EXPECT_TRUE(same) << name;
-    };
+    auto cycle_equals_whole = [&](const char* name) { ui::checks::expect_cycle_equals_whole(*w, m, name); };
     user.type("select 货号, 名称");
     user.press(Left, Ctrl | Shift);
     user.press(Left, Ctrl | Shift);
