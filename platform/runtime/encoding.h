@@ -16,6 +16,9 @@ namespace rt {
 
 // A lead byte of a double-byte GBK character (0x81..0xFE).
 constexpr bool is_gbk_lead(unsigned char c) noexcept { return c >= 0x81 && c <= 0xFE; }
+// A byte that can follow a lead byte in a double-byte GBK character
+// (0x40..0x7E, 0x80..0xFE): never a control character or a line break.
+constexpr bool is_gbk_trail(unsigned char c) noexcept { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 // The bytes of the character that starts at s[i]: 2 for a double-byte
 // character, else 1 (a lead byte that ends the text is one byte on its own).

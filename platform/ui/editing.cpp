@@ -196,10 +196,9 @@ std::string pasted_text(std::string_view clip, bool one_line) {
             out += clip[i];
             continue;
         }
-        // A second byte is 40 to 7E or 80 to FE; anything else (the end, a
-        // line break) leaves the lead byte without its character.
-        const unsigned char t = i + 1 < clip.size() ? static_cast<unsigned char>(clip[i + 1]) : 0;
-        if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
+        // The end or a byte that is no second byte (a line break) leaves the
+        // lead byte without its character.
+        if (i + 1 < clip.size() && rt::is_gbk_trail(static_cast<unsigned char>(clip[i + 1]))) {
             out += clip[i];
             out += clip[++i];
         }
