@@ -48,6 +48,16 @@ bool reads_back(const rt::Decimal& d, double x) {
     return std::strtod(d.to_string().c_str(), nullptr) == x;
 }
 
+// Whether a real the database holds is found by the decimal `d` read from
+// it, as Update writes a decimal: when its digits read back as the real, and
+// only as a whole number where the column has no declared type (SQLite then
+// compares the text a fraction is written as with the real, and never finds
+// it).
+bool decimal_finds_real(const Field& f, const rt::Decimal& d) {
+    const bool whole = std::trunc(f.num) == f.num && std::fabs(f.num) < 9e18;
+    return (whole || !f.typeless) && reads_back(d, f.num);
+}
+
 // The digits of a real without an exponent, as few as read back as it
 // ("1.15", "0.000001"); "" for an infinity or a NaN.
 std::string fixed_digits(double x) {
@@ -90,11 +100,7 @@ std::optional<Value> held_form(const Field& f, const Value& v) {
             return f.value();
         case Kind::Number:
             if (v.kind() == Kind::Number || v.kind() == Kind::Integer) return std::nullopt;
-            if (v.kind() == Kind::Decimal) {
-                const rt::Decimal d = v.dec();
-                const bool whole = d.normalized().scale() == 0 && std::fabs(f.num) < 9e18;
-                if ((whole || !f.typeless) && reads_back(d, f.num)) return std::nullopt;
-            }
+            if (v.kind() == Kind::Decimal && decimal_finds_real(f, v.dec())) return std::nullopt;
             return Value::number(f.num);
         case Kind::Decimal:
             if (v.kind() == Kind::Integer) return std::nullopt;
@@ -262,8 +268,7 @@ long DataWindow::Retrieve(const std::vector<Value>& args) {
             } else if (f.kind == Kind::Number && t[i] == Take::Decimal && std::isfinite(f.num) && std::fabs(f.num) < 1e28) {
                 const rt::Decimal d = decimal_of(f.num);
                 cells[i].set_decimal(d);
-                if ((f.typeless && (std::trunc(f.num) != f.num || std::fabs(f.num) >= 9e18)) || !reads_back(d, f.num))
-                    keep(i, Value::number(f.num));
+                if (!decimal_finds_real(f, d)) keep(i, Value::number(f.num));
             } else if (f.kind != Kind::Null) {
                 const ColType& type = def_.columns[i].type;
                 if (auto c = stored(f.value(), type)) {
