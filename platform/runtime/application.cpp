@@ -141,7 +141,9 @@ void Application::dispatch(const std::function<void()>& action) {
         // The action counts as a script: what it posts or destroys waits
         // until it has returned.
         Raise r(depth_);
+        Raise m(message_level_);
         action();
+        end_message();
     }
     if (depth_ == 0 && modal_depth_ == 0) {
         drain();
@@ -159,6 +161,10 @@ void Application::dispatch(const std::function<void()>& action) {
     }
 }
 
+void Application::end_message() {
+    if (message_end_hook) message_end_hook(message_level_);
+}
+
 void Application::post_event(PowerObject& target, std::string_view event, Args args) {
     queue_.push_back(Posted{Ref<PowerObject>(&target), std::string(event), std::move(args), {}});
 }
@@ -173,6 +179,7 @@ bool Application::pump_one() {
     queue_.pop_front();
     PowerObject* t = p.target.get();
     if (!t) return true;  // destroyed meanwhile: dropped
+    Raise m(message_level_);
     if (p.call) {
         run_script(t, "posted call", [&]() -> EventResult {
             p.call();
@@ -181,6 +188,7 @@ bool Application::pump_one() {
     } else {
         t->TriggerEvent(p.event, p.args);
     }
+    end_message();
     return true;
 }
 

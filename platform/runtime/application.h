@@ -113,6 +113,18 @@ public:
     // (the test driver acts on windows that opened meanwhile).
     std::function<void()> idle_hook;
 
+    // Messages: an action dispatched (a user's input, a timer tick) and a
+    // posted event or call each count as one message the loop handles; the
+    // scripts it runs are nested inside it, and so are the messages of a
+    // loop it runs (a dialog's).  The level of the message being handled,
+    // 1 for the outermost; 0 while none is (a program's own call outside
+    // the loop).
+    int message_level() const noexcept { return message_level_; }
+    // Run when a message ends, with its level, before the loop goes on
+    // (posted work included): the window toolkit settles there what the
+    // message's scripts hid, disabled or showed.
+    std::function<void(int level)> message_end_hook;
+
     void post_event(PowerObject& target, std::string_view event, Args args);
     void post_call(PowerObject& target, std::function<void()> call);
     const std::deque<Posted>& posted() const noexcept { return queue_; }
@@ -224,12 +236,14 @@ public:
 
 private:
     void deliver_due(std::int64_t upto);
+    void end_message();
 
     std::unique_ptr<Clock> clock_;
     std::int64_t start_ms_ = 0;
     std::deque<Posted> queue_;
     int depth_ = 0;
     int modal_depth_ = 0;
+    int message_level_ = 0;
     bool in_idle_ = false;
     ModalDriver modal_driver_;
 
