@@ -10,6 +10,7 @@
 
 #include "controls/tests/fixture.h"
 #include "platform/runtime/encoding.h"
+#include "platform/runtime/messagebox.h"
 #include "platform/runtime/system.h"
 
 namespace ctltest {
@@ -253,6 +254,78 @@ TEST_F(Button, ADisabledButtonNeitherPressesNorClicks) {
         user.pump();
     }
     EXPECT_EQ(runs, 1);
+}
+
+// Its clicked runs after the key or the release (it is posted): a button
+// that hides itself there hands the focus to the next tab stop when that
+// script has ended, and Space and Enter press it no more; one that disables
+// itself while its script runs and enables itself at the end keeps the
+// focus, so the next Enter and Space press it again, not the next button.
+TEST_F(Button, HiddenByItsClickedItTakesNoKeysDisabledOnlyWhileItRunsItKeepsThem) {
+    auto* save = w->cb_ok;
+    auto* hide = w->cb_2;
+    save->on("clicked", [&] {
+        w->clicks.push_back("cb_ok");
+        save->set_enabled(false);
+        rt::MessageBox("提示", "已保存");
+        save->set_enabled(true);
+    });
+    hide->on("clicked", [&] {
+        w->clicks.push_back("cb_2");
+        hide->Hide();
+    });
+    struct Way {
+        const char* name;
+        std::function<void(ui::Control&)> press;
+    };
+    const Way ways[] = {
+        {"Space", [&](ui::Control&) { user.press(32); }},
+        {"Enter", [&](ui::Control&) { user.press(13); }},
+        {"click", [&](ui::Control& b) {
+             hover(b);
+             press_on(b);
+             release_at(b);
+             hover(*w->st_1);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        w->clicks.clear();
+        hide->Show();
+        save->SetFocus();
+        user.pump();
+        way.press(*save);
+        user.pump();
+        EXPECT_TRUE(save->Enabled());
+        EXPECT_EQ(ui::GetFocus(), save);
+        user.press(13);
+        user.press(32);
+        user.pump();
+        EXPECT_EQ(w->clicks, (std::vector<std::string>{"cb_ok", "cb_ok", "cb_ok"}));
+
+        w->clicks.clear();
+        hide->SetFocus();
+        user.pump();
+        way.press(*hide);
+        user.pump();
+        EXPECT_FALSE(hide->Visible());
+        EXPECT_EQ(ui::GetFocus(), w->sle_1);
+        EXPECT_FALSE(hide->pushed());
+        if (std::string(way.name) == "Space") {
+            w->paint_pending();
+            EXPECT_TRUE(ui::write_png(w->surface(), rt::String::from_utf8(::testing::TempDir() + "shows_xp_hidden.png")));
+        }
+        user.press(32);
+        user.press(13);
+        user.type("k");
+        user.pump();
+        EXPECT_EQ(w->clicks, (std::vector<std::string>{"cb_2"}));
+        EXPECT_EQ(w->sle_1->Text.str().back(), 'k');
+        user.press(9);  // round past the hidden button
+        EXPECT_EQ(ui::GetFocus(), save);
+        user.press(9);
+        EXPECT_EQ(ui::GetFocus(), w->sle_1);
+    }
 }
 
 TEST_F(Button, LosingTheFocusEndsAKeyPressButNotAMousePress) {

@@ -269,47 +269,15 @@ void Control::set_visible(bool v) {
     visible_ = v;
     // What lies under the control (or the control itself) shows again.
     if (w && handle() != 0 && is_valid() && !w->painting()) w->invalidate_region(r);
+    if (!v && is_valid()) desktop().note_shown_change(*this);
 }
-
-namespace {
-bool inside(const rt::PowerObject* c, const rt::PowerObject* holder) {
-    for (const rt::PowerObject* o = c; o; o = o->GetParent())
-        if (o == holder) return true;
-    return false;
-}
-}  // namespace
 
 void Control::set_enabled(bool v) {
-    bool changed = v != enabled_;
-    // The focus leaves a control that is disabled (or a holder of it) for
-    // the next tab stop of its window, as the dialog manager moves it; with
-    // none left the window holds no focus, and its keys go to the window.
-    Window* w = changed && !v && is_valid() ? window() : nullptr;
-    Control* focused = w ? w->GetFocus() : nullptr;
-    if (focused && !inside(focused, this)) focused = nullptr;
-    const std::vector<Control*> stops = focused ? w->tab_stops() : std::vector<Control*>{};
-    std::vector<rt::Ref<Control>> order;
-    if (focused) {
-        auto at = std::find(stops.begin(), stops.end(), focused);
-        std::size_t from = at == stops.end() ? stops.size() : static_cast<std::size_t>(at - stops.begin());
-        for (std::size_t k = 1; k <= stops.size(); ++k) {
-            Control* c = stops[(from + k) % stops.size()];
-            if (c != focused && !inside(c, this)) order.emplace_back(c);
-        }
-    }
-    rt::Ref<Control> was_focused(focused);
-    rt::Ref<Window> holder(w);
+    const bool changed = v != enabled_;
     WindowObject::set_enabled(v);
-    if (changed && is_valid()) InvalidateRect();
-    if (!was_focused.valid() || !holder.valid() || holder->focus_.get() != was_focused.get() ||
-        was_focused->takes_input())
-        return;
-    for (auto& c : order)
-        if (Control* next = c.get(); next && next->Enabled() && next->SetFocus() == 1) return;
-    if (holder.valid() && holder->focus_.get() == was_focused.get()) {
-        holder->focus_ = {};
-        if (Control* f = was_focused.get()) f->focus_lost();
-    }
+    if (!changed || !is_valid()) return;
+    InvalidateRect();
+    if (!v) desktop().note_shown_change(*this);
 }
 
 rt::Integer Control::Move(int x, int y) {
@@ -361,6 +329,9 @@ rt::Integer Control::SetFocus() {
     w->focus_ = rt::Ref<Control>(this);
     if (old) old->focus_lost();
     if (is_valid() && w->focus_.get() == this) focus_gained();
+    // A control that does not show keeps the focus only while the script
+    // that gave it runs.
+    if (is_valid() && !shown_in_window()) desktop().note_shown_change(*this);
     return 1;
 }
 
@@ -400,8 +371,28 @@ int Control::keyflags() {
 bool Control::takes_input() const {
     for (const rt::PowerObject* o = this; o; o = o->GetParent())
         if (auto* w = dynamic_cast<const WindowObject*>(o); w && !w->Enabled()) return false;
-    // Nor while a response window blocks its window.
-    return !desktop().blocked(window());
+    // Nor what does not show, nor while a response window blocks its window.
+    return shows() && !desktop().blocked(window());
+}
+
+bool Control::shown_in_window() const {
+    const Window* w = window();
+    for (const rt::PowerObject* o = this; o && o != w; o = o->GetParent())
+        if (auto* x = dynamic_cast<const WindowObject*>(o); x && !x->Visible()) return false;
+    return true;
+}
+
+bool Control::shows() const {
+    const Window* w = window();
+    return w && w->shows() && shown_in_window();
+}
+
+bool Control::holds_focus() const {
+    if (!is_valid() || !focusable() || !shown_in_window()) return false;
+    const Window* w = window();
+    for (const rt::PowerObject* o = this; o && o != w; o = o->GetParent())
+        if (auto* x = dynamic_cast<const WindowObject*>(o); x && !x->Enabled()) return false;
+    return true;
 }
 
 void Control::mouse_input(std::uint32_t m, int x, int y, std::uint32_t flags) {

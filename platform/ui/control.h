@@ -286,9 +286,25 @@ public:
     void mouse_input(std::uint32_t msg_id, int x, int y, std::uint32_t flags);
     void key_input(std::uint32_t msg_id, int vk);
     // Whether the user's pointer and keys reach the control: it and every
-    // object that holds it are enabled, and no response window blocks its
-    // window.
+    // object that holds it are enabled, it shows, and no response window
+    // blocks its window.
     bool takes_input() const;
+
+    // --- what shows ---------------------------------------------------------------
+    // The one rule of what shows: the Visible flags up the holder chain, in
+    // a window that is shown and not minimized (Window::shows); not
+    // geometry (a control placed outside its holder's rectangle, as the
+    // date picker's drop button lies, shows).  What does not show takes no
+    // focus, no keys and no default or cancel press, and is no tab stop.
+    // shown_in_window: it and every object that holds it, up to its window,
+    // are Visible.
+    bool shown_in_window() const;
+    bool shows() const;
+    // Whether the control may keep its window's focus: it takes the focus
+    // at all, shows in its window, and it and its holders are enabled.  A
+    // focus that does not is moved on when the script that hid or
+    // disabled it ends (Desktop::note_shown_change).
+    bool holds_focus() const;
     // Current keyflags from the key-state table (1 Shift, 2 Ctrl).
     static int keyflags();
     // Sent messages: pointer and key messages reach the standard actions.
@@ -340,12 +356,18 @@ public:
     virtual void capture_lost() { pressed_ = false; }
 
     gfx::Rect surface_rect() const override;
+    // Hiding the control (or the user object that holds it) moves a focus
+    // held by it or inside it on to the next tab stop of the window that
+    // shows, when the script that hid it ends and it is still hidden
+    // (Desktop::note_shown_change).
     void set_visible(bool v) override;
     // Disabling the control (or the user object that holds it) first takes
     // the mouse capture from it or a control inside it, so that a press in
-    // progress ends without a click; then WM_ENABLE reaches it, and a focus
+    // progress ends without a click; then WM_ENABLE reaches it.  A focus
     // held by it or inside it moves on to the next tab stop of the window
-    // (none left: the window holds no focus).
+    // (none left: the window holds no focus) when the script that disabled
+    // it ends and it is still disabled: a button that disables itself while
+    // its script runs and enables itself at the end keeps the focus.
     void set_enabled(bool v) override;
     rt::Integer Move(int x, int y) override;
     rt::Integer Resize(int width, int height) override;

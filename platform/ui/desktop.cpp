@@ -111,12 +111,12 @@ rt::String JournalEntry::line() const {
 // --- desktop ----------------------------------------------------------------------
 
 Desktop::Desktop() {
-    rt::Application::current().message_box_service = [this](const rt::MessageBoxRequest& r) {
-        return message_box(r);
-    };
+    auto& app = rt::Application::current();
+    app.message_box_service = [this](const rt::MessageBoxRequest& r) { return message_box(r); };
+    app.message_end_hook = [this](int level) { settle(level); };
 }
 
-Desktop::~Desktop() = default;
+Desktop::~Desktop() { rt::Application::current().message_end_hook = nullptr; }
 
 std::vector<Window*> Desktop::windows() const {
     std::vector<Window*> v;
@@ -128,7 +128,9 @@ std::vector<Window*> Desktop::windows() const {
 Window* Desktop::active_window() const {
     if (Window* w = active_.get(); w && w->is_open()) return w;
     auto v = windows();
-    return v.empty() ? nullptr : v.back();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if ((*it)->is_shown()) return *it;
+    return nullptr;
 }
 
 Window* Desktop::modal_window() const {
@@ -147,7 +149,9 @@ bool Desktop::blocked(const Window* w) const {
     return true;
 }
 
-bool Desktop::takes_input(const Window* w) const { return w && w->is_open() && w->Enabled() && !blocked(w); }
+bool Desktop::takes_input(const Window* w) const {
+    return w && w->is_open() && w->is_shown() && w->Enabled() && !blocked(w);
+}
 
 void Desktop::set_frame_press(Window* w) { frame_press_ = rt::Ref<Window>(w); }
 
@@ -181,6 +185,9 @@ void Desktop::activate(Window* w) {
     if ((keys_move && !move_keys(to)) || !ref.valid()) return;
     rt::Ref<Control> focused(w->GetFocus());
     if (changed && w->is_open()) w->TriggerEvent("activate");
+    // A window activated while it is not shown keeps the activation only
+    // while the script that gave it runs.
+    if (ref.valid() && w->is_open() && !w->is_shown()) note_shown_change(*w);
     if (!keys_move || !to || serial != activation_serial_ || !ref.valid() || !w->is_open() || keys_.get() != w) return;
     // A focus the activate event set was told so by SetFocus.
     if (Control* f = w->GetFocus(); f && f == focused.get()) f->focus_gained();
@@ -199,7 +206,7 @@ bool Desktop::move_keys(Window* to) {
     return true;
 }
 
-Window* Desktop::keys_window(Window* w) { return w && !w->lies_minimized() ? w : nullptr; }
+Window* Desktop::keys_window(Window* w) { return w && w->shows() ? w : nullptr; }
 
 void Desktop::window_state_changed(Window* w) {
     Window* a = active_window();
@@ -227,7 +234,7 @@ void Desktop::window_state_changed(Window* w) {
         if (next && (next->type == WindowType::MDI || next->type == WindowType::MDIHelp)) {
             const std::vector<Window*> v = windows();
             for (auto it = v.rbegin(); it != v.rend(); ++it)
-                if ((*it)->ParentWindow() == next && (*it)->is_sheet() && (*it)->Visible() && lasting(*it)) {
+                if ((*it)->ParentWindow() == next && (*it)->is_sheet() && (*it)->is_shown() && lasting(*it)) {
                     next = *it;
                     break;
                 }
@@ -265,8 +272,11 @@ void Desktop::window_opened(Window* w) {
         drop_blocked_capture();
     }
     // A window a script opens behind a running response window stays
-    // behind it.
+    // behind it; one opened hidden leaves the activation with a window
+    // shown.
     Window* target = blocked(w) ? modal_window() : w;
+    if (target == w && !w->is_shown())
+        if (Window* before = w->opened_over_.get(); before && before->is_open() && before->is_shown()) target = before;
     active_ = rt::Ref<Window>(target);
     const unsigned serial = ++activation_serial_;
     if (journal_windows)
@@ -275,6 +285,7 @@ void Desktop::window_opened(Window* w) {
     // The keys leave the window that had them; the new window's first
     // focus is told when it is set.
     if (keys_.get() == target || !move_keys(target) || serial != activation_serial_) return;
+    if (target == w && !w->is_shown()) note_shown_change(*w);
     if (target != w && target->is_open())
         if (Control* f = target->GetFocus()) f->focus_gained();
 }
@@ -286,6 +297,111 @@ void Desktop::notify_opened(Window* w) {
         if (ref.valid()) f(*w);
 }
 
+// --- what shows ---------------------------------------------------------------------
+
+void Desktop::note_shown_change(WindowObject& o) {
+    if (!o.is_valid() || o.handle() == 0) return;
+    Window* w = o.window();
+    if (!w || !w->is_open()) return;  // a window being built settles when it opens
+    const int level = rt::Application::current().message_level();
+    if (level == 0) {
+        settle_one(o);
+        return;
+    }
+    shown_changes_.push_back(ShownChange{rt::Ref<WindowObject>(o), level});
+}
+
+void Desktop::settle(int level) {
+    // Settling runs scripts (losefocus, getfocus, activate, a refused value's
+    // box) that may hide or disable more: those are settled too, a few
+    // rounds at most.
+    for (int round = 0; round < 16 && !shown_changes_.empty(); ++round) {
+        std::vector<ShownChange> due;
+        std::vector<ShownChange> later;
+        for (auto& c : shown_changes_) (c.level >= level ? due : later).push_back(std::move(c));
+        shown_changes_ = std::move(later);
+        if (due.empty()) return;
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            WindowObject* o = due[i].object.get();
+            if (!o) continue;
+            bool seen = false;  // settled already in this round
+            for (std::size_t k = 0; k < i && !seen; ++k) seen = due[k].object.get() == o;
+            if (!seen) settle_one(*o);
+        }
+    }
+}
+
+void Desktop::settle_one(WindowObject& o) {
+    if (!o.is_valid()) return;
+    if (auto* w = dynamic_cast<Window*>(&o)) settle_window(*w);
+    else if (auto* c = dynamic_cast<Control*>(&o)) settle_focus(*c);
+}
+
+void Desktop::settle_focus(Control& c) {
+    Window* w = c.window();
+    if (!w || !w->is_open()) return;
+    Control* f = w->GetFocus();
+    if (!f) return;
+    bool inside = false;
+    for (const rt::PowerObject* o = f; o && !inside; o = o->GetParent()) inside = o == &c;
+    if (!inside || f->holds_focus()) return;
+    // As a click on the next control: the focus moves there first, so the
+    // field loses it and ends its edit (a refused value shows its box and
+    // stays in the field); then, none taking it, the window holds none.
+    rt::Ref<Control> was(f);
+    rt::Ref<Window> holder(w);
+    for (Control* next : w->tab_stops_after(f)) {
+        rt::Ref<Control> to(next);
+        if (!holder.valid() || holder->focus_.get() != was.get()) return;
+        if (to.valid() && to->holds_focus() && to->SetFocus() == 1 && holder.valid() && holder->focus_.get() == to.get())
+            return;
+    }
+    if (holder.valid() && was.valid() && holder->focus_.get() == was.get()) {
+        holder->focus_ = {};
+        was->focus_lost();
+    }
+}
+
+void Desktop::settle_window(Window& w) {
+    if (!w.is_open()) return;
+    Window* a = active_.get();
+    if (a && !a->is_open()) a = nullptr;
+    if (w.is_shown()) {
+        // Shown: it takes the activation when no window shown has it.
+        if ((a && a->is_shown()) || blocked(&w)) return;
+        Window* to = &w;
+        if (w.type == WindowType::MDI || w.type == WindowType::MDIHelp) {
+            const std::vector<Window*> v = windows();
+            for (auto it = v.rbegin(); it != v.rend(); ++it)
+                if ((*it)->ParentWindow() == &w && (*it)->is_sheet() && (*it)->is_shown() && lasting(*it)) {
+                    to = *it;
+                    break;
+                }
+        }
+        activate(to);
+        return;
+    }
+    // Not shown: the activation leaves it, or a window inside it.
+    if (!a || a->is_shown()) return;
+    int depth = 0;
+    for (const Window* x = a; x && depth < 1000; x = x->inside_parent() ? x->ParentWindow() : nullptr, ++depth)
+        if (x == &w) {
+            hand_on(*a);
+            return;
+        }
+}
+
+void Desktop::hand_on(Window& from) {
+    if (Window* next = successor(&from)) {
+        activate(next);
+        return;
+    }
+    // No window shown is left: none is active, the keys go nowhere.
+    active_ = {};
+    ++activation_serial_;
+    move_keys(nullptr);
+}
+
 bool Desktop::lasting(const Window* w) {
     for (int depth = 0; w && depth < 1000; w = w->ParentWindow(), ++depth)
         if (!w->is_open() || w->is_closing()) return false;
@@ -295,11 +411,11 @@ bool Desktop::lasting(const Window* w) {
 Window* Desktop::successor(const Window* w) const {
     Window* parent = w->ParentWindow();
     const std::vector<Window*> open = windows();
+    // A window not shown takes no activation.
+    auto usable = [&](const Window* c) { return c && c != w && lasting(c) && c->is_shown(); };
     auto top_sheet = [&](const Window* frame) -> Window* {
         for (auto it = open.rbegin(); it != open.rend(); ++it)
-            if (*it != w && (*it)->ParentWindow() == frame && (*it)->inside_parent() && (*it)->Visible() &&
-                lasting(*it))
-                return *it;
+            if ((*it)->ParentWindow() == frame && (*it)->inside_parent() && usable(*it)) return *it;
         return nullptr;
     };
     Window* next = nullptr;
@@ -307,16 +423,16 @@ Window* Desktop::successor(const Window* w) const {
         // A sheet (or child window): the one of its parent active last,
         // else the parent.
         next = top_sheet(parent);
-        if (!next && lasting(parent)) next = parent;
+        if (!next && usable(parent)) next = parent;
     } else {
         // A dialog or another window: the window active when it opened,
         // else the one that owns it.
-        if (Window* before = w->opened_over_.get(); before != w && lasting(before)) next = before;
-        else if (lasting(parent)) next = parent;
+        if (Window* before = w->opened_over_.get(); usable(before)) next = before;
+        else if (usable(parent)) next = parent;
     }
     if (!next)
         for (auto it = open.rbegin(); it != open.rend(); ++it)
-            if (*it != w && lasting(*it)) {
+            if (usable(*it)) {
                 next = *it;
                 break;
             }
@@ -341,13 +457,10 @@ void Desktop::window_closed(Window* w) {
     if (next) {
         activate(next);
     } else {
-        // Everything left is closing with it: no activation runs.
+        // Everything left is closing with it, or hidden: no activation runs.
         Window* parent = w->ParentWindow();
-        if (parent && parent->is_open()) active_ = rt::Ref<Window>(parent);
-        else {
-            auto v = windows();
-            active_ = v.empty() ? rt::Ref<Window>() : rt::Ref<Window>(v.back());
-        }
+        if (parent && parent->is_open() && parent->is_shown()) active_ = rt::Ref<Window>(parent);
+        else active_ = rt::Ref<Window>(active_window());
         ++activation_serial_;
     }
 }
@@ -442,7 +555,7 @@ void Desktop::paint_overlays(gfx::Canvas& screen) {
 
 Control* Desktop::focus() const {
     Window* w = active_window();
-    return w && !w->lies_minimized() ? w->GetFocus() : nullptr;
+    return w && w->shows() ? w->GetFocus() : nullptr;
 }
 
 int Desktop::message_box(const rt::MessageBoxRequest& r) {
@@ -581,7 +694,7 @@ void Desktop::key_input(int vk, bool release, int mods) {
     if (w && takes_input(w)) {
         rt::Ref<Window> ref(w);
         Window* bar = w->menu_bar_window();
-        if (bar && bar->lies_minimized()) bar = nullptr;  // a bar that does not show takes no keys
+        if (bar && !bar->shows()) bar = nullptr;  // a bar that does not show takes no keys
         const bool ctrl = app.key_down(17), shift = app.key_down(16), alt = vk != kAlt && app.key_down(kAlt);
         if (vk == kF4 && alt && !ctrl) {
             // Alt+F4: the top window closes, as by its close box; the key
@@ -605,14 +718,16 @@ void Desktop::key_input(int vk, bool release, int mods) {
             }
             if (alt && letter) return;  // the release of a key letter is the window's too
         } else if (ctrl && !alt && (vk == kF4 || vk == kF6)) {
-            if (Window* frame = w->mdi_frame(); frame && !frame->lies_minimized()) {
+            if (Window* frame = w->mdi_frame(); frame && frame->shows()) {
                 if (vk == kF4) {
                     if (w != frame) ui::Close(w);
                 } else {
-                    // The next sheet in the order of opening, after the first.
+                    // The next sheet in the order of opening, after the
+                    // first; a hidden sheet is passed over.
                     Window* next = nullptr;
                     Window* first = nullptr;
                     for (Window* s = frame->GetFirstSheet(); s; s = frame->GetNextSheet(s)) {
+                        if (!s->is_shown()) continue;
                         if (!first || s->opened_serial_ < first->opened_serial_) first = s;
                         if (s->opened_serial_ > w->opened_serial_ &&
                             (!next || s->opened_serial_ < next->opened_serial_))
@@ -631,9 +746,9 @@ void Desktop::key_input(int vk, bool release, int mods) {
             return;
         }
     }
-    // A minimized window's controls take no keys, nor does the window
-    // itself: no key event, no Enter for its default button.
-    if (w && w->lies_minimized()) return;
+    // A window that does not show (hidden or minimized) takes no keys, nor
+    // do its controls: no key event, no Enter for its default button.
+    if (w && !w->shows()) return;
     if (Control* c = focus()) {
         c->key_input(release ? msg::KeyUp : msg::KeyDown, vk);
     } else if (!release && w && takes_input(w)) {

@@ -154,7 +154,8 @@ public:
     // Open windows, the least recently active first (activating a window puts
     // it last, above the others).
     std::vector<Window*> windows() const;
-    // The window whose focused control takes the keys and typed text.
+    // The window whose focused control takes the keys and typed text (none
+    // when no window that is shown has the activation).
     Window* active_window() const;
     // Makes `w` the active window and puts it above the others; its
     // `activate` event runs when it was not active.  A window that a
@@ -170,8 +171,8 @@ public:
     // on it activates nothing).  Messages a script sends still arrive.
     Window* modal_window() const;
     bool blocked(const Window* w) const;
-    // Whether the user's input reaches the window: open, enabled and not
-    // blocked.
+    // Whether the user's input reaches the window: open, shown, enabled and
+    // not blocked.
     bool takes_input(const Window* w) const;
     // Whether a press on `w` leaves the activation where it is: `w` is an
     // MDI frame and the active window one of its sheets.  A press on the
@@ -201,6 +202,28 @@ public:
     void window_state_changed(Window* w);
     // Tells the open observers (after the window's open event).
     void notify_opened(Window* w);
+
+    // --- what shows ----------------------------------------------------------------
+    // A window or control a script hid, showed, disabled or gave the focus
+    // while it did not show.  What that means for the activation and the
+    // focus is settled once, when the message whose script made the change
+    // ends (rt::Application::message_level: the user's input, a timer tick,
+    // a posted event; a dialog's loop inside a script has messages of its
+    // own), so what is hidden and shown again, or disabled and enabled
+    // again, within one script ends as it started, with no focus or
+    // activation events; outside any message it is settled at once.
+    // Settling a control: a focused control that no longer holds the focus
+    // (Control::holds_focus: hidden, or disabled, it or a holder) gives it
+    // to the first of the window's next tab stops that takes it
+    // (Window::tab_stops_after; none: the window holds no focus), ending
+    // its edit as a click elsewhere does, a refused value included.
+    // Settling a window: one not shown (Window::is_shown) that is active,
+    // or holds the active window inside it, hands the activation on as
+    // closing it would (successor: never to a window not shown; none left:
+    // no window is active and the keys go nowhere); one shown takes the
+    // activation when no shown window has it (a frame gives it to its top
+    // sheet), and never takes it from one that has.
+    void note_shown_change(WindowObject& o);
     // Callbacks told when a window has opened (its open event done).
     using OpenObserver = std::function<void(Window&)>;
     int add_open_observer(OpenObserver f) {
@@ -260,7 +283,7 @@ public:
 
     // --- keyboard --------------------------------------------------------------
     // The control with the key focus (in the active window; none while that
-    // window is minimized, or lies in a minimized frame).
+    // window does not show: hidden, minimized, or in a minimized frame).
     Control* focus() const;
     // A key the user presses (or releases; the key-state table already
     // holds it), in the order of Windows' message loop.  First the window's
@@ -322,6 +345,19 @@ private:
     Window* successor(const Window* w) const;
     // Takes the capture from a control that takes no input any more.
     void drop_blocked_capture();
+
+    // The changes of what shows noted in messages of `level` and deeper.
+    void settle(int level);
+    void settle_one(WindowObject& o);
+    void settle_window(Window& w);
+    void settle_focus(Control& c);
+    // The active window no longer shows: the activation goes on.
+    void hand_on(Window& from);
+    struct ShownChange {
+        rt::Ref<WindowObject> object;
+        int level;
+    };
+    std::vector<ShownChange> shown_changes_;
 
     // Moves the keys from the window that holds them to `to`: the focused
     // control of the one that had them loses the focus.  False when a

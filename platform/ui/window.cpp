@@ -60,6 +60,22 @@ bool Window::lies_minimized() const {
     return false;
 }
 
+bool Window::is_shown() const {
+    int depth = 0;
+    for (const Window* w = this; w && depth < 1000; w = w->inside_parent() ? w->ParentWindow() : nullptr, ++depth)
+        if (!w->Visible()) return false;
+    return true;
+}
+
+void Window::set_visible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    if (!is_open()) return;
+    // Shown again, it is painted whole: nothing was marked while it was hidden.
+    if (v) InvalidateRect();
+    desktop().note_shown_change(*this);
+}
+
 Window* Window::top_window() {
     Window* w = this;
     for (int depth = 0; w->inside_parent() && w->ParentWindow() && depth < 1000; ++depth) w = w->ParentWindow();
@@ -296,10 +312,13 @@ Window* Window::GetNextSheet(const Window* sheet) const {
 }
 
 namespace {
+// The button that Enter or Esc presses: visible and enabled, in visible and
+// enabled holders.
 template <class Pred>
 Control* find_button(const WindowObject& o, Pred pred) {
     for (Control* c : o.controls()) {
-        if (auto* b = dynamic_cast<CommandButton*>(c); b && pred(*b) && b->Visible() && b->Enabled()) return b;
+        if (!c->Visible() || !c->Enabled()) continue;
+        if (auto* b = dynamic_cast<CommandButton*>(c); b && pred(*b)) return b;
         if (Control* inner = find_button(*c, pred)) return inner;
     }
     return nullptr;
@@ -350,15 +369,17 @@ void collect_in_creation_order(const WindowObject& o, std::vector<Control*>& out
     }
 }
 
-void collect_tab_stops(const WindowObject& o, std::vector<Control*>& out) {
+// The tab stops in tab order; `every`: also those hidden or disabled now
+// (each in its place of the tab order).
+void collect_tab_stops(const WindowObject& o, std::vector<Control*>& out, bool every = false) {
     std::vector<Control*> kids = o.controls();
     std::stable_sort(kids.begin(), kids.end(), [](Control* a, Control* b) { return a->TabOrder < b->TabOrder; });
     for (Control* c : kids) {
-        if (!c->Visible()) continue;  // nor are the controls inside a hidden one
-        if (!c->controls().empty() && c->Enabled()) {  // nor inside a disabled one
-            if (c->TabOrder > 0 || !c->focusable()) collect_tab_stops(*c, out);
+        if (!every && !c->Visible()) continue;  // nor are the controls inside a hidden one
+        if (!c->controls().empty() && (every || c->Enabled())) {  // nor inside a disabled one
+            if (c->TabOrder > 0 || !c->focusable()) collect_tab_stops(*c, out, every);
         }
-        if (c->TabOrder > 0 && c->focusable() && c->Enabled()) out.push_back(c);
+        if (c->TabOrder > 0 && c->focusable() && (every || c->Enabled())) out.push_back(c);
     }
 }
 }  // namespace
@@ -375,6 +396,25 @@ std::vector<Control*> Window::tab_stops() const {
     std::vector<Control*> stops;
     collect_tab_stops(*this, stops);
     return stops;
+}
+
+std::vector<Control*> Window::tab_stops_after(const Control* from) const {
+    std::vector<Control*> every;
+    collect_tab_stops(*this, every, true);
+    const std::vector<Control*> stops = tab_stops();
+    std::vector<Control*> out;
+    auto at = std::find(every.begin(), every.end(), from);
+    if (at == every.end()) {
+        for (Control* c : stops)
+            if (c != from) out.push_back(c);
+        return out;
+    }
+    const std::size_t i = static_cast<std::size_t>(at - every.begin()), n = every.size();
+    for (std::size_t k = 1; k < n; ++k) {
+        Control* c = every[(i + k) % n];
+        if (std::find(stops.begin(), stops.end(), c) != stops.end()) out.push_back(c);
+    }
+    return out;
 }
 
 void Window::dialog_key(int vk, int flags, const Control* from) {
@@ -416,7 +456,7 @@ Control* Window::mnemonic_control(char letter) const {
 }
 
 bool Window::mnemonic(char letter) {
-    if (Control* c = lies_minimized() ? nullptr : mnemonic_control(letter)) {
+    if (Control* c = shows() ? mnemonic_control(letter) : nullptr) {
         rt::Ref<Control> ref(c);
         if (dynamic_cast<StaticText*>(c) || dynamic_cast<GroupBox*>(c)) {
             // A label takes no focus: a group box gives it to the first tab
@@ -460,7 +500,7 @@ bool Window::mnemonic(char letter) {
     }
     if (type == WindowType::Response) return false;
     Window* bar = menu_bar_window();
-    if (!bar || !bar->is_open() || bar->lies_minimized()) return false;
+    if (!bar || !bar->is_open() || !bar->shows()) return false;
     for (MenuItem* top : bar->menu_->items())
         if (top->Visible && top->Enabled && mnemonic_of(top->Text) == letter) {
             bar->enter_menu_keys();
@@ -713,8 +753,10 @@ bool Window::close_window() {
         }
     rt::Ref<Window> refused;
     if (close_tree(refused)) return true;
+    // A window hidden meanwhile (closed to the tray) takes no activation.
     if (had_keys)
-        if (Window* r = refused.get(); r && r->is_open() && !desktop().blocked(r)) desktop().activate(r);
+        if (Window* r = refused.get(); r && r->is_open() && r->is_shown() && !desktop().blocked(r))
+            desktop().activate(r);
     return false;
 }
 

@@ -198,6 +198,11 @@ public:
     // The tab stops in tab order: visible, enabled controls that take the
     // focus, in visible and enabled holders.
     std::vector<Control*> tab_stops() const;
+    // The tab stops that follow `from` in tab order, wrapping, whether
+    // `from` is one itself or no longer (hidden or disabled): where a focus
+    // that may not stay goes, the first that takes it.  From a control
+    // outside the tab order: every tab stop, the first first.
+    std::vector<Control*> tab_stops_after(const Control* from) const;
     // The dialog keys of the window, for a key down that the focused control
     // `from` (nullptr: the window holds no focus) leaves to it: Tab and
     // Shift+Tab move the focus in tab order, Enter presses the default
@@ -257,6 +262,16 @@ public:
     // The window, or one it lies inside (the frame of a sheet), is
     // minimized: only a title bar shows, and its controls take no keys.
     bool lies_minimized() const;
+    // The window is shown: it and every window it lies inside are Visible.
+    // A window that is not takes no activation (a close, Alt+F4 or Ctrl+F6
+    // passes it over) and no keys; hiding the active one hands the
+    // activation on as closing it would (Desktop::note_shown_change).
+    bool is_shown() const;
+    // It shows on the screen: shown and not minimized (Control::shows).
+    bool shows() const { return is_shown() && !lies_minimized(); }
+    // Hiding or showing an open window: the screen's picture follows, and
+    // the activation is settled when the script that did it ends.
+    void set_visible(bool v) override;
     // The window outside every other that this one lies inside (itself
     // for a window that lies inside none): what Alt+F4 closes.
     Window* top_window();

@@ -1,0 +1,748 @@
+// Windows and controls the program hides, shows or disables while the user
+// works, met through the scripted user: what does not show takes no keys,
+// no activation, no focus and no default or cancel press; a hidden active
+// window hands the activation on as closing it would; a hidden or disabled
+// focus moves on when the script that hid or disabled it has ended, and
+// one shown or enabled again by then ends as it started.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/application.h"
+#include "platform/runtime/messagebox.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+constexpr int kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32, kDown = 40, kAlt = 18, kCtrl = 17, kF4 = 115,
+              kF6 = 117;
+
+// What the controls and windows are told, in order: "sle_1+" getfocus,
+// "sle_1-" losefocus, "w_main*" activate.
+std::vector<std::string> told;
+void tell_focus(ui::Control& c) {
+    const std::string name = c.name().str();
+    c.on("getfocus", [name] { told.push_back(name + "+"); });
+    c.on("losefocus", [name] { told.push_back(name + "-"); });
+}
+
+class Shows : public ::testing::Test {
+protected:
+    rt::Application app;
+    ui::TestDriver user;
+    void SetUp() override { told.clear(); }
+    // Alt held while `keys` are pressed (each down and up), then released.
+    void alt(std::initializer_list<int> keys) {
+        user.key_down(kAlt);
+        for (int k : keys) user.press(k);
+        user.key_up(kAlt);
+    }
+    void ctrl(int key) {
+        user.key_down(kCtrl);
+        user.press(key, rt::kCtrlFlag);
+        user.key_up(kCtrl);
+    }
+    // The window as the paint cycle left it, to look at.
+    void picture(ui::Window& w, const std::string& png) {
+        w.paint_pending();
+        EXPECT_TRUE(ui::write_png(w.surface(), rt::String::from_utf8(::testing::TempDir() + png)));
+    }
+};
+
+// --- windows ------------------------------------------------------------------------
+
+// A window that closes to the tray: its closequery hides it and keeps it
+// open while `to_tray` is set.  An edit, 保存 (Default, Alt+S).
+class w_tray : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_save = add<ui::CommandButton>("cb_save");
+    bool to_tray = true;
+    int asked = 0, saves = 0, activations = 0;
+    w_tray() {
+        Title = "仓库";
+        set_size(1600, 800);
+        set_position(100, 100);
+        sle_1->TabOrder = 10;
+        sle_1->Resize(800, 90);
+        cb_save->TabOrder = 20;
+        cb_save->Text = "保存(&S)";
+        cb_save->Default = true;
+        cb_save->Move(0, 200);
+        cb_save->Resize(400, 100);
+        cb_save->on("clicked", [this] { ++saves; });
+    }
+
+protected:
+    rt::EventResult closequery() override {
+        ++asked;
+        if (!to_tray) return rt::no_value;
+        Hide();
+        return rt::EventResult(1);
+    }
+    rt::EventResult activate() override {
+        ++activations;
+        return rt::no_value;
+    }
+};
+
+// Another window the user sees: an edit, 确定 (Default), 取消 (Cancel).
+class w_seen : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_ok = add<ui::CommandButton>("cb_ok");
+    ui::CommandButton* cb_cancel = add<ui::CommandButton>("cb_cancel");
+    int asked = 0, oks = 0, cancels = 0, activations = 0;
+    w_seen() {
+        Title = "另一个";
+        set_size(1600, 800);
+        set_position(1000, 600);
+        sle_1->TabOrder = 10;
+        sle_1->Resize(800, 90);
+        cb_ok->TabOrder = 20;
+        cb_ok->Text = "确定";
+        cb_ok->Default = true;
+        cb_ok->Move(0, 200);
+        cb_ok->Resize(400, 100);
+        cb_cancel->TabOrder = 30;
+        cb_cancel->Text = "取消";
+        cb_cancel->Cancel = true;
+        cb_cancel->Move(500, 200);
+        cb_cancel->Resize(400, 100);
+        cb_ok->on("clicked", [this] { ++oks; });
+        cb_cancel->on("clicked", [this] { ++cancels; });
+    }
+
+protected:
+    rt::EventResult closequery() override {
+        ++asked;
+        told.push_back("w_seen closequery");
+        return rt::no_value;
+    }
+    rt::EventResult activate() override {
+        ++activations;
+        return rt::no_value;
+    }
+};
+
+TEST_F(Shows, AWindowClosedToTheTrayLeavesTheKeysToTheWindowTheUserSees) {
+    auto seen = ui::OpenNew<w_seen>();
+    auto tray = ui::OpenNew<w_tray>();
+    user.type("ab");
+    ASSERT_EQ(tray->sle_1->Text.str(), "ab");
+
+    // Alt+F4: closequery hides the window and refuses; the activation goes
+    // on as a close would have sent it.
+    alt({kF4});
+    EXPECT_EQ(tray->asked, 1);
+    ASSERT_TRUE(tray->is_open());
+    EXPECT_FALSE(tray->Visible());
+    EXPECT_EQ(user.screen().active_window(), seen.get());
+    EXPECT_EQ(seen->activations, 1);
+    EXPECT_EQ(user.screen().focus(), seen->sle_1);
+    picture(*seen, "shows_tray_seen.png");
+
+    // Typing, Enter, Esc, Alt+S and Tab are the seen window's.
+    user.type("cd");
+    EXPECT_EQ(seen->sle_1->Text.str(), "cd");
+    EXPECT_EQ(tray->sle_1->Text.str(), "ab");
+    user.press(kEnter);
+    user.press(kEsc);
+    alt({'S'});
+    EXPECT_EQ(seen->oks, 1);
+    EXPECT_EQ(seen->cancels, 1);
+    EXPECT_EQ(tray->saves, 0);
+    user.press(kTab);
+    EXPECT_EQ(seen->GetFocus(), seen->cb_ok);
+
+    // Alt+F4 closes the window the user sees, not the hidden one.
+    alt({kF4});
+    EXPECT_EQ(told, std::vector<std::string>{"w_seen closequery"});
+    EXPECT_FALSE(seen.valid());
+    EXPECT_EQ(tray->asked, 1);
+
+    // Only the hidden window is left: nothing is active, no key reaches it.
+    EXPECT_EQ(user.screen().active_window(), nullptr);
+    EXPECT_EQ(user.screen().focus(), nullptr);
+    user.type("x");
+    user.press(kEnter);
+    alt({'S'});
+    alt({kF4});
+    EXPECT_EQ(tray->sle_1->Text.str(), "ab");
+    EXPECT_EQ(tray->saves, 0);
+    EXPECT_EQ(tray->asked, 1);
+
+    // Shown again with no shown window active, it takes the activation and
+    // the keys.
+    const int activations = tray->activations;
+    tray->Show();
+    EXPECT_EQ(user.screen().active_window(), tray.get());
+    EXPECT_EQ(tray->activations, activations + 1);
+    EXPECT_EQ(user.screen().focus(), tray->sle_1);
+    user.type("e");
+    user.press(kEnter);
+    EXPECT_EQ(tray->sle_1->Text.str(), "abe");
+    EXPECT_EQ(tray->saves, 1);
+    picture(*tray, "shows_tray_back.png");
+    tray->to_tray = false;
+    alt({kF4});
+    EXPECT_FALSE(tray.valid());
+}
+
+// A find box over a document: 查找 (Default) counts a search and hides the
+// box; 关闭 (Cancel) closes it.
+class w_find : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_what = add<ui::SingleLineEdit>("sle_what");
+    ui::CommandButton* cb_find = add<ui::CommandButton>("cb_find");
+    ui::CommandButton* cb_close = add<ui::CommandButton>("cb_close");
+    int finds = 0, closes = 0;
+    w_find() {
+        type = ui::WindowType::Popup;
+        Title = "查找";
+        set_size(1400, 500);
+        set_position(600, 300);
+        sle_what->TabOrder = 10;
+        sle_what->Resize(800, 90);
+        cb_find->TabOrder = 20;
+        cb_find->Text = "查找";
+        cb_find->Default = true;
+        cb_find->Move(0, 200);
+        cb_find->Resize(300, 100);
+        cb_close->TabOrder = 30;
+        cb_close->Text = "关闭";
+        cb_close->Cancel = true;
+        cb_close->Move(400, 200);
+        cb_close->Resize(300, 100);
+        cb_find->on("clicked", [this] {
+            ++finds;
+            Hide();
+        });
+        cb_close->on("clicked", [this] {
+            ++closes;
+            ui::Close(this);
+        });
+    }
+};
+
+// The document: a text and 查找(&F), which shows the find box again.
+class w_doc : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_text = add<ui::SingleLineEdit>("sle_text");
+    ui::CommandButton* cb_find = add<ui::CommandButton>("cb_find");
+    rt::Ref<w_find> find;
+    int activations = 0;
+    w_doc() {
+        Title = "文档";
+        set_size(2400, 1400);
+        sle_text->TabOrder = 10;
+        sle_text->Resize(1600, 90);
+        cb_find->TabOrder = 20;
+        cb_find->Text = "查找(&F)";
+        cb_find->Move(0, 200);
+        cb_find->Resize(400, 100);
+        cb_find->on("clicked", [this] {
+            if (find.valid()) find->Show();
+        });
+    }
+
+protected:
+    rt::EventResult activate() override {
+        ++activations;
+        return rt::no_value;
+    }
+};
+
+TEST_F(Shows, AFindBoxThatHidesItselfGivesTheKeysBack) {
+    auto doc = ui::OpenNew<w_doc>();
+    doc->find = ui::OpenNew<w_find>(doc.get());
+    w_find& find = *doc->find;
+    ASSERT_EQ(user.screen().active_window(), &find);
+    user.type("螺栓");
+    user.press(kEnter);
+    EXPECT_EQ(find.finds, 1);
+    EXPECT_FALSE(find.Visible());
+    EXPECT_EQ(user.screen().active_window(), doc.get());
+    EXPECT_EQ(user.screen().focus(), doc->sle_text);
+
+    // The document takes the keys; the hidden box's buttons hear nothing.
+    user.type("x");
+    user.press(kEnter);
+    user.press(kEsc);
+    EXPECT_EQ(doc->sle_text->Text.str(), "x");
+    EXPECT_EQ(find.sle_what->Text.str(), "螺栓");
+    EXPECT_EQ(find.finds, 1);
+    EXPECT_EQ(find.closes, 0);
+
+    // 查找 shows the box again behind the document, which keeps the keys.
+    alt({'F'});
+    EXPECT_TRUE(find.Visible());
+    EXPECT_EQ(user.screen().active_window(), doc.get());
+    user.press(kTab, rt::kShiftFlag);
+    user.press(35);  // End
+    user.type("y");
+    EXPECT_EQ(doc->sle_text->Text.str(), "xy");
+    // A click on it activates it; Enter searches and hides it again.
+    ASSERT_TRUE(doc->find.valid());
+    user.click(*find.sle_what);
+    EXPECT_EQ(user.screen().active_window(), &find);
+    user.type("钉");
+    user.press(kEnter);
+    EXPECT_EQ(find.finds, 2);
+    EXPECT_EQ(find.sle_what->Text.str(), "螺栓钉");
+    EXPECT_EQ(user.screen().active_window(), doc.get());
+    // Closing the document closes the box it owns.
+    user.close_box(*doc);
+    EXPECT_FALSE(doc.valid());
+}
+
+// A sheet with an edit.
+class w_page : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    w_page() {
+        set_size(1400, 800);
+        sle_1->TabOrder = 10;
+        sle_1->Resize(600, 90);
+    }
+};
+
+class w_frame : public ui::Window {
+public:
+    w_frame() {
+        type = ui::WindowType::MDIHelp;
+        Title = "框架";
+        set_size(3500, 2400);
+    }
+};
+
+TEST_F(Shows, CtrlF6AndAClosePassOverHiddenSheets) {
+    auto frame = ui::OpenNew<w_frame>();
+    rt::Ref<w_page> s1 = ui::OpenNew<w_page>(frame.get());
+    rt::Ref<w_page> s2 = ui::OpenNew<w_page>(frame.get());
+    rt::Ref<w_page> s3 = ui::OpenNew<w_page>(frame.get());
+    s2->Hide();
+    ASSERT_EQ(user.screen().active_window(), s3.get());
+    ctrl(kF6);  // from the last sheet opened back to the first
+    EXPECT_EQ(user.screen().active_window(), s1.get());
+    ctrl(kF6);  // over the hidden one
+    EXPECT_EQ(user.screen().active_window(), s3.get());
+    user.type("3");
+    EXPECT_EQ(s3->sle_1->Text.str(), "3");
+    EXPECT_EQ(s2->sle_1->Text.str(), "");
+    // Shown again, a sheet stays behind the active one.
+    s2->Show();
+    EXPECT_EQ(user.screen().active_window(), s3.get());
+    // The active sheet closed: the activation goes to the sheet shown that
+    // was active last, not to one active after it and hidden since.
+    user.click(*s2->sle_1);
+    user.click(*s1->sle_1);
+    ASSERT_EQ(user.screen().active_window(), s1.get());
+    s2->Hide();
+    ctrl(kF4);
+    EXPECT_FALSE(s1.valid());
+    EXPECT_EQ(user.screen().active_window(), s3.get());
+    user.type("x");
+    EXPECT_EQ(s3->sle_1->Text.str(), "3x");
+    // The active sheet hidden: as closing it would, to the frame when no
+    // sheet shows.
+    s3->Hide();
+    EXPECT_EQ(user.screen().active_window(), frame.get());
+    user.type("y");
+    EXPECT_EQ(s3->sle_1->Text.str(), "3x");
+    EXPECT_EQ(s2->sle_1->Text.str(), "");
+    ui::Close(frame.get());
+}
+
+TEST_F(Shows, ClosingAPopupWhoseOwnerIsHiddenActivatesTheWindowShown) {
+    auto seen = ui::OpenNew<w_seen>();
+    auto owner = ui::OpenNew<w_tray>();
+    auto popup = ui::OpenNew<w_find>(owner.get());
+    ASSERT_EQ(user.screen().active_window(), popup.get());
+    owner->Hide();
+    EXPECT_EQ(user.screen().active_window(), popup.get());  // a popup stays shown
+    user.press(kEsc);  // 关闭
+    EXPECT_FALSE(popup.valid());
+    EXPECT_EQ(user.screen().active_window(), seen.get());
+    user.type("a");
+    user.press(kEnter);
+    EXPECT_EQ(seen->sle_1->Text.str(), "a");
+    EXPECT_EQ(seen->oks, 1);
+    EXPECT_EQ(owner->sle_1->Text.str(), "");
+    EXPECT_EQ(owner->saves, 0);
+    owner->to_tray = false;
+    ui::Close(owner.get());
+    ui::Close(seen.get());
+}
+
+// A window whose timer hides it and its focused edit and shows both again
+// within its script, as the date picker hides its window while it opens.
+class w_blink : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::SingleLineEdit* sle_2 = add<ui::SingleLineEdit>("sle_2");
+    bool disable = false;
+    w_blink() {
+        set_size(1400, 800);
+        sle_1->TabOrder = 10;
+        sle_1->Resize(600, 90);
+        sle_2->TabOrder = 20;
+        sle_2->Move(0, 200);
+        sle_2->Resize(600, 90);
+    }
+
+protected:
+    rt::EventResult timer() override {
+        Hide();
+        sle_1->Hide();
+        if (disable) sle_1->set_enabled(false);
+        told.push_back("tick");
+        if (disable) sle_1->set_enabled(true);
+        sle_1->Show();
+        Show();
+        return rt::no_value;
+    }
+    rt::EventResult activate() override {
+        told.push_back("activate");
+        return rt::no_value;
+    }
+};
+
+TEST_F(Shows, HiddenAndShownAgainWithinOneScriptEndsAsItStarted) {
+    auto other = ui::OpenNew<w_seen>();
+    auto w = ui::OpenNew<w_blink>();
+    tell_focus(*w->sle_1);
+    tell_focus(*w->sle_2);
+    tell_focus(*other->sle_1);
+    for (bool disable : {false, true}) {
+        SCOPED_TRACE(disable ? "disabled too" : "hidden");
+        told.clear();
+        w->disable = disable;
+        ASSERT_EQ(ui::Timer(1, *w).get(), 1);
+        user.advance(1000);
+        w->Timer(0);
+        EXPECT_EQ(told, (std::vector<std::string>{"tick"}));
+        EXPECT_EQ(user.screen().active_window(), w.get());
+        EXPECT_EQ(user.screen().focus(), w->sle_1);
+    }
+    user.type("a");
+    EXPECT_EQ(w->sle_1->Text.str(), "a");
+    ui::Close(w.get());
+    ui::Close(other.get());
+}
+
+// --- controls -------------------------------------------------------------------------
+
+// A button that hides itself (隐藏), between two edits, with 确定 (Default)
+// and 取消 (Cancel).
+class w_hider : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_hide = add<ui::CommandButton>("cb_hide");
+    ui::SingleLineEdit* sle_2 = add<ui::SingleLineEdit>("sle_2");
+    ui::CommandButton* cb_ok = add<ui::CommandButton>("cb_ok");
+    ui::CommandButton* cb_cancel = add<ui::CommandButton>("cb_cancel");
+    int hides = 0, oks = 0, cancels = 0;
+    w_hider() {
+        set_size(2000, 1000);
+        int y = 20, tab = 10;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{sle_1, cb_hide, sle_2, cb_ok, cb_cancel}) {
+            c->TabOrder = tab;
+            c->Move(20, y);
+            c->Resize(600, 90);
+            y += 120;
+            tab += 10;
+        }
+        cb_hide->Text = "隐藏(&H)";
+        cb_ok->Text = "确定";
+        cb_ok->Default = true;
+        cb_cancel->Text = "取消";
+        cb_cancel->Cancel = true;
+        cb_hide->on("clicked", [this] {
+            ++hides;
+            cb_hide->Hide();
+        });
+        cb_ok->on("clicked", [this] { ++oks; });
+        cb_cancel->on("clicked", [this] { ++cancels; });
+    }
+};
+
+TEST_F(Shows, AButtonThatHidesItselfHandsTheFocusToTheNextTabStop) {
+    auto w = ui::OpenNew<w_hider>();
+    struct Way {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"Space", [&] { user.press(kSpace); }},
+        {"Enter", [&] { user.press(kEnter); }},
+        {"click", [&] { user.click(*w->cb_hide); }},
+        {"Alt+H", [&] { alt({'H'}); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        w->cb_hide->Show();
+        w->hides = w->oks = w->cancels = 0;
+        w->sle_2->set_text("");
+        w->cb_hide->SetFocus();
+        ASSERT_EQ(user.screen().focus(), w->cb_hide);
+        way.press();
+        EXPECT_EQ(w->hides, 1);
+        EXPECT_FALSE(w->cb_hide->Visible());
+        EXPECT_EQ(user.screen().focus(), w->sle_2);
+        if (std::string(way.name) == "Space") picture(*w, "shows_hidden_button.png");
+        // The keys are the next stop's and the window's: the hidden button
+        // is pressed no more.
+        user.press(kSpace);
+        user.type("k");
+        user.press(kEnter);
+        user.press(kEsc);
+        EXPECT_EQ(w->hides, 1);
+        EXPECT_EQ(w->sle_2->Text.str(), "k");
+        EXPECT_EQ(w->oks, 1);
+        EXPECT_EQ(w->cancels, 1);
+        // Tab goes round without it.
+        user.press(kTab);
+        EXPECT_EQ(w->GetFocus(), w->cb_ok);
+        user.press(kTab, rt::kShiftFlag);
+        user.press(kTab, rt::kShiftFlag);
+        EXPECT_EQ(w->GetFocus(), w->sle_1);
+    }
+}
+
+// Two pages (user objects) a menu item switches; the first has 确定
+// (Default) and 取消 (Cancel) of its own.
+class m_pages : public ui::Menu {
+public:
+    ui::MenuItem* m_view = add("m_view", "视图(&V)");
+    ui::MenuItem* m_first = m_view->add("m_first", "第一页(&1)");
+    ui::MenuItem* m_second = m_view->add("m_second", "第二页(&2)");
+};
+
+class w_pages : public ui::Window {
+public:
+    ui::UserObject* uo_1 = add<ui::UserObject>("uo_1");
+    ui::SingleLineEdit* sle_a = uo_1->add<ui::SingleLineEdit>("sle_a");
+    ui::CommandButton* cb_ok = uo_1->add<ui::CommandButton>("cb_ok");
+    ui::CommandButton* cb_cancel = uo_1->add<ui::CommandButton>("cb_cancel");
+    ui::UserObject* uo_2 = add<ui::UserObject>("uo_2");
+    ui::SingleLineEdit* sle_b = uo_2->add<ui::SingleLineEdit>("sle_b");
+    int oks = 0, cancels = 0;
+    w_pages() {
+        set_size(2000, 1200);
+        for (ui::UserObject* p : {uo_1, uo_2}) {
+            p->Resize(1800, 600);
+            p->Move(20, 20);
+        }
+        uo_1->TabOrder = 10;
+        uo_2->TabOrder = 20;
+        sle_a->TabOrder = 10;
+        sle_a->Resize(800, 90);
+        cb_ok->TabOrder = 20;
+        cb_ok->Default = true;
+        cb_ok->Move(0, 200);
+        cb_ok->Resize(300, 100);
+        cb_cancel->TabOrder = 30;
+        cb_cancel->Cancel = true;
+        cb_cancel->Move(400, 200);
+        cb_cancel->Resize(300, 100);
+        sle_b->TabOrder = 10;
+        sle_b->Resize(800, 90);
+        uo_2->Hide();
+        cb_ok->on("clicked", [this] { ++oks; });
+        cb_cancel->on("clicked", [this] { ++cancels; });
+        m_pages& m = *ChangeMenu<m_pages>();
+        m.m_first->on("clicked", [this] {
+            uo_2->Hide();
+            uo_1->Show();
+        });
+        m.m_second->on("clicked", [this] {
+            uo_1->Hide();
+            uo_2->Show();
+        });
+    }
+};
+
+TEST_F(Shows, AHiddenPageTakesNoTypingAndItsButtonsNoEnterOrEsc) {
+    auto w = ui::OpenNew<w_pages>();
+    ASSERT_EQ(user.screen().focus(), w->sle_a);
+    user.type("1");
+    EXPECT_TRUE(user.choose_menu(*w, {"视图(V)", "第二页(2)"}));
+    EXPECT_EQ(user.screen().focus(), w->sle_b);
+    user.type("2");
+    user.press(kEnter);
+    user.press(kEsc);
+    EXPECT_EQ(w->sle_a->Text.str(), "1");
+    EXPECT_EQ(w->sle_b->Text.str(), "2");
+    EXPECT_EQ(w->oks, 0);
+    EXPECT_EQ(w->cancels, 0);
+    user.press(kTab);  // the only stop that shows
+    EXPECT_EQ(user.screen().focus(), w->sle_b);
+    picture(*w, "shows_second_page.png");
+    // Back on the first page, its buttons work again.
+    EXPECT_TRUE(user.choose_menu(*w, {"视图(V)", "第一页(1)"}));
+    EXPECT_EQ(user.screen().focus(), w->sle_a);
+    user.press(kEnter);
+    user.press(kEsc);
+    EXPECT_EQ(w->oks, 1);
+    EXPECT_EQ(w->cancels, 1);
+}
+
+// A tree and a list that a timer hides, with an edit after them.
+class w_lists : public ui::Window {
+public:
+    ui::TreeView* tv_1 = add<ui::TreeView>("tv_1");
+    ui::DropDownListBox* ddlb_1 = add<ui::DropDownListBox>("ddlb_1");
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::Control* to_hide = nullptr;
+    std::vector<std::string> changes;
+    w_lists() {
+        set_size(2000, 1400);
+        tv_1->TabOrder = 10;
+        tv_1->Resize(800, 600);
+        ddlb_1->TabOrder = 20;
+        ddlb_1->Move(1000, 0);
+        ddlb_1->Resize(600, 500);
+        sle_1->TabOrder = 30;
+        sle_1->Move(0, 800);
+        sle_1->Resize(600, 90);
+        tv_1->on("selectionchanged", [this] { changes.push_back("tv_1"); });
+        ddlb_1->on("selectionchanged", [this] { changes.push_back("ddlb_1"); });
+    }
+
+protected:
+    rt::EventResult timer() override {
+        if (to_hide) to_hide->Hide();
+        return rt::no_value;
+    }
+};
+
+TEST_F(Shows, AHiddenTreeOrListMovesNotOnDown) {
+    struct Case {
+        const char* name;
+        bool tree;
+    };
+    for (const Case& c : {Case{"tree", true}, Case{"list", false}}) {
+        SCOPED_TRACE(c.name);
+        auto w = ui::OpenNew<w_lists>();
+        for (const char* label : {"甲", "乙", "丙"}) {
+            ui::TreeViewItem item;
+            item.Label = label;
+            w->tv_1->InsertItemLast(0, item);
+            w->ddlb_1->AddItem(label);
+        }
+        w->tv_1->SelectItem(w->tv_1->FindItem(ui::TreeNavigation::RootTreeItem, 0));
+        w->ddlb_1->SelectItem(1);
+        ui::Control& list = c.tree ? static_cast<ui::Control&>(*w->tv_1) : *w->ddlb_1;
+        list.SetFocus();
+        w->changes.clear();
+        user.press(kDown);
+        ASSERT_EQ(w->changes, (std::vector<std::string>{list.name().str()}));
+        w->changes.clear();
+        w->to_hide = &list;
+        ASSERT_EQ(ui::Timer(1, *w).get(), 1);
+        user.advance(1000);
+        w->Timer(0);
+        EXPECT_FALSE(list.Visible());
+        EXPECT_NE(user.screen().focus(), &list);
+        user.press(kDown);
+        user.press(kDown);
+        EXPECT_EQ(std::count(w->changes.begin(), w->changes.end(), list.name().str()), 0);
+        EXPECT_EQ(w->ddlb_1->selected(), c.tree ? 3 : 2);
+        user.type("x");
+        EXPECT_EQ(user.screen().focus()->name().str(), c.tree ? "ddlb_1" : "sle_1");
+        ui::Close(w.get());
+    }
+}
+
+// --- disabled while its script runs --------------------------------------------------------
+
+// 保存 disables itself while it saves (a box says so) and enables itself
+// at the end, unless `stays_off`; 删除 comes after it in tab order.
+class w_save : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_save = add<ui::CommandButton>("cb_save");
+    ui::CommandButton* cb_delete = add<ui::CommandButton>("cb_delete");
+    ui::SingleLineEdit* sle_2 = add<ui::SingleLineEdit>("sle_2");
+    int saves = 0, deletes = 0;
+    bool stays_off = false;
+    w_save() {
+        set_size(2000, 1000);
+        int y = 20, tab = 10;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{sle_1, cb_save, cb_delete, sle_2}) {
+            c->TabOrder = tab;
+            c->Move(20, y);
+            c->Resize(600, 90);
+            y += 120;
+            tab += 10;
+        }
+        cb_save->Text = "保存(&S)";
+        cb_delete->Text = "删除(&D)";
+        cb_save->on("clicked", [this] {
+            ++saves;
+            cb_save->set_enabled(false);
+            rt::MessageBox("提示", "已保存");
+            if (!stays_off) cb_save->set_enabled(true);
+        });
+        cb_delete->on("clicked", [this] { ++deletes; });
+    }
+};
+
+TEST_F(Shows, AButtonDisabledWhileItsScriptRunsKeepsTheKeys) {
+    auto w = ui::OpenNew<w_save>();
+    tell_focus(*w->cb_save);
+    tell_focus(*w->cb_delete);
+    struct Way {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"Space", [&] { user.press(kSpace); }},
+        {"Enter", [&] { user.press(kEnter); }},
+        {"click", [&] { user.click(*w->cb_save); }},
+        {"Alt+S", [&] { alt({'S'}); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        w->saves = w->deletes = 0;
+        w->cb_save->SetFocus();
+        told.clear();
+        way.press();
+        EXPECT_EQ(w->saves, 1);
+        EXPECT_TRUE(w->cb_save->Enabled());
+        EXPECT_EQ(user.screen().focus(), w->cb_save);
+        EXPECT_EQ(told, std::vector<std::string>{});
+        user.press(kEnter);
+        user.press(kSpace);
+        EXPECT_EQ(w->saves, 3);
+        EXPECT_EQ(w->deletes, 0);
+        user.press(kTab);
+        EXPECT_EQ(user.screen().focus(), w->cb_delete);
+    }
+    // One that stays disabled hands the focus on when its script has ended.
+    w->stays_off = true;
+    w->saves = 0;
+    w->cb_save->SetFocus();
+    told.clear();
+    user.press(kSpace);
+    EXPECT_EQ(w->saves, 1);
+    EXPECT_EQ(user.screen().focus(), w->cb_delete);
+    EXPECT_EQ(told, (std::vector<std::string>{"cb_save-", "cb_delete+"}));
+    picture(*w, "shows_save_disabled.png");
+    user.press(kTab);
+    user.press(kTab);
+    EXPECT_EQ(user.screen().focus(), w->sle_1);
+    user.press(kTab);  // past the disabled 保存
+    EXPECT_EQ(user.screen().focus(), w->cb_delete);
+    user.press(kEnter);
+    EXPECT_EQ(w->deletes, 1);
+    EXPECT_EQ(w->saves, 1);
+}
+
+}  // namespace
