@@ -181,12 +181,14 @@ std::int32_t u_icontray::setforegroundwindow(std::int32_t hwnd) {
 
 std::int32_t u_icontray::openicon(std::int32_t hwnd) {
     // A minimized window comes back to the size and place it had (maximized
-    // again when it was) and is activated, its focused control taking the
-    // keys; any other window is left as it is (0), as OpenIcon answers.
+    // again when it was), is shown (a window hidden in the tray too) and is
+    // activated, its focused control taking the keys; any other window is
+    // left as it is (0), as OpenIcon answers.
     ui::Window* w = dynamic_cast<ui::Window*>(rt::Application::current().object_of(hwnd));
     if (!w || !w->is_open() || w->state != ui::WindowState::Minimized) return 0;
     rt::Ref<ui::Window> ref(w);
     w->sys_command(ui::syscmd::Restore);
+    if (ref.valid() && ref->is_open()) ref->Show();
     if (ref.valid() && ref->is_open()) ui::desktop().activate(ref.get());
     return 1;
 }

@@ -330,6 +330,86 @@ TEST_F(Tray, OpeniconRestoresAWindowMinimizedToTheTray) {
     ui::Close(owner.get());
 }
 
+// The minimize-to-tray pattern: minimized, the window hides itself; a
+// double click on its icon brings it back through openicon (restored,
+// shown, active, its edit taking the keys) and removes the icon.
+class w_tray_hider : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_save = add<ui::CommandButton>("cb_save");
+    controls::u_icontray* tray = nullptr;
+    std::vector<long> answers;
+    int saves = 0;
+    w_tray_hider() {
+        Title = "托盘";
+        MinBox = true;
+        set_size(1600, 900);
+        set_position(200, 200);
+        sle_1->TabOrder = 10;
+        sle_1->Resize(600, 100);
+        cb_save->TabOrder = 20;
+        cb_save->Text = "保存(&S)";
+        cb_save->Default = true;
+        cb_save->Move(0, 200);
+        cb_save->Resize(400, 100);
+        cb_save->on("clicked", [this] { ++saves; });
+        bind_message(1026, "ue_tray");
+        on("ue_tray", [this](const rt::Args& a) {
+            if (a[1].to_long().get() == 515 && tray) {
+                answers.push_back(tray->openicon(handle()));
+                tray->del_icon();
+            }
+            return rt::no_value;
+        });
+    }
+
+protected:
+    rt::EventResult resize(int sizetype, int, int) override {
+        if (sizetype == 1) Hide();
+        return rt::no_value;
+    }
+};
+
+TEST_F(Tray, OpeniconShowsAWindowHiddenInTheTray) {
+    rt::Auto<controls::u_icontray> tray;
+    auto owner = ui::OpenNew<w_tray_hider>();
+    owner->tray = tray.get();
+    user.type("ab");
+    user.minimize_box(*owner);
+    tray->add_icon("ico\\ok.ico", "仓库", owner.get());
+    ASSERT_EQ(owner->state, ui::WindowState::Minimized);
+    ASSERT_FALSE(owner->Visible());
+    EXPECT_EQ(user.screen().active_window(), w.get());
+    user.type("lost");
+    user.press(13);
+    EXPECT_EQ(owner->sle_1->Text.str(), "ab");
+    EXPECT_EQ(owner->saves, 0);
+
+    // The shell reports the double click as a message the loop delivers.
+    app.dispatch([&] { EXPECT_EQ(win32::notify_area().click(owner->handle(), 100, 515), 0); });
+    EXPECT_EQ(owner->answers, (std::vector<long>{1}));
+    EXPECT_EQ(win32::notify_area().icon(owner->handle(), 100), nullptr);
+    EXPECT_TRUE(owner->Visible());
+    EXPECT_EQ(owner->state, ui::WindowState::Normal);
+    EXPECT_EQ(user.screen().active_window(), owner.get());
+    EXPECT_EQ(user.screen().focus(), owner->sle_1);
+    user.type("c");
+    user.press(13);
+    EXPECT_EQ(owner->sle_1->Text.str(), "abc");
+    EXPECT_EQ(owner->saves, 1);
+    EXPECT_TRUE(ui::write_png(ui::render_screen(), rt::String::from_utf8(::testing::TempDir() + "shows_tray_screen.png")));
+
+    // Hidden but not minimized, openicon leaves it as it is; shown again by
+    // the program, it does not take the activation from the window shown.
+    owner->Hide();
+    EXPECT_EQ(user.screen().active_window(), w.get());
+    EXPECT_EQ(tray->openicon(owner->handle()), 0);
+    EXPECT_FALSE(owner->Visible());
+    owner->Show();
+    EXPECT_EQ(user.screen().active_window(), w.get());
+    ui::Close(owner.get());
+}
+
 TEST_F(Tray, MouseActivityReachesTheOwnerAsMessage1026) {
     rt::Auto<controls::u_icontray> tray;
     tray->add_icon("ico\\ok.ico", "仓库", w.get());
