@@ -55,17 +55,21 @@ rt::Integer WindowObject::PointerY() const {
 
 void WindowObject::set_visible(bool v) { visible_ = v; }
 
+void WindowObject::drop_capture_inside() {
+    if (!is_valid()) return;
+    if (Control* held = desktop().capture())
+        for (const rt::PowerObject* o = held; o; o = o->GetParent())
+            if (o == this) {
+                desktop().set_capture(nullptr);
+                return;
+            }
+}
+
 void WindowObject::set_enabled(bool v) {
     bool changed = v != enabled_;
     // Disabling a window or a holder first takes the mouse capture from a
     // control inside it, so that a press in progress ends without a click.
-    if (changed && !v && is_valid())
-        if (Control* held = desktop().capture())
-            for (const rt::PowerObject* o = held; o; o = o->GetParent())
-                if (o == this) {
-                    desktop().set_capture(nullptr);
-                    break;
-                }
+    if (changed && !v) drop_capture_inside();
     enabled_ = v;
     if (changed && handle() != 0 && is_valid()) deliver_message(msg::Enable, v ? 1 : 0, 0);
 }
@@ -264,6 +268,9 @@ gfx::Rect Control::surface_rect() const {
 
 void Control::set_visible(bool v) {
     if (v == visible_) return;
+    // What is hidden takes no input: a press on it (or inside it) ends
+    // without a click, and the mouse is free for what shows.
+    if (!v) drop_capture_inside();
     Window* w = window();
     gfx::Rect r = surface_rect();
     visible_ = v;

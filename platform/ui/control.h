@@ -220,6 +220,9 @@ public:
 
 protected:
     void adopt_child(std::unique_ptr<Control> c, const rt::String& name);
+    // Takes the mouse capture from a control held by this object (or this
+    // control): a press in progress there ends without a click.
+    void drop_capture_inside();
     std::vector<std::unique_ptr<Control>>& children() noexcept { return children_; }
     virtual void on_geometry_changed() {}
     // WM_SIZE with the new client size in pixels, when the size changed.
@@ -356,10 +359,11 @@ public:
     virtual void capture_lost() { pressed_ = false; }
 
     gfx::Rect surface_rect() const override;
-    // Hiding the control (or the user object that holds it) moves a focus
-    // held by it or inside it on to the next tab stop of the window that
-    // shows, when the script that hid it ends and it is still hidden
-    // (Desktop::note_shown_change).
+    // Hiding the control (or the user object that holds it) first takes the
+    // mouse capture from it or a control inside it, as disabling does; a
+    // focus held by it or inside it moves on to the next tab stop of the
+    // window that shows when the script that hid it ends and it is still
+    // hidden (Desktop::note_shown_change).
     void set_visible(bool v) override;
     // Disabling the control (or the user object that holds it) first takes
     // the mouse capture from it or a control inside it, so that a press in

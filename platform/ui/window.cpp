@@ -69,6 +69,7 @@ bool Window::is_shown() const {
 
 void Window::set_visible(bool v) {
     if (v == visible_) return;
+    if (!v) drop_capture_inside();
     visible_ = v;
     if (!is_open()) return;
     // Shown again, it is painted whole: nothing was marked while it was hidden.

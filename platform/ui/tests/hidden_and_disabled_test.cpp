@@ -660,6 +660,45 @@ TEST_F(Shows, AHiddenTreeOrListMovesNotOnDown) {
     }
 }
 
+// Two buttons; a timer hides the first.
+class w_press : public ui::Window {
+public:
+    ui::CommandButton* cb_a = add<ui::CommandButton>("cb_a");
+    ui::CommandButton* cb_b = add<ui::CommandButton>("cb_b");
+    std::vector<std::string> clicks;
+    w_press() {
+        set_size(1600, 800);
+        cb_a->TabOrder = 10;
+        cb_a->Resize(400, 100);
+        cb_b->TabOrder = 20;
+        cb_b->Move(600, 0);
+        cb_b->Resize(400, 100);
+        for (ui::CommandButton* b : {cb_a, cb_b}) b->on("clicked", [this, b] { clicks.push_back(b->name().str()); });
+    }
+
+protected:
+    rt::EventResult timer() override {
+        cb_a->Hide();
+        return rt::no_value;
+    }
+};
+
+TEST_F(Shows, APressOnAButtonHiddenMeanwhileEndsWithoutAClickAndTheMouseWorksOn) {
+    auto w = ui::OpenNew<w_press>();
+    user.mouse_down(*w->cb_a, 50, 50);
+    ASSERT_EQ(ui::GetCapture(), w->cb_a);
+    ASSERT_EQ(ui::Timer(1, *w).get(), 1);
+    user.advance(1000);
+    w->Timer(0);
+    EXPECT_EQ(ui::GetCapture(), nullptr);
+    user.mouse_up(w->cb_a->screen_x() + 50, w->cb_a->screen_y() + 50);
+    EXPECT_TRUE(w->clicks.empty());
+    EXPECT_EQ(user.screen().focus(), w->cb_b);
+    user.click(*w->cb_b);
+    user.press(kSpace);
+    EXPECT_EQ(w->clicks, (std::vector<std::string>{"cb_b", "cb_b"}));
+}
+
 // --- disabled while its script runs --------------------------------------------------------
 
 // 保存 disables itself while it saves (a box says so) and enables itself
