@@ -356,6 +356,19 @@ TEST_F(Shows, CtrlF6AndAClosePassOverHiddenSheets) {
     user.type("y");
     EXPECT_EQ(s3->sle_1->Text.str(), "3x");
     EXPECT_EQ(s2->sle_1->Text.str(), "");
+    // The frame hidden (closed to the tray) takes its sheets with it; shown
+    // again, it gives the activation to its top sheet that shows.
+    s3->Show();
+    EXPECT_EQ(user.screen().active_window(), frame.get());
+    frame->Hide();
+    EXPECT_EQ(user.screen().active_window(), nullptr);
+    user.type("z");
+    ctrl(kF6);
+    EXPECT_EQ(s3->sle_1->Text.str(), "3x");
+    frame->Show();
+    EXPECT_EQ(user.screen().active_window(), s3.get());
+    user.type("z");
+    EXPECT_EQ(s3->sle_1->Text.str(), "3xz");
     ui::Close(frame.get());
 }
 
