@@ -22,6 +22,17 @@ int wheel_notches(std::uint32_t wparam) {
 }
 
 std::uint64_t g_z = 0;
+
+// Takes the mouse capture from the holder or a control inside it, as it
+// hides: a press in progress ends without a click and a dropped list closes
+// unchosen, so the next click goes where it points.
+void release_capture_inside(const WindowObject& holder) {
+    for (const rt::PowerObject* o = desktop().capture(); o; o = o->GetParent())
+        if (o == &holder) {
+            desktop().set_capture(nullptr);
+            return;
+        }
+}
 }  // namespace
 
 // --- WindowObject --------------------------------------------------------------
@@ -53,7 +64,10 @@ rt::Integer WindowObject::PointerY() const {
     return static_cast<std::int16_t>(desktop().pointer_y - screen_y());
 }
 
-void WindowObject::set_visible(bool v) { visible_ = v; }
+void WindowObject::set_visible(bool v) {
+    if (!v && visible_ && is_valid()) release_capture_inside(*this);
+    visible_ = v;
+}
 
 void WindowObject::set_enabled(bool v) {
     bool changed = v != enabled_;
@@ -264,6 +278,7 @@ gfx::Rect Control::surface_rect() const {
 
 void Control::set_visible(bool v) {
     if (v == visible_) return;
+    if (!v && is_valid()) release_capture_inside(*this);
     Window* w = window();
     gfx::Rect r = surface_rect();
     visible_ = v;
