@@ -67,16 +67,19 @@ uo_dw_cx::uo_dw_cx() {
     BackColor = kBarColour;
     TabTextColor = ui::colour::WindowText;
 
+    // The label stands on one line before the lists, which move right for
+    // it; the value box gives up that room.  The operator list shows its
+    // items in the column list's font.
     ddlb_compare = add<Compare>("ddlb_compare");
-    place(*ddlb_compare, 439, 8, 251, 380);
+    place(*ddlb_compare, 499, 8, 251, 380);
     ddlb_compare->TabOrder = 40;
     ddlb_compare->VScrollBar = true;
     ddlb_compare->TextColor = ui::colour::WindowText;
-    face(ddlb_compare->font, "宋体", 11, 134, 0);
+    face(ddlb_compare->font, "Arial", 9, 0, kSwiss);
     for (const char* op : {"包含", "=", ">", ">=", "<", "<="}) ddlb_compare->AddItem(op);
 
     st_4 = add<ui::StaticText>("st_4");
-    place(*st_4, 0, 0, 69, 104);
+    place(*st_4, 0, 24, 120, 64);
     st_4->Text = "查询";
     st_4->BackColor = kBarColour;
     st_4->FocusRectangle = false;
@@ -99,14 +102,14 @@ uo_dw_cx::uo_dw_cx() {
     pb_1->Text = "";
 
     sle_1 = add<Value>("sle_1");
-    place(*sle_1, 695, 8, 489, 92);
+    place(*sle_1, 755, 8, 429, 92);
     sle_1->TabOrder = 20;
     sle_1->TextColor = ui::colour::WindowText;
     sle_1->Border = ui::BorderStyle::Lowered;
     face(sle_1->font, "宋体", 9, 134, 0);
 
     ddlb_column = add<ui::DropDownListBox>("ddlb_column");
-    place(*ddlb_column, 64, 8, 370, 1000);
+    place(*ddlb_column, 124, 8, 370, 1000);
     ddlb_column->TabOrder = 10;
     ddlb_column->VScrollBar = true;
     ddlb_column->TextColor = ui::colour::WindowText;

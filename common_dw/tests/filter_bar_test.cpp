@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/runtime/builtins.h"
 #include "platform/datawindow/registry.h"
 #include "platform/runtime/application.h"
+#include "platform/runtime/encoding.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/driver.h"
@@ -493,6 +495,38 @@ TEST_F(FilterBarTest, TheColumnListDropsOverTheGridAndAClickChooses) {
     user.click_at(*w, 200, 120 + 76 + 30);
     EXPECT_TRUE(dw->has_focus());
     EXPECT_EQ(take_boxes(), Lines{});
+}
+
+// The label 查询 stands on one line beside the column list, and the
+// operator list shows its items in the column list's font, its field as
+// high as the column list's.
+TEST_F(FilterBarTest, TheLabelStandsOnOneLineAndBothListsShareOneFont) {
+    bar->uf_regdw(*dw);
+    const gfx::FontSpec label = bar->st_4->text_font();
+    const std::string text = rt::gbk_to_utf8(bar->st_4->Text.str());
+    const int width = bar->st_4->client_px().width();
+    EXPECT_LE(gfx::measure_text(text, label).width, width);
+    EXPECT_EQ(gfx::measure_text(text, label, width).height, gfx::measure_text(text, label, 10 * width).height);
+    EXPECT_LE(bar->st_4->X() + bar->st_4->Width(), bar->ddlb_column->X());
+    EXPECT_EQ(bar->ddlb_compare->text_font(), bar->ddlb_column->text_font());
+    EXPECT_EQ(bar->ddlb_compare->hit_height(), bar->ddlb_column->hit_height());
+    // The controls stand side by side inside the bar, in their order.
+    const ui::Control* const order[] = {bar->st_4, bar->ddlb_column, bar->ddlb_compare, bar->sle_1, bar->pb_1, bar->st_3};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LE(order[i - 1]->X() + order[i - 1]->Width(), order[i]->X()) << order[i]->name().str();
+    EXPECT_LE(bar->st_3->X() + bar->st_3->Width(), bar->Width());
+    // As the paint cycle draws it while the user types, and with the
+    // operator list dropped.
+    user.click(*bar->sle_1);
+    user.type("螺");
+    w->paint_pending();
+    ASSERT_TRUE(ui::write_png(w->surface(), rt::String::from_utf8(::testing::TempDir() + "uo_dw_cx_typing.png")));
+    user.click(*bar->ddlb_compare);
+    ASSERT_TRUE(bar->ddlb_compare->dropped());
+    w->paint_pending();
+    ASSERT_TRUE(ui::write_png(w->surface(), rt::String::from_utf8(::testing::TempDir() + "uo_dw_cx_operators.png")));
+    user.press(27);
+    EXPECT_FALSE(bar->ddlb_compare->dropped());
 }
 
 TEST_F(FilterBarTest, Picture) {

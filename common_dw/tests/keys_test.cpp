@@ -1,8 +1,11 @@
 // Keyboard navigation between fields and the field focus.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common_dw/tests/fixture.h"
+#include "platform/datawindow/registry.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/system.h"
 #include "platform/ui/paint.h"
@@ -11,7 +14,34 @@ namespace cdwtest {
 namespace {
 
 constexpr int Tab = 9, Enter = 13, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40;
-constexpr int Shift = rt::kShiftFlag, Ctrl = rt::kCtrlFlag;
+constexpr int Shift = rt::kShiftFlag, Ctrl = rt::kCtrlFlag, Alt = 18;
+
+// An order's lines: the unit from a code table, the goods from a drop-down
+// DataWindow, the quantity typed.
+const char* const kLines = R"SYN(release 9;
+datawindow(style=grid units=0 )
+header(height=76 )
+detail(height=76 )
+table(column=(type=char(1) name=unit )
+ column=(type=long name=goods )
+ column=(type=long name=qty ) )
+text(band=header text="单位" x="0" y="4" height="68" width="300" name=unit_t )
+text(band=header text="商品" x="300" y="4" height="68" width="600" name=goods_t )
+text(band=header text="数量" x="900" y="4" height="68" width="300" name=qty_t )
+column(band=detail id=1 tabsequence=10 x="0" y="4" height="68" width="300" name=unit ddlb.allowedit=no values="个	P/箱	B/件	J/" )
+column(band=detail id=2 tabsequence=20 x="300" y="4" height="68" width="600" name=goods dddw.name=d_line_goods dddw.displaycolumn=gname dddw.datacolumn=gid dddw.lines=6 )
+column(band=detail id=3 tabsequence=30 x="900" y="4" height="68" width="300" name=qty )
+)SYN";
+
+const char* const kLineGoods = R"SYN(release 9;
+datawindow(style=grid )
+header(height=0 )
+detail(height=60 )
+table(column=(type=long name=gid )
+ column=(type=char(20) name=gname ) )
+column(band=detail id=1 x="0" y="0" height="60" width="100" name=gid )
+column(band=detail id=2 x="100" y="0" height="60" width="400" name=gname )
+)SYN";
 
 class KeysTest : public CommonDwTest {
 protected:
@@ -26,6 +56,18 @@ protected:
         dw->SetText("123");
         dw->SelectText(caret, 0);
         return dw;
+    }
+    // The key hook's arguments, "key flags", as the control posts them.
+    static void listen(uo_common_dw& dw, std::vector<std::string>& keys) {
+        dw.on("ue_key", [&keys](const rt::Args& a) -> rt::EventResult {
+            keys.push_back(a[0].to_string().str() + " " + a[1].to_string().str());
+            return rt::no_value;
+        });
+    }
+    void alt(int key) {
+        user.set_key_state(Alt, true);
+        user.press(key);
+        user.set_key_state(Alt, false);
     }
 };
 
@@ -212,6 +254,91 @@ TEST_F(KeysTest, TheRowDownAppendsShowsAndSavesToday) {
         << sqlca().SQLErrText();
     EXPECT_EQ(rt::iso_text(in), "2024-05-02");
     EXPECT_EQ(rt::iso_text(updated), "2024-05-02 08:00:00");
+}
+
+// On a drop-down column Alt+Down and Alt+Up are the list's, as in every
+// DataWindow: they drop it and close it, and the key handling never hears
+// of them, so no row moves and none is appended on the last row.  The
+// dropped list takes Down and Enter; the plain arrows go on moving rows.
+TEST_F(KeysTest, AltDownAndAltUpOnAListColumnDropAndCloseItsList) {
+    ASSERT_EQ(dw::registry().add("d_lines", kLines), "");
+    ASSERT_EQ(dw::registry().add("d_line_goods", kLineGoods), "");
+    struct Case {
+        const char* what;
+        const char* col;
+        int drop, close;
+    };
+    const Case cases[] = {
+        {"a code table, Alt+Down twice", "unit", Down, Down},
+        {"a code table, Alt+Up then Alt+Down", "unit", Up, Down},
+        {"a drop-down DataWindow, Alt+Down then Alt+Up", "goods", Down, Up},
+        {"a drop-down DataWindow, Alt+Up twice", "goods", Up, Up},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uo_common_dw* dw = open("d_lines");
+        dw::DataWindow* goods = dw->core().GetChild("goods");
+        ASSERT_NE(goods, nullptr);
+        const char* const names[] = {"螺栓", "螺母", "垫圈"};
+        for (long i = 1; i <= 3; ++i) {
+            const long r = goods->InsertRow(0);
+            goods->SetItem(r, "gid", dw::Value::number(i));
+            goods->SetItem(r, "gname", dw::Value::string(names[i - 1]));
+        }
+        rows(*dw, 3);
+        dw->ScrollToRow(3);
+        dw->SetColumn(rt::String(c.col));
+        dw->SetFocus();
+        std::vector<std::string> keys;
+        listen(*dw, keys);
+        alt(c.drop);
+        ASSERT_NE(dw->core().drop_down(), nullptr);
+        EXPECT_NE(ui::GetCapture(), nullptr);
+        alt(c.close);
+        EXPECT_EQ(dw->core().drop_down(), nullptr);
+        EXPECT_EQ(ui::GetCapture(), nullptr);
+        EXPECT_EQ(dw->GetRow().get(), 3);
+        EXPECT_EQ(dw->RowCount().get(), 3);
+        EXPECT_EQ(dw->GetColumnName().str(), c.col);
+        alt(c.drop);
+        user.press(Down);
+        user.press(Down);
+        user.press(Enter);
+        EXPECT_EQ(dw->core().drop_down(), nullptr);
+        EXPECT_EQ(dw->GetRow().get(), 3);
+        EXPECT_EQ(dw->RowCount().get(), 3);
+        if (std::string(c.col) == "unit") EXPECT_EQ(dw->GetItemString(3, rt::String("unit")).str(), "B");
+        else EXPECT_EQ(dw->GetItemNumber(3, rt::String("goods")).get(), 2);
+        EXPECT_TRUE(keys.empty());
+        user.press(Up);
+        EXPECT_EQ(dw->GetRow().get(), 2);
+        EXPECT_EQ(keys, std::vector<std::string>{"38 0"});
+        ui::Close(window.get());
+    }
+}
+
+// The key flags the key handling and its hook get are those of Shift (1)
+// and Ctrl (2); Alt adds nothing.
+TEST_F(KeysTest, TheKeyFlagsAreShiftOneAndCtrlTwo) {
+    uo_common_dw* dw = start("d_entry", 3, 2, "p_name");
+    std::vector<std::string> keys;
+    listen(*dw, keys);
+    const struct {
+        int mods;
+        bool alt;
+        const char* seen;
+    } cases[] = {
+        {0, false, "113 0"}, {Shift, false, "113 1"}, {Ctrl, false, "113 2"},
+        {Shift | Ctrl, false, "113 3"}, {0, true, "113 0"}, {Shift | Ctrl, true, "113 3"},
+    };
+    for (const auto& c : cases) {
+        keys.clear();
+        user.set_key_state(Alt, c.alt);
+        user.press(113, c.mods);  // F2: no key of the navigation
+        user.set_key_state(Alt, false);
+        EXPECT_EQ(keys, std::vector<std::string>{c.seen}) << c.mods << " " << c.alt;
+    }
+    EXPECT_EQ(dw->GetColumnName().str(), "p_name");
 }
 
 TEST_F(KeysTest, TheNavigationWindowNarrowsTheCycle) {

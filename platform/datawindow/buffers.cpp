@@ -54,7 +54,12 @@ void DataWindow::rows_moved(const std::function<long(long)>& where) {
     for (long& r : settling_)
         if (r > 0) r = where(r);
     if (refused_ && (refused_->row = where(refused_->row)) < 1) refused_.reset();
-    if (drop_.row > 0 && where(drop_.row) != drop_.row) close_drop_down();
+    // An open list follows its record, as the current row does; it closes
+    // only when the record goes.
+    if (drop_.row > 0) {
+        if (const long now = where(drop_.row); now > 0) drop_.row = now;
+        else close_drop_down();
+    }
     const long was = current_row_;
     if (was < 1) return;
     if (long now = where(was); now > 0) {

@@ -145,13 +145,17 @@ void DataWindowControl::place_list() {
     DroppedList* l = core_.dropped_list();
     const dw::DropDownList* d = core_.drop_down();
     if (!l || !d) return;
-    // The item's box as the control draws it, inside its border.
-    const gfx::Point at = window_px(d->x, d->y);
-    const int frame = frame_px();
-    const gfx::Rect field = gfx::Rect::xywh(at.x + frame, at.y + frame, lu_to_px_x(d->width), lu_to_px_y(d->height));
     const std::string column = d->column >= 1 && d->column <= static_cast<int>(core_.definition().columns.size())
                                    ? core_.definition().columns[static_cast<std::size_t>(d->column - 1)].name
                                    : std::string();
+    // The item's box as the control draws it, inside its border, where its
+    // record lies now (rows may have come, gone or sorted above it); out of
+    // view, where it lay.
+    int x = d->x, y = d->y, width = d->width, height = d->height;
+    core_.object_box(column, d->row, x, y, width, height);
+    const gfx::Point at = window_px(x, y);
+    const int frame = frame_px();
+    const gfx::Rect field = gfx::Rect::xywh(at.x + frame, at.y + frame, lu_to_px_x(width), lu_to_px_y(height));
     const gfx::FontSpec font = dw::screen_font(core_, column, d->row);
     const int line = std::max(field.height(), gfx::line_height(font) + 2);
     l->place(field, lu_to_px_x(d->list_width), line, DroppedList::room(*this), d->scroll_bar, font);
@@ -329,8 +333,14 @@ void DataWindowControl::on_rbutton_down(int x, int y, std::uint32_t) {
 void DataWindowControl::on_key_down(int vk, int keyflags) {
     const bool alt = rt::Application::current().key_down(18);
     core_.set_size(width_, height_);
-    // An open list takes its keys first, as the list window has them.
+    // An open list takes its keys first, as the list window has them; so do
+    // Alt+Down and Alt+Up on a list item, which drop and close its list:
+    // the key event hears of none of them.
     if (core_.list_key(vk, alt)) return;
+    if (alt && (vk == 38 || vk == 40) && !core_.preview()) {
+        const std::string style = core_.edit_style(core_.GetColumn());
+        if ((style == "ddlb" || style == "dddw") && core_.edit_key(vk, keyflags, alt)) return;
+    }
     rt::Ref<Control> self(this);
     rt::EventResult r = notify("dwnkey", {rt::Arg(vk), rt::Arg(keyflags)});
     if (!self.valid() || (r && *r == 1)) return;

@@ -8,7 +8,10 @@
 //   rbuttondown(xpos, ypos, row, dwo)
 //   dwmousemove(xpos, ypos, row, dwo)    on every mouse move (event id 200)
 //   dwnkey(key, keyflags)                key down; 1 = the DataWindow does not
-//                                        act on the key
+//                                        act on the key (keyflags: Shift 1,
+//                                        Ctrl 2); the keys an open list
+//                                        takes, and Alt+Down and Alt+Up on a
+//                                        list item, never raise it
 //   dragwithin/dragdrop(source, row, dwo), dragleave(source)
 //   scrollvertical(scrollpos)            the first row shown changed
 // row is 0 in the header and where there is no row.  The same events are

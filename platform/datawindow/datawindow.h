@@ -77,9 +77,10 @@ struct Point {
 // searched, the highlight, the lines in view and the keys.  The control
 // places it (under the item, above it where the window ends) and draws it.
 struct DropDownList {
-    long row = 0;   // the item whose list it is
+    long row = 0;   // the item whose list it is: it follows its record
     int column = 0;
-    // The item's box and the list's width, in layout units of the control.
+    // The item's box and the list's width, in layout units of the control,
+    // as the list opened (the control places it where the item lies now).
     int x = 0, y = 0, width = 0, height = 0, list_width = 0;
     bool scroll_bar = false;  // the edit style's VScrollBar
     // Opened by ShowList as the item got the focus: it shows while the item

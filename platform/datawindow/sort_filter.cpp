@@ -121,8 +121,9 @@ int DataWindow::Sort() {
     if (keys.empty()) return 1;
     // What was typed is sorted with its record; a value the item refuses
     // stays pending in it, which the current row follows (a text refused a
-    // moment before, as the focus left, is not refused again).
-    accept_unless_refused();
+    // moment before, as the focus left, is not refused again).  With nothing
+    // typed an open list stays open and follows its record.
+    if (edit_dirty_) accept_unless_refused();
     std::size_t n = primary_.size();
     // Plain columns are compared in place; other keys are evaluated once.
     std::vector<int> slot(keys.size());
@@ -251,7 +252,8 @@ int DataWindow::SetFilter(std::string_view expression) {
 
 int DataWindow::Filter() {
     const ShownChange told{*this};
-    accept_unless_refused();
+    // With nothing typed an open list stays open over a record that passes.
+    if (edit_dirty_) accept_unless_refused();
     // The page shows the first rows, and the current row where it showed it.
     const bool shown = row_shown(current_row_);
     // The rows the last filter set aside come back after the others; a

@@ -22,6 +22,7 @@ int wheel_notches(std::uint32_t wparam) {
 }
 
 std::uint64_t g_z = 0;
+
 }  // namespace
 
 // --- WindowObject --------------------------------------------------------------
@@ -53,7 +54,10 @@ rt::Integer WindowObject::PointerY() const {
     return static_cast<std::int16_t>(desktop().pointer_y - screen_y());
 }
 
-void WindowObject::set_visible(bool v) { visible_ = v; }
+void WindowObject::set_visible(bool v) {
+    if (!v && visible_) drop_capture_inside();
+    visible_ = v;
+}
 
 void WindowObject::drop_capture_inside() {
     if (!is_valid()) return;
@@ -269,7 +273,8 @@ gfx::Rect Control::surface_rect() const {
 void Control::set_visible(bool v) {
     if (v == visible_) return;
     // What is hidden takes no input: a press on it (or inside it) ends
-    // without a click, and the mouse is free for what shows.
+    // without a click, a dropped list closes unchosen, and the mouse is free
+    // for what shows.
     if (!v) drop_capture_inside();
     Window* w = window();
     gfx::Rect r = surface_rect();

@@ -253,9 +253,7 @@ void Desktop::window_state_changed(Window* w) {
     if (Control* f = a->GetFocus()) f->focus_gained();
 }
 
-void Desktop::drop_blocked_capture() {
-    if (Control* c = capture_.get(); c && !c->takes_input()) set_capture(nullptr);
-}
+void Desktop::cancel_mode() { set_capture(nullptr); }
 
 void Desktop::window_opened(Window* w) {
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const auto& r) { return !r.valid(); }),
@@ -263,13 +261,12 @@ void Desktop::window_opened(Window* w) {
     windows_.push_back(rt::Ref<Window>(w));
     w->opened_serial_ = ++opened_;
     w->opened_over_ = rt::Ref<Window>(active_window());
+    cancel_mode();
     if (w->type == WindowType::Response) {
         ++dialogs_shown_;
         modal_.erase(std::remove_if(modal_.begin(), modal_.end(), [](const auto& r) { return !r.valid(); }),
                      modal_.end());
         modal_.push_back(rt::Ref<Window>(w));
-        // The windows it blocks let go of the mouse.
-        drop_blocked_capture();
     }
     // A window a script opens behind a running response window stays
     // behind it; one opened hidden leaves the activation with a window
@@ -560,6 +557,7 @@ Control* Desktop::focus() const {
 
 int Desktop::message_box(const rt::MessageBoxRequest& r) {
     ++dialogs_shown_;
+    cancel_mode();
     std::string detail = std::string(rt::icon_name(r.icon)) + " " + rt::buttons_name(r.buttons) + " " +
                          std::to_string(r.default_button);
     std::size_t at = journal_.size();
@@ -576,6 +574,7 @@ int Desktop::message_box(const rt::MessageBoxRequest& r) {
 
 int Desktop::file_save_name(FileDialogRequest& r) {
     ++dialogs_shown_;
+    cancel_mode();
     std::size_t at = journal_.size();
     journal_.push_back(JournalEntry{JournalEntry::Kind::FileSave, r.title, r.path,
                                     r.extension.str() + " " + r.filter.str(), 0, {}});
@@ -592,6 +591,7 @@ int Desktop::file_save_name(FileDialogRequest& r) {
 
 int Desktop::ask(JournalEntry entry, const std::function<int()>& answer_of) {
     ++dialogs_shown_;
+    cancel_mode();
     std::size_t at = journal_.size();
     journal_.push_back(std::move(entry));
     int answer = 0;
@@ -630,6 +630,7 @@ int Desktop::printer_sheet(PrinterSheetRequest& r) {
 
 MenuItem* Desktop::pop_menu(Menu& m, int x, int y) {
     ++dialogs_shown_;
+    cancel_mode();
     std::string shown;
     for (MenuItem* i : m.items()) {
         if (!i->Visible) continue;

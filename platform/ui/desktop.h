@@ -314,7 +314,8 @@ public:
     ScriptedAnswers& answers() noexcept { return answers_; }
 
     // Shows a message box: journaled, the queue is processed while it is up
-    // (a nested loop), then the service answers.
+    // (a nested loop), then the service answers.  Each dialog, as a window
+    // opened, takes the mouse from the control that held it (cancel_mode).
     int message_box(const rt::MessageBoxRequest& r);
     int file_save_name(FileDialogRequest& r);
     // The Print Setup form (`r.setup` set), journaled as "PrintSetup".
@@ -343,8 +344,11 @@ private:
     static bool lasting(const Window* w);
     // The window to activate when `w` closes.
     Window* successor(const Window* w) const;
-    // Takes the capture from a control that takes no input any more.
-    void drop_blocked_capture();
+    // A box or a window comes up over what the user was doing: the mouse
+    // capture is let go (the control that held it is told), so a dropped
+    // list closes unchosen, a press or a drag in progress ends, and the
+    // next click goes where it points.
+    void cancel_mode();
 
     // The changes of what shows noted in messages of `level` and deeper.
     void settle(int level);

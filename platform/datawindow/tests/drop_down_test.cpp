@@ -5,8 +5,12 @@
 // wheel, the bar and the keys move in it; a click on an item chooses it
 // (itemchanged), also where the list lies outside the DataWindow; a click
 // outside closes it and goes no further; Esc, F4, Alt+Up and Tab close it.
+// It follows its record as rows come, go and sort above it, and closes
+// unchosen, letting the mouse go, when the record goes, the DataWindow hides
+// or is disabled, or a box or a window opens over it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,10 +56,15 @@ std::string goods_name(long i) {
 class StockGrid : public ui::DataWindowControl {
 public:
     std::vector<std::string> changes;
+    std::vector<int> keys;  // what the key event heard
 
 protected:
     rt::EventResult itemchanged(long row, dw::DWObject* dwo, const rt::String& data) override {
         changes.push_back(std::to_string(row) + " " + dwo->Name().str() + "=" + data.str());
+        return rt::no_value;
+    }
+    rt::EventResult dwnkey(int key, int) override {
+        keys.push_back(key);
         return rt::no_value;
     }
 };
@@ -81,6 +90,17 @@ public:
         cb_save->on("clicked", [this] { clicks.push_back("cb_save"); });
     }
 };
+
+// A question a script asks in a window of its own.
+class w_ask_stock : public ui::Window {
+public:
+    w_ask_stock() {
+        type = ui::WindowType::Response;
+        Title = "确认";
+        set_size(900, 400);
+    }
+};
+ui::WindowVar<w_ask_stock> w_ask_stock_var;
 
 class DropDownColumns : public ::testing::Test {
 protected:
@@ -300,6 +320,129 @@ TEST_F(DropDownColumns, AListShownWithTheFocusLetsClicksElsewhereAct) {
     user.click(*w->cb_save);
     EXPECT_EQ(w->clicks, std::vector<std::string>{"cb_save"});
     EXPECT_EQ(list(), nullptr);
+}
+
+// The list follows its record as rows come, go and sort above it, as the
+// current row does, and Enter chooses for that record (itemchanged with its
+// row now).  Only when the record goes does the list close, choosing
+// nothing; the click after goes where it points.
+TEST_F(DropDownColumns, TheListFollowsItsRecordThroughRowsAboveIt) {
+    open(2000);
+    for (long r = 1; r <= 4; ++r) g->SetItem(r, rt::String("qty"), rt::Any(rt::Long(static_cast<std::int32_t>(r))));
+    g->ScrollToRow(2);
+    g->SetColumn(rt::String("unit"));
+    // Alt+Down drops it; the DataWindow's key event does not hear of it.
+    user.set_key_state(kAlt, true);
+    user.press(kDown);
+    user.set_key_state(kAlt, false);
+    ASSERT_NE(list(), nullptr);
+    EXPECT_TRUE(g->keys.empty());
+    const int top = list()->rect().top;
+    // A row a script inserts above.
+    app.dispatch([&] { g->InsertRow(1); });
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(g->GetRow().get(), 3);
+    EXPECT_EQ(g->core().drop_down()->row, 3);
+    EXPECT_EQ(list()->rect().top, top + rt::lu_to_px_y(76));
+    EXPECT_NE(ui::GetCapture(), nullptr);
+    EXPECT_TRUE(cycle_shows_a_repaint(*w));
+    EXPECT_TRUE(ui::write_png(ui::render_window(*w), rt::String::from_utf8(::testing::TempDir() + "ddlb_followed.png")));
+    user.press(kDown);
+    user.press(kEnter);
+    EXPECT_EQ(list(), nullptr);
+    EXPECT_EQ(g->changes, std::vector<std::string>{"3 unit=P"});
+    EXPECT_EQ(g->GetItemString(3, rt::String("unit")).str(), "P");
+    // A row deleted above.
+    user.press(kF4);
+    app.dispatch([&] { g->DeleteRow(1); });
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(g->core().drop_down()->row, 2);
+    EXPECT_EQ(list()->rect().top, top);
+    user.press(kDown);
+    user.press(kEnter);
+    EXPECT_EQ(g->changes.back(), "2 unit=B");
+    // A sort that moves it down (qty 4 3 2 1).
+    user.press(kF4);
+    app.dispatch([&] {
+        g->SetSort(rt::String("qty D"));
+        g->Sort();
+    });
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(g->GetRow().get(), 3);
+    EXPECT_EQ(g->core().drop_down()->row, 3);
+    user.press(kDown);
+    user.press(kEnter);
+    EXPECT_EQ(g->changes.back(), "3 unit=J");
+    EXPECT_EQ(g->GetItemNumber(3, rt::String("qty")).get(), 2);
+    // The record itself deleted: the list closes choosing nothing, and the
+    // button takes the next click.
+    user.press(kF4);
+    ASSERT_NE(list(), nullptr);
+    app.dispatch([&] { g->DeleteRow(3); });
+    EXPECT_EQ(list(), nullptr);
+    EXPECT_EQ(ui::GetCapture(), nullptr);
+    EXPECT_EQ(g->changes.size(), 3u);
+    EXPECT_TRUE(cycle_shows_a_repaint(*w));
+    user.click(*w->cb_save);
+    EXPECT_EQ(w->clicks, std::vector<std::string>{"cb_save"});
+    // The keys of the dropped list never reached the key event; F4 on the
+    // closed one did.
+    EXPECT_EQ(g->keys, std::vector<int>(3, kF4));
+}
+
+// A dropped list of a column closes unchosen and lets the mouse go when its
+// DataWindow hides or is disabled, or a box or a window opens over it: the
+// next click goes where it points, and the list works on.
+TEST_F(DropDownColumns, TheListClosesWhenItsDataWindowHidesOrABoxOpensOverIt) {
+    open(2000);
+    struct Case {
+        const char* what;
+        std::function<void()> over;   // happens while the list is dropped
+        std::function<void()> after;  // puts back what it changed
+    };
+    const Case cases[] = {
+        {"the script hides the DataWindow", [&] { app.dispatch([&] { g->Hide(); }); }, [&] { g->Show(); }},
+        {"the script disables it", [&] { app.dispatch([&] { g->set_enabled(false); }); },
+         [&] { g->set_enabled(true); }},
+        {"a script shows a message box",
+         [&] {
+             user.answer_message_box(1);
+             app.dispatch([] { ui::MessageBox("提示", "库存已更新"); });
+         },
+         [] {}},
+        {"a script opens a response window",
+         [&] {
+             user.when_opens("w_ask_stock", [](ui::Window& a) { ui::Close(&a); });
+             app.dispatch([&] { ui::Open(w_ask_stock_var, w.get()); });
+         },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g->changes.clear();
+        w->clicks.clear();
+        user.click(*g, 300, 76 * 2 + 38);  // row 2's goods
+        ASSERT_NE(g->core().drop_down(), nullptr);
+        ASSERT_NE(ui::GetCapture(), nullptr);
+        c.over();
+        EXPECT_EQ(g->core().drop_down(), nullptr);
+        EXPECT_EQ(ui::GetCapture(), nullptr);
+        EXPECT_TRUE(g->changes.empty());
+        EXPECT_TRUE(cycle_shows_a_repaint(*w));
+        user.click(*w->cb_save);
+        EXPECT_EQ(w->clicks, std::vector<std::string>{"cb_save"});
+        c.after();
+        // The user goes on: the list drops again and chooses; Tab moves on.
+        user.click(*g, 300, 76 * 2 + 38);
+        ASSERT_NE(list(), nullptr);
+        user.press(kDown);
+        user.press(kEnter);
+        EXPECT_EQ(list(), nullptr);
+        EXPECT_EQ(g->changes.size(), 1u);
+        user.press(kTab);
+        EXPECT_EQ(g->GetColumnName().str(), "unit");
+        EXPECT_EQ(ui::GetCapture(), nullptr);
+    }
 }
 
 }  // namespace

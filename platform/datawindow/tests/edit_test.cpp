@@ -615,11 +615,12 @@ TEST_F(UserOnEditStyles, KeysOpenMoveAndChoose) {
     EXPECT_EQ(g->GetItemNumber(1, rt::String("dept")).get(), 10);
     const std::vector<std::string> log = g->log;
     EXPECT_EQ(g->take("itemchanged"), (std::vector<std::string>{"1 dept=20", "1 dept=10"}));
-    // The user event bound to the key-down notification heard the keys
-    // that opened the lists; the open list took its keys first.  A 1 from
-    // the event keeps the DataWindow from acting on the key.
+    // The user event bound to the key-down notification heard F4, which
+    // opened the first list; Alt+Down on a list item is the list's, as the
+    // open list's keys are.  A 1 from the event keeps the DataWindow from
+    // acting on the key.
     g->log = log;
-    EXPECT_EQ(g->take("ue_dwnkey"), (std::vector<std::string>{"115", "40"}));
+    EXPECT_EQ(g->take("ue_dwnkey"), (std::vector<std::string>{"115"}));
     g->key_result = 1;
     user.press(115);
     EXPECT_EQ(g->core().drop_down(), nullptr);

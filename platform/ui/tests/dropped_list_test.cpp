@@ -7,9 +7,13 @@
 // focus leaving close it and choose nothing.  Closed, the control is only its
 // field: clicks and the wheel below it reach what lies there, and the wheel
 // over the focused list chooses the item before or after.  The paint cycle
-// draws the dropped list above the window's controls.
+// draws the dropped list above the window's controls.  A dropped list closes
+// unchosen and lets the mouse go when its control (or its holder) hides or
+// is disabled, and when a box or a window opens over it: the user's next
+// click goes where it points.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,21 @@ protected:
 };
 
 std::string row_name(int i) { return (i < 10 ? "Row 0" : "Row ") + std::to_string(i); }
+
+// The client area as the paint cycle left it is what a whole repaint draws.
+bool cycle_shows_a_repaint(ui::Window& win) {
+    win.paint_pending();
+    const gfx::Surface& cycle = win.surface();
+    const gfx::Surface whole = ui::render_window(win, false);
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (!(cycle.pixel(x, y) == whole.pixel(x, y))) return false;
+    return true;
+}
+
+void picture(ui::Window& win, const std::string& name) {
+    EXPECT_TRUE(ui::write_png(ui::render_window(win), rt::String::from_utf8(::testing::TempDir() + name)));
+}
 
 class w_lists : public ui::Window {
 public:
@@ -118,19 +137,6 @@ protected:
     // The arrow button at the field's right end.
     static void click_arrow(ui::TestDriver& user, ui::DropDownListBox& d) {
         user.click(d, d.Width() - 40, d.hit_height() / 2);
-    }
-    // The client area as the paint cycle left it is what a whole repaint draws.
-    static bool cycle_shows_a_repaint(ui::Window& win) {
-        win.paint_pending();
-        const gfx::Surface& cycle = win.surface();
-        const gfx::Surface whole = ui::render_window(win, false);
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                if (!(cycle.pixel(x, y) == whole.pixel(x, y))) return false;
-        return true;
-    }
-    static void picture(ui::Window& win, const std::string& name) {
-        EXPECT_TRUE(ui::write_png(ui::render_window(win), rt::String::from_utf8(::testing::TempDir() + name)));
     }
 };
 
@@ -469,6 +475,208 @@ TEST_F(DroppedLists, AnEditableListDropsFromItsArrowAndFollowsTheTyping) {
     EXPECT_FALSE(d.dropped());
     EXPECT_EQ(d.Text.str(), "Cherry");
     EXPECT_EQ(d.chosen, std::vector<int>{5});
+}
+
+// --- what happens over a dropped list ------------------------------------------------
+
+// An order line: the unit list inside a panel, the default and cancel
+// buttons and a note.  Its timer runs what a test gives it; with `ask` its
+// closequery asks whether to save and keeps it open on 取消.
+class w_order : public ui::Window {
+public:
+    ui::UserObject* uo_panel = add<ui::UserObject>("uo_panel");
+    Stock* ddlb_unit = uo_panel->add<Stock>("ddlb_unit");
+    ui::CommandButton* cb_ok = add<ui::CommandButton>("cb_ok");
+    ui::CommandButton* cb_cancel = add<ui::CommandButton>("cb_cancel");
+    ui::SingleLineEdit* sle_note = add<ui::SingleLineEdit>("sle_note");
+    std::function<void()> on_timer;
+    bool ask = false;
+    std::vector<std::string> clicks;
+
+    w_order() {
+        Title = "订单";
+        set_size(2400, 1400);
+        uo_panel->Move(40, 40);
+        uo_panel->Resize(1000, 1200);
+        ddlb_unit->Move(20, 20);
+        ddlb_unit->Resize(900, 800);
+        ddlb_unit->TabOrder = 10;
+        for (const char* u : {"个", "箱", "件", "包", "袋", "卷", "米", "千克"}) ddlb_unit->AddItem(u);
+        cb_ok->Move(1200, 40);
+        cb_ok->Resize(400, 100);
+        cb_ok->Text = "确定";
+        cb_ok->Default = true;
+        cb_ok->TabOrder = 20;
+        cb_cancel->Move(1200, 200);
+        cb_cancel->Resize(400, 100);
+        cb_cancel->Text = "取消";
+        cb_cancel->Cancel = true;
+        cb_cancel->TabOrder = 30;
+        sle_note->Move(1200, 400);
+        sle_note->Resize(900, 90);
+        sle_note->TabOrder = 40;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{cb_ok, cb_cancel})
+            c->on("clicked", [this, c] { clicks.push_back(c->name().str()); });
+    }
+
+protected:
+    rt::EventResult timer() override {
+        if (on_timer) on_timer();
+        return rt::no_value;
+    }
+    rt::EventResult closequery() override {
+        if (!ask) return rt::no_value;
+        return ui::MessageBox("订单", "保存修改吗？", rt::Icon::Question, rt::Buttons::YesNoCancel) == 3 ? 1 : 0;
+    }
+};
+
+// A question a script asks in a window of its own.
+class w_ask : public ui::Window {
+public:
+    w_ask() {
+        type = ui::WindowType::Response;
+        Title = "确认";
+        set_size(900, 400);
+    }
+};
+ui::WindowVar<w_ask> w_ask_var;
+
+// A note a script shows beside its window.
+class w_tip : public ui::Window {
+public:
+    w_tip() {
+        type = ui::WindowType::Popup;
+        set_size(900, 400);
+        Move(2600, 100);
+    }
+};
+
+class OverADroppedList : public ::testing::Test {
+protected:
+    rt::Application app;
+    ui::TestDriver user;
+    rt::Ref<w_order> w = ui::OpenNew<w_order>();
+    Stock& d = *w->ddlb_unit;
+
+    void alt_f4() {
+        user.key_down(kAlt);
+        user.press(kF4);
+        user.key_up(kAlt);
+    }
+};
+
+// Whatever comes over the dropped list, it closes choosing nothing and the
+// mouse is free: the click after it goes where it points.  Then the user
+// goes on: the list drops again and chooses, Enter presses the default
+// button, Esc the cancel button, Tab moves on.
+TEST_F(OverADroppedList, ItClosesUnchosenAndTheNextClickGoesWhereItPoints) {
+    rt::Ref<w_tip> tip;
+    struct Case {
+        const char* what;
+        std::function<void()> over;   // happens while the list is dropped
+        std::function<void()> after;  // puts back what it changed
+    };
+    const Case cases[] = {
+        {"the script hides the list", [&] { app.dispatch([&] { d.Hide(); }); }, [&] { d.Show(); }},
+        {"the script disables it", [&] { app.dispatch([&] { d.set_enabled(false); }); }, [&] { d.set_enabled(true); }},
+        {"the script hides its holder", [&] { app.dispatch([&] { w->uo_panel->Hide(); }); },
+         [&] { w->uo_panel->Show(); }},
+        {"the script disables its holder", [&] { app.dispatch([&] { w->uo_panel->set_enabled(false); }); },
+         [&] { w->uo_panel->set_enabled(true); }},
+        {"a timer shows a message box",
+         [&] {
+             w->on_timer = [] { ui::MessageBox("提示", "库存不足"); };
+             user.answer_message_box(1);
+             w->Timer(1);
+             user.advance(1000);
+         },
+         [&] { w->Timer(0); }},
+        {"a script shows a message box",
+         [&] {
+             user.answer_message_box(1);
+             app.dispatch([] { ui::MessageBox("提示", "已保存"); });
+         },
+         [] {}},
+        {"a timer opens a response window",
+         [&] {
+             w->on_timer = [&] { ui::Open(w_ask_var, w.get()); };
+             user.when_opens("w_ask", [](ui::Window& a) { ui::Close(&a); });
+             w->Timer(1);
+             user.advance(1000);
+         },
+         [&] { w->Timer(0); }},
+        {"a script asks for a file name",
+         [&] {
+             app.dispatch([] {
+                 rt::String path = "订单.txt", file;
+                 ui::GetFileSaveName("另存为", path, file, "txt", "文本文件 (*.txt),*.txt");
+             });
+         },
+         [] {}},
+        {"a script opens a window beside it", [&] { app.dispatch([&] { tip = ui::OpenNew<w_tip>(); }); },
+         [&] { ui::Close(tip.get()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->clicks.clear();
+        d.chosen.clear();
+        d.SelectItem(1);
+        user.click(d);
+        ASSERT_TRUE(d.dropped());
+        user.press(kDown);
+        c.over();
+        EXPECT_FALSE(d.dropped());
+        EXPECT_EQ(ui::GetCapture(), nullptr);
+        EXPECT_TRUE(d.chosen.empty());
+        EXPECT_EQ(d.Text.str(), "个");
+        EXPECT_TRUE(cycle_shows_a_repaint(*w));
+        // The next click goes where it points.
+        user.click(*w->cb_ok);
+        EXPECT_EQ(w->clicks, std::vector<std::string>{"cb_ok"});
+        c.after();
+        // The user goes on.
+        user.click(d);
+        ASSERT_TRUE(d.dropped());
+        user.press(kDown);
+        user.press(kEnter);
+        EXPECT_EQ(d.chosen, std::vector<int>{2});
+        EXPECT_FALSE(d.dropped());
+        user.press(kEnter);
+        user.press(kEsc);
+        EXPECT_EQ(w->clicks, (std::vector<std::string>{"cb_ok", "cb_ok", "cb_cancel"}));
+        user.click(d);
+        user.press(kTab);
+        EXPECT_FALSE(d.dropped());
+        EXPECT_TRUE(w->cb_ok->has_focus());
+        EXPECT_EQ(ui::GetCapture(), nullptr);
+    }
+}
+
+// A closequery box that refuses Alt+F4 closes the list first; the click
+// after it goes where it points, and Alt+F4 again, answered 不保存, closes
+// the window.
+TEST_F(OverADroppedList, AClosequeryBoxThatRefusesAltF4ClosesItAndTheRetryCloses) {
+    w->ask = true;
+    user.click(d);
+    ASSERT_TRUE(d.dropped());
+    user.answer_message_box(3);  // 取消
+    alt_f4();
+    ASSERT_TRUE(w.valid());
+    EXPECT_FALSE(d.dropped());
+    EXPECT_EQ(ui::GetCapture(), nullptr);
+    EXPECT_TRUE(cycle_shows_a_repaint(*w));
+    picture(*w, "dropped_list_closed_by_a_box.png");
+    user.click(*w->sle_note);
+    EXPECT_TRUE(w->sle_note->has_focus());
+    user.type("加急");
+    EXPECT_EQ(w->sle_note->Text.str(), "加急");
+    EXPECT_TRUE(d.chosen.empty());
+    user.click(d);
+    ASSERT_TRUE(d.dropped());
+    user.answer_message_box(2);  // 不保存
+    alt_f4();
+    EXPECT_FALSE(w.valid());
+    EXPECT_EQ(ui::GetCapture(), nullptr);
 }
 
 }  // namespace
