@@ -95,6 +95,7 @@ int DataWindow::Reset() {
     for (long& r : settling_) r = 0;
     ScrollSpot before = scroll_spot();
     first_row_ = 1;
+    top_offset_ = 0;
     edit_ = ui::EditText();
     edit_dirty_ = false;
     close_drop_down();
@@ -145,10 +146,12 @@ std::string DataWindow::GetItemString(long row, std::string_view column) const {
 }
 
 int DataWindow::set_item_checked(long row, int col, const Value& v) {
+    const std::uint64_t before = primary_.version();
     Row& r = primary_.change(static_cast<std::size_t>(row - 1));
     r.keep_original();
     r.cur.set(static_cast<std::size_t>(col - 1), v);
     r.mark(static_cast<std::size_t>(col - 1), true);
+    screen_item_changed(row, col, before);
     // The field over the item shows the value set: a text typed there and
     // not accepted (perhaps refused) goes, so that the next key does not
     // bring it back over the value.
