@@ -43,8 +43,10 @@ long DataWindow::InsertRow(long before) {
     long n = RowCount();
     if (before < 0 || before > n) return -1;
     long at = before == 0 ? n + 1 : before;
+    const std::uint64_t version = primary_.version();
     Rows& rows = primary_.change();
     rows.insert(rows.begin() + (at - 1), new_row());
+    screen_row_moved(at, true, version);
     rows_moved([at](long r) { return r >= at ? r + 1 : r; });
     if (current_row_ == 0) row_focus_moved(1);
     return at;
@@ -70,9 +72,11 @@ int DataWindow::DeleteRow(long row) {
     const ShownChange told{*this};
     if (row == 0) row = current_row_;
     if (row < 1 || row > RowCount()) return -1;
+    const std::uint64_t version = primary_.version();
     Rows& rows = primary_.change();
     Row r = std::move(rows[static_cast<std::size_t>(row - 1)]);
     rows.erase(rows.begin() + (row - 1));
+    screen_row_moved(row, false, version);
     // A new row goes unless the pending transaction holds it already (then
     // the next Update deletes it there).
     if (!r.is_new || r.written()) delete_.change().push_back(std::move(r));

@@ -1176,6 +1176,9 @@ private:
     const ScreenWalk& screen_walk() const;
     // Item (row, col) was set, the rows' version before being `before`.
     void screen_item_changed(long row, int col, std::uint64_t before);
+    // Row `at` was inserted (or deleted): the heights move with the rows and
+    // only its neighbours' are worked out again.
+    void screen_row_moved(long at, bool inserted, std::uint64_t before);
     int screen_body() const;                      // the rows' area between header and footer, at least 1
     long long screen_total() const;               // every row's bands and the summary
     long long row_start(long row) const;          // the top of a row's bands (row n + 1: the summary's)

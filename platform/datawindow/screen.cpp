@@ -59,9 +59,14 @@ struct DataWindow::ScreenWalk {
     void build(const BandWalk& w) {
         n = w.rows();
         blocks.assign(static_cast<std::size_t>(n), 0);
+        for (long r = 1; r <= n; ++r) blocks[static_cast<std::size_t>(r - 1)] = w.block(r);
+        sum_up();
+    }
+    // The tree from the heights (no row is read).
+    void sum_up() {
+        n = static_cast<long>(blocks.size());
         tree.assign(static_cast<std::size_t>(n) + 1, 0);
         for (long r = 1; r <= n; ++r) {
-            blocks[static_cast<std::size_t>(r - 1)] = w.block(r);
             tree[static_cast<std::size_t>(r)] += blocks[static_cast<std::size_t>(r - 1)];
             const long up = r + (r & -r);
             if (up <= n) tree[static_cast<std::size_t>(up)] += tree[static_cast<std::size_t>(r)];
@@ -136,6 +141,37 @@ void DataWindow::screen_item_changed(long row, int col, std::uint64_t before) {
     if (!grouping) return;
     const BandWalk walk(*this, w->levels, w->detail);
     for (long r = row - 1; r <= row + 1; ++r) w->mend(walk, r);
+}
+
+void DataWindow::screen_row_moved(long at, bool inserted, std::uint64_t before) {
+    ScreenWalk* w = screen_walk_.get();
+    if (!w || w->rows_version != before || w->definition != definition_version_) return;
+    if (at < 1 || at > (inserted ? w->n + 1 : w->n)) {
+        screen_walk_.reset();
+        return;
+    }
+    w->rows_version = primary_.version();
+    const BandWalk walk(*this, w->levels, w->detail);
+    if (at == w->n + (inserted ? 1 : 0)) {
+        // At the end: the tree grows or shrinks by its last place.
+        if (inserted) {
+            w->blocks.push_back(0);
+            w->tree.push_back(w->sum(w->n) - w->sum(at - (at & -at)));
+            w->n = at;
+        } else {
+            w->blocks.pop_back();
+            w->tree.pop_back();
+            w->n = at - 1;
+        }
+        for (long r = std::max(1L, at - 1); r <= w->n; ++r) w->mend(walk, r);
+        return;
+    }
+    if (inserted) w->blocks.insert(w->blocks.begin() + (at - 1), 0);
+    else w->blocks.erase(w->blocks.begin() + (at - 1));
+    // The row and its neighbours may begin or end groups now.
+    for (long r = std::max(1L, at - 1); r <= std::min(static_cast<long>(w->blocks.size()), at + 1); ++r)
+        w->blocks[static_cast<std::size_t>(r - 1)] = walk.block(r);
+    w->sum_up();
 }
 
 int DataWindow::screen_body() const {

@@ -394,4 +394,64 @@ TEST_F(ScreenBands, ChangesKeepTheViewWithinTheBands) {
     EXPECT_FALSE(d.core().vscroll_bar_shown());
 }
 
+// The kept measure, mended row by row as items are set and rows inserted
+// and deleted (at the end, in the middle, in the group columns and out of
+// them), measures what a measure made afresh over the same rows does.
+TEST(ScreenMeasure, KeptMeasureMatchesOneMadeAfresh) {
+    ASSERT_EQ(dw::registry().add("d_bands_measure", grouped(2)), "");
+    auto made = [](dw::DataWindow& d) {
+        d.set_datastore(false);
+        d.set_size(1300, 456);
+        EXPECT_TRUE(d.set_dataobject("d_bands_measure"));
+    };
+    dw::DataWindow kept;
+    made(kept);
+    auto put = [](dw::DataWindow& d, long r, const std::string& kind, const std::string& part) {
+        d.SetItem(r, "kind", dw::Value::string(kind));
+        d.SetItem(r, "part", dw::Value::string(part));
+    };
+    for (int i = 1; i <= 20; ++i) put(kept, kept.InsertRow(0), "K" + std::to_string(i / 5), "P" + std::to_string(i / 2));
+    struct Step {
+        const char* what;
+        std::function<void(dw::DataWindow&)> act;
+    } steps[] = {
+        {"a row appended in a group of its own", [&](dw::DataWindow& d) { put(d, d.InsertRow(0), "Z", "Z"); }},
+        {"a row appended into the last group", [&](dw::DataWindow& d) { put(d, d.InsertRow(0), "Z", "Z"); }},
+        {"a row inserted in the middle", [&](dw::DataWindow& d) { put(d, d.InsertRow(7), "K1", "Q"); }},
+        {"a row inserted first", [&](dw::DataWindow& d) { put(d, d.InsertRow(1), "A", "A"); }},
+        {"the outer group's value set", [&](dw::DataWindow& d) { d.SetItem(10, "kind", dw::Value::string("K9")); }},
+        {"the inner group's value set", [&](dw::DataWindow& d) { d.SetItem(11, "part", dw::Value::string("P1")); }},
+        {"a value set to a null", [&](dw::DataWindow& d) { d.SetItem(12, "kind", dw::Value()); }},
+        {"a column no group reads", [&](dw::DataWindow& d) { d.SetItem(3, "name", dw::Value::string("x")); }},
+        {"the last row deleted", [&](dw::DataWindow& d) { d.DeleteRow(d.RowCount()); }},
+        {"a middle row deleted", [&](dw::DataWindow& d) { d.DeleteRow(8); }},
+        {"the first row deleted", [&](dw::DataWindow& d) { d.DeleteRow(1); }},
+        {"a group header made taller", [&](dw::DataWindow& d) { d.modify("datawindow.header.2.height=90"); }},
+        {"sorted", [&](dw::DataWindow& d) {
+             d.SetSort("kind D, part A");
+             d.Sort();
+         }},
+    };
+    for (const Step& step : steps) {
+        // The measure is read before each change, so that a kept one is mended.
+        kept.show_end();
+        (void)kept.screen_range();
+        step.act(kept);
+        dw::DataWindow fresh;
+        made(fresh);
+        fresh.modify("datawindow.header.2.height=" + kept.describe("datawindow.header.2.height"));
+        for (long r = 1; r <= kept.RowCount(); ++r) {
+            fresh.InsertRow(0);
+            for (const char* c : {"kind", "part", "name"})
+                if (auto v = kept.GetItem(r, c)) fresh.SetItem(r, c, *v);
+        }
+        EXPECT_EQ(kept.screen_range(), fresh.screen_range()) << step.what;
+        kept.show_end();
+        fresh.show_end();
+        EXPECT_EQ(kept.screen_top(), fresh.screen_top()) << step.what;
+        EXPECT_EQ(kept.last_row_on_page(), kept.RowCount()) << step.what;
+        EXPECT_EQ(kept.first_row_on_page(), fresh.first_row_on_page()) << step.what;
+    }
+}
+
 }  // namespace
