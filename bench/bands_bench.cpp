@@ -196,6 +196,7 @@ void BM_KeyInGroupedList(benchmark::State& state) {
     auto key = [&](ui::DataWindowControl& d) {
         d.SetFocus();
         d.core().SetText("");
+        l.w->paint_pending();  // the focus moved: both lists painted before the key
         const double a = now();
         l.user.type("x");
         l.w->paint_pending();
