@@ -43,8 +43,10 @@ long DataWindow::InsertRow(long before) {
     long n = RowCount();
     if (before < 0 || before > n) return -1;
     long at = before == 0 ? n + 1 : before;
+    const std::uint64_t version = primary_.version();
     Rows& rows = primary_.change();
     rows.insert(rows.begin() + (at - 1), new_row());
+    screen_row_moved(at, true, version);
     rows_moved([at](long r) { return r >= at ? r + 1 : r; });
     if (current_row_ == 0) row_focus_moved(1);
     return at;
@@ -75,9 +77,11 @@ int DataWindow::DeleteRow(long row) {
     const ShownChange told{*this};
     if (row == 0) row = current_row_;
     if (row < 1 || row > RowCount()) return -1;
+    const std::uint64_t version = primary_.version();
     Rows& rows = primary_.change();
     Row r = std::move(rows[static_cast<std::size_t>(row - 1)]);
     rows.erase(rows.begin() + (row - 1));
+    screen_row_moved(row, false, version);
     // A new row goes unless the pending transaction holds it already (then
     // the next Update deletes it there).
     if (!r.is_new || r.written()) delete_.change().push_back(std::move(r));
@@ -100,6 +104,7 @@ int DataWindow::Reset() {
     for (long& r : settling_) r = 0;
     ScrollSpot before = scroll_spot();
     first_row_ = 1;
+    top_offset_ = 0;
     edit_ = ui::EditText();
     edit_dirty_ = false;
     close_drop_down();
@@ -150,10 +155,12 @@ std::string DataWindow::GetItemString(long row, std::string_view column) const {
 }
 
 int DataWindow::set_item_checked(long row, int col, const Value& v) {
+    const std::uint64_t before = primary_.version();
     Row& r = primary_.change(static_cast<std::size_t>(row - 1));
     r.keep_original();
     r.cur.set(static_cast<std::size_t>(col - 1), v);
     r.mark(static_cast<std::size_t>(col - 1), true);
+    screen_item_changed(row, col, before);
     // The field over the item shows the value set: a text typed there and
     // not accepted (perhaps refused) goes, so that the next key does not
     // bring it back over the value.

@@ -357,8 +357,9 @@ void DataWindowControl::on_key_down(int vk, int keyflags) {
         case 36:  // Ctrl+Home, or Home where no field takes typing: the first row
             core_.ScrollToRow(1);
             return;
-        case 35:  // Ctrl+End, or End where no field takes typing: the last row
-            core_.ScrollToRow(core_.RowCount());
+        case 35:  // Ctrl+End, or End where no field takes typing: the last row and the summary
+            if (core_.ScrollToRow(core_.RowCount()) == 1 && self.valid() && core_.GetRow() == core_.RowCount())
+                core_.show_end();
             return;
         case 33:  // Page Up and Page Down: a page of rows, the current row with it
         case 34:

@@ -76,6 +76,7 @@ void DataWindow::after_definition_change() {
     pair_header_texts();
     current_row_ = 0;
     first_row_ = 1;
+    top_offset_ = 0;
     hscroll_ = 0;
     edit_ = ui::EditText();
     edit_dirty_ = false;
@@ -306,9 +307,13 @@ int DataWindow::scroll_to(long row) {
     if (row > n) row = n;
     // A value the current item refuses keeps the focus where it is.
     if (row != current_row_ && AcceptText() < 0) return -1;
-    long per = rows_per_page();
-    if (row < first_row_) first_row_ = row;
-    else if (row >= first_row_ + per) first_row_ = row - per + 1;
+    if (preview() || plain_screen()) {
+        long per = rows_per_page();
+        if (row < first_row_) first_row_ = row;
+        else if (row >= first_row_ + per) first_row_ = row - per + 1;
+    } else {
+        reveal_row(row);
+    }
     if (row != current_row_) {
         // The preview shows the page of the current row.
         if (preview()) set_preview_page(preview_page_of(row));
@@ -323,11 +328,17 @@ int DataWindow::scroll_to(long row) {
 }
 
 bool DataWindow::row_shown(long row) const {
-    return row >= 1 && row >= first_row_ && row < first_row_ + rows_per_page();
+    if (row < 1) return false;
+    if (!preview() && !plain_screen()) return row >= first_row_on_page() && row <= last_row_on_page();
+    return row >= first_row_ && row < first_row_ + rows_per_page();
 }
 
 void DataWindow::show_row(long row) {
     if (row < 1 || row > RowCount() || preview()) return;
+    if (!plain_screen()) {
+        reveal_row(row);
+        return;
+    }
     const long per = rows_per_page();
     if (row < first_row_) first_row_ = row;
     else if (row >= first_row_ + per) first_row_ = row - per + 1;
@@ -390,6 +401,22 @@ int DataWindow::ScrollNextPage() {
     int r;
     if (preview()) {
         r = preview_scroll(1);
+    } else if (!plain_screen()) {
+        // The next page starts after the last row shown whole; the current
+        // row is the first row it shows.
+        if (RowCount() == 0) return 0;
+        const long long to = next_page_top();
+        if (to == screen_top()) return static_cast<int>(first_row_on_page());
+        const long saved_first = first_row_;
+        const long long saved_offset = top_offset_;
+        place_screen_top(to);
+        const long first = first_row_on_page();
+        first_row_ = saved_first;
+        top_offset_ = saved_offset;
+        if (first != current_row_ && AcceptText() < 0) return -1;
+        place_screen_top(to);
+        scroll_to(first);
+        r = static_cast<int>(first_row_on_page());
     } else {
         long per = rows_per_page();
         long n = RowCount();
@@ -412,6 +439,19 @@ int DataWindow::ScrollPriorPage() {
     int r;
     if (preview()) {
         r = preview_scroll(-1);
+    } else if (!plain_screen()) {
+        if (RowCount() == 0) return 0;
+        const long long to = prior_page_top();
+        const long saved_first = first_row_;
+        const long long saved_offset = top_offset_;
+        place_screen_top(to);
+        const long first = first_row_on_page();
+        first_row_ = saved_first;
+        top_offset_ = saved_offset;
+        if (first != current_row_ && AcceptText() < 0) return -1;
+        place_screen_top(to);
+        scroll_to(first);
+        r = static_cast<int>(first_row_on_page());
     } else {
         long per = rows_per_page();
         if (RowCount() == 0) return 0;
@@ -426,12 +466,16 @@ int DataWindow::ScrollPriorPage() {
     return r;
 }
 
-long DataWindow::max_first_row() const { return std::max(1L, RowCount() - rows_per_page() + 1); }
+long DataWindow::max_first_row() const {
+    if (!preview() && !plain_screen()) return std::max(1L, screen_row_at(max_screen_top()));
+    return std::max(1L, RowCount() - rows_per_page() + 1);
+}
 
 void DataWindow::scroll_view(long first) {
     const ShownChange told{*this};
     ScrollSpot before = scroll_spot();
     if (preview()) preview_scroll(first - std::clamp(preview_page_, 1L, std::max(1L, print_page_count())));
+    else if (!plain_screen()) place_screen_top(row_start(std::clamp(first, 1L, std::max(1L, RowCount()))));
     else first_row_ = std::clamp(first, 1L, max_first_row());
     scrolled_from(before);
 }
@@ -441,12 +485,15 @@ int DataWindow::page_rows(int direction) {
     if (preview()) return (direction > 0 ? ScrollNextPage() : ScrollPriorPage()) < 0 ? -1 : 1;
     const long n = RowCount();
     if (n == 0) return 1;
-    const long per = rows_per_page();
+    const bool plain = plain_screen();
+    // The rows shown whole make the page: the current row moves by as many.
+    const long per = plain ? rows_per_page() : std::max(1L, last_row_on_page() - first_row_on_page() + 1);
     const long row = std::clamp(current_row_ + direction * per, 1L, n);
     // The text is accepted before anything moves; a refused one keeps both.
     if (row != current_row_ && AcceptText() < 0) return -1;
     ScrollSpot before = scroll_spot();
-    first_row_ = std::clamp(first_row_ + direction * per, 1L, max_first_row());
+    if (plain) first_row_ = std::clamp(first_row_ + direction * per, 1L, max_first_row());
+    else place_screen_top(direction > 0 ? next_page_top() : prior_page_top());
     int r = 1;
     if (row != current_row_) {
         r = scroll_to(row);
@@ -457,22 +504,53 @@ int DataWindow::page_rows(int direction) {
 }
 
 long DataWindow::vertical_position() const {
+    if (!preview() && !plain_screen()) return static_cast<long>(screen_top());
     const Band* d = def_.band("detail");
     return (first_row_ - 1) * (d ? d->height() : 0);
 }
 
 bool DataWindow::keep_rows_in_view() {
-    if (first_row_ <= 1 || preview()) return false;
-    const long last = max_first_row();
-    if (first_row_ <= last) return false;
-    first_row_ = last;
+    if (preview()) return false;
+    if (plain_screen()) {
+        const bool moved = top_offset_ != 0;
+        top_offset_ = 0;
+        if (first_row_ <= 1) return moved;
+        const long last = max_first_row();
+        if (first_row_ <= last) return moved;
+        first_row_ = last;
+        return true;
+    }
+    if (first_row_ <= 1 && top_offset_ <= 0) {
+        first_row_ = 1;
+        top_offset_ = 0;
+        return false;
+    }
+    const long n = RowCount();
+    if (n == 0) {
+        first_row_ = 1;
+        top_offset_ = 0;
+        return true;
+    }
+    bool moved = false;
+    if (first_row_ > n) {
+        first_row_ = n;
+        top_offset_ = 0;
+        moved = true;
+    }
+    // Without a walk where the rows after the top fill the view whatever
+    // their group bands: each has its detail at least.
+    const ScreenBands& b = screen_bands();
+    if (static_cast<long long>(n - first_row_ + 1) * b.detail + b.summary - top_offset_ >= screen_body()) return moved;
+    const long long most = max_screen_top();
+    if (screen_top() <= most) return moved;
+    place_screen_top(most);
     return true;
 }
 
 void DataWindow::scrolled_from(ScrollSpot before) {
     keep_rows_in_view();
     ScrollSpot now = scroll_spot();
-    if (now.first == before.first && now.page == before.page) return;
+    if (now.first == before.first && now.offset == before.offset && now.page == before.page) return;
     if (events_.scrollvertical) events_.scrollvertical(vertical_position());
 }
 
@@ -629,14 +707,20 @@ std::string DataWindow::rule_refusal(long row, int col, const Value& v, const st
         std::size_t at, c;
         Value was;
         const std::string* accepting;
+        std::uint64_t version;
         Trial(DataWindow& dw, std::size_t r, std::size_t col, const Value& v, const std::string& data)
-            : d(dw), at(r), c(col), was(dw.primary_[r].cur[col]), accepting(dw.accepting_) {
+            : d(dw), at(r), c(col), was(dw.primary_[r].cur[col]), accepting(dw.accepting_), version(dw.primary_.version()) {
             d.primary_.change(at).cur.set(c, v);
             d.accepting_ = &data;
         }
         ~Trial() {
             d.accepting_ = accepting;
-            if (at < d.primary_.size() && c < d.def_.columns.size()) d.primary_.change(at).cur.set(c, was);
+            if (at < d.primary_.size() && c < d.def_.columns.size()) {
+                d.primary_.change(at).cur.set(c, was);
+                // The item holds what it held: the screen's walk, if it
+                // was not read meanwhile, holds as it was.
+                d.screen_item_changed(static_cast<long>(at + 1), static_cast<int>(c + 1), version);
+            }
         }
     } trial(*this, at, c, v, data);
     Value answer;
@@ -721,6 +805,7 @@ std::uint64_t DataWindow::shown_digest() const {
     mix(static_cast<std::uint64_t>(current_row_));
     mix(static_cast<std::uint64_t>(current_col_));
     mix(static_cast<std::uint64_t>(first_row_));
+    mix(static_cast<std::uint64_t>(top_offset_));
     mix(static_cast<std::uint64_t>(hscroll_));
     mix(static_cast<std::uint64_t>(preview_page_));
     mix(static_cast<std::uint64_t>(preview_offset_));

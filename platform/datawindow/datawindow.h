@@ -235,6 +235,37 @@ public:
     int view_width() const;
     // The highest first row shown: the last row on the last page.
     long max_first_row() const;
+    // The screen's vertical measure (screen.cpp).  A plain object (no group
+    // band with a height, no summary, a detail band no taller than the
+    // rows' area) counts rows, as rows_per_page and max_first_row do.  Every
+    // other object counts layout units over everything drawn between the
+    // header and the footer: for each row its group headers, its detail band
+    // and its trailers, then the summary; the view's top is a row and an
+    // offset into that row's bands, kept across changes, and never past the
+    // top that shows the end (the last row and the summary).
+    bool plain_screen() const;
+    // Where the view's top lies (layout units from the top of the first
+    // row's bands; a plain object's rows times the detail's height), the
+    // range a scroll bar runs over (the highest top plus the view) and the
+    // view's height between the header and the footer.
+    long long screen_top() const;
+    long long screen_range() const;
+    long long screen_page() const;
+    // The first and the last row whose detail band shows whole (where none
+    // does, the rows that show in part): FirstRowOnPage and LastRowOnPage.
+    long first_row_on_page() const;
+    long last_row_on_page() const;
+    // Scrolls the view, the current row staying: by lines (a row's bands, or
+    // a tenth of the view within bands taller than it; below 0 up), by a
+    // page (+1: the next page starts after the last row shown whole; -1 the
+    // rows before the view fill it), to a top in layout units (the top of
+    // the row there, the end at the highest top).  scrollvertical runs when
+    // the view moved.
+    void scroll_lines(long lines);
+    void scroll_screen_page(int direction);
+    void scroll_screen_to(long long top);
+    // Ctrl+End: the last row and, under it, the summary.
+    void show_end();
     // Scrolls the view so that `first` is the first row shown (clamped to
     // 1 .. max_first_row()); the current row stays.  In the print preview
     // `first` is the page to show, and the page is turned as
@@ -797,6 +828,7 @@ private:
     // modifies its object as Modify does.
     friend class ObjectRef;
     friend struct Layout;
+    friend class BandWalk;
     std::string apply_property(const std::string& target, const std::string& prop, const std::string& value, bool quoted);
     // A grid's cells (its detail columns and computed fields) lie side by
     // side: in the order of the x each was designed or last given, each
@@ -922,9 +954,11 @@ private:
     // Scrolling: where the first row shown stands, and scrollvertical when
     // it has moved since `before`.
     struct ScrollSpot {
-        long first, page;
+        long first;
+        long long offset;
+        long page;
     };
-    ScrollSpot scroll_spot() const { return {first_row_, preview() ? preview_page_ : 0}; }
+    ScrollSpot scroll_spot() const { return {first_row_, top_offset_, preview() ? preview_page_ : 0}; }
     void scrolled_from(ScrollSpot before);
     long vertical_position() const;
     bool pointer_inside() const;
@@ -1120,6 +1154,52 @@ private:
     bool keep_rows_in_view();
     // Rows whose detail band fits whole in a height of the rows' area.
     long rows_fitting(int height) const;
+    // The screen's vertical measure (screen.cpp).  The view's top lies
+    // top_offset_ units into row first_row_'s bands (always 0 in a plain
+    // object).
+    long long top_offset_ = 0;
+    // The heights of the bands and the group levels, worked out once per
+    // version of the definition.
+    struct ScreenBands {
+        std::uint64_t version = 0;
+        std::vector<GroupLevel> levels;
+        int header = 0, detail = 0, summary = 0, footer = 0;
+        bool grouped = false;  // a group header or trailer has a height
+    };
+    mutable ScreenBands screen_bands_;
+    const ScreenBands& screen_bands() const;
+    // The height of every row's bands and their running sums, made at the
+    // first read that needs them and kept while the rows (by the buffer's
+    // version), the group levels and the heights are what they were made
+    // with; a value set in a group's column mends the rows it touches.
+    struct ScreenWalk;
+    mutable std::shared_ptr<ScreenWalk> screen_walk_;
+    const ScreenWalk& screen_walk() const;
+    // Item (row, col) was set, the rows' version before being `before`.
+    void screen_item_changed(long row, int col, std::uint64_t before);
+    // Row `at` was inserted (or deleted): the heights move with the rows and
+    // only its neighbours' are worked out again.
+    void screen_row_moved(long at, bool inserted, std::uint64_t before);
+    int screen_body() const;                      // the rows' area between header and footer, at least 1
+    long long screen_total() const;               // every row's bands and the summary
+    long long row_start(long row) const;          // the top of a row's bands (row n + 1: the summary's)
+    long screen_row_at(long long top) const;      // the row whose bands hold a place
+    long long max_screen_top() const;
+    void place_screen_top(long long top);         // within 0 .. max_screen_top()
+    long long snapped_top(long long top) const;   // the top of the row there, unless taller than the view
+    // Scrolls the fewest units that show [a, b) whole where it fits (else
+    // as much of it as the view holds); `from` is where the span's row
+    // begins, shown with it when that fits too.
+    void reveal(long long a, long long b, long long from);
+    // Brings a row's detail band into view (the last row's with the summary
+    // where it fits), and the current field where the detail is taller than
+    // the view.
+    void reveal_row(long row);
+    void reveal_field(int col);
+    // The next page's top (after the last row shown whole) and the one
+    // before.
+    long long next_page_top() const;
+    long long prior_page_top() const;
     ui::EditText edit_;
     bool edit_dirty_ = false;
     // Undo in the open field (Ctrl+Z, Alt+Backspace): the item's last run of

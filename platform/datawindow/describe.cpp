@@ -150,10 +150,16 @@ std::string DataWindow::describe_dw(const std::string& p) {
     if (p == "syntax") return def_.write();
     if (p == "horizontalscrollposition") return std::to_string(hscroll_);
     if (p == "verticalscrollposition") return std::to_string(vertical_position());
-    if (p == "firstrowonpage") return std::to_string(RowCount() ? first_row_ : 0);
+    if (p == "firstrowonpage") {
+        if (preview()) return std::to_string(RowCount() ? first_row_ : 0);
+        return std::to_string(first_row_on_page());
+    }
     if (p == "lastrowonpage") {
-        long last = first_row_ + rows_per_page() - 1;
-        return std::to_string(RowCount() ? std::min(last, RowCount()) : 0);
+        if (preview()) {
+            long last = first_row_ + rows_per_page() - 1;
+            return std::to_string(RowCount() ? std::min(last, RowCount()) : 0);
+        }
+        return std::to_string(last_row_on_page());
     }
     if (p == "rowcount") return std::to_string(RowCount());
     if (p == "table.select" || p == "table.sqlselect") {

@@ -1,8 +1,10 @@
 // Geometry, hit testing and the text picture.
 //
-// Bands stack from the top of the control: the header, one detail band per
-// row from the first row shown, the summary after the last row, the footer
-// at the bottom.  x counts from the left edge of the content (the pointer's
+// Bands stack from the top of the control: the header, then from the first
+// row shown each row's bands (its group headers, detail band and trailers,
+// as BandWalk lays them out; the first row's from the view's offset into
+// them, so bands above the header are not shown), the summary after the
+// last row, the footer at the bottom.  x counts from the left edge of the content (the pointer's
 // x plus the horizontal scroll position).  Objects of the foreground layer
 // lie over the bands, placed from the top of the control.  The object drawn
 // last wins a hit test.
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/datawindow/band_walk.h"
 #include "platform/datawindow/datawindow.h"
 
 namespace dw {
@@ -30,37 +33,25 @@ struct Layout {
         int hh = h("header"), dh = h("detail"), sh = h("summary"), fh = h("footer");
         int bottom = d.view_height() - fh;
         out.push_back({"header", 0, 0, hh});
-        int y = hh;
-        long n = d.RowCount();
-        long r = d.first_row_;
-        // Group levels: header.N before the first row of a group, trailer.N
-        // after its last row.
-        const std::vector<GroupLevel> levels = group_levels(def);
-        // Whether rows a and b (1-based) fall in different groups at level index k.
-        auto breaks = [&](long a, long b, std::size_t k) {
-            for (std::size_t j = 0; j <= k; ++j)
-                for (int c : levels[j].by)
-                    if (!d.primary_[static_cast<std::size_t>(a - 1)].cur[static_cast<std::size_t>(c - 1)].same(
-                            d.primary_[static_cast<std::size_t>(b - 1)].cur[static_cast<std::size_t>(c - 1)]))
-                        return true;
-            return false;
+        const long n = d.RowCount();
+        long r = std::max(1L, d.first_row_);
+        // The view's top lies top_offset_ into the first row's bands.
+        long long y = static_cast<long long>(hh) - (r <= n ? d.top_offset_ : 0);
+        const BandWalk walk(d);
+        auto add = [&](std::string band, long row, int height) {
+            if (y + height > hh) out.push_back({std::move(band), row, static_cast<int>(y), height});
+            y += height;
         };
-        if (dh > 0 || !levels.empty())
-            for (; r <= n && y < bottom; ++r) {
-                for (std::size_t k = 0; k < levels.size(); ++k)
-                    if ((r == 1 || breaks(r - 1, r, k)) && levels[k].header > 0) {
-                        out.push_back({"header." + std::to_string(levels[k].level), r, y, levels[k].header});
-                        y += levels[k].header;
+        if (dh > 0 || !walk.levels().empty())
+            for (; r <= n && y < bottom; ++r)
+                walk.row(r, [&](char kind, int level, int height) {
+                    if (kind == 'd') {
+                        if (height > 0) add("detail", r, height);
+                    } else {
+                        add(std::string(kind == 'h' ? "header." : "trailer.") + std::to_string(level), r, height);
                     }
-                if (dh > 0) out.push_back({"detail", r, y, dh});
-                y += dh;
-                for (std::size_t k = levels.size(); k-- > 0;)
-                    if ((r == n || breaks(r, r + 1, k)) && levels[k].trailer > 0) {
-                        out.push_back({"trailer." + std::to_string(levels[k].level), r, y, levels[k].trailer});
-                        y += levels[k].trailer;
-                    }
-            }
-        if (r > n && sh > 0) out.push_back({"summary", n, y, sh});
+                });
+        if (r > n && sh > 0 && y < bottom) add("summary", n, sh);
         if (fh > 0) out.push_back({"footer", 0, bottom, fh});
         return out;
     }
@@ -132,6 +123,8 @@ std::pair<std::string, long> DataWindow::object_at(int px, int py) const {
             for (auto& s : spans) {
                 if (s.band != band) continue;
                 if (py < s.top || py >= s.top + s.height) continue;
+                // A row's band scrolled in part above the header shows below it only.
+                if (s.band != "header" && s.band != "footer" && py < spans.front().top + spans.front().height) continue;
                 long row = s.band == "detail" ? s.row : 0;
                 long eval_row = row > 0 ? row : (RowCount() ? first_row_ : 0);
                 if (!Layout::visible(*self, o, eval_row)) continue;
@@ -460,10 +453,22 @@ bool DataWindow::vscroll_bar_shown() const {
     const int w = vscroll_bar_();
     if (w <= 0 || w >= width_) return false;
     const long n = RowCount();
-    const bool at_full_height = n > rows_fitting(height_);
+    // Whether what the screen draws between the header and the footer
+    // outruns a height: the rows, or in an object of more bands than rows
+    // (see plain_screen) all its bands.
+    const bool plain = plain_screen();
+    auto outruns = [&](int height) {
+        if (plain) return n > rows_fitting(height);
+        const ScreenBands& b = screen_bands();
+        const long long body = height - b.header - b.footer;
+        // Each row has its detail at least: no walk where that says it.
+        if (static_cast<long long>(n) * b.detail + b.summary > body) return true;
+        return screen_total() > body;
+    };
+    const bool at_full_height = outruns(height_);
     const int h = hscroll_bar_ ? hscroll_bar_() : 0;
     const bool hbar = h > 0 && h < height_ && content_width() > width_ - (at_full_height ? w : 0);
-    return n > rows_fitting(hbar ? height_ - h : height_);
+    return outruns(hbar ? height_ - h : height_);
 }
 
 int DataWindow::view_width() const { return vscroll_bar_shown() ? width_ - vscroll_bar_() : width_; }
@@ -501,6 +506,8 @@ void DataWindow::show_column(int col) {
     if (x + w > to + shown) to = x + w - shown;
     if (x < to) to = x;
     if (to != hscroll_) set_hscroll(static_cast<int>(std::clamp<long long>(to, 0, kMaxLayoutUnits)));
+    // A record taller than the view scrolls down to the field too.
+    self->reveal_field(col);
 }
 
 }  // namespace dw

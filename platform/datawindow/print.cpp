@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/datawindow/band_walk.h"
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/render.h"
 #include "platform/runtime/encoding.h"
@@ -329,15 +330,8 @@ DataWindow::KeptLayout DataWindow::lay_out_pages(LayoutKey key) const {
         y += h;
         has_body = true;
     };
-    // Rows a and b fall in different groups at level index k.
-    auto breaks = [&](long a, long b, std::size_t k) {
-        for (std::size_t j = 0; j <= k; ++j)
-            for (int c : levels[j].by) {
-                auto va = GetItem(a, c), vb = GetItem(b, c);
-                if (!va || !vb || !va->same(*vb)) return true;
-            }
-        return false;
-    };
+    // The rows' bands as the screen walks them; the pages add their breaks.
+    const BandWalk walk(*this, levels, out.key.detail);
     // The pages from which page() counts: the first, and each that a group
     // with resetpagecount started.
     std::vector<std::size_t> restarts{0};
@@ -345,8 +339,8 @@ DataWindow::KeptLayout DataWindow::lay_out_pages(LayoutKey key) const {
         // A new value of a group with newpage starts a page, after the
         // trailers of the value before.
         bool new_page = false, restart = false;
-        for (std::size_t k = 0; r > 1 && k < levels.size(); ++k)
-            if (levels[k].newpage && breaks(r - 1, r, k)) {
+        for (std::size_t k = r > 1 ? walk.break_after(r - 1) : levels.size(); k < levels.size(); ++k)
+            if (levels[k].newpage) {
                 new_page = true;
                 restart = restart || levels[k].resetpagecount;
             }
@@ -354,13 +348,10 @@ DataWindow::KeptLayout DataWindow::lay_out_pages(LayoutKey key) const {
             open_page();
             if (restart) restarts.push_back(pages.size() - 1);
         }
-        for (std::size_t k = 0; k < levels.size(); ++k)
-            if ((r == 1 || breaks(r - 1, r, k)) && levels[k].header > 0)
-                place("header." + std::to_string(levels[k].level), r, scaled(levels[k].header));
-        place("detail", r, dh);
-        for (std::size_t k = levels.size(); k-- > 0;)
-            if ((r == n || breaks(r, r + 1, k)) && levels[k].trailer > 0)
-                place("trailer." + std::to_string(levels[k].level), r, scaled(levels[k].trailer));
+        walk.row(r, [&](char kind, int level, int height) {
+            if (kind == 'd') place("detail", r, dh);
+            else place(std::string(kind == 'h' ? "header." : "trailer.") + std::to_string(level), r, scaled(height));
+        });
     }
     if (sh > 0) place("summary", n, sh);
     close_page();
@@ -504,6 +495,7 @@ void DataWindow::turn_preview(long target) {
     if (row > 0) {
         scroll_to(row);
         first_row_ = row;
+        top_offset_ = 0;
     }
     set_preview_page(target);
 }

@@ -651,9 +651,15 @@ void render(DataWindow& d, gfx::Canvas& c, const RenderArea& area) {
             if (o.props.get("band") == name) render_object(d, c, o, row, BandPlace{0, area.hscroll});
     };
     layer("background");
-    for (const auto& s : d.band_spans()) {
+    const std::vector<DataWindow::BandSpan> spans = d.band_spans();
+    // A row's band scrolled in part above the header shows below it only.
+    const gfx::Rect below_header =
+        spans.empty() ? all
+                      : gfx::Rect{0, on_canvas(Px(BandPlace{0, area.hscroll}).y(spans.front().height)), area.width, area.height};
+    for (const auto& s : spans) {
         c.set_clip(clip);
         c.clip_to(all);
+        if (s.band != "header" && s.band != "footer" && s.top < spans.front().height) c.clip_to(below_header);
         render_band(d, c, s.band, s.band == "detail" || s.band.rfind("header.", 0) == 0 || s.band.rfind("trailer.", 0) == 0 ? s.row : 0,
                     BandPlace{s.top, area.hscroll}, area.width);
     }

@@ -6,8 +6,14 @@
 // scroll position (DataWindow.HorizontalScrollPosition, layout units) and its
 // page the area's width.  With VScrollBar on, a bar lies along the right edge
 // while the rows do not all fit; its position is the first row shown and its
-// page the rows wholly shown.  Both are ui::ScrollBar: arrows, track and a
-// thumb that drags.  A press on a bar is no click of the DataWindow: no
+// page the rows wholly shown.  Where the object has more bands than rows
+// (group headers and trailers, a summary, a detail taller than the view; see
+// DataWindow::plain_screen) the bar runs over everything drawn between the
+// header and the footer, in layout units: its arrows scroll a row's bands (a
+// tenth of the view within bands taller than it), its track a page (the
+// next starts after the last row shown whole), its thumb to the row there,
+// the wheel three rows' bands a notch.  Both are ui::ScrollBar: arrows,
+// track and a thumb that drags.  A press on a bar is no click of the DataWindow: no
 // clicked event, no change of row, column or focus.
 //
 // In the print preview the bars move over the pages (dw::PreviewLayout): the
@@ -98,6 +104,9 @@ void DataWindowControl::place_bars() {
         vbar_.place({right, inner.top, inner.right, bottom}, pv.pages.pages, 1, pv.pages.shown - 1);
     else if (preview)
         vbar_.place({right, inner.top, inner.right, bottom}, pv.pages.height(), pv.pages.view_height, pv.pages.top);
+    else if (!core_.plain_screen())
+        vbar_.place({right, inner.top, inner.right, bottom}, core_.screen_range(), core_.screen_page(),
+                    core_.screen_top());
     else
         vbar_.place({right, inner.top, inner.right, bottom}, core_.RowCount(), core_.rows_per_page(),
                     core_.first_visible_row() - 1);
@@ -119,6 +128,10 @@ void DataWindowControl::scroll_vertically(long long to) {
         const dw::PreviewLayout l = preview_pages();
         if (l.one_page) core_.scroll_view(static_cast<long>(std::clamp<long long>(to, 0, l.pages)) + 1);
         else scroll_preview_to(to);
+        return;
+    }
+    if (!core_.plain_screen()) {
+        core_.scroll_screen_to(to);
         return;
     }
     core_.scroll_view(static_cast<long>(std::clamp<long long>(to, 0, core_.RowCount() + 1LL)) + 1);
@@ -173,6 +186,16 @@ bool DataWindowControl::bar_press(int x, int y) {
         const dw::PreviewLayout l = preview_pages();
         if (!l.one_page) line = preview_line(l);
     }
+    if (on_v && !core_.preview() && !core_.plain_screen()) {
+        // Over the bands: the arrows a row's bands, the track a page.
+        switch (vbar_.hit(px, py)) {
+            case ScrollBar::Part::LineBack: core_.scroll_lines(-1); return true;
+            case ScrollBar::Part::LineOn: core_.scroll_lines(1); return true;
+            case ScrollBar::Part::PageBack: core_.scroll_screen_page(-1); return true;
+            case ScrollBar::Part::PageOn: core_.scroll_screen_page(1); return true;
+            default: break;  // the thumb drags
+        }
+    }
     if (on_h) hbar_.press(*this, px, py, kLineLu, [this](long long to) { scroll_horizontally(to); });
     else vbar_.press(*this, px, py, line, [this](long long to) { scroll_vertically(to); });
     return true;
@@ -210,6 +233,10 @@ void DataWindowControl::on_mouse_wheel(int, int, int notches) {
         const dw::PreviewLayout l = preview_pages();
         if (l.one_page) core_.scroll_view(core_.preview_page() - notches);
         else scroll_preview_to(l.top - notches * preview_notch(l));
+        return;
+    }
+    if (!core_.plain_screen()) {
+        core_.scroll_lines(-static_cast<long>(notches) * kWheelRows);
         return;
     }
     core_.scroll_view(core_.first_visible_row() - static_cast<long>(notches) * kWheelRows);

@@ -394,6 +394,7 @@ int DataWindow::Filter() {
     }
     ScrollSpot before = scroll_spot();
     first_row_ = 1;
+    top_offset_ = 0;
     if (shown) show_row(current_row_);
     scrolled_from(before);
     return 1;
