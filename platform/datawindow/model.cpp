@@ -325,8 +325,15 @@ bool Definition::parse(std::string_view syntax, Definition& out, std::string& er
             // Each band is looked up where it is set: making one may move the
             // others.
             const std::string header = "header." + std::to_string(lvl);
+            const std::string trailer = "trailer." + std::to_string(lvl);
             ensure_band(header).props.set("height", p.get("header.height", "0"));
-            ensure_band("trailer." + std::to_string(lvl)).props.set("height", p.get("trailer.height", "0"));
+            ensure_band(trailer).props.set("height", p.get("trailer.height", "0"));
+            // The group's other band properties (header.color, trailer.color
+            // ...) belong to its bands.
+            for (auto& [k, v] : p.items()) {
+                if (k.rfind("header.", 0) == 0 && k != "header.height") ensure_band(header).props.set(k.substr(7), v);
+                else if (k.rfind("trailer.", 0) == 0 && k != "trailer.height") ensure_band(trailer).props.set(k.substr(8), v);
+            }
             std::string by;
             for (auto& a : st.attrs) {
                 if (a.name != "by") continue;

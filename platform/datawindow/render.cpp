@@ -497,7 +497,9 @@ void render_object(DataWindow& d, gfx::Canvas& c, const DwObject& o, long row, c
     if (k == "text") text = prop(d, o, "text", row);
     else if (k == "column") text = d.column_display(o.column, row, &format_colour);
     else text = d.compute_display(o, row, &format_colour);
-    bool selected = selected_row(d, row) && k != "text";
+    // Only the detail band of a selected row shows the highlight: its group
+    // headers and trailers keep their own colours.
+    bool selected = selected_row(d, row) && k != "text" && o.props.get("band", "detail") == "detail";
     // Background: mode 1 (or a transparent colour) lets what lies beneath
     // show; 0 and 2 (as saved syntax writes it) are opaque.  In a selected
     // row the band's highlight stays behind a column or computed field,
@@ -596,7 +598,7 @@ void render_band(DataWindow& d, gfx::Canvas& c, const std::string& band, long ro
     const Px px{at};
     const gfx::Rect area = on_canvas(0, px.y(0), width_px, px.y(b->height()));
     gfx::Rgb colour;
-    if (selected_row(d, row)) c.fill(area, ui::to_gfx(ui::sys_colour(13)));
+    if (band == "detail" && selected_row(d, row)) c.fill(area, ui::to_gfx(ui::sys_colour(13)));
     else if (colour_of(b->props.get("color"), colour)) c.fill(area, colour);
     c.clip_to(area);
     long eval_row = row > 0 ? row : shown_row > 0 && shown_row <= d.RowCount() ? shown_row

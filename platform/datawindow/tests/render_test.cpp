@@ -194,6 +194,50 @@ TEST_F(Render, ASelectedRowShowsInTheHighlightColours) {
     EXPECT_EQ(s.pixel(79, 12), (gfx::Rgb{255, 255, 0}));
 }
 
+// A selected row's group header and trailer are not the row: they keep
+// their band's colour (the group's header.color and trailer.color) and
+// their text its own colour.
+TEST(RenderGroups, OnlyTheDetailOfASelectedRowIsHighlighted) {
+    rt::Application app;
+    dw::DataWindow d;
+    std::string err;
+    ASSERT_EQ(d.create(R"SYN(release 9;
+datawindow(style=grid color=16777215 )
+header(height=40 )
+detail(height=40 color="16777215" )
+summary(height=0 )
+footer(height=0 )
+table(column=(type=char(10) name=kind )
+ column=(type=long name=qty ) )
+group(level=1 header.height=40 trailer.height=40 by=("kind" ) header.color="65535" trailer.color="15780518" )
+compute(band=header.1 expression="'kind ' + kind" x="0" y="0" height="40" width="700" color="0" font.height="-9" name=c_kind )
+column(band=detail id=2 x="0" y="0" height="40" width="350" color="0" font.height="-9" name=qty )
+compute(band=trailer.1 expression="'end of ' + kind" x="0" y="0" height="40" width="700" color="0" font.height="-9" name=c_sub )
+)SYN",
+                       &err),
+              1)
+        << err;
+    const long r = d.InsertRow(0);
+    d.SetItem(r, "kind", dw::Value::string("K1"));
+    d.SetItem(r, "qty", dw::Value::number(7));
+    d.set_size(2000, 1200);
+    d.SelectRow(1, true);
+    gfx::Surface s(200, 50);
+    s.clear(gfx::Rgb{0, 0, 0});
+    gfx::Canvas c(s);
+    dw::render(d, c, dw::RenderArea{200, 50});
+    s.write_png(::testing::TempDir() + "selected_row_of_a_group.png");
+    // Rows of 10 px under a header of 10: the group header at y 10, the
+    // row at 20, the trailer at 30.
+    const gfx::Rgb highlight{10, 36, 106};
+    auto dark_ink = [](gfx::Rgb p) { return p.r < 80 && p.g < 80 && p.b < 80; };
+    EXPECT_EQ(s.pixel(150, 12), (gfx::Rgb{255, 255, 0}));  // the group header's yellow
+    EXPECT_EQ(s.pixel(150, 22), highlight);
+    EXPECT_EQ(s.pixel(150, 32), (gfx::Rgb{166, 202, 240}));  // the trailer's light blue
+    EXPECT_GT(count(s, {0, 10, 100, 20}, dark_ink), 3);      // "kind K1" in black
+    EXPECT_GT(count(s, {0, 30, 100, 40}, dark_ink), 3);      // "end of K1" in black
+}
+
 TEST_F(Render, BandsAreDrawnWhereThePageWantsThem) {
     gfx::Surface s(400, 60);
     s.clear(gfx::Rgb{0, 0, 0});
