@@ -395,6 +395,22 @@ int DataWindow::ScrollToRow(long row) {
     return r;
 }
 
+// Turns the screen to the position `to`, whose first row becomes the current
+// row (the edit accepted first: -1 when it is refused, and nothing moves);
+// answers the first row shown there.
+int DataWindow::page_screen_to(long long to) {
+    const long saved_first = first_row_;
+    const long long saved_offset = top_offset_;
+    place_screen_top(to);
+    const long first = first_row_on_page();
+    first_row_ = saved_first;
+    top_offset_ = saved_offset;
+    if (first != current_row_ && AcceptText() < 0) return -1;
+    place_screen_top(to);
+    scroll_to(first);
+    return static_cast<int>(first_row_on_page());
+}
+
 int DataWindow::ScrollNextPage() {
     const ShownChange told{*this};
     ScrollSpot before = scroll_spot();
@@ -407,16 +423,7 @@ int DataWindow::ScrollNextPage() {
         if (RowCount() == 0) return 0;
         const long long to = next_page_top();
         if (to == screen_top()) return static_cast<int>(first_row_on_page());
-        const long saved_first = first_row_;
-        const long long saved_offset = top_offset_;
-        place_screen_top(to);
-        const long first = first_row_on_page();
-        first_row_ = saved_first;
-        top_offset_ = saved_offset;
-        if (first != current_row_ && AcceptText() < 0) return -1;
-        place_screen_top(to);
-        scroll_to(first);
-        r = static_cast<int>(first_row_on_page());
+        if ((r = page_screen_to(to)) < 0) return -1;
     } else {
         long per = rows_per_page();
         long n = RowCount();
@@ -441,17 +448,7 @@ int DataWindow::ScrollPriorPage() {
         r = preview_scroll(-1);
     } else if (!plain_screen()) {
         if (RowCount() == 0) return 0;
-        const long long to = prior_page_top();
-        const long saved_first = first_row_;
-        const long long saved_offset = top_offset_;
-        place_screen_top(to);
-        const long first = first_row_on_page();
-        first_row_ = saved_first;
-        top_offset_ = saved_offset;
-        if (first != current_row_ && AcceptText() < 0) return -1;
-        place_screen_top(to);
-        scroll_to(first);
-        r = static_cast<int>(first_row_on_page());
+        if ((r = page_screen_to(prior_page_top())) < 0) return -1;
     } else {
         long per = rows_per_page();
         if (RowCount() == 0) return 0;

@@ -1200,6 +1200,7 @@ private:
     // before.
     long long next_page_top() const;
     long long prior_page_top() const;
+    int page_screen_to(long long to);
     ui::EditText edit_;
     bool edit_dirty_ = false;
     // Undo in the open field (Ctrl+Z, Alt+Backspace): the item's last run of
