@@ -633,7 +633,9 @@ TEST_F(OwnObjectsTest, UpdatewhereFindsARowWhateverFormItsItemsAreStoredIn) {
 // The operator types reals into columns of every kind and saves, at each
 // updatewhere setting (and on a server at each of psqlODBC's rollback
 // levels).  A real is stored as the shortest digits that read back as the
-// value typed (1.15, never 1.1499999999999999 in a numeric column), every
+// value typed, without an exponent (1.15, never 1.1499999999999999 in a
+// numeric column; 1e20 as 100000000000000000000 in a text column, and 1e300,
+// whose 301 digits a varchar(30) cannot hold, refused by the server), every
 // column reads back that very value, and each later save finds its row:
 // after a change beside the reals, after a change of the reals themselves,
 // after a new Retrieve, and for a delete.  Rows written by others are found
@@ -651,12 +653,13 @@ TEST_F(OwnObjectsTest, RealsAreStoredAsTypedAndTheirRowsAreFoundAgain) {
         const char* digits;     // as a server's numeric column holds it
         bool single;            // within a single-precision column's digits and range
         bool scaled;            // within numeric(40,20)
+        bool short_digits;      // its digits, written without an exponent, within varchar(30)
     } const typed[] = {
-        {"R1", "1.15", 1.15, "1.15", true, true},
-        {"R2", "0.30000000000000004", 0.1 + 0.2, "0.30000000000000004", false, true},
-        {"R3", "-2.675", -2.675, "-2.675", true, true},
-        {"R4", "1e300", 1e300, nullptr, false, false},
-        {"R5", "-1.5e-300", -1.5e-300, nullptr, false, false},
+        {"R1", "1.15", 1.15, "1.15", true, true, true},
+        {"R2", "0.30000000000000004", 0.1 + 0.2, "0.30000000000000004", false, true, true},
+        {"R3", "-2.675", -2.675, "-2.675", true, true, true},
+        {"R4", "1e300", 1e300, nullptr, false, false, false},
+        {"R5", "-1.5e-300", -1.5e-300, nullptr, false, false, false},
     };
     const char* const columns[] = {"num", "dbl", "sgl", "txt", "raw"};
     for (const std::string& level : levels)
@@ -678,7 +681,8 @@ TEST_F(OwnObjectsTest, RealsAreStoredAsTypedAndTheirRowsAreFoundAgain) {
             ASSERT_EQ(dw->Retrieve().get(), 9);
             auto typed_into = [&](const Typed& t, const char* column) {
                 const std::string c = column;
-                return (c != "sgl" || t.single || !pg) && (c != "raw" || t.scaled || !pg);
+                return (c != "sgl" || t.single || !pg) && (c != "raw" || t.scaled || !pg) &&
+                       (c != "txt" || t.short_digits || !pg);
             };
             const bool pictures = level == levels.front() && where == '0';
             for (long row = 1; row <= 5; ++row) {
@@ -733,6 +737,16 @@ TEST_F(OwnObjectsTest, RealsAreStoredAsTypedAndTheirRowsAreFoundAgain) {
                 type_into(*dw, 4, "sgl", "2.5");
                 ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
                 EXPECT_EQ(number("SELECT sgl FROM reals WHERE code = 'R4'"), 2.5);
+                // Nor a text column one whose 301 digits it cannot hold.
+                type_into(*dw, 4, "txt", "1e300");
+                EXPECT_FALSE(dw->uf_dwsave().get());
+                const Lines too_long = boxes();
+                ASSERT_EQ(too_long.size(), 1u);
+                EXPECT_TRUE(failure_box(too_long[0], "数据", "value too long")) << too_long[0];
+                EXPECT_EQ(stored("SELECT count(*) FROM reals WHERE code = 'R4' AND txt IS NULL", 1), Lines{"1"});
+                type_into(*dw, 4, "txt", "1e20");
+                ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+                EXPECT_EQ(stored("SELECT txt FROM reals WHERE code = 'R4'", 1), Lines{"100000000000000000000"});
             }
             // A change beside the reals: every row is found, however its
             // items are held.

@@ -384,9 +384,9 @@ bool DataWindow::write_update(const UpdateTarget& target, const Row& r, const st
 // the row; as read, where the database holds it in a form of its own; else
 // the original).  A blob is never compared.  A real is bound as a real,
 // as it is written: the driver gives it in the form its database reads back
-// as the same real (the shortest text, which a server reads in the column's
-// own type: a single-precision column holds no double that is not one of
-// its values).
+// as the same real (the shortest digits without an exponent, which a server
+// reads in the column's own type: a single-precision column holds no double
+// that is not one of its values).
 void DataWindow::append_where(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& changed,
                               UpdateStatement& s) const {
     std::vector<std::size_t> compared;

@@ -21,11 +21,13 @@
 //
 // Values: host variables are bound as parameters (text as UTF-16, whole
 // numbers as 64-bit integers, decimals and reals as their digits, dates as
-// ISO text the server converts, blobs as bytes).  A real is the shortest
-// text that reads back as it (1.15, never 1.1499999999999999), which the
-// server reads in the type of the column it meets, so that a numeric column
-// holds what the user saw and the next WHERE finds it; SQLite, which holds
-// the real itself, is given the real.  Results are read per row: whole
+// ISO text the server converts, blobs as bytes).  A real is the fewest
+// digits that read back as it, never in exponent form (1.15, never
+// 1.1499999999999999; 100000, never 1e+05), which the server reads in the
+// type of the column it meets, so that a numeric column holds what the user
+// saw, a whole-number column takes a whole value, a text column holds plain
+// digits, and the next WHERE finds it; SQLite, which holds the real itself,
+// is given the real.  Results are read per row: whole
 // numbers, floating and decimal numbers as numbers, dates and times as ISO
 // text (from SQLite, as the text it holds, once the calendar has read it),
 // character data as UTF-8 (fixed-length char(n) without the blanks the
