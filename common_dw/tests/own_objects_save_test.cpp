@@ -819,6 +819,100 @@ TEST_F(OwnObjectsTest, RowsKeyedOnTypedRealsAreFoundAgain) {
         }
 }
 
+// Through SQLite's ODBC driver a real of 16 or 17 significant digits (3 *
+// 1.1 is 3.3000000000000003) is read in 15 (3.3): SQLite holds the real the
+// operator computed or typed, the driver hands on its 15-digit text.  After
+// a Retrieve every save finds such a row, at each updatewhere setting:
+// keyed on such reals (0), with them beside the change (1), or changing
+// them (2); what is stored is what the grid shows (a real nobody changed
+// keeps its 17 digits).  A row another user changed in the digits the
+// driver reads is still reported changed, and the grid saves once it is
+// read again.
+TEST_F(OwnObjectsTest, RealsThatSQLitesOdbcDriverReadsShortAreFoundAgain) {
+    const double computed = 3 * 1.1;
+    ASSERT_EQ(computed, 3.3000000000000003);
+    for (char where : {'0', '1', '2'}) {
+        SCOPED_TRACE(std::string("updatewhere=") + where);
+        if (!use(Db::Generic)) return;
+        run("CREATE TABLE reals (code char(6) NOT NULL PRIMARY KEY, num numeric, dbl double precision, sgl real, "
+            "txt varchar(30), raw , dec , note varchar(10))");
+        run("CREATE TABLE rkeys (k numeric NOT NULL, d double precision NOT NULL, note varchar(10), PRIMARY KEY "
+            "(k, d))");
+        // Written by others: 17 digits in a numeric, a double, a real
+        // and an untyped column, and as keys.
+        run("INSERT INTO reals (code, num, dbl, sgl, raw, dec, note) VALUES ('A1', 0.30000000000000004, "
+            "3.3000000000000003, 1.0000000000000002, 123456.78901234567, 12.25, 'n')");
+        run("INSERT INTO rkeys (k, d, note) VALUES (0.30000000000000004, 3.3000000000000003, 'a')");
+        uo_common_dw* dw = open((std::string("d_reals") + where).c_str());
+        ASSERT_EQ(dw->Retrieve().get(), 1);
+        EXPECT_EQ(dw->GetItemNumber(1, "dbl").get(), 3.3);  // as the driver reads it
+        uo_common_dw* keys = open((std::string("d_rkeys") + where).c_str());
+        ASSERT_EQ(keys->Retrieve().get(), 1);
+        // The operator's own: an amount computed and one typed in 17 digits.
+        const long row = dw->uf_addrow().get();
+        type_into(*dw, row, "code", "B1");
+        ASSERT_EQ(dw->SetItem(row, "dbl", rt::Double(computed)).get(), 1);
+        type_into(*dw, row, "num", "0.30000000000000004");
+        type_into(*dw, row, "note", "m");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        const std::string held17 = "SELECT count(*) FROM reals WHERE num = 0.30000000000000004 AND dbl = "
+                                   "3.3000000000000003";
+        EXPECT_EQ(stored(held17, 1), Lines{"2"});
+        // Read again: every row is found, whatever changes.
+        ASSERT_EQ(dw->Retrieve().get(), 2);
+        for (long r = 1; r <= 2; ++r) type_into(*dw, r, "note", "b");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT code, note FROM reals ORDER BY code", 2), (Lines{"A1|b", "B1|b"}));
+        EXPECT_EQ(stored(held17, 1), Lines{"2"});  // the reals nobody changed keep their digits
+        type_into(*dw, 1, "dbl", "4.5");
+        type_into(*dw, 1, "sgl", "2");
+        type_into(*dw, 1, "raw", "7.25");
+        type_into(*dw, 2, "num", "0.5");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT code, num, dbl, sgl, raw FROM reals ORDER BY code", 5),
+                  (Lines{"A1|0.3|4.5|2.0|7.25", "B1|0.5|3.3|<null>|<null>"}));
+        EXPECT_EQ(stored("SELECT count(*) FROM reals WHERE num = 0.30000000000000004 AND code = 'A1'", 1), Lines{"1"});
+        type_into(*keys, 1, "note", "a2");
+        ASSERT_TRUE(keys->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT note FROM rkeys WHERE k = 0.30000000000000004 AND d = 3.3000000000000003", 1),
+                  Lines{"a2"});
+        EXPECT_EQ(boxes(), Lines{});
+
+        // Another user changes the rows in digits the driver reads: a key,
+        // which every setting compares, and a real beside the change (1) or
+        // the one changed (2); such a save says so and stores nothing, and
+        // read again the grid saves.  Updatewhere 0 compares no such real.
+        ASSERT_EQ(dw->Retrieve().get(), 2);
+        ASSERT_EQ(keys->Retrieve().get(), 1);
+        ASSERT_EQ(other->ExecuteImmediate("UPDATE reals SET dbl = 3.4 WHERE code = 'B1'"), 0);
+        ASSERT_EQ(other->ExecuteImmediate("UPDATE rkeys SET d = 3.4"), 0);
+        ASSERT_EQ(other->Commit(), 0) << other->SQLErrText();
+        if (where == '2') type_into(*dw, 2, "dbl", "9.5");
+        else type_into(*dw, 2, "note", "c");
+        type_into(*keys, 1, "note", "a3");
+        std::vector<uo_common_dw*> changed{keys};
+        if (where == '0') ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        else changed.push_back(dw);
+        for (uo_common_dw* c : changed) {
+            EXPECT_FALSE(c->uf_dwsave().get());
+            const Lines shown = boxes();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(failure_box(shown[0], "数据", "Row changed between retrieve and update")) << shown[0];
+            ASSERT_GT(c->Retrieve().get(), 0);
+        }
+        EXPECT_EQ(stored("SELECT code, note, dbl FROM reals ORDER BY code", 3),
+                  (Lines{"A1|b|4.5", where == '0' ? "B1|c|3.4" : "B1|b|3.4"}));
+        EXPECT_EQ(stored("SELECT note FROM rkeys", 1), Lines{"a2"});
+        type_into(*dw, 2, "note", "d");
+        type_into(*keys, 1, "note", "a4");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        ASSERT_TRUE(keys->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT code, note FROM reals ORDER BY code", 2), (Lines{"A1|b", "B1|d"}));
+        EXPECT_EQ(stored("SELECT note FROM rkeys WHERE d = 3.4", 1), Lines{"a4"});
+        EXPECT_EQ(boxes(), Lines{});
+    }
+}
+
 // A window saves into its transaction and commits when its saves answered
 // true.  Between two saves another window's read fails on the server.
 // Where the driver rolled the transaction back over it (psqlODBC's levels

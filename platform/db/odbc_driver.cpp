@@ -432,6 +432,12 @@ public:
     const DriverError& error() const override { return error_; }
     void inject(long code) override { error_ = {code, "injected database error " + std::to_string(code)}; }
     void close() override;
+    // SQLite's ODBC driver reads a real through SQLite's text of it, 15
+    // significant digits (3.3000000000000003 as 3.3): the same text, made
+    // by SQLite's own printf, compares the value held with the value read.
+    std::string real_as_read(const std::string& operand) const override {
+        return sqlite() ? "printf('%.15g', " + operand + ")" : std::string();
+    }
 
     const Api& api() const { return api_; }
     // The product is SQLite (through its own ODBC driver): it holds a real
