@@ -909,6 +909,13 @@ TEST_F(OwnObjectsTest, RealsThatSQLitesOdbcDriverReadsShortAreFoundAgain) {
         ASSERT_TRUE(keys->uf_dwsave().get()) << first_box();
         EXPECT_EQ(stored("SELECT code, note FROM reals ORDER BY code", 2), (Lines{"A1|b", "B1|d"}));
         EXPECT_EQ(stored("SELECT note FROM rkeys WHERE d = 3.4", 1), Lines{"a4"});
+        // Deleted, each row is found by its reals too.
+        ASSERT_EQ(dw->DeleteRow(1).get(), 1);
+        ASSERT_EQ(keys->DeleteRow(1).get(), 1);
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        ASSERT_TRUE(keys->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT code FROM reals", 1), Lines{"B1"});
+        EXPECT_EQ(stored("SELECT count(*) FROM rkeys", 1), Lines{"0"});
         EXPECT_EQ(boxes(), Lines{});
     }
 }
