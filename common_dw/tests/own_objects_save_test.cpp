@@ -633,7 +633,9 @@ TEST_F(OwnObjectsTest, UpdatewhereFindsARowWhateverFormItsItemsAreStoredIn) {
 // The operator types reals into columns of every kind and saves, at each
 // updatewhere setting (and on a server at each of psqlODBC's rollback
 // levels).  A real is stored as the shortest digits that read back as the
-// value typed (1.15, never 1.1499999999999999 in a numeric column), every
+// value typed, without an exponent (1.15, never 1.1499999999999999 in a
+// numeric column; 1e20 as 100000000000000000000 in a text column, and 1e300,
+// whose 301 digits a varchar(30) cannot hold, refused by the server), every
 // column reads back that very value, and each later save finds its row:
 // after a change beside the reals, after a change of the reals themselves,
 // after a new Retrieve, and for a delete.  Rows written by others are found
@@ -651,12 +653,13 @@ TEST_F(OwnObjectsTest, RealsAreStoredAsTypedAndTheirRowsAreFoundAgain) {
         const char* digits;     // as a server's numeric column holds it
         bool single;            // within a single-precision column's digits and range
         bool scaled;            // within numeric(40,20)
+        bool short_digits;      // its digits, written without an exponent, within varchar(30)
     } const typed[] = {
-        {"R1", "1.15", 1.15, "1.15", true, true},
-        {"R2", "0.30000000000000004", 0.1 + 0.2, "0.30000000000000004", false, true},
-        {"R3", "-2.675", -2.675, "-2.675", true, true},
-        {"R4", "1e300", 1e300, nullptr, false, false},
-        {"R5", "-1.5e-300", -1.5e-300, nullptr, false, false},
+        {"R1", "1.15", 1.15, "1.15", true, true, true},
+        {"R2", "0.30000000000000004", 0.1 + 0.2, "0.30000000000000004", false, true, true},
+        {"R3", "-2.675", -2.675, "-2.675", true, true, true},
+        {"R4", "1e300", 1e300, nullptr, false, false, false},
+        {"R5", "-1.5e-300", -1.5e-300, nullptr, false, false, false},
     };
     const char* const columns[] = {"num", "dbl", "sgl", "txt", "raw"};
     for (const std::string& level : levels)
@@ -678,7 +681,8 @@ TEST_F(OwnObjectsTest, RealsAreStoredAsTypedAndTheirRowsAreFoundAgain) {
             ASSERT_EQ(dw->Retrieve().get(), 9);
             auto typed_into = [&](const Typed& t, const char* column) {
                 const std::string c = column;
-                return (c != "sgl" || t.single || !pg) && (c != "raw" || t.scaled || !pg);
+                return (c != "sgl" || t.single || !pg) && (c != "raw" || t.scaled || !pg) &&
+                       (c != "txt" || t.short_digits || !pg);
             };
             const bool pictures = level == levels.front() && where == '0';
             for (long row = 1; row <= 5; ++row) {
@@ -733,6 +737,16 @@ TEST_F(OwnObjectsTest, RealsAreStoredAsTypedAndTheirRowsAreFoundAgain) {
                 type_into(*dw, 4, "sgl", "2.5");
                 ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
                 EXPECT_EQ(number("SELECT sgl FROM reals WHERE code = 'R4'"), 2.5);
+                // Nor a text column one whose 301 digits it cannot hold.
+                type_into(*dw, 4, "txt", "1e300");
+                EXPECT_FALSE(dw->uf_dwsave().get());
+                const Lines too_long = boxes();
+                ASSERT_EQ(too_long.size(), 1u);
+                EXPECT_TRUE(failure_box(too_long[0], "数据", "value too long")) << too_long[0];
+                EXPECT_EQ(stored("SELECT count(*) FROM reals WHERE code = 'R4' AND txt IS NULL", 1), Lines{"1"});
+                type_into(*dw, 4, "txt", "1e20");
+                ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+                EXPECT_EQ(stored("SELECT txt FROM reals WHERE code = 'R4'", 1), Lines{"100000000000000000000"});
             }
             // A change beside the reals: every row is found, however its
             // items are held.
@@ -803,6 +817,107 @@ TEST_F(OwnObjectsTest, RowsKeyedOnTypedRealsAreFoundAgain) {
             EXPECT_EQ(stored("SELECT note FROM rkeys ORDER BY note", 1), (Lines{"a3", "c3"}));
             EXPECT_EQ(boxes(), Lines{});
         }
+}
+
+// Through SQLite's ODBC driver a real of 16 or 17 significant digits (3 *
+// 1.1 is 3.3000000000000003) is read in 15 (3.3): SQLite holds the real the
+// operator computed or typed, the driver hands on its 15-digit text.  After
+// a Retrieve every save finds such a row, at each updatewhere setting:
+// keyed on such reals (0), with them beside the change (1), or changing
+// them (2); what is stored is what the grid shows (a real nobody changed
+// keeps its 17 digits).  A row another user changed in the digits the
+// driver reads is still reported changed, and the grid saves once it is
+// read again.
+TEST_F(OwnObjectsTest, RealsThatSQLitesOdbcDriverReadsShortAreFoundAgain) {
+    const double computed = 3 * 1.1;
+    ASSERT_EQ(computed, 3.3000000000000003);
+    for (char where : {'0', '1', '2'}) {
+        SCOPED_TRACE(std::string("updatewhere=") + where);
+        if (!use(Db::Generic)) return;
+        run("CREATE TABLE reals (code char(6) NOT NULL PRIMARY KEY, num numeric, dbl double precision, sgl real, "
+            "txt varchar(30), raw , dec , note varchar(10))");
+        run("CREATE TABLE rkeys (k numeric NOT NULL, d double precision NOT NULL, note varchar(10), PRIMARY KEY "
+            "(k, d))");
+        // Written by others: 17 digits in a numeric, a double, a real
+        // and an untyped column, and as keys.
+        run("INSERT INTO reals (code, num, dbl, sgl, raw, dec, note) VALUES ('A1', 0.30000000000000004, "
+            "3.3000000000000003, 1.0000000000000002, 123456.78901234567, 12.25, 'n')");
+        run("INSERT INTO rkeys (k, d, note) VALUES (0.30000000000000004, 3.3000000000000003, 'a')");
+        uo_common_dw* dw = open((std::string("d_reals") + where).c_str());
+        ASSERT_EQ(dw->Retrieve().get(), 1);
+        EXPECT_EQ(dw->GetItemNumber(1, "dbl").get(), 3.3);  // as the driver reads it
+        uo_common_dw* keys = open((std::string("d_rkeys") + where).c_str());
+        ASSERT_EQ(keys->Retrieve().get(), 1);
+        // The operator's own: an amount computed and one typed in 17 digits.
+        const long row = dw->uf_addrow().get();
+        type_into(*dw, row, "code", "B1");
+        ASSERT_EQ(dw->SetItem(row, "dbl", rt::Double(computed)).get(), 1);
+        type_into(*dw, row, "num", "0.30000000000000004");
+        type_into(*dw, row, "note", "m");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        const std::string held17 = "SELECT count(*) FROM reals WHERE num = 0.30000000000000004 AND dbl = "
+                                   "3.3000000000000003";
+        EXPECT_EQ(stored(held17, 1), Lines{"2"});
+        // Read again: every row is found, whatever changes.
+        ASSERT_EQ(dw->Retrieve().get(), 2);
+        for (long r = 1; r <= 2; ++r) type_into(*dw, r, "note", "b");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT code, note FROM reals ORDER BY code", 2), (Lines{"A1|b", "B1|b"}));
+        EXPECT_EQ(stored(held17, 1), Lines{"2"});  // the reals nobody changed keep their digits
+        type_into(*dw, 1, "dbl", "4.5");
+        type_into(*dw, 1, "sgl", "2");
+        type_into(*dw, 1, "raw", "7.25");
+        type_into(*dw, 2, "num", "0.5");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT code, num, dbl, sgl, raw FROM reals ORDER BY code", 5),
+                  (Lines{"A1|0.3|4.5|2.0|7.25", "B1|0.5|3.3|<null>|<null>"}));
+        EXPECT_EQ(stored("SELECT count(*) FROM reals WHERE num = 0.30000000000000004 AND code = 'A1'", 1), Lines{"1"});
+        type_into(*keys, 1, "note", "a2");
+        ASSERT_TRUE(keys->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT note FROM rkeys WHERE k = 0.30000000000000004 AND d = 3.3000000000000003", 1),
+                  Lines{"a2"});
+        EXPECT_EQ(boxes(), Lines{});
+
+        // Another user changes the rows in digits the driver reads: a key,
+        // which every setting compares, and a real beside the change (1) or
+        // the one changed (2); such a save says so and stores nothing, and
+        // read again the grid saves.  Updatewhere 0 compares no such real.
+        ASSERT_EQ(dw->Retrieve().get(), 2);
+        ASSERT_EQ(keys->Retrieve().get(), 1);
+        ASSERT_EQ(other->ExecuteImmediate("UPDATE reals SET dbl = 3.4 WHERE code = 'B1'"), 0);
+        ASSERT_EQ(other->ExecuteImmediate("UPDATE rkeys SET d = 3.4"), 0);
+        ASSERT_EQ(other->Commit(), 0) << other->SQLErrText();
+        if (where == '2') type_into(*dw, 2, "dbl", "9.5");
+        else type_into(*dw, 2, "note", "c");
+        type_into(*keys, 1, "note", "a3");
+        std::vector<uo_common_dw*> changed{keys};
+        if (where == '0') ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        else changed.push_back(dw);
+        for (uo_common_dw* c : changed) {
+            EXPECT_FALSE(c->uf_dwsave().get());
+            const Lines shown = boxes();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(failure_box(shown[0], "数据", "Row changed between retrieve and update")) << shown[0];
+            ASSERT_GT(c->Retrieve().get(), 0);
+        }
+        EXPECT_EQ(stored("SELECT code, note, dbl FROM reals ORDER BY code", 3),
+                  (Lines{"A1|b|4.5", where == '0' ? "B1|c|3.4" : "B1|b|3.4"}));
+        EXPECT_EQ(stored("SELECT note FROM rkeys", 1), Lines{"a2"});
+        type_into(*dw, 2, "note", "d");
+        type_into(*keys, 1, "note", "a4");
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        ASSERT_TRUE(keys->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT code, note FROM reals ORDER BY code", 2), (Lines{"A1|b", "B1|d"}));
+        EXPECT_EQ(stored("SELECT note FROM rkeys WHERE d = 3.4", 1), Lines{"a4"});
+        // Deleted, each row is found by its reals too.
+        ASSERT_EQ(dw->DeleteRow(1).get(), 1);
+        ASSERT_EQ(keys->DeleteRow(1).get(), 1);
+        ASSERT_TRUE(dw->uf_dwsave().get()) << first_box();
+        ASSERT_TRUE(keys->uf_dwsave().get()) << first_box();
+        EXPECT_EQ(stored("SELECT code FROM reals", 1), Lines{"B1"});
+        EXPECT_EQ(stored("SELECT count(*) FROM rkeys", 1), Lines{"0"});
+        EXPECT_EQ(boxes(), Lines{});
+    }
 }
 
 // A window saves into its transaction and commits when its saves answered

@@ -115,6 +115,61 @@ TEST_F(Picker, ATypedTimeThatIsNoTimeIsRefusedAndMended) {
     EXPECT_EQ(result.str(), "2004-02-29 21:59:00");
 }
 
+// Up and Down on a time typed in part step the field under the caret from
+// what is typed, each position still open counting as 0, never from the
+// clock's time (09:05:0x here); the time stepped to is the one OK hands
+// back.  An emptied field still steps from the clock.
+TEST_F(Picker, TheArrowsStepAHalfTypedTimeFromWhatIsTyped) {
+    const struct {
+        const char* typed;
+        const char* shown;  // as typed, before the arrow
+        int key;
+        const char* stepped;
+        const char* selected;  // the field stepped
+    } cases[] = {
+        {"12", "12:  :  ", kUp, "12:01:00", "01"},
+        {"12", "12:  :  ", kDown, "12:59:00", "59"},
+        {"123", "12:3 :  ", kUp, "12:31:00", "31"},
+        {"12305", "12:30:5 ", kDown, "12:30:49", "49"},
+        {"1", "1 :  :  ", kUp, "11:00:00", "11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.key == kUp ? " Up" : " Down"));
+        const rt::String result = open_picker("2004-02-29 13:45:10", [&](w_calendar& w) {
+            uo_calendar& cal = *w.uo_1;
+            user.click(*cal.em_time);
+            cal.em_time->SelectText(1, 8);
+            user.type(c.typed);
+            EXPECT_EQ(cal.em_time->Text.str(), c.shown);
+            if (std::string(c.typed) == "12" && c.key == kUp) {
+                EXPECT_TRUE(ui::write_png(ui::render_window(w),
+                                          rt::String::from_utf8(::testing::TempDir() + "picker_half_typed.png")));
+            }
+            user.press(c.key);
+            EXPECT_EQ(cal.em_time->Text.str(), c.stepped);
+            EXPECT_EQ(cal.em_time->SelectedText().str(), c.selected);
+            if (std::string(c.typed) == "12" && c.key == kUp) {
+                EXPECT_TRUE(ui::write_png(ui::render_window(w),
+                                          rt::String::from_utf8(::testing::TempDir() + "picker_half_typed_up.png")));
+            }
+            ok(w);
+        });
+        EXPECT_EQ(result.str(), std::string("2004-02-29 ") + c.stepped);
+    }
+    // Emptied, the field steps from the clock.
+    const rt::String result = open_picker("2004-02-29 13:45:10", [&](w_calendar& w) {
+        uo_calendar& cal = *w.uo_1;
+        user.click(*cal.em_time);
+        cal.em_time->SelectText(1, 8);
+        user.press(46);  // Delete
+        EXPECT_EQ(cal.em_time->Text.str(), "");
+        user.press(kUp);
+        EXPECT_EQ(cal.em_time->Text.str().substr(0, 5), "10:05");
+        ok(w);
+    });
+    EXPECT_EQ(result.str().substr(0, 16), "2004-02-29 10:05");
+}
+
 // A field holding 9999-12-31, the usual "no end", or a date before the year
 // 1000: the picker shows that month with the day selected, and a change of
 // the time alone keeps the date.  The keys and the year spinner stop at the

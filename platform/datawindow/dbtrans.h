@@ -24,6 +24,9 @@ public:
     SqlResult insert(std::string_view sql, const std::vector<Value>& params, std::string_view identity_column,
                      Value& identity) override;
     bool keeps_digits(std::string_view table, std::string_view column, const Value& v) override;
+    std::string real_as_read(std::string_view operand) const override {
+        return t_.real_as_read(std::string(operand));
+    }
     std::string literal(std::string_view value) override;
     std::string date_literal(std::string_view day, bool with_time) override;
     Outcome await_end(const std::shared_ptr<EndHook>& hook) override;

@@ -301,6 +301,8 @@ Value f_mod(const Call& c) {
 }
 
 Value f_string(const Call& c) {
+    if (c.a.size() == 2 && !c.a[1].is_null())
+        if (std::string e = format_fault(text_of(c.a[1])); !e.empty()) throw EvalError("string: " + e);
     if (c.a[0].is_null()) return Value();
     if (c.a.size() == 1) return Value::string(c.a[0].text());
     return Value::string(format_value(c.a[0], text_of(c.a[1])));
@@ -628,6 +630,10 @@ std::string literal_fault(const Builtin& b, const Expr::Node& n) {
     // max and min of two literals: of one kind.
     if (n.kids.size() == 2 && (b.name == "max" || b.name == "min"))
         if (const Value *x = literal(*n.kids[0]), *y = literal(*n.kids[1]); x && y) return comparable(b.name, *x, *y);
+    // string's format: one the engine writes.
+    if (n.kids.size() == 2 && b.name == "string")
+        if (const Value* f = literal(*n.kids[1]); f && f->kind() == Kind::String)
+            if (std::string e = format_fault(f->str()); !e.empty()) return "string: " + e;
     return "";
 }
 

@@ -223,6 +223,8 @@ std::string Definition::add_object(const SynStatement& st) {
         if (k == "name") o.name = v;
         else o.props.set(k, v);
     }
+    if (const std::string* f = o.props.find("format"))
+        if (std::string err = format_fault(f->substr(0, f->find('\t'))); !err.empty()) return err;
     std::string b = lower_ascii(o.props.get("band", "detail"));
     if (b != "foreground" && b != "background" && !band(b)) return band_error(b);
     o.props.set("band", b);

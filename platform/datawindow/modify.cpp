@@ -306,6 +306,8 @@ std::string DataWindow::apply_property(const std::string& target, const std::str
         else return "invalid value \"" + value + "\" for " + prop;
     }
     if (std::string err = checked_value(prop, value, has_expr); !err.empty()) return err;
+    if (prop == "format")
+        if (std::string err = format_fault(def_part); !err.empty()) return err;
     if (prop == "band") {
         std::string b = lower_ascii(value);
         if (b != "foreground" && b != "background" && !def_.band(b)) return "unknown band \"" + value + "\"";

@@ -2,13 +2,13 @@
 // primary buffer, then the sort and the filter.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/datawindow/datawindow.h"
 #include "platform/datawindow/scan.h"
 #include "platform/db/sql_text.h"
+#include "platform/db/values.h"
 
 namespace dw {
 
@@ -58,14 +58,6 @@ bool decimal_finds_real(const Field& f, const rt::Decimal& d) {
     return (whole || !f.typeless) && reads_back(d, f.num);
 }
 
-// The digits of a real without an exponent, as few as read back as it
-// ("1.15", "0.000001"); "" for an infinity or a NaN.
-std::string fixed_digits(double x) {
-    char b[400];  // 5e-324 takes 326
-    const auto [end, ec] = std::to_chars(b, b + sizeof b, x, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(b, end) : std::string();
-}
-
 // What an item read from `f` as the value `v` keeps beside it: the form the
 // database holds it in (see Row::held), where Update, writing `v` as it
 // writes any value, would not find it (nullopt where it would).  A text is
@@ -104,7 +96,7 @@ std::optional<Value> held_form(const Field& f, const Value& v) {
             return Value::number(f.num);
         case Kind::Decimal:
             if (v.kind() == Kind::Integer) return std::nullopt;
-            if (v.kind() == Kind::Number && fixed_digits(v.num()) == f.text) return std::nullopt;
+            if (v.kind() == Kind::Number && db::detail::real_digits(v.num()) == f.text) return std::nullopt;
             if (v.kind() == Kind::Decimal) {
                 std::size_t digits = 0;
                 for (char c : f.text) digits += c >= '0' && c <= '9';

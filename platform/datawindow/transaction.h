@@ -96,6 +96,14 @@ public:
         (void)table, (void)column, (void)v;
         return true;
     }
+    // Where the database's driver reads a real in fewer digits than the
+    // database holds it, SQL that gives `operand` (a column or a `?`) as the
+    // driver reads it (db::Transaction::real_as_read); "" where every real
+    // is read as held (the default).
+    virtual std::string real_as_read(std::string_view operand) const {
+        (void)operand;
+        return std::string();
+    }
     // `value` (GBK) as a '...' string literal of this connection's SQL,
     // quotes included, for a condition that a caller writes into the SELECT
     // (db::sql_literal).  A connection that cannot tell how its server reads

@@ -384,9 +384,13 @@ bool DataWindow::write_update(const UpdateTarget& target, const Row& r, const st
 // the row; as read, where the database holds it in a form of its own; else
 // the original).  A blob is never compared.  A real is bound as a real,
 // as it is written: the driver gives it in the form its database reads back
-// as the same real (the shortest text, which a server reads in the column's
-// own type: a single-precision column holds no double that is not one of
-// its values).
+// as the same real (the shortest digits without an exponent, which a server
+// reads in the column's own type: a single-precision column holds no double
+// that is not one of its values).  Where the driver reads a real in fewer
+// digits than the database holds it (SQLite's ODBC driver reads
+// 3.3000000000000003 as 3.3), the item of a real, number or decimal column
+// that is no whole number is compared as the driver reads both
+// (Transaction::real_as_read), so the value read finds its row.
 void DataWindow::append_where(const UpdateTarget& target, const Row& r, const std::vector<std::size_t>& changed,
                               UpdateStatement& s) const {
     std::vector<std::size_t> compared;
@@ -407,12 +411,23 @@ void DataWindow::append_where(const UpdateTarget& target, const Row& r, const st
         const std::size_t c = compared[k];
         const Value original = r.held(c);
         if (k) s.sql += " AND ";
-        s.sql += db_column(def_.columns[c]);
+        const std::string column = db_column(def_.columns[c]);
         if (original.is_null()) {
-            s.sql += " IS NULL";
+            s.sql += column + " IS NULL";
             continue;
         }
-        s.sql += " = ";
+        // A number column's item that is no whole number, however it was
+        // held (as a real, a decimal, or the text of a column of no type).
+        const ColType& type = def_.columns[c].type;
+        const bool whole = original.kind() == Kind::Integer ||
+                           (original.kind() == Kind::Decimal && original.dec().scale() == 0);
+        const bool real = type.is_numeric() && !type.is_whole() && !whole;
+        if (const std::string as_read = real ? trans_->real_as_read(column) : std::string(); !as_read.empty()) {
+            s.sql += as_read + " = " + trans_->real_as_read("?");
+            s.params.push_back(original);
+            continue;
+        }
+        s.sql += column + " = ";
         s.bind(original);
     }
 }

@@ -501,12 +501,33 @@ Section section_of(std::string_view f) {
     return {f};
 }
 
+// A byte of a number section's literal text where its codes are sought.
+constexpr char kLiteral = '\x01';
+
+// Where the next ';' of a number format lies that is no literal (npos when
+// none): a ';' inside "quoted text" or after a backslash is text.
+std::size_t next_semicolon(std::string_view f) {
+    for (std::size_t i = 0; i < f.size();) {
+        if (f[i] == ';') return i;
+        if (f[i] == '"') {
+            const std::size_t end = f.find('"', i + 1);
+            if (end == std::string_view::npos) return end;
+            i = end + 1;
+        } else if (f[i] == '\\' && i + 1 < f.size()) {
+            i += 1 + rt::gbk_char_size(f, i + 1);
+        } else {
+            i += rt::gbk_char_size(f, i);
+        }
+    }
+    return std::string_view::npos;
+}
+
 // The sections of a number format: positive; negative; zero; null (at most
 // four, what follows a fourth ';' belongs to the fourth).
 std::vector<Section> number_sections(std::string_view f) {
     std::vector<Section> out;
     while (out.size() < 3) {
-        const std::size_t semi = f.find(';');
+        const std::size_t semi = next_semicolon(f);
         if (semi == std::string_view::npos) break;
         out.push_back(section_of(f.substr(0, semi)));
         f.remove_prefix(semi + 1);
@@ -515,7 +536,45 @@ std::vector<Section> number_sections(std::string_view f) {
     return out;
 }
 
-bool has_digits(std::string_view section) { return section.find_first_of("#0") != std::string_view::npos; }
+// A number section as it is written out and as its codes are read:
+// quoted text ("件") and the character after a backslash (\%) are literals,
+// shown without their quotes and backslash.  `shown` is the section written
+// out; `codes` holds the same bytes at the same places, each literal byte
+// replaced by kLiteral, so that the digit pattern, the point, the commas,
+// '%' and E+ are found in `codes` and never in a literal.
+struct Codes {
+    std::string shown, codes;
+};
+Codes codes_of(std::string_view f) {
+    Codes c;
+    auto literal = [&c](std::string_view text) {
+        c.shown += text;
+        c.codes.append(text.size(), kLiteral);
+    };
+    for (std::size_t i = 0; i < f.size();) {
+        if (f[i] == '"') {
+            std::size_t end = f.find('"', i + 1);
+            if (end == std::string_view::npos) end = f.size();
+            literal(f.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else if (f[i] == '\\' && i + 1 < f.size()) {
+            const std::size_t n = rt::gbk_char_size(f, i + 1);
+            literal(f.substr(i + 1, n));
+            i += 1 + n;
+        } else {
+            const std::size_t n = rt::gbk_char_size(f, i);
+            c.shown += f.substr(i, n);
+            c.codes += f.substr(i, n);
+            i += n;
+        }
+    }
+    return c;
+}
+
+bool has_digits(std::string_view section) {
+    if (section.find_first_of("\"\\") == std::string_view::npos) return section.find_first_of("#0") != std::string_view::npos;
+    return codes_of(section).codes.find_first_of("#0") != std::string::npos;
+}
 
 // Where a section's digit pattern lies: from its first '#' or '0' (or the
 // point just before it: a pattern may start at its point, ".00") to its
@@ -531,7 +590,7 @@ Span pattern_span(std::string_view f) {
 
 // Whether a format is a number format (its first section has digit
 // positions), not a date, time or text format.
-bool number_format(std::string_view f) { return has_digits(f.substr(0, f.find(';'))); }
+bool number_format(std::string_view f) { return has_digits(f.substr(0, next_semicolon(f))); }
 
 // A value times 100 (a percent format shows it so).
 Value times_100(const Value& v) {
@@ -573,8 +632,10 @@ std::string plain_digits(const Value& v) {
 // the fraction as after the point of any pattern, then the E as written and
 // the exponent in as many digits as its '0's (at least one), with its sign
 // always after "E+", only a minus after "E-".  1234.5 under "0.00E+00" is
-// "1.23E+03"; 0 is "0.00E+00".
-std::string format_exponent(const Value& n, std::string_view f, std::size_t first, std::size_t e) {
+// "1.23E+03"; 0 is "0.00E+00".  `f` is the section's codes, `shown` the
+// section written out (Codes).
+std::string format_exponent(const Value& n, std::string_view f, std::string_view shown, std::size_t first,
+                            std::size_t e) {
     const std::string_view mantissa = f.substr(first, e - first);
     std::size_t run = e + 2;
     while (run < f.size() && (f[run] == '0' || f[run] == '#')) ++run;
@@ -624,7 +685,7 @@ std::string format_exponent(const Value& n, std::string_view f, std::size_t firs
     if (static_cast<int>(power_digits.size()) < exponent_zeros)
         power_digits.insert(0, static_cast<std::size_t>(exponent_zeros) - power_digits.size(), '0');
     const std::string sign = exponent < 0 ? "-" : f[e + 1] == '+' ? "+" : "";
-    return std::string(f.substr(0, first)) + text + f[e] + sign + power_digits + std::string(f.substr(run));
+    return std::string(shown.substr(0, first)) + text + f[e] + sign + power_digits + std::string(shown.substr(run));
 }
 
 // |v| through one section's digit pattern: a '0' is a digit always shown
@@ -632,17 +693,21 @@ std::string format_exponent(const Value& n, std::string_view f, std::size_t firs
 // shown where the number has one; ',' groups the whole part by three; '%'
 // anywhere shows the value times 100; E+ or E- followed by digit
 // placeholders shows the number in exponent form; the text around the
-// digits is kept.  A section "[General]" shows the number's own text.
-std::string format_section(const Value& v, std::string_view f) {
-    if (rt::iequals(rt::trim(f), "[general]")) {
+// digits is kept, quoted text and a character after a backslash without
+// their quotes and backslash, none of them a code.  A section "[General]"
+// shows the number's own text.
+std::string format_section(const Value& v, std::string_view section) {
+    if (rt::iequals(rt::trim(section), "[general]")) {
         std::string text = v.text();
         return text.front() == '-' ? text.substr(1) : text;
     }
+    const Codes c = codes_of(section);
+    const std::string_view f = c.codes, shown = c.shown;
     const auto [first, last] = pattern_span(f);
-    if (first == std::string_view::npos) return std::string(f);  // all text ("-", "none")
+    if (first == std::string_view::npos) return c.shown;  // all text ("-", "none")
     const std::string_view pattern = f.substr(first, last - first + 1);
     const Value n = f.find('%') != std::string_view::npos ? times_100(v) : v;
-    if (const std::size_t e = exponent_at(f); e != std::string_view::npos) return format_exponent(n, f, first, e);
+    if (const std::size_t e = exponent_at(f); e != std::string_view::npos) return format_exponent(n, f, shown, first, e);
     const std::size_t dot = pattern.find('.');
     const std::string_view whole_pattern = pattern.substr(0, dot);
     const std::string_view frac_pattern = dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
@@ -664,7 +729,8 @@ std::string format_section(const Value& v, std::string_view f) {
     if (static_cast<int>(digits.size()) < zeros) digits.insert(0, static_cast<std::size_t>(zeros) - digits.size(), '0');
     if (whole_pattern.find(',') != std::string_view::npos)
         for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-    return std::string(f.substr(0, first)) + digits + (frac.empty() ? "" : "." + frac) + std::string(f.substr(last + 1));
+    return std::string(shown.substr(0, first)) + digits + (frac.empty() ? "" : "." + frac) +
+           std::string(shown.substr(last + 1));
 }
 
 bool zero(const Value& v) {
@@ -772,10 +838,13 @@ std::optional<std::string> plain_of_exponent(std::string_view s) {
 // "%" always) divides by 100.  nullopt when the text does not follow the
 // format or its digits are no number of the column's type.
 std::optional<Value> read_number(std::string_view text, std::string_view format, const ColType& t, bool mask) {
-    auto section = [&](std::string_view f, bool negative_section) -> std::optional<Value> {
+    auto section = [&](std::string_view written, bool negative_section) -> std::optional<Value> {
+        // An edit mask's pattern has no literals of this kind.
+        const Codes c = mask ? Codes{std::string(written), std::string(written)} : codes_of(written);
+        const std::string_view f = c.codes, shown = c.shown;
         const auto [first, last] = pattern_span(f);
         if (first == std::string_view::npos) return std::nullopt;
-        std::string_view prefix = f.substr(0, first), suffix = f.substr(last + 1);
+        std::string_view prefix = shown.substr(0, first), suffix = shown.substr(last + 1);
         if (negative_section && prefix.empty() && suffix.empty()) return std::nullopt;  // no sign text of its own
         std::string_view s = text;
         bool minus = false;
@@ -786,13 +855,13 @@ std::optional<Value> read_number(std::string_view text, std::string_view format,
         bool percent = mask && f.find('%') != std::string_view::npos;
         if (rt::istarts_with(s, prefix)) {
             s.remove_prefix(prefix.size());
-            percent = percent || prefix.find('%') != std::string_view::npos;
+            percent = percent || f.substr(0, first).find('%') != std::string_view::npos;
         } else if (negative_section) {
             return std::nullopt;
         }
         if (s.size() >= suffix.size() && rt::iequals(s.substr(s.size() - suffix.size()), suffix)) {
             s.remove_suffix(suffix.size());
-            percent = percent || suffix.find('%') != std::string_view::npos;
+            percent = percent || f.substr(last + 1).find('%') != std::string_view::npos;
         } else if (negative_section) {
             return std::nullopt;
         }
@@ -841,8 +910,10 @@ std::optional<Value> read_number(std::string_view text, std::string_view format,
         return coerce(Value::string(body), t);
     };
     const std::vector<Section> s = number_sections(format);
-    if (s.size() >= 4 && !has_digits(s[3].f) && rt::iequals(rt::trim(s[3].f), text)) return Value();
-    if (s.size() >= 3 && !has_digits(s[2].f) && !rt::trim(s[2].f).empty() && rt::iequals(rt::trim(s[2].f), text))
+    auto written = [mask](std::string_view f) { return mask ? std::string(f) : codes_of(f).shown; };
+    if (s.size() >= 4 && !has_digits(s[3].f) && rt::iequals(rt::trim(written(s[3].f)), text)) return Value();
+    if (s.size() >= 3 && !has_digits(s[2].f) && !rt::trim(written(s[2].f)).empty() &&
+        rt::iequals(rt::trim(written(s[2].f)), text))
         return coerce(Value::integer(0), t);
     if (s.size() >= 2)
         if (auto v = section(s[1].f, true)) return v;
@@ -866,7 +937,7 @@ std::optional<Value> read_moment(std::string_view text, std::string_view format,
     auto is_part = [](char lc) { return lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f'; };
     auto next_part = [&](std::size_t j) {
         while (j < f.size()) {
-            if (const std::size_t marker = rt::half_day_marker(f, j)) {
+            if (const std::size_t marker = std::max(rt::half_day_marker(f, j), rt::lone_half_day(f, j))) {
                 j += marker;
                 continue;
             }
@@ -913,6 +984,13 @@ std::optional<Value> read_moment(std::string_view text, std::string_view format,
             else return std::nullopt;
             at += w;
             i += marker;
+            continue;
+        }
+        if (const std::size_t lone = rt::lone_half_day(f, i)) {
+            // AM or PM alone: letters as written.
+            if (text.size() - at < lone || !rt::iequals(text.substr(at, lone), f.substr(i, lone))) return std::nullopt;
+            at += lone;
+            i += lone;
             continue;
         }
         if (rt::gbk_char_size(f, i) == 2 || !is_part(lc)) {
@@ -995,17 +1073,29 @@ std::optional<Value> read_masked_number(std::string_view text, std::string_view 
     return read_number(s, mask, t, true);
 }
 
+std::string format_fault(std::string_view format) {
+    if (format.find('[') == std::string_view::npos) return "";
+    const std::string codes = rt::lower_ascii(codes_of(format).codes);
+    if (codes.find("[currency]") == std::string::npos) return "";
+    return "format \"" + std::string(format) +
+           "\" names [currency], which is not supported: no currency is taken from the region's settings; write the "
+           "amount's own pattern (\"$#,##0.00\")";
+}
+
 std::string format_value(const Value& v, std::string_view format, std::int32_t* colour) {
     std::int32_t ignored;
     std::int32_t& section_colour = colour ? *colour : ignored;
     section_colour = -1;
+    // A format the engine refuses, where an expression gave it: the value's
+    // own text.
+    if (!format_fault(format).empty()) return v.is_null() ? std::string() : v.text();
     if (v.is_null()) {
         // The null's own section: a number format's fourth, a date's second.
         const std::vector<Section> s = number_sections(format);
         if (number_format(format)) {
             if (s.size() < 4) return "";
             section_colour = s[3].colour;
-            return std::string(s[3].f);
+            return codes_of(s[3].f).shown;
         }
         // A date's or a text's: the second, after its colour.
         const std::size_t semi = format.find(';');
@@ -1038,13 +1128,18 @@ std::string format_value(const Value& v, std::string_view format, std::int32_t* 
         }
     }
     if (v.kind() == Kind::String) {
-        // A text mask: '@' takes the next character.
+        // A text mask: '@' takes the next character, a double-byte one whole.
         if (used.f.find('@') == std::string_view::npos) return v.str();
+        const std::string& text = v.str();
         std::string r;
         std::size_t k = 0;
         for (std::size_t i = 0; i < used.f.size(); i += rt::gbk_char_size(used.f, i)) {
             if (used.f[i] == '@') {
-                if (k < v.str().size()) r += v.str()[k++];
+                if (k < text.size()) {
+                    const std::size_t n = rt::gbk_char_size(text, k);
+                    r += text.substr(k, n);
+                    k += n;
+                }
             } else {
                 r += used.f.substr(i, rt::gbk_char_size(used.f, i));
             }

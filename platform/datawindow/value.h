@@ -177,8 +177,16 @@ std::optional<Value> coerce(const Value& v, const ColType& t);
 // is "3", 1.005 under "0.00" "1.01").  A number section may begin with its
 // colour ([BLACK], [BLUE], [CYAN], [GREEN], [MAGENTA], [RED], [WHITE],
 // [YELLOW]): never part of the text, it is the RGB value set in `colour`
-// (-1 when the section names none).
+// (-1 when the section names none).  In a number format quoted text
+// ('#,##0" 件"') and the character after a backslash ('0\%') are literals,
+// shown without their quotes and backslash and never read as codes.  A
+// format the engine does not write (format_fault) shows the value's own
+// text.
 std::string format_value(const Value& v, std::string_view format, std::int32_t* colour = nullptr);
+// Why the engine refuses a display format: "[currency]" (the region's
+// currency) is not written; "" for a format it writes.  Modify, the object's
+// syntax, a create statement and string() refuse such a format naming it.
+std::string format_fault(std::string_view format);
 // A text that format_value wrote with `format`, read back as a value of the
 // column's type: a number mask's currency sign, percent sign, grouping commas
 // and negative section (its colour is no part of the text); a date or time format's parts ("yyyy年mm月dd日",

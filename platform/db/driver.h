@@ -137,6 +137,14 @@ public:
         (void)table, (void)column, (void)value;
         return true;
     }
+    // Where the driver reads a real in fewer digits than its database holds
+    // it, SQL that gives `operand` (a column or a `?`) as the driver reads
+    // it, so that a value read finds the row it was read from; "" where the
+    // driver reads every real as the database holds it.
+    virtual std::string real_as_read(const std::string& operand) const {
+        (void)operand;
+        return std::string();
+    }
     // How the server reads a backslash inside '...'; `fresh` asks it again
     // where a session can change that.
     virtual BackslashReading backslashes(bool /*fresh*/) { return BackslashReading::Plain; }

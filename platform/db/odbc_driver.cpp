@@ -21,11 +21,13 @@
 //
 // Values: host variables are bound as parameters (text as UTF-16, whole
 // numbers as 64-bit integers, decimals and reals as their digits, dates as
-// ISO text the server converts, blobs as bytes).  A real is the shortest
-// text that reads back as it (1.15, never 1.1499999999999999), which the
-// server reads in the type of the column it meets, so that a numeric column
-// holds what the user saw and the next WHERE finds it; SQLite, which holds
-// the real itself, is given the real.  Results are read per row: whole
+// ISO text the server converts, blobs as bytes).  A real is the fewest
+// digits that read back as it, never in exponent form (1.15, never
+// 1.1499999999999999; 100000, never 1e+05), which the server reads in the
+// type of the column it meets, so that a numeric column holds what the user
+// saw, a whole-number column takes a whole value, a text column holds plain
+// digits, and the next WHERE finds it; SQLite, which holds the real itself,
+// is given the real.  Results are read per row: whole
 // numbers, floating and decimal numbers as numbers, dates and times as ISO
 // text (from SQLite, as the text it holds, once the calendar has read it),
 // character data as UTF-8 (fixed-length char(n) without the blanks the
@@ -430,6 +432,12 @@ public:
     const DriverError& error() const override { return error_; }
     void inject(long code) override { error_ = {code, "injected database error " + std::to_string(code)}; }
     void close() override;
+    // SQLite's ODBC driver reads a real through SQLite's text of it, 15
+    // significant digits (3.3000000000000003 as 3.3): the same text, made
+    // by SQLite's own printf, compares the value held with the value read.
+    std::string real_as_read(const std::string& operand) const override {
+        return sqlite() ? "printf('%.15g', " + operand + ")" : std::string();
+    }
 
     const Api& api() const { return api_; }
     // The product is SQLite (through its own ODBC driver): it holds a real

@@ -507,6 +507,10 @@ bool Transaction::keeps_digits(const rt::String& table, const rt::String& column
     return conn_->driver->keeps_digits(t, c, value);
 }
 
+std::string Transaction::real_as_read(const std::string& operand) const {
+    return IsConnected() ? conn_->driver->real_as_read(operand) : std::string();
+}
+
 Statement Transaction::prepare(const rt::String& sql) {
     note(sql);
     if (!check_connected()) return Statement();

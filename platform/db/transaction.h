@@ -508,6 +508,12 @@ public:
     // Runs nothing and leaves the status as it was.
     bool keeps_digits(const rt::String& table, const rt::String& column, const rt::Decimal& value);
 
+    // Where the connection's driver reads a real in fewer digits than the
+    // database holds it (SQLite through its ODBC driver: 15), SQL that gives
+    // `operand` (a column or a `?`, as written in a statement) as the driver
+    // reads it; "" where every real is read as held, and when not connected.
+    std::string real_as_read(const std::string& operand) const;
+
     // Sets the status directly (for an engine that reports its own errors,
     // e.g. a refused char(n) value at Update).
     void set_status(long sqlcode, long nrows = 0, const rt::String& errtext = "", long dbcode = 0);

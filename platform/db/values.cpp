@@ -364,9 +364,30 @@ bool to_bound(const Param& value, Bound& out, std::string& err) {
 
 std::string real_digits(double d) {
     if (!std::isfinite(d)) return std::string();
+    // The shortest significant digits ("1.7976931348623157e+308"), then
+    // written out around the point: zeros pad them, never the digits of
+    // the binary value (DBL_MAX is 17976931348623157 and 292 zeros).
     char b[40];
-    const auto [end, ec] = std::to_chars(b, b + sizeof b, d);
-    return ec == std::errc() ? std::string(b, end) : std::string();
+    const auto [end, ec] = std::to_chars(b, b + sizeof b, d, std::chars_format::scientific);
+    if (ec != std::errc()) return std::string();
+    const std::string_view s(b, static_cast<std::size_t>(end - b));
+    const std::size_t e = s.find('e');
+    const bool minus = s.front() == '-';
+    std::string digits;
+    for (char c : s.substr(minus ? 1 : 0, e - (minus ? 1 : 0)))
+        if (c != '.') digits += c;
+    const long power = std::strtol(std::string(s.substr(e + 1)).c_str(), nullptr, 10);
+    // The point stands after digit `at` (counted from the first).
+    const long at = power + 1;
+    std::string out = minus ? "-" : "";
+    if (at <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-at), '0') + digits;
+    } else if (static_cast<std::size_t>(at) >= digits.size()) {
+        out += digits + std::string(static_cast<std::size_t>(at) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(at)) + "." + digits.substr(static_cast<std::size_t>(at));
+    }
+    return out;
 }
 
 bool binds_as_integer(const rt::Decimal& v) {

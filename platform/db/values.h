@@ -43,9 +43,11 @@ bool fetch_row(const DriverStatement& st, const std::vector<Target>& into, std::
 // A host variable as the drivers bind it; false with `err` set when it
 // cannot be bound (an array, text that is not GBK).
 bool to_bound(const Param& value, Bound& out, std::string& err);
-// The shortest decimal text that reads back as `d` ("1.15", "1e+300"), as
-// a real is written to a database that reads it from text; "" for an
-// infinity or a NaN, which have no digits.
+// The shortest digits that read back as `d`, written without an exponent
+// ("1.15", "100000", "0.00000015"; 1e300 a 1 and 300 zeros), as a real is
+// written to a database that reads it from text: every column type reads
+// them, a whole-number column as a whole value, and a text column holds no
+// exponent; "" for an infinity or a NaN, which have no digits.
 std::string real_digits(double d);
 // Whether a decimal binds as a 64-bit integer (whole, no digits after the
 // point, within 64 bits); else it binds as the text of its digits.

@@ -66,6 +66,11 @@ std::size_t half_day_marker(std::string_view f, std::size_t i) {
     return 0;
 }
 
+std::size_t lone_half_day(std::string_view f, std::size_t i) {
+    auto is = [&](std::size_t at, char lower) { return at < f.size() && (f[at] == lower || f[at] == lower - 32); };
+    return (is(i, 'a') || is(i, 'p')) && is(i + 1, 'm') && !half_day_marker(f, i) ? 2 : 0;
+}
+
 bool twelve_hour(std::string_view f) {
     for (std::size_t i = 0; i < f.size(); i += gbk_char_size(f, i))
         if (half_day_marker(f, i)) return true;
@@ -81,8 +86,9 @@ namespace {
 // a format of a time alone), d (day likewise, names of the weekday for three
 // and four), h, s (one or two digits) and f (up to six digits of the
 // microseconds).  AM/PM, am/pm, A/P and a/p (in the letter case written)
-// write the half of the day, and the hours then count from 1 to 12.  Other
-// bytes, and letters whose part is missing, are copied.
+// write the half of the day, and the hours then count from 1 to 12; AM or PM
+// alone makes no pair and is copied.  Other bytes, and letters whose part
+// is missing, are copied.
 std::string format_dt(const Date* date, const Time* time, const std::string& f) {
     static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
@@ -93,7 +99,7 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
     // The next part letter at or after j (0 when none).
     auto next_part = [&](std::size_t j) {
         while (j < f.size()) {
-            if (const std::size_t marker = half_day_marker(f, j)) {
+            if (const std::size_t marker = std::max(half_day_marker(f, j), lone_half_day(f, j))) {
                 j += marker;
                 continue;
             }
@@ -120,6 +126,11 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
             if (time) out += time->hour() < 12 ? f.substr(i, half) : f.substr(i + half + 1, half);
             else out += f.substr(i, marker);
             i += marker;
+            continue;
+        }
+        if (const std::size_t lone = lone_half_day(f, i)) {
+            out += f.substr(i, lone);
+            i += lone;
             continue;
         }
         if (!is_part(lc)) {

@@ -79,6 +79,10 @@ String StringOf(const DateTime& v, const String& format);
 // The length of the half-day marker of a date or time format at byte i
 // (AM/PM or A/P in any letter case: 5 or 3), 0 when none starts there.
 std::size_t half_day_marker(std::string_view format, std::size_t i);
+// The length of the letters at byte i that name a half of the day without
+// making a pair (AM or PM, in any letter case, where no AM/PM starts: 2),
+// which a format shows as written; 0 when none starts there.
+std::size_t lone_half_day(std::string_view format, std::size_t i);
 // Whether a date or time format counts the hours 1 to 12 (it has a
 // half-day marker).
 bool twelve_hour(std::string_view format);

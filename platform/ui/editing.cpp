@@ -808,6 +808,31 @@ bool moment_of(const Layout& l, const std::string& t, const Moment& base, Moment
     return rt::Date::valid(m.y, m.mo, m.d) && rt::Time::valid(m.h, m.mi, m.s);
 }
 
+// A half-typed date or time read as its fields stand: a position left open
+// counts as 0 ("12:  :  " is 12:00:00, "12:3 :  " 12:30:00), a date field
+// nothing was typed into is `base`'s.  false when that makes no date and
+// time that exist.
+bool half_typed_moment(const Layout& l, std::string t, const Moment& base, Moment& m) {
+    for (const Span& f : l.fields) {
+        const bool date = f.kind == Field::Year4 || f.kind == Field::Year2 || f.kind == Field::Month || f.kind == Field::Day;
+        bool typed = false;
+        for (std::size_t k = 0; k < f.len; ++k) typed = typed || t[f.start + k] != kOpen;
+        if (!typed && date) {
+            Moment from = base;
+            std::string whole = t;
+            write_field(f, whole, f.kind == Field::Year4   ? from.y
+                                  : f.kind == Field::Year2 ? from.y % 100
+                                  : f.kind == Field::Month ? from.mo
+                                                           : from.d);
+            t = whole;
+            continue;
+        }
+        for (std::size_t k = 0; k < f.len; ++k)
+            if (t[f.start + k] == kOpen) t[f.start + k] = '0';
+    }
+    return moment_of(l, t, base, m);
+}
+
 std::string text_of(const Layout& l, const Moment& m) {
     std::string t = blank(l);
     for (const Span& f : l.fields) {
@@ -1169,9 +1194,12 @@ bool InputMask::spin(EditText& e, int direction, double increment, const std::st
         for (std::size_t i = 0; i < l.fields.size(); ++i)
             if (l.fields[i].start <= pos) fi = i;
         const Span& f = l.fields[fi];
+        // Whole, the text's own moment; half typed, what is typed with its
+        // blanks as 0; empty (or no moment at all), today and now.
         const Moment base = now_moment();
+        const std::string typed = positions_of(*this, l, e.text);
         Moment m;
-        if (!moment_of(l, positions_of(*this, l, e.text), base, m)) m = base;
+        if (!moment_of(l, typed, base, m) && !(any_typed(l, typed) && half_typed_moment(l, typed, base, m))) m = base;
         const double inc = std::isfinite(increment) ? std::clamp(std::fabs(increment), 1.0, 10000.0) : 1.0;
         const int k = (direction > 0 ? 1 : -1) * static_cast<int>(std::lround(inc));
         switch (f.kind) {

@@ -235,7 +235,10 @@ public:
     // One spin step (+1 up, -1 down): a number by `increment` within `range`
     // ("1~12"), the field of a date or time mask under the caret (or where
     // the selection starts), wrapping within the field, within `range` when
-    // it holds two dates or times; an empty date or time steps from the
+    // it holds two dates or times; a half-typed one steps from what is
+    // typed, each position left open counting as 0 and a date field left
+    // empty as today's ("12:  :  " Up over the minutes: 12:01:00); an empty
+    // date or time, or one that is no date or time at all, steps from the
     // application's today and now.  The stepped field ends selected.  false
     // when the text did not change.
     bool spin(EditText& e, int direction, double increment, const std::string& range) const;

@@ -112,6 +112,34 @@ const Shown kShown[] = {
     {"c_dec2", "0.00 EUR", "12.5", "12.50 EUR", kNone, true},
     {"c_long", "#,##0 pcs", "1234", "1,234 pcs", kNone, true},
     {"c_char", "@@@ x", "abc", "abc x", kNone, false},
+    // An '@' takes a whole character, a Chinese one too.
+    {"c_char", "@@@", "仓库一", "仓库一", kNone, false},
+    {"c_char", "@@", "仓库一", "仓库", kNone, false},
+    {"c_char", "@-@@@", "仓A库一", "仓-A库一", kNone, false},
+    {"c_char", "[red]@@@@@@", "仓库", "仓库", kRed, false},
+    // Quoted text and a character after a backslash are a number format's
+    // literals: shown without their quotes and backslash, never codes (a
+    // quoted or escaped 0, #, point, comma or %, and a ';' inside quotes).
+    {"c_long", "#,##0\" 件\"", "5", "5 件", kNone, true},
+    {"c_long", "#,##0\" 件\"", "12345", "12,345 件", kNone, true},
+    {"c_long", "0\\%", "5", "5%", kNone, true},
+    {"c_dec2", "0.00%", "0.05", "5.00%", kNone, true},
+    {"c_long", "0 \"pcs\"", "5", "5 pcs", kNone, true},
+    {"c_long", "\"No. \"0", "7", "No. 7", kNone, true},
+    {"c_long", "\"#\"0", "7", "#7", kNone, true},
+    {"c_long", "0\"0,.#%\"", "7", "70,.#%", kNone, true},
+    {"c_dec2", "#,##0.00\" E+00\"", "1234.5", "1,234.50 E+00", kNone, true},
+    {"c_long", "0\" a;b\";(0)", "-3", "(3)", kNone, true},
+    {"c_long", "0\" a;b\";(0)", "3", "3 a;b", kNone, true},
+    {"c_long", "[red]0\\ \\k\\g", "3", "3 kg", kRed, true},
+    {"c_long", "0;-0;\"零\";\"无\"", "0", "零", kNone, true},
+    {"c_long", "0;-0;\"零\";\"无\"", nullptr, "无", kNone, true},
+    // AM or PM without its other half makes no pair: shown as written,
+    // the hours of the whole day.
+    {"c_time", "hh:mm:ss AM", "13:05:09", "13:05:09 AM", kNone, true},
+    {"c_time", "hh:mm pm", "09:05:00", "09:05 pm", kNone, true},
+    {"c_time", "PM/AM hh:mm", "13:05:00", "PM/AM 13:05", kNone, true},
+    {"c_datetime", "yyyy-mm-dd hh:mm AM", "2024-05-01 13:05:00", "2024-05-01 13:05 AM", kNone, true},
 };
 
 // A value of a column of kKinds from its own text; null for nullptr.
@@ -154,6 +182,64 @@ TEST(FormatsOfEveryKind, EachValueShowsItsTextInItsColour) {
             EXPECT_TRUE(back->same(v)) << back->text();
         }
     }
+}
+
+// "[currency]" (an amount in the currency of the region's settings) is a
+// format the engine does not write: it is refused by name wherever a format
+// is given (Modify, the object's syntax, a create statement) and wherever
+// string() is given it, as a literal where the expression is made, as a
+// value where it is evaluated; a format expression that gives it shows the
+// value's own text.  A refusal changes nothing, and the amount's own
+// pattern is taken after it; quoted, "[currency]" is text like any other.
+TEST(FormatsRefused, CurrencyIsRefusedByName) {
+    rt::Application app;
+    dw::DataWindow d;
+    std::string err;
+    ASSERT_EQ(d.create(kKinds, &err), 1) << err;
+    d.InsertRow(0);
+    ASSERT_EQ(d.SetItem(1, "c_dec2", Value::string("1234.5")), 1);
+    ASSERT_EQ(d.SetItem(1, "c_char", Value::string("[currency]")), 1);
+    ASSERT_EQ(d.modify("c_dec2.format='#,##0.00'"), "");
+    for (const char* f : {"[currency]", "[CURRENCY]#,##0.00", "#,##0.00;[Currency]", "[red][currency]0.00"}) {
+        SCOPED_TRACE(f);
+        const std::string r = d.modify(std::string("c_dec2.format='") + f + "'");
+        EXPECT_NE(r.find("names [currency], which is not supported"), std::string::npos) << r;
+        EXPECT_EQ(d.describe("c_dec2.format"), "#,##0.00");
+        EXPECT_EQ(d.column_display(3, 1), "1,234.50");
+    }
+    ASSERT_EQ(d.modify("c_dec2.format='\"[currency] \"#,##0.00'"), "");
+    EXPECT_EQ(d.column_display(3, 1), "[currency] 1,234.50");
+    // string(): a literal where the expression is made, a value where it is
+    // evaluated.
+    EXPECT_EQ(d.evaluate("string(c_dec2, '[currency]')", 1), "!");
+    EXPECT_EQ(d.SetFilter("string(c_dec2, '[currency]') <> ''"), -1);
+    std::string r = d.modify("create compute(band=detail expression=\"string(c_dec2, '[currency]')\" x=\"0\" "
+                             "y=\"0\" height=\"60\" width=\"200\" name=c_money)");
+    EXPECT_NE(r.find("names [currency]"), std::string::npos) << r;
+    EXPECT_EQ(d.describe("c_money.name"), "!");
+    EXPECT_EQ(d.evaluate("string(c_dec2, c_char)", 1), "!");
+    EXPECT_EQ(d.evaluate("string(c_dec2, '#,##0.0')", 1), "1,234.5");
+    // A create statement and the object's own syntax.
+    r = d.modify("create compute(band=detail expression=\"c_dec2\" format=\"[currency]\" x=\"0\" y=\"0\" "
+                 "height=\"60\" width=\"200\" name=c_money)");
+    EXPECT_NE(r.find("names [currency]"), std::string::npos) << r;
+    EXPECT_EQ(d.describe("c_money.name"), "!");
+    dw::DataWindow other;
+    EXPECT_EQ(other.create("release 9; datawindow(style=grid) table(column=(type=decimal(2) name=amt)) "
+                           "column(band=detail id=1 x=0 y=0 width=100 height=60 format=\"[currency]\" name=amt)",
+                           &err),
+              -1);
+    EXPECT_NE(err.find("names [currency]"), std::string::npos) << err;
+    // A format expression that gives it: the value's own text.
+    ASSERT_EQ(d.modify("c_dec2.format='#,##0.00~tif(c_dec2 > 1000, \"[currency]\", \"0.0\")'"), "");
+    EXPECT_EQ(d.column_display(3, 1), "1234.5");
+    // The path goes on: the amount's own pattern.
+    ASSERT_EQ(d.modify("c_dec2.format='$#,##0.00'"), "");
+    EXPECT_EQ(d.column_display(3, 1), "$1,234.50");
+    ASSERT_EQ(d.modify("create compute(band=detail expression=\"string(c_dec2, '$#,##0')\" x=\"0\" y=\"0\" "
+                       "height=\"60\" width=\"200\" name=c_money)"),
+              "");
+    EXPECT_EQ(d.evaluate("c_money", 1), "$1,235");
 }
 
 // A format given as a default and an expression: Modify and the object's
@@ -210,7 +296,8 @@ TEST(FormatExpressions, EachRowShowsItsOwnFormat) {
 // --- under the user's hands ------------------------------------------------
 
 // Amounts shown as a percent in the rows of kind "p" and as money in the
-// others, dates in red, times of day on the twelve-hour clock and a note.
+// others, dates in red, times of day on the twelve-hour clock and a note of
+// at most four characters.
 const char* const kAmounts = R"SYN(release 9;
 datawindow(style=grid units=0 color=16777215 )
 header(height=76 color="15780518" )
@@ -232,7 +319,7 @@ column(band=detail id=2 tabsequence=20 x="150" y="4" height="68" width="400" ali
 column(band=detail id=3 tabsequence=30 x="550" y="4" height="68" width="400" format="[red]yyyy-mm-dd" name=day )
 column(band=detail id=4 tabsequence=40 x="950" y="4" height="68" width="300" format="h:mm am/pm" name=at )
 column(band=detail id=5 tabsequence=50 x="1250" y="4" height="68" width="350" format="0.00E+00" name=big )
-column(band=detail id=6 tabsequence=60 x="1600" y="4" height="68" width="300" name=note )
+column(band=detail id=6 tabsequence=60 x="1600" y="4" height="68" width="300" format="@@@@" name=note )
 )SYN";
 
 class W : public ui::Window {
@@ -255,9 +342,10 @@ protected:
             const char* day;
             const char* at;
             const char* big;
-        } rows[] = {{"p", "0.0725", "2024-05-01", "13:05:00", "1234.5"},
-                    {"n", "1234.5", "2024-12-31", "00:30:00", "-0.02"},
-                    {"n", "-20", "2025-01-02", "12:00:00", "0"}};
+            const char* note;
+        } rows[] = {{"p", "0.0725", "2024-05-01", "13:05:00", "1234.5", ""},
+                    {"n", "1234.5", "2024-12-31", "00:30:00", "-0.02", ""},
+                    {"n", "-20", "2025-01-02", "12:00:00", "0", "仓库一号仓"}};
         for (const auto& r : rows) {
             const long at = g->InsertRow(0).get();
             dw::DataWindow& d = g->core();
@@ -266,6 +354,7 @@ protected:
             d.SetItem(at, "day", Value::string(r.day));
             d.SetItem(at, "at", Value::string(r.at));
             d.SetItem(at, "big", Value::string(r.big));
+            if (*r.note) d.SetItem(at, "note", Value::string(r.note));
         }
         g->ResetUpdate();
         g->SetFocus();
@@ -326,7 +415,10 @@ TEST_F(FormatsOnScreen, EachRowShowsAndTakesItsOwnFormat) {
     EXPECT_EQ(shown(2, "at"), "12:30 am");
     EXPECT_EQ(shown(1, "big"), "1.23E+03");
     EXPECT_EQ(shown(2, "big"), "-2.00E-02");
+    EXPECT_EQ(shown(3, "note"), "仓库一号");  // four whole characters
     const std::string picture = g->core().render_text();
+    EXPECT_NE(picture.find("仓库一号"), std::string::npos) << picture;
+    EXPECT_EQ(picture.find("仓库一号仓"), std::string::npos) << picture;
     EXPECT_EQ(picture.find("[red]"), std::string::npos) << picture;
     EXPECT_EQ(picture.find("~t"), std::string::npos) << picture;
 
@@ -386,6 +478,23 @@ TEST_F(FormatsOnScreen, EachRowShowsAndTakesItsOwnFormat) {
     user.press(Tab);
     EXPECT_EQ(boxes(), std::vector<std::string>{});
     EXPECT_EQ(item(3, "big"), "250");
+    // Quoted text of a number format is typed as shown, or left out.
+    ASSERT_EQ(g->Modify("big.format='#,##0\" 件\"'").str(), "");
+    EXPECT_EQ(shown(3, "big"), "250 件");
+    click(3, 1400);
+    g->SelectText(1, 100);
+    user.type("1,250 件");
+    EXPECT_TRUE(ui::write_png(cycle(), rt::String::from_utf8(::testing::TempDir() + "dw_formats_typing_quoted.png")));
+    user.press(Tab);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(item(3, "big"), "1250");
+    EXPECT_EQ(shown(3, "big"), "1,250 件");
+    click(3, 1400);
+    g->SelectText(1, 100);
+    user.type("75");
+    user.press(Tab);
+    EXPECT_EQ(item(3, "big"), "75");
+    EXPECT_EQ(shown(3, "big"), "75 件");
     const gfx::Surface after = cycle();
     EXPECT_TRUE(ui::write_png(after, rt::String::from_utf8(::testing::TempDir() + "dw_formats_typed.png")));
     EXPECT_GT(ink(after, 150, 550, 1, blue), 5);
@@ -474,6 +583,9 @@ TEST_F(FormatsOnScreen, PrintedAsShown) {
     const std::string text = outside::run("pdftotext -layout '" + file + "' -");
     for (const char* want : {"7.25%", "1,234.50", "(20.00)", "2024-05-01", "1:05 pm", "12:30 am", "1.23E+03", "-2.00E-02"})
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    // The note's four whole characters, never half of the fifth.
+    EXPECT_NE(text.find(rt::String("仓库一号").to_utf8()), std::string::npos) << text;
+    EXPECT_EQ(text.find(rt::String("仓库一号仓").to_utf8()), std::string::npos) << text;
     EXPECT_EQ(text.find("red"), std::string::npos) << text;
     EXPECT_EQ(text.find("if("), std::string::npos) << text;
     const auto page = outside::pdf_page_picture(file, 1, 96);

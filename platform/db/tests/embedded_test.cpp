@@ -1,5 +1,11 @@
 // Embedded statements: singleton SELECT INTO, DML with host variables,
 // EXECUTE IMMEDIATE, value conversions.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
 #include "platform/db/tests/db_fixture.h"
 
 namespace {
@@ -188,31 +194,32 @@ TEST_F(DbTest, NumbersBeyondAHostVariablesRangeAreRefused) {
     EXPECT_EQ(r.get(), 2.5f);
 }
 
-// A real host variable is written as the shortest decimal that reads back
-// as it (1.15 as 1.15, never 1.1499999999999999): a numeric column of a
-// server holds those very digits and a text column that text, every column
+// A real host variable is written as the fewest plain digits that read back
+// as it (1.15 as 1.15, never 1.1499999999999999; 1e-5 as 0.00001, never
+// 1e-05): a numeric column of a server holds those very digits and a text
+// column that text (a long one: 1e300 has 301 digits), every column
 // of a number type reads back the same real, and the same variable finds
 // its row again through INSERT, UPDATE and DELETE.  SQLite holds the real
 // itself (in a text column, the text SQLite writes for it).
-TEST_F(DbTest, ARealIsWrittenAsTheShortestDigitsThatReadBackAsIt) {
+TEST_F(DbTest, ARealIsWrittenAsTheFewestDigitsThatReadBackAsIt) {
     ASSERT_EQ(sqlca.ExecuteImmediate(rt::String(db::testdb::ddl(
-                  "CREATE TABLE r (id integer PRIMARY KEY, num numeric, dbl real, txt varchar(40))"))),
+                  "CREATE TABLE r (id integer PRIMARY KEY, num numeric, dbl real, txt varchar(400))"))),
               0)
         << sqlca.SQLErrText();
     struct Case {
         double value;
         const char* digits;  // as a server's numeric column holds it
-        const char* text;    // as its varchar column holds it
+        std::string text;    // as its varchar column holds it
     } cases[] = {
         {1.15, "1.15", "1.15"},
         {0.1 + 0.2, "0.30000000000000004", "0.30000000000000004"},
         {-2.675, "-2.675", "-2.675"},
         {123456.789, "123456.789", "123456.789"},
-        {1e-5, "0.00001", "1e-05"},
-        {1e300, nullptr, "1e+300"},
-        {-1.5e-300, nullptr, "-1.5e-300"},
-        {1.7976931348623157e308, nullptr, "1.7976931348623157e+308"},
-        {4.9406564584124654e-324, nullptr, "5e-324"},
+        {1e-5, "0.00001", "0.00001"},
+        {1e300, nullptr, "1" + std::string(300, '0')},
+        {-1.5e-300, nullptr, "-0." + std::string(299, '0') + "15"},
+        {1.7976931348623157e308, nullptr, "17976931348623157" + std::string(292, '0')},
+        {4.9406564584124654e-324, nullptr, "0." + std::string(323, '0') + "5"},
     };
     const bool server = dbtest::on_server();
     std::int32_t id = 0;
@@ -248,6 +255,135 @@ TEST_F(DbTest, ARealIsWrittenAsTheShortestDigitsThatReadBackAsIt) {
         const rt::Double v(c.value);
         ASSERT_EQ(sqlca.ExecuteSQL("DELETE FROM r WHERE num = ? AND dbl = ?", {v, v}), 0) << sqlca.SQLErrText();
         EXPECT_EQ(sqlca.SQLNRows(), 1) << c.text;
+    }
+}
+
+// A real host variable reaches a server in plain digits, never in exponent
+// form: the fewest that read back as it (100000 as 100000, 1.5e-7 as
+// 0.00000015, DBL_MAX in its 309 digits).  So a whole real goes into an
+// integer or bigint column, a text column holds those digits, and every
+// column of a number type holds the value (a single-precision one its own
+// nearest value); what a column cannot take (a fraction in a whole-number
+// column, a number beyond its range) fails with the server's own error and
+// stores nothing.  Each value written by INSERT and by UPDATE finds its row
+// through SELECT INTO ... WHERE column = the variable.  SQLite is given the
+// real itself and takes it into every column: a whole one into an integer
+// column as a whole number, into a text column as SQLite's own text of it.
+TEST_F(DbTest, ARealReachesEveryColumnInPlainDigits) {
+    ASSERT_EQ(sqlca.ExecuteImmediate("CREATE TABLE w (id integer PRIMARY KEY, i integer, b bigint, n numeric, r real, "
+                                     "v varchar(400))"),
+              0)
+        << sqlca.SQLErrText();
+    ASSERT_EQ(sqlca.Commit(), 0);
+    const double kMax = std::numeric_limits<double>::max(), kNormal = std::numeric_limits<double>::min(),
+                 kDenormal = std::numeric_limits<double>::denorm_min();
+    const std::string max_digits = "17976931348623157" + std::string(292, '0');
+    struct Case {
+        double value;
+        std::string digits;  // as the server is given it
+    } const cases[] = {
+        {100000, "100000"},
+        {200000, "200000"},
+        {1e6, "1000000"},
+        {5e6, "5000000"},
+        {-100000, "-100000"},
+        {2147483647, "2147483647"},
+        {2147483648.0, "2147483648"},
+        {1e15, "1000000000000000"},
+        {1e16, "10000000000000000"},
+        {1e22, "10000000000000000000000"},
+        {1.5e-7, "0.00000015"},
+        {-1.5e-7, "-0.00000015"},
+        {1e-5, "0.00001"},
+        {0.1, "0.1"},
+        {2.5, "2.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {kMax, max_digits},
+        {-kMax, "-" + max_digits},
+        {kNormal, "0." + std::string(307, '0') + "22250738585072014"},
+        {kDenormal, "0." + std::string(323, '0') + "5"},
+        {-0.0, "-0"},
+    };
+    const bool server = dbtest::on_server();
+    // What a column refuses on a server ("" where it takes the value).
+    auto refusal = [](const Case& c, const std::string& column) -> std::string {
+        const bool whole = std::trunc(c.value) == c.value;
+        if (column == "i") {
+            if (!whole) return "invalid input syntax for type integer";
+            if (std::fabs(c.value) > 2147483647) return "out of range for type integer";
+        } else if (column == "b") {
+            if (!whole) return "invalid input syntax for type bigint";
+            if (std::fabs(c.value) >= 9223372036854775808.0) return "out of range for type bigint";
+        } else if (column == "r") {
+            const float f = std::strtof(c.digits.c_str(), nullptr);
+            if (std::isinf(f) || (f == 0 && c.value != 0)) return "out of range for type real";
+        }
+        return "";
+    };
+    std::int32_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digits.substr(0, 40));
+        const rt::Double v(c.value);
+        for (const std::string column : {"i", "b", "n", "r", "v"}) {
+            SCOPED_TRACE(column);
+            const std::string refused = server ? refusal(c, column) : "";
+            ++id;
+            const rt::String insert("INSERT INTO w (id, " + column + ") VALUES (?, ?)");
+            const int code = sqlca.ExecuteSQL(insert, {rt::Long(id), v});
+            if (!refused.empty()) {
+                EXPECT_EQ(code, -1);
+                EXPECT_NE(sqlca.SQLErrText().str().find(refused), std::string::npos) << sqlca.SQLErrText();
+                sqlca.Rollback();
+                rt::Long n;
+                ASSERT_EQ(sqlca.SelectInto("SELECT count(*) FROM w WHERE id = ?", {rt::Long(id)}, {&n}), 0);
+                EXPECT_EQ(n.get(), 0);
+                continue;
+            }
+            ASSERT_EQ(code, 0) << sqlca.SQLErrText();
+            ASSERT_EQ(sqlca.Commit(), 0) << sqlca.SQLErrText();
+            // As the column holds it: a number column as a real (a
+            // single-precision one its nearest value, read by its own
+            // digits) and, on a server, as the digits given; a text column as
+            // those digits on a server, as SQLite's own text of the real on
+            // SQLite (15 digits, which DBL_MAX's overflow as a number).
+            rt::Double number;
+            rt::String text;
+            if (column == "v") {
+                ASSERT_EQ(sqlca.SelectInto("SELECT v FROM w WHERE id = ?", {rt::Long(id)}, {&text}), 0)
+                    << sqlca.SQLErrText();
+                rt::String sqlite_text;
+                if (!server) {
+                    ASSERT_EQ(sqlca.SelectInto("SELECT CAST(? AS TEXT)", {v}, {&sqlite_text}), 0);
+                }
+                EXPECT_EQ(text.str(), server ? c.digits : sqlite_text.str());
+            } else {
+                const rt::String select("SELECT " + column + ", " + column + " FROM w WHERE id = ?");
+                ASSERT_EQ(sqlca.SelectInto(select, {rt::Long(id)}, {&number, &text}), 0) << sqlca.SQLErrText();
+                if (column == "r" && server) {
+                    char single[32];
+                    const auto end = std::to_chars(single, single + sizeof single,
+                                                   std::strtof(c.digits.c_str(), nullptr), std::chars_format::scientific)
+                                         .ptr;
+                    EXPECT_EQ(number.get(), std::strtod(std::string(single, end).c_str(), nullptr));
+                } else {
+                    EXPECT_EQ(number.get(), c.value);
+                }
+                if (server && column != "r") {
+                    EXPECT_EQ(text.str(), c.digits == "-0" ? "0" : c.digits);
+                }
+            }
+            // Written again by UPDATE, and found by the variable.
+            const rt::String update("UPDATE w SET " + column + " = ? WHERE id = ?");
+            ASSERT_EQ(sqlca.ExecuteSQL(update, {v, rt::Long(id)}), 0) << sqlca.SQLErrText();
+            EXPECT_EQ(sqlca.SQLNRows(), 1);
+            ASSERT_EQ(sqlca.Commit(), 0) << sqlca.SQLErrText();
+            rt::Long found;
+            const rt::String where("SELECT id FROM w WHERE " + column + " = ?");
+            ASSERT_EQ(sqlca.SelectInto(where, {v}, {&found}), 0) << sqlca.SQLErrText();
+            EXPECT_EQ(found.get(), id);
+            ASSERT_EQ(sqlca.ExecuteSQL("DELETE FROM w WHERE id = ?", {rt::Long(id)}), 0) << sqlca.SQLErrText();
+            ASSERT_EQ(sqlca.Commit(), 0) << sqlca.SQLErrText();
+        }
     }
 }
 
