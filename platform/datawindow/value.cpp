@@ -751,17 +751,25 @@ std::string format_number(const Value& v, std::string_view f, std::int32_t& colo
 
 // A date or time format with its named parts spelled out ("[shortdate]
 // [time]" is "yyyy-mm-dd hh:mm:ss"); [general] as the value's kind writes it.
+// Quoted text and a character after a backslash stay as written.
 std::string spelled_out(std::string_view src, Kind kind) {
     std::string expanded;
     for (std::size_t i = 0; i < src.size();) {
-        if (starts_ci(src, i, "[shortdate]")) { expanded += "yyyy-mm-dd"; i += 11; }
+        if (const std::size_t literal = rt::format_literal(src, i)) {
+            expanded += src.substr(i, literal);
+            i += literal;
+        } else if (starts_ci(src, i, "[shortdate]")) { expanded += "yyyy-mm-dd"; i += 11; }
         else if (starts_ci(src, i, "[date]")) { expanded += "yyyy-mm-dd"; i += 6; }
         else if (starts_ci(src, i, "[longdate]")) { expanded += "dddd, mmmm d, yyyy"; i += 10; }
         else if (starts_ci(src, i, "[time]")) { expanded += "hh:mm:ss"; i += 6; }
         else if (starts_ci(src, i, "[general]")) {
             expanded += kind == Kind::Time ? "hh:mm:ss" : (kind == Kind::Date ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss");
             i += 9;
-        } else { expanded += src[i]; ++i; }
+        } else {
+            const std::size_t n = rt::gbk_char_size(src, i);
+            expanded += src.substr(i, n);
+            i += n;
+        }
     }
     return expanded;
 }
@@ -924,7 +932,8 @@ std::optional<Value> read_number(std::string_view text, std::string_view format,
 // (platform/runtime/builtins.cpp) writes: yyyy four digits, mm and m, dd
 // and d, hh and h, ss and s one or two digits, mmm and mmmm the month's
 // name, ddd and dddd the weekday's (which must be the date's), f the
-// microseconds; every other byte as written.  A two-digit year is no one
+// microseconds; quoted text and a character after a backslash as they are
+// shown; every other byte as written.  A two-digit year is no one
 // year, and a date format needs its year, month and day; a time missing
 // from the text is midnight, its missing minutes and seconds 0.
 std::optional<Value> read_moment(std::string_view text, std::string_view format, const ColType& t) {
@@ -937,8 +946,9 @@ std::optional<Value> read_moment(std::string_view text, std::string_view format,
     auto is_part = [](char lc) { return lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f'; };
     auto next_part = [&](std::size_t j) {
         while (j < f.size()) {
-            if (const std::size_t marker = std::max(rt::half_day_marker(f, j), rt::lone_half_day(f, j))) {
-                j += marker;
+            if (const std::size_t skip =
+                    std::max({rt::format_literal(f, j), rt::half_day_marker(f, j), rt::lone_half_day(f, j)})) {
+                j += skip;
                 continue;
             }
             if (is_part(lower(f[j]))) return lower(f[j]);
@@ -974,6 +984,13 @@ std::optional<Value> read_moment(std::string_view text, std::string_view format,
     char previous = '\0';
     for (std::size_t i = 0; i < f.size();) {
         const char lc = lower(f[i]);
+        std::string_view literal;
+        if (const std::size_t n = rt::format_literal(f, i, &literal)) {
+            if (!rt::istarts_with(text.substr(at), literal)) return std::nullopt;
+            at += literal.size();
+            i += n;
+            continue;
+        }
         if (const std::size_t marker = rt::half_day_marker(f, i)) {
             // "am" or "pm" (or "a" or "p") in any letter case.
             const std::size_t w = marker == 5 ? 2 : 1;
@@ -1060,8 +1077,10 @@ std::optional<Value> read_formatted(std::string_view text, std::string_view form
     if (t.is_temporal()) {
         // A date's format: the value's section; the second one is the
         // null's (each after its colour).
-        const std::size_t semi = format.find(';');
-        if (semi != std::string_view::npos && rt::iequals(rt::trim(section_of(format.substr(semi + 1)).f), s)) return Value();
+        const std::size_t semi = next_semicolon(format);
+        if (semi != std::string_view::npos &&
+            rt::iequals(rt::trim(codes_of(section_of(format.substr(semi + 1)).f).shown), s))
+            return Value();
         return read_moment(s, section_of(format.substr(0, semi)).f, t);
     }
     return std::nullopt;
@@ -1097,12 +1116,14 @@ std::string format_value(const Value& v, std::string_view format, std::int32_t* 
             section_colour = s[3].colour;
             return codes_of(s[3].f).shown;
         }
-        // A date's or a text's: the second, after its colour.
-        const std::size_t semi = format.find(';');
-        if (semi == std::string_view::npos || format.find('@') != std::string_view::npos) return "";
+        // A date's or a text's: the second, after its colour (a ';' in
+        // quoted text is text).
+        if (format.find('@') != std::string_view::npos) return "";
+        const std::size_t semi = next_semicolon(format);
+        if (semi == std::string_view::npos) return "";
         const Section null = section_of(format.substr(semi + 1));
         section_colour = null.colour;
-        return std::string(null.f);
+        return codes_of(null.f).shown;
     }
     if (v.is_number()) {
         std::string f = lower_ascii(format);
@@ -1110,14 +1131,14 @@ std::string format_value(const Value& v, std::string_view format, std::int32_t* 
         return format_number(v, format, section_colour);
     }
     // A date, time or text format: its first section, after its colour.
-    const Section used = section_of(format.substr(0, format.find(';')));
+    const bool temporal = v.kind() == Kind::Date || v.kind() == Kind::Time || v.kind() == Kind::DateTime;
+    const Section used = section_of(format.substr(0, temporal ? next_semicolon(format) : format.find(';')));
     const std::string f = lower_ascii(used.f);
     if (f.empty() || f == "[general]") {
         section_colour = format.empty() ? -1 : used.colour;
         return v.text();
     }
     section_colour = used.colour;
-    bool temporal = v.kind() == Kind::Date || v.kind() == Kind::Time || v.kind() == Kind::DateTime;
     if (temporal) {
         // Named parts may be combined: "[shortdate] [time]".
         const rt::String spelled(spelled_out(used.f, v.kind()));

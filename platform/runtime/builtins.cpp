@@ -47,11 +47,36 @@ std::string two(int v) {
     return b;
 }
 
+}  // namespace
+
+std::size_t format_literal(std::string_view f, std::size_t i, std::string_view* shown) {
+    std::string_view text;
+    std::size_t n = 0;
+    if (i < f.size() && f[i] == '"') {
+        const std::size_t end = f.find('"', i + 1);
+        text = f.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1);
+        n = end == std::string_view::npos ? f.size() - i : end + 1 - i;
+    } else if (i + 1 < f.size() && f[i] == '\\') {
+        text = f.substr(i + 1, gbk_char_size(f, i + 1));
+        n = 1 + text.size();
+    }
+    if (n && shown) *shown = text;
+    return n;
+}
+
+namespace {
+
 bool has_date_letters(const std::string& f) {
-    // By characters: the second byte of a double-byte one may be a letter.
-    for (std::size_t i = 0; i < f.size(); i += gbk_char_size(f, i)) {
+    // By characters: the second byte of a double-byte one may be a letter;
+    // quoted text and a character after a backslash are no parts.
+    for (std::size_t i = 0; i < f.size();) {
+        if (const std::size_t literal = format_literal(f, i)) {
+            i += literal;
+            continue;
+        }
         const char c = f[i];
         if (c == 'y' || c == 'Y' || c == 'd' || c == 'D') return true;
+        i += gbk_char_size(f, i);
     }
     return false;
 }
@@ -72,8 +97,14 @@ std::size_t lone_half_day(std::string_view f, std::size_t i) {
 }
 
 bool twelve_hour(std::string_view f) {
-    for (std::size_t i = 0; i < f.size(); i += gbk_char_size(f, i))
+    for (std::size_t i = 0; i < f.size();) {
+        if (const std::size_t literal = format_literal(f, i)) {
+            i += literal;
+            continue;
+        }
         if (half_day_marker(f, i)) return true;
+        i += gbk_char_size(f, i);
+    }
     return false;
 }
 
@@ -87,8 +118,9 @@ namespace {
 // and four), h, s (one or two digits) and f (up to six digits of the
 // microseconds).  AM/PM, am/pm, A/P and a/p (in the letter case written)
 // write the half of the day, and the hours then count from 1 to 12; AM or PM
-// alone makes no pair and is copied.  Other bytes, and letters whose part
-// is missing, are copied.
+// alone makes no pair and is copied.  "Quoted text" and the character after
+// a backslash are shown without their quotes and backslash.  Other bytes,
+// and letters whose part is missing, are copied.
 std::string format_dt(const Date* date, const Time* time, const std::string& f) {
     static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
@@ -99,8 +131,9 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
     // The next part letter at or after j (0 when none).
     auto next_part = [&](std::size_t j) {
         while (j < f.size()) {
-            if (const std::size_t marker = std::max(half_day_marker(f, j), lone_half_day(f, j))) {
-                j += marker;
+            if (const std::size_t skip =
+                    std::max({format_literal(f, j), half_day_marker(f, j), lone_half_day(f, j)})) {
+                j += skip;
                 continue;
             }
             if (is_part(lower(f[j]))) return lower(f[j]);
@@ -115,6 +148,12 @@ std::string format_dt(const Date* date, const Time* time, const std::string& f) 
     while (i < f.size()) {
         const char c = f[i];
         const char lc = lower(c);
+        std::string_view literal;
+        if (const std::size_t n = format_literal(f, i, &literal)) {
+            out += literal;
+            i += n;
+            continue;
+        }
         if (gbk_char_size(f, i) == 2) {
             out += f.substr(i, 2);
             i += 2;

@@ -69,9 +69,11 @@ String StringOf(const DateTime& v); // "yyyy-mm-dd hh:mm:ss"
 // abbreviated, day), hh h ss s, fff (microseconds, 1 to 6 digits), AM/PM,
 // am/pm, A/P and a/p (the half of the day in the letter case written; hh and
 // h then count the hours 1 to 12: "h:mm am/pm" writes 13:05 as "1:05 pm");
-// other bytes are copied.  A date written with time parts shows 00:00:00; a time
-// written with date parts shows today (the application's clock), so a time's
-// "yyyy-mm-dd hh:mm:ss" is today at that time.  The DataWindow engine's
+// "quoted text" and a character after a backslash are shown as written,
+// without their quotes and backslash; other bytes are copied.  A date
+// written with time parts shows 00:00:00; a time written with date parts
+// shows today (the application's clock), so a time's "yyyy-mm-dd hh:mm:ss"
+// is today at that time.  The DataWindow engine's
 // String(value, format) is this one.
 String StringOf(const Date& v, const String& format);
 String StringOf(const Time& v, const String& format);
@@ -86,6 +88,11 @@ std::size_t lone_half_day(std::string_view format, std::size_t i);
 // Whether a date or time format counts the hours 1 to 12 (it has a
 // half-day marker).
 bool twelve_hour(std::string_view format);
+// The length of the literal at byte i of a date or time format: "quoted
+// text" (to its closing quote, or to the end where none closes it) or a
+// backslash and the character after it; 0 where none starts there.  What it
+// shows, without its quotes or backslash, goes to `shown`.
+std::size_t format_literal(std::string_view format, std::size_t i, std::string_view* shown = nullptr);
 
 // ---- conversions from text ----------------------------------------------
 // Optional sign and digits, blanks around allowed; anything else (and a

@@ -134,6 +134,22 @@ const Shown kShown[] = {
     {"c_long", "[red]0\\ \\k\\g", "3", "3 kg", kRed, true},
     {"c_long", "0;-0;\"零\";\"无\"", "0", "零", kNone, true},
     {"c_long", "0;-0;\"零\";\"无\"", nullptr, "无", kNone, true},
+    // ... and a date or time format's: a quoted or escaped letter is no part
+    // (no month, no minutes before it, no date in a time's format, no half of
+    // the day), a ';' inside quotes no section, a named part inside quotes
+    // text; the null's section shows its text without quotes.
+    {"c_date", "yyyy\"年\"mm\"月\"dd\"日\"", "2024-05-01", "2024年05月01日", kNone, true},
+    {"c_date", "yyyy\"y\"mm\\d dd", "2024-05-01", "2024y05d 01", kNone, true},
+    {"c_date", "mm\"s\"/dd/yyyy", "2024-05-01", "05s/01/2024", kNone, true},
+    {"c_date", "yyyy\";\"mm\";\"dd", "2024-05-01", "2024;05;01", kNone, true},
+    {"c_date", "\"[shortdate] \"dd/mm/yyyy", "2024-05-01", "[shortdate] 01/05/2024", kNone, true},
+    {"c_date", "yyyy-mm-dd;\"无日期\"", nullptr, "无日期", kNone, true},
+    {"c_date", "[red]yyyy-mm-dd;[blue]\"(none; yet)\"", nullptr, "(none; yet)", kBlue, true},
+    {"c_time", "\"day \"hh:mm:ss", "13:05:09", "day 13:05:09", kNone, true},
+    {"c_time", "hh:mm:ss \"am/pm\"", "13:05:09", "13:05:09 am/pm", kNone, true},
+    {"c_time", "hh\\hmm\"m\"", "13:05:09", "13h05m", kNone, false},
+    {"c_datetime", "yyyy-mm-dd\" at \"hh:mm:ss", "2024-05-01 13:05:09", "2024-05-01 at 13:05:09", kNone, true},
+    {"c_datetime", "yyyy\"", "2024-05-01 13:05:09", "2024", kNone, false},
     // AM or PM without its other half makes no pair: shown as written,
     // the hours of the whole day.
     {"c_time", "hh:mm:ss AM", "13:05:09", "13:05:09 AM", kNone, true},

@@ -117,6 +117,16 @@ const Case kCases[] = {
     {"time", "h:mm am/pm", "1:05 xm", kNone},
     {"time", "h:mm a/p", "1:05 p", "13:05:00"},
     {"datetime", "mm/dd/yyyy hh:mm AM/PM", "05/01/2024 11:30 PM", "2024-05-01 23:30:00"},
+    // Quoted text and a character after a backslash are typed as shown.
+    {"date", "yyyy\"年\"mm\"月\"dd\"日\"", "2024年05月01日", "2024-05-01"},
+    {"date", "yyyy\"年\"mm\"月\"dd\"日\"", "2024\"年\"05\"月\"01\"日\"", kNone},
+    {"date", "yyyy\"y\"mm\\d dd", "2024y05d 01", "2024-05-01"},
+    {"date", "mm\"s\"/dd/yyyy", "05s/01/2024", "2024-05-01"},
+    {"date", "mm\"s\"/dd/yyyy", "05/01/2024", kNone},
+    {"time", "hh\\hmm\"m\"", "13h05m", "13:05:00"},
+    {"time", "h:mm \"am/pm\"", "1:05 am/pm", "01:05:00"},
+    {"time", "h:mm \"am/pm\"", "1:05 pm", kNone},
+    {"datetime", "yyyy-mm-dd\" at \"hh:mm", "2024-05-01 at 13:05", "2024-05-01 13:05:00"},
     // A colour section is no part of the text.
     {"date", "[red]yyyy-mm-dd", "2024-05-01", "2024-05-01"},
     {"date", "[red]yyyy-mm-dd", "[re1]2024-05-01", kNone},
@@ -177,10 +187,12 @@ TEST(FormattedText, WhatAFormatWritesReadsBackUnchanged) {
     }
     // Each value through the formats that write all of it.
     const char* const dates[] = {"yyyy年mm月dd日", "dd/mm/yyyy", "[shortdate]", "dddd, mmmm d, yyyy", "d-mmm-yyyy",
-                                 "[red]yyyy-mm-dd", "[BLUE]dd/mm/yyyy;[red]none"};
+                                 "[red]yyyy-mm-dd", "[BLUE]dd/mm/yyyy;[red]none", "\"day \"d\" of \"mmmm\\, yyyy"};
     const char* const datetimes[] = {"mm/dd/yyyy hh:mm:ss", "[shortdate] [time]", "yyyy年m月d日 h时m分s秒",
-                                     "mm/dd/yyyy h:mm:ss AM/PM", "[green]yyyy-mm-dd hh:mm:ss a/p"};
-    const char* const times[] = {"hh:mm:ss", "h时m分s秒", "[time]", "h:mm:ss am/pm", "[Red]hh:mm:ss A/P"};
+                                     "mm/dd/yyyy h:mm:ss AM/PM", "[green]yyyy-mm-dd hh:mm:ss a/p",
+                                     "yyyy\"y\"mm\"m\"dd\"d\" hh\"h\"mm\"m\"ss\"s\""};
+    const char* const times[] = {"hh:mm:ss", "h时m分s秒", "[time]", "h:mm:ss am/pm", "[Red]hh:mm:ss A/P",
+                                 "hh\\hmm\\mss\\s"};
     const struct {
         const char* type;
         const char* value;

@@ -62,6 +62,36 @@ TEST(Dates, TimesAndDateTimes) {
     EXPECT_TRUE(DateTimeOf(Date(2026, 1, 1), Time::null()).is_null());
 }
 
+// Quoted text and the character after a backslash are shown without their
+// quotes and backslash and are never parts: a quoted d makes no format of a
+// date, a quoted s no minutes of the m before it, a quoted am/pm no
+// twelve-hour time.  A quote that does not close runs to the end; a lone
+// backslash at the end is shown.
+TEST(Dates, QuotedAndEscapedTextIsShownAsText) {
+    Application app;  // the manual clock: 2026-01-05 09:00:00
+    const DateTime dt(Date(2024, 5, 1), Time(13, 5, 9));
+    const struct {
+        const char* format;
+        const char* want;
+    } cases[] = {
+        {"yyyy\"年\"mm\"月\"dd\"日\"", "2024年05月01日"},
+        {"yyyy\"y\"mm\\d dd", "2024y05d 01"},
+        {"mm\"s\" dd", "05s 01"},
+        {"hh\"h\"mm\"m\"", "13h05m"},
+        {"hh:mm \"am/pm\"", "13:05 am/pm"},
+        {"\"hh\" hh", "hh 13"},
+        {"yyyy\\年", "2024年"},
+        {"\\\"yyyy\\\"", "\"2024\""},
+        {"yyyy\"-mm", "2024-mm"},
+        {"yyyy\\", "2024\\"},
+        {"\"\"yyyy", "2024"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringOf(dt, c.format), String(c.want)) << c.format;
+    // A time's format whose only date letters are quoted writes no date.
+    EXPECT_EQ(StringOf(Time(13, 5, 9), "\"day \"hh:mm\\y"), String("day 13:05y"));
+    EXPECT_EQ(StringOf(Time(13, 5, 9), "\"d\"d hh:mm"), String("d5 13:05"));
+}
+
 TEST(Dates, DatePartsOfATimeAreTodayAndTimePartsOfADateMidnight) {
     Application app;  // the manual clock: 2026-01-05 09:00:00
     const Time t(13, 45, 7);
