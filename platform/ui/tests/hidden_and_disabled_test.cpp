@@ -606,6 +606,32 @@ TEST_F(Shows, AHiddenPageTakesNoTypingAndItsButtonsNoEnterOrEsc) {
     EXPECT_EQ(w->cancels, 1);
 }
 
+// A script that gives the focus into the second page while that page is
+// hidden, or shown but disabled: the edit there keeps it only while the
+// script runs; then the next tab stop that takes it has it, and typing and
+// Tab work on.
+TEST_F(Shows, AFocusGivenIntoAHiddenOrDisabledPageMovesOnWhenTheScriptEnds) {
+    for (bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "disabled" : "hidden");
+        auto w = ui::OpenNew<w_pages>();
+        w->uo_2->Move(20, 700);
+        if (disabled) {
+            w->uo_2->Show();
+            w->uo_2->set_enabled(false);
+        }
+        w->cb_ok->on("clicked", [&] { w->sle_b->SetFocus(); });
+        ASSERT_EQ(user.screen().focus(), w->sle_a);
+        user.press(kEnter);  // 确定
+        EXPECT_EQ(user.screen().focus(), w->sle_a);  // round to the first stop that takes it
+        user.type("q");
+        user.press(kTab);
+        EXPECT_EQ(w->sle_a->Text.str(), "q");
+        EXPECT_EQ(w->sle_b->Text.str(), "");
+        EXPECT_EQ(user.screen().focus(), w->cb_ok);
+        ui::Close(w.get());
+    }
+}
+
 // A tree and a list that a timer hides, with an edit after them.
 class w_lists : public ui::Window {
 public:
