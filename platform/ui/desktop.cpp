@@ -350,8 +350,18 @@ void Desktop::settle_focus(Control& c) {
     for (Control* next : w->tab_stops_after(f)) {
         rt::Ref<Control> to(next);
         if (!holder.valid() || holder->focus_.get() != was.get()) return;
-        if (to.valid() && to->holds_focus() && to->SetFocus() == 1 && holder.valid() && holder->focus_.get() == to.get())
+        if (!to.valid() || !to->holds_focus() || to->SetFocus() != 1 || !holder.valid()) continue;
+        if (holder->focus_.get() == to.get()) return;
+        // The field's losefocus script took the focus back (a value it
+        // refuses, kept to be mended): its edit has ended once, as at a
+        // click elsewhere, and is not ended again, box and all, for each
+        // stop and round; the focus goes on without it.
+        if (holder->focus_.get() == was.get() && was.valid() && !was->holds_focus() && to.valid() &&
+            to->holds_focus()) {
+            holder->focus_ = rt::Ref<Control>(to.get());
+            to->focus_gained();
             return;
+        }
     }
     if (holder.valid() && was.valid() && holder->focus_.get() == was.get()) {
         holder->focus_ = {};

@@ -632,6 +632,41 @@ TEST_F(Shows, AFocusGivenIntoAHiddenOrDisabledPageMovesOnWhenTheScriptEnds) {
     }
 }
 
+// The first page's edit checks what it holds as it loses the focus, and
+// keeps the focus when the text is wrong (a box says so); after a few boxes
+// it gives up, so that a loop ends.
+class w_checked_pages : public w_pages {
+public:
+    int checks = 0;
+    w_checked_pages() {
+        sle_a->on("losefocus", [this] {
+            ++checks;
+            if (sle_a->Text.str() != "错" || checks > 5) return;
+            rt::MessageBox("提示", "编号不对");
+            sle_a->SetFocus();
+        });
+    }
+};
+
+TEST_F(Shows, AnEditThatKeepsTheFocusWhenHiddenWithAWrongTextAsksOnce) {
+    auto w = ui::OpenNew<w_checked_pages>();
+    ASSERT_EQ(user.screen().focus(), w->sle_a);
+    user.type("错");
+    const std::size_t journal = user.journal().size();
+    EXPECT_TRUE(user.choose_menu(*w, {"视图(V)", "第二页(2)"}));
+    std::size_t boxes = 0;
+    for (std::size_t i = journal; i < user.journal().size(); ++i)
+        boxes += user.journal()[i].kind == ui::JournalEntry::Kind::MessageBox;
+    EXPECT_EQ(boxes, 1u);
+    EXPECT_EQ(w->checks, 1);
+    // The page that shows takes the keys; the hidden edit keeps its text.
+    EXPECT_EQ(user.screen().focus(), w->sle_b);
+    user.type("2");
+    EXPECT_EQ(w->sle_b->Text.str(), "2");
+    EXPECT_EQ(w->sle_a->Text.str(), "错");
+    ui::Close(w.get());
+}
+
 // A tree and a list that a timer hides, with an edit after them.
 class w_lists : public ui::Window {
 public:
