@@ -374,8 +374,9 @@ void Desktop::settle_window(Window& w) {
     Window* a = active_.get();
     if (a && !a->is_open()) a = nullptr;
     if (w.is_shown()) {
-        // Shown: it takes the activation when no window shown has it.
-        if ((a && a->is_shown()) || blocked(&w)) return;
+        // Shown: it takes the activation when no window that shows has it
+        // (one minimized takes no keys either), unless it is minimized too.
+        if ((a && a->shows()) || (a && a->is_shown() && !w.shows()) || blocked(&w)) return;
         Window* to = &w;
         if (w.type == WindowType::MDI || w.type == WindowType::MDIHelp) {
             const std::vector<Window*> v = windows();

@@ -222,6 +222,32 @@ TEST_F(Shows, AWindowClosedToTheTrayLeavesTheKeysToTheWindowTheUserSees) {
     EXPECT_FALSE(tray.valid());
 }
 
+// The other window minimized to the taskbar is active and takes no keys:
+// the window the program brings back from the tray takes them.
+TEST_F(Shows, AWindowShownWhileTheActiveOneIsMinimizedTakesTheKeys) {
+    auto tray = ui::OpenNew<w_tray>();
+    auto seen = ui::OpenNew<w_seen>();
+    seen->MinBox = true;
+    app.dispatch([&] { tray->Hide(); });
+    ASSERT_EQ(user.screen().active_window(), seen.get());
+    user.minimize_box(*seen);
+    ASSERT_EQ(user.screen().focus(), nullptr);
+    const int activations = tray->activations;
+    app.dispatch([&] { tray->Show(); });
+    EXPECT_EQ(user.screen().active_window(), tray.get());
+    EXPECT_EQ(tray->activations, activations + 1);
+    EXPECT_EQ(user.screen().focus(), tray->sle_1);
+    user.type("k");
+    user.press(kEnter);
+    EXPECT_EQ(tray->sle_1->Text.str(), "k");
+    EXPECT_EQ(tray->saves, 1);
+    EXPECT_EQ(seen->sle_1->Text.str(), "");
+    EXPECT_EQ(seen->oks, 0);
+    tray->to_tray = false;
+    ui::Close(tray.get());
+    ui::Close(seen.get());
+}
+
 // A find box over a document: 查找 (Default) counts a search and hides the
 // box; 关闭 (Cancel) closes it.
 class w_find : public ui::Window {
