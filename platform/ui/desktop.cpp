@@ -199,6 +199,10 @@ bool Desktop::move_keys(Window* to) {
     rt::Ref<Window> from = keys_;
     keys_ = {};
     const unsigned serial = activation_serial_;
+    // A menu bar that holds the keys (F10, Alt) lets them go with its window.
+    if (from.valid() && from.get() != to)
+        if (Window* bar = from->menu_bar_window(); bar && bar->menu_keys() && (!to || to->menu_bar_window() != bar))
+            bar->leave_menu_keys();
     if (from.valid() && from.get() != to)
         if (Control* f = from->GetFocus(); f && f->is_valid()) f->focus_lost();
     if (serial != activation_serial_) return false;

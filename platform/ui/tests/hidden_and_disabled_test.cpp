@@ -248,6 +248,39 @@ TEST_F(Shows, AWindowShownWhileTheActiveOneIsMinimizedTakesTheKeys) {
     ui::Close(seen.get());
 }
 
+// The tray window's menu bar: 文件(F) > 关于(A).
+class m_tray : public ui::Menu {
+public:
+    ui::MenuItem* m_file = add("m_file", "文件(&F)");
+    ui::MenuItem* m_about = m_file->add("m_about", "关于(&A)");
+};
+
+// F10 gave the menu bar the keys, then the program hid the window in the
+// tray: the bar lets them go, and the window brought back takes its keys in
+// its field and its default button, not in the menu.
+TEST_F(Shows, AMenuBarHoldingTheKeysLetsThemGoWhenItsWindowHides) {
+    auto seen = ui::OpenNew<w_seen>();
+    auto tray = ui::OpenNew<w_tray>();
+    int abouts = 0;
+    tray->ChangeMenu<m_tray>()->m_about->on("clicked", [&] { ++abouts; });
+    user.press(121);  // F10
+    ASSERT_TRUE(tray->menu_keys());
+    app.dispatch([&] { tray->Hide(); });
+    EXPECT_FALSE(tray->menu_keys());
+    app.dispatch([&] { tray->Show(); });
+    user.click(*tray->sle_1);
+    ASSERT_EQ(user.screen().focus(), tray->sle_1);
+    user.press('F');
+    user.press('A');
+    user.press(kEnter);
+    EXPECT_EQ(abouts, 0);
+    EXPECT_EQ(tray->saves, 1);
+    EXPECT_FALSE(tray->menu_keys());
+    tray->to_tray = false;
+    ui::Close(tray.get());
+    ui::Close(seen.get());
+}
+
 // A find box over a document: 查找 (Default) counts a search and hides the
 // box; 关闭 (Cancel) closes it.
 class w_find : public ui::Window {
