@@ -378,6 +378,12 @@ void Desktop::settle_window(Window& w) {
     Window* a = active_.get();
     if (a && !a->is_open()) a = nullptr;
     if (w.is_shown()) {
+        // Shown while it kept the activation (a response window does, over
+        // the windows it blocks): the keys it lost come back to it.
+        if (a == &w) {
+            if (w.shows()) window_state_changed(&w);
+            return;
+        }
         // Shown: it takes the activation when no window that shows has it
         // (one minimized takes no keys either), unless it is minimized too.
         if ((a && a->shows()) || (a && a->is_shown() && !w.shows()) || blocked(&w)) return;

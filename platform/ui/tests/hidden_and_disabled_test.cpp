@@ -522,6 +522,82 @@ TEST_F(Shows, HiddenAndShownAgainWithinOneScriptEndsAsItStarted) {
     ui::Close(other.get());
 }
 
+// A response window that its timer hides and, a tick later, shows again
+// (a progress box out of the way while it works), and the window that
+// opens it.
+class w_busy : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_ok = add<ui::CommandButton>("cb_ok");
+    int ticks = 0, oks = 0;
+    w_busy() {
+        type = ui::WindowType::Response;
+        set_size(1200, 600);
+        place(*sle_1, 10, 0, 0, 600, 90);
+        place(*cb_ok, 20, 0, 200, 300, 100);
+        cb_ok->Default = true;
+        cb_ok->on("clicked", [this] {
+            ++oks;
+            ui::Close(this);
+        });
+    }
+
+protected:
+    rt::EventResult timer() override {
+        if (++ticks == 1) Hide();
+        else Show();
+        return rt::no_value;
+    }
+};
+
+class w_busy_owner : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_open = add<ui::CommandButton>("cb_open");
+    w_busy_owner() {
+        set_size(1600, 800);
+        place(*sle_1, 10, 0, 0, 600, 90);
+        place(*cb_open, 20, 0, 200, 300, 100);
+        cb_open->on("clicked", [this] { ui::OpenNew<w_busy>(this); });
+    }
+};
+
+TEST_F(Shows, AResponseWindowHiddenAndShownAgainGetsItsFocusBack) {
+    auto w = ui::OpenNew<w_busy_owner>();
+    bool ran = false;
+    user.when_opens("w_busy", [&](ui::Window& win) {
+        ran = true;
+        auto& d = static_cast<w_busy&>(win);
+        tell_focus(*d.sle_1);
+        told.clear();
+        ASSERT_EQ(ui::Timer(1, d).get(), 1);
+        user.advance(1000);
+        // Hidden, it keeps the activation from the window it blocks, and
+        // nothing takes the keys.
+        ASSERT_FALSE(d.Visible());
+        EXPECT_EQ(told, std::vector<std::string>{"sle_1-"});
+        user.type("x");
+        user.press(kEnter);
+        EXPECT_EQ(w->sle_1->Text.str(), "");
+        EXPECT_EQ(d.oks, 0);
+        // Shown again, its edit is told it has the focus back, and the keys
+        // are its own.
+        user.advance(1000);
+        d.Timer(0);
+        ASSERT_TRUE(d.Visible());
+        EXPECT_EQ(user.screen().active_window(), &d);
+        EXPECT_EQ(told, (std::vector<std::string>{"sle_1-", "sle_1+"}));
+        user.type("a");
+        EXPECT_EQ(d.sle_1->Text.str(), "a");
+        user.press(kEnter);
+        EXPECT_EQ(d.oks, 1);
+        if (d.is_open()) ui::Close(&d);
+    });
+    user.click(*w->cb_open);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(user.screen().active_window(), w.get());
+}
+
 // --- controls -------------------------------------------------------------------------
 
 // A button that hides itself (隐藏), between two edits, with 确定 (Default)
