@@ -343,7 +343,7 @@ rt::Integer Control::SetFocus() {
     if (is_valid() && w->focus_.get() == this) focus_gained();
     // A control that does not show, or lies in a disabled holder, keeps the
     // focus only while the script that gave it runs.
-    if (is_valid() && !holds_focus()) desktop().note_shown_change(*this);
+    if (is_valid() && w->focus_.get() == this && !holds_focus()) desktop().note_lent_focus(*this);
     return 1;
 }
 

@@ -312,6 +312,11 @@ void Desktop::note_shown_change(WindowObject& o) {
     shown_changes_.push_back(ShownChange{rt::Ref<WindowObject>(o), level});
 }
 
+void Desktop::note_lent_focus(Control& c) {
+    lent_ = rt::Ref<Control>(c);
+    note_shown_change(c);
+}
+
 void Desktop::settle(int level) {
     // Settling runs scripts (losefocus, getfocus, activate, a refused value's
     // box) that may hide or disable more: those are settled too, a few
@@ -342,10 +347,24 @@ void Desktop::settle_focus(Control& c) {
     Window* w = c.window();
     if (!w || !w->is_open()) return;
     Control* f = w->GetFocus();
+    const bool lent = f && lent_.get() == f;
+    if (lent_.get() == &c || lent) lent_ = {};
     if (!f) return;
     bool inside = false;
     for (const rt::PowerObject* o = f; o && !inside; o = o->GetParent()) inside = o == &c;
     if (!inside || f->holds_focus()) return;
+    if (lent) {
+        // Lent by a script, the focus goes on to the next tab stop that
+        // takes it, the control's edit untouched (it took no keys).
+        for (Control* next : w->tab_stops_after(f))
+            if (next->holds_focus()) {
+                w->focus_ = rt::Ref<Control>(next);
+                next->focus_gained();
+                return;
+            }
+        w->focus_ = {};
+        return;
+    }
     // As a click on the next control: the focus moves there first, so the
     // field loses it and ends its edit (a refused value shows its box and
     // stays in the field); then, none taking it, the window holds none.
