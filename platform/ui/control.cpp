@@ -341,9 +341,9 @@ rt::Integer Control::SetFocus() {
     w->focus_ = rt::Ref<Control>(this);
     if (old) old->focus_lost();
     if (is_valid() && w->focus_.get() == this) focus_gained();
-    // A control that does not show keeps the focus only while the script
-    // that gave it runs.
-    if (is_valid() && !shown_in_window()) desktop().note_shown_change(*this);
+    // A control that does not show, or lies in a disabled holder, keeps the
+    // focus only while the script that gave it runs.
+    if (is_valid() && w->focus_.get() == this && !holds_focus()) desktop().note_lent_focus(*this);
     return 1;
 }
 

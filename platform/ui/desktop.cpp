@@ -199,6 +199,10 @@ bool Desktop::move_keys(Window* to) {
     rt::Ref<Window> from = keys_;
     keys_ = {};
     const unsigned serial = activation_serial_;
+    // A menu bar that holds the keys (F10, Alt) lets them go with its window.
+    if (from.valid() && from.get() != to)
+        if (Window* bar = from->menu_bar_window(); bar && bar->menu_keys() && (!to || to->menu_bar_window() != bar))
+            bar->leave_menu_keys();
     if (from.valid() && from.get() != to)
         if (Control* f = from->GetFocus(); f && f->is_valid()) f->focus_lost();
     if (serial != activation_serial_) return false;
@@ -308,6 +312,11 @@ void Desktop::note_shown_change(WindowObject& o) {
     shown_changes_.push_back(ShownChange{rt::Ref<WindowObject>(o), level});
 }
 
+void Desktop::note_lent_focus(Control& c) {
+    lent_ = rt::Ref<Control>(c);
+    note_shown_change(c);
+}
+
 void Desktop::settle(int level) {
     // Settling runs scripts (losefocus, getfocus, activate, a refused value's
     // box) that may hide or disable more: those are settled too, a few
@@ -338,10 +347,24 @@ void Desktop::settle_focus(Control& c) {
     Window* w = c.window();
     if (!w || !w->is_open()) return;
     Control* f = w->GetFocus();
+    const bool lent = f && lent_.get() == f;
+    if (lent_.get() == &c || lent) lent_ = {};
     if (!f) return;
     bool inside = false;
     for (const rt::PowerObject* o = f; o && !inside; o = o->GetParent()) inside = o == &c;
     if (!inside || f->holds_focus()) return;
+    if (lent) {
+        // Lent by a script, the focus goes on to the next tab stop that
+        // takes it, the control's edit untouched (it took no keys).
+        for (Control* next : w->tab_stops_after(f))
+            if (next->holds_focus()) {
+                w->focus_ = rt::Ref<Control>(next);
+                next->focus_gained();
+                return;
+            }
+        w->focus_ = {};
+        return;
+    }
     // As a click on the next control: the focus moves there first, so the
     // field loses it and ends its edit (a refused value shows its box and
     // stays in the field); then, none taking it, the window holds none.
@@ -350,8 +373,18 @@ void Desktop::settle_focus(Control& c) {
     for (Control* next : w->tab_stops_after(f)) {
         rt::Ref<Control> to(next);
         if (!holder.valid() || holder->focus_.get() != was.get()) return;
-        if (to.valid() && to->holds_focus() && to->SetFocus() == 1 && holder.valid() && holder->focus_.get() == to.get())
+        if (!to.valid() || !to->holds_focus() || to->SetFocus() != 1 || !holder.valid()) continue;
+        if (holder->focus_.get() == to.get()) return;
+        // The field's losefocus script took the focus back (a value it
+        // refuses, kept to be mended): its edit has ended once, as at a
+        // click elsewhere, and is not ended again, box and all, for each
+        // stop and round; the focus goes on without it.
+        if (holder->focus_.get() == was.get() && was.valid() && !was->holds_focus() && to.valid() &&
+            to->holds_focus()) {
+            holder->focus_ = rt::Ref<Control>(to.get());
+            to->focus_gained();
             return;
+        }
     }
     if (holder.valid() && was.valid() && holder->focus_.get() == was.get()) {
         holder->focus_ = {};
@@ -364,8 +397,15 @@ void Desktop::settle_window(Window& w) {
     Window* a = active_.get();
     if (a && !a->is_open()) a = nullptr;
     if (w.is_shown()) {
-        // Shown: it takes the activation when no window shown has it.
-        if ((a && a->is_shown()) || blocked(&w)) return;
+        // Shown while it kept the activation (a response window does, over
+        // the windows it blocks): the keys it lost come back to it.
+        if (a == &w) {
+            if (w.shows()) window_state_changed(&w);
+            return;
+        }
+        // Shown: it takes the activation when no window that shows has it
+        // (one minimized takes no keys either), unless it is minimized too.
+        if ((a && a->shows()) || (a && a->is_shown() && !w.shows()) || blocked(&w)) return;
         Window* to = &w;
         if (w.type == WindowType::MDI || w.type == WindowType::MDIHelp) {
             const std::vector<Window*> v = windows();

@@ -224,6 +224,13 @@ public:
     // activation when no shown window has it (a frame gives it to its top
     // sheet), and never takes it from one that has.
     void note_shown_change(WindowObject& o);
+    // A script gave the focus to a control that does not hold it (hidden or
+    // disabled, it or a holder): the focus is only lent to it.  Unless it
+    // holds it when the script ends, the focus goes on without ending its
+    // edit, which took no keys (no losefocus): a field whose script takes
+    // the focus back for a refused value, even by a posted SetFocus, is not
+    // left over and over.
+    void note_lent_focus(Control& c);
     // Callbacks told when a window has opened (its open event done).
     using OpenObserver = std::function<void(Window&)>;
     int add_open_observer(OpenObserver f) {
@@ -362,6 +369,7 @@ private:
         int level;
     };
     std::vector<ShownChange> shown_changes_;
+    rt::Ref<Control> lent_;  // the control a script lent the focus to
 
     // Moves the keys from the window that holds them to `to`: the focused
     // control of the one that had them loses the focus.  False when a

@@ -44,10 +44,23 @@ column(band=detail id=2 tabsequence=20 x="20" y="120" height="68" width="200" na
 class View : public ui::DataWindowControl {
 public:
     Lines events;
+    int errors = 0;            // itemerror
+    bool keeps_focus = false;  // losefocus keeps the focus while the text is refused
+    bool posts_focus = false;  // the same by a posted SetFocus (a few times at most)
+    int posted = 0;
 
 protected:
     rt::EventResult itemchanged(long row, dw::DWObject* dwo, const rt::String& data) override {
         events.push_back(std::to_string(row) + " " + dwo->Name().str() + "=" + data.str());
+        return rt::no_value;
+    }
+    rt::EventResult itemerror(long, dw::DWObject*, const rt::String&) override {
+        ++errors;
+        return rt::no_value;
+    }
+    rt::EventResult losefocus() override {
+        if (keeps_focus && AcceptText().get() < 0) SetFocus();
+        if (posts_focus && AcceptText().get() < 0 && ++posted < 10) Post([this] { SetFocus(); });
         return rt::no_value;
     }
 };
@@ -105,6 +118,34 @@ protected:
         std::size_t n = 0;
         for (const ui::JournalEntry& e : user.journal()) n += e.kind == ui::JournalEntry::Kind::MessageBox;
         return n;
+    }
+
+    // "x" typed into the list's qty, refused, then the switch to the record
+    // view and back.
+    void asks_once_at_the_switch() {
+        View& list = *w->dw_list;
+        View& record = *w->dw_record;
+        user.type("x");
+        const std::size_t before = boxes();
+        EXPECT_TRUE(user.choose_menu(*w, {"视图(V)", "记录(R)"}));
+        EXPECT_EQ(boxes(), before + 1);
+        EXPECT_EQ(list.errors, 1);
+        EXPECT_EQ(ui::GetFocus(), &record);
+        user.type("2");
+        user.press(kTab);
+        EXPECT_EQ(qty(record), "12");
+        EXPECT_EQ(list.GetText().str(), "1x");
+        EXPECT_EQ(qty(list), "1");
+        EXPECT_TRUE(list.events.empty());
+        EXPECT_TRUE(user.choose_menu(*w, {"视图(V)", "列表(L)"}));
+        ASSERT_EQ(ui::GetFocus(), &list);
+        EXPECT_EQ(list.GetText().str(), "1x");
+        user.press(kBackspace);
+        user.type("3");
+        user.press(kTab);
+        EXPECT_EQ(qty(list), "13");
+        EXPECT_EQ(list.events, (Lines{"1 qty=13"}));
+        EXPECT_EQ(boxes(), before + 1);
     }
 
     rt::Application app;
@@ -165,6 +206,20 @@ TEST_F(HiddenView, AValueRefusedAtTheSwitchIsKeptInTheListToBeMended) {
     user.press(kTab);
     EXPECT_EQ(qty(list), "13");
     EXPECT_EQ(list.events, (Lines{"1 qty=13"}));
+}
+
+// A list whose losefocus keeps the focus while its text is refused
+// (AcceptText, then SetFocus, or a posted SetFocus, as many windows do): at
+// the switch the box comes once, the record view takes the keys, and the
+// refused text waits in the list to be mended.
+TEST_F(HiddenView, AListThatKeepsTheFocusOnARefusedValueAsksOnceAtTheSwitch) {
+    w->dw_list->keeps_focus = true;
+    asks_once_at_the_switch();
+}
+
+TEST_F(HiddenView, AListThatPostsSetFocusOnARefusedValueAsksOnceAtTheSwitch) {
+    w->dw_list->posts_focus = true;
+    asks_once_at_the_switch();
 }
 
 }  // namespace

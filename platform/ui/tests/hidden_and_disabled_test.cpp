@@ -31,6 +31,29 @@ void tell_focus(ui::Control& c) {
     c.on("losefocus", [name] { told.push_back(name + "-"); });
 }
 
+// Puts a control in its holder at (x, y), with its size and tab order.
+void place(ui::Control& c, int tab, int x, int y, int width, int height) {
+    c.TabOrder = tab;
+    c.Move(x, y);
+    c.Resize(width, height);
+}
+
+// Stacks controls one under another, 600 wide, in tab order 10, 20, ...
+void stack(std::initializer_list<ui::Control*> controls) {
+    int y = 20, tab = 10;
+    for (ui::Control* c : controls) {
+        place(*c, tab, 20, y, 600, 90);
+        y += 120;
+        tab += 10;
+    }
+}
+
+// A way for the user to press a control.
+struct Way {
+    const char* name;
+    std::function<void()> press;
+};
+
 class Shows : public ::testing::Test {
 protected:
     rt::Application app;
@@ -46,6 +69,19 @@ protected:
         user.key_down(kCtrl);
         user.press(key, rt::kCtrlFlag);
         user.key_up(kCtrl);
+    }
+    // The window's timer runs once, a second from now, and stops.
+    void tick(ui::Window& w) {
+        ASSERT_EQ(ui::Timer(1, w).get(), 1);
+        user.advance(1000);
+        w.Timer(0);
+    }
+    // The message boxes in the journal from entry `from` on.
+    std::size_t boxes_since(std::size_t from) {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < user.journal().size(); ++i)
+            n += user.journal()[i].kind == ui::JournalEntry::Kind::MessageBox;
+        return n;
     }
     // The window as the paint cycle left it, to look at.
     void picture(ui::Window& w, const std::string& png) {
@@ -68,13 +104,10 @@ public:
         Title = "仓库";
         set_size(1600, 800);
         set_position(100, 100);
-        sle_1->TabOrder = 10;
-        sle_1->Resize(800, 90);
-        cb_save->TabOrder = 20;
+        place(*sle_1, 10, 0, 0, 800, 90);
+        place(*cb_save, 20, 0, 200, 400, 100);
         cb_save->Text = "保存(&S)";
         cb_save->Default = true;
-        cb_save->Move(0, 200);
-        cb_save->Resize(400, 100);
         cb_save->on("clicked", [this] { ++saves; });
     }
 
@@ -102,18 +135,13 @@ public:
         Title = "另一个";
         set_size(1600, 800);
         set_position(1000, 600);
-        sle_1->TabOrder = 10;
-        sle_1->Resize(800, 90);
-        cb_ok->TabOrder = 20;
+        place(*sle_1, 10, 0, 0, 800, 90);
+        place(*cb_ok, 20, 0, 200, 400, 100);
         cb_ok->Text = "确定";
         cb_ok->Default = true;
-        cb_ok->Move(0, 200);
-        cb_ok->Resize(400, 100);
-        cb_cancel->TabOrder = 30;
+        place(*cb_cancel, 30, 500, 200, 400, 100);
         cb_cancel->Text = "取消";
         cb_cancel->Cancel = true;
-        cb_cancel->Move(500, 200);
-        cb_cancel->Resize(400, 100);
         cb_ok->on("clicked", [this] { ++oks; });
         cb_cancel->on("clicked", [this] { ++cancels; });
     }
@@ -194,6 +222,65 @@ TEST_F(Shows, AWindowClosedToTheTrayLeavesTheKeysToTheWindowTheUserSees) {
     EXPECT_FALSE(tray.valid());
 }
 
+// The other window minimized to the taskbar is active and takes no keys:
+// the window the program brings back from the tray takes them.
+TEST_F(Shows, AWindowShownWhileTheActiveOneIsMinimizedTakesTheKeys) {
+    auto tray = ui::OpenNew<w_tray>();
+    auto seen = ui::OpenNew<w_seen>();
+    seen->MinBox = true;
+    app.dispatch([&] { tray->Hide(); });
+    ASSERT_EQ(user.screen().active_window(), seen.get());
+    user.minimize_box(*seen);
+    ASSERT_EQ(user.screen().focus(), nullptr);
+    const int activations = tray->activations;
+    app.dispatch([&] { tray->Show(); });
+    EXPECT_EQ(user.screen().active_window(), tray.get());
+    EXPECT_EQ(tray->activations, activations + 1);
+    EXPECT_EQ(user.screen().focus(), tray->sle_1);
+    user.type("k");
+    user.press(kEnter);
+    EXPECT_EQ(tray->sle_1->Text.str(), "k");
+    EXPECT_EQ(tray->saves, 1);
+    EXPECT_EQ(seen->sle_1->Text.str(), "");
+    EXPECT_EQ(seen->oks, 0);
+    tray->to_tray = false;
+    ui::Close(tray.get());
+    ui::Close(seen.get());
+}
+
+// The tray window's menu bar: 文件(F) > 关于(A).
+class m_tray : public ui::Menu {
+public:
+    ui::MenuItem* m_file = add("m_file", "文件(&F)");
+    ui::MenuItem* m_about = m_file->add("m_about", "关于(&A)");
+};
+
+// F10 gave the menu bar the keys, then the program hid the window in the
+// tray: the bar lets them go, and the window brought back takes its keys in
+// its field and its default button, not in the menu.
+TEST_F(Shows, AMenuBarHoldingTheKeysLetsThemGoWhenItsWindowHides) {
+    auto seen = ui::OpenNew<w_seen>();
+    auto tray = ui::OpenNew<w_tray>();
+    int abouts = 0;
+    tray->ChangeMenu<m_tray>()->m_about->on("clicked", [&] { ++abouts; });
+    user.press(121);  // F10
+    ASSERT_TRUE(tray->menu_keys());
+    app.dispatch([&] { tray->Hide(); });
+    EXPECT_FALSE(tray->menu_keys());
+    app.dispatch([&] { tray->Show(); });
+    user.click(*tray->sle_1);
+    ASSERT_EQ(user.screen().focus(), tray->sle_1);
+    user.press('F');
+    user.press('A');
+    user.press(kEnter);
+    EXPECT_EQ(abouts, 0);
+    EXPECT_EQ(tray->saves, 1);
+    EXPECT_FALSE(tray->menu_keys());
+    tray->to_tray = false;
+    ui::Close(tray.get());
+    ui::Close(seen.get());
+}
+
 // A find box over a document: 查找 (Default) counts a search and hides the
 // box; 关闭 (Cancel) closes it.
 class w_find : public ui::Window {
@@ -207,18 +294,13 @@ public:
         Title = "查找";
         set_size(1400, 500);
         set_position(600, 300);
-        sle_what->TabOrder = 10;
-        sle_what->Resize(800, 90);
-        cb_find->TabOrder = 20;
+        place(*sle_what, 10, 0, 0, 800, 90);
+        place(*cb_find, 20, 0, 200, 300, 100);
         cb_find->Text = "查找";
         cb_find->Default = true;
-        cb_find->Move(0, 200);
-        cb_find->Resize(300, 100);
-        cb_close->TabOrder = 30;
+        place(*cb_close, 30, 400, 200, 300, 100);
         cb_close->Text = "关闭";
         cb_close->Cancel = true;
-        cb_close->Move(400, 200);
-        cb_close->Resize(300, 100);
         cb_find->on("clicked", [this] {
             ++finds;
             Hide();
@@ -240,12 +322,9 @@ public:
     w_doc() {
         Title = "文档";
         set_size(2400, 1400);
-        sle_text->TabOrder = 10;
-        sle_text->Resize(1600, 90);
-        cb_find->TabOrder = 20;
+        place(*sle_text, 10, 0, 0, 1600, 90);
+        place(*cb_find, 20, 0, 200, 400, 100);
         cb_find->Text = "查找(&F)";
-        cb_find->Move(0, 200);
-        cb_find->Resize(400, 100);
         cb_find->on("clicked", [this] {
             if (find.valid()) find->Show();
         });
@@ -307,8 +386,7 @@ public:
     ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
     w_page() {
         set_size(1400, 800);
-        sle_1->TabOrder = 10;
-        sle_1->Resize(600, 90);
+        place(*sle_1, 10, 0, 0, 600, 90);
     }
 };
 
@@ -402,11 +480,8 @@ public:
     bool disable = false;
     w_blink() {
         set_size(1400, 800);
-        sle_1->TabOrder = 10;
-        sle_1->Resize(600, 90);
-        sle_2->TabOrder = 20;
-        sle_2->Move(0, 200);
-        sle_2->Resize(600, 90);
+        place(*sle_1, 10, 0, 0, 600, 90);
+        place(*sle_2, 20, 0, 200, 600, 90);
     }
 
 protected:
@@ -436,9 +511,7 @@ TEST_F(Shows, HiddenAndShownAgainWithinOneScriptEndsAsItStarted) {
         SCOPED_TRACE(disable ? "disabled too" : "hidden");
         told.clear();
         w->disable = disable;
-        ASSERT_EQ(ui::Timer(1, *w).get(), 1);
-        user.advance(1000);
-        w->Timer(0);
+        tick(*w);
         EXPECT_EQ(told, (std::vector<std::string>{"tick"}));
         EXPECT_EQ(user.screen().active_window(), w.get());
         EXPECT_EQ(user.screen().focus(), w->sle_1);
@@ -447,6 +520,82 @@ TEST_F(Shows, HiddenAndShownAgainWithinOneScriptEndsAsItStarted) {
     EXPECT_EQ(w->sle_1->Text.str(), "a");
     ui::Close(w.get());
     ui::Close(other.get());
+}
+
+// A response window that its timer hides and, a tick later, shows again
+// (a progress box out of the way while it works), and the window that
+// opens it.
+class w_busy : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_ok = add<ui::CommandButton>("cb_ok");
+    int ticks = 0, oks = 0;
+    w_busy() {
+        type = ui::WindowType::Response;
+        set_size(1200, 600);
+        place(*sle_1, 10, 0, 0, 600, 90);
+        place(*cb_ok, 20, 0, 200, 300, 100);
+        cb_ok->Default = true;
+        cb_ok->on("clicked", [this] {
+            ++oks;
+            ui::Close(this);
+        });
+    }
+
+protected:
+    rt::EventResult timer() override {
+        if (++ticks == 1) Hide();
+        else Show();
+        return rt::no_value;
+    }
+};
+
+class w_busy_owner : public ui::Window {
+public:
+    ui::SingleLineEdit* sle_1 = add<ui::SingleLineEdit>("sle_1");
+    ui::CommandButton* cb_open = add<ui::CommandButton>("cb_open");
+    w_busy_owner() {
+        set_size(1600, 800);
+        place(*sle_1, 10, 0, 0, 600, 90);
+        place(*cb_open, 20, 0, 200, 300, 100);
+        cb_open->on("clicked", [this] { ui::OpenNew<w_busy>(this); });
+    }
+};
+
+TEST_F(Shows, AResponseWindowHiddenAndShownAgainGetsItsFocusBack) {
+    auto w = ui::OpenNew<w_busy_owner>();
+    bool ran = false;
+    user.when_opens("w_busy", [&](ui::Window& win) {
+        ran = true;
+        auto& d = static_cast<w_busy&>(win);
+        tell_focus(*d.sle_1);
+        told.clear();
+        ASSERT_EQ(ui::Timer(1, d).get(), 1);
+        user.advance(1000);
+        // Hidden, it keeps the activation from the window it blocks, and
+        // nothing takes the keys.
+        ASSERT_FALSE(d.Visible());
+        EXPECT_EQ(told, std::vector<std::string>{"sle_1-"});
+        user.type("x");
+        user.press(kEnter);
+        EXPECT_EQ(w->sle_1->Text.str(), "");
+        EXPECT_EQ(d.oks, 0);
+        // Shown again, its edit is told it has the focus back, and the keys
+        // are its own.
+        user.advance(1000);
+        d.Timer(0);
+        ASSERT_TRUE(d.Visible());
+        EXPECT_EQ(user.screen().active_window(), &d);
+        EXPECT_EQ(told, (std::vector<std::string>{"sle_1-", "sle_1+"}));
+        user.type("a");
+        EXPECT_EQ(d.sle_1->Text.str(), "a");
+        user.press(kEnter);
+        EXPECT_EQ(d.oks, 1);
+        if (d.is_open()) ui::Close(&d);
+    });
+    user.click(*w->cb_open);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(user.screen().active_window(), w.get());
 }
 
 // --- controls -------------------------------------------------------------------------
@@ -463,14 +612,7 @@ public:
     int hides = 0, oks = 0, cancels = 0;
     w_hider() {
         set_size(2000, 1000);
-        int y = 20, tab = 10;
-        for (ui::Control* c : std::initializer_list<ui::Control*>{sle_1, cb_hide, sle_2, cb_ok, cb_cancel}) {
-            c->TabOrder = tab;
-            c->Move(20, y);
-            c->Resize(600, 90);
-            y += 120;
-            tab += 10;
-        }
+        stack({sle_1, cb_hide, sle_2, cb_ok, cb_cancel});
         cb_hide->Text = "隐藏(&H)";
         cb_ok->Text = "确定";
         cb_ok->Default = true;
@@ -487,10 +629,6 @@ public:
 
 TEST_F(Shows, AButtonThatHidesItselfHandsTheFocusToTheNextTabStop) {
     auto w = ui::OpenNew<w_hider>();
-    struct Way {
-        const char* name;
-        std::function<void()> press;
-    };
     const Way ways[] = {
         {"Space", [&] { user.press(kSpace); }},
         {"Enter", [&] { user.press(kEnter); }},
@@ -554,18 +692,12 @@ public:
         }
         uo_1->TabOrder = 10;
         uo_2->TabOrder = 20;
-        sle_a->TabOrder = 10;
-        sle_a->Resize(800, 90);
-        cb_ok->TabOrder = 20;
+        place(*sle_a, 10, 0, 0, 800, 90);
+        place(*cb_ok, 20, 0, 200, 300, 100);
         cb_ok->Default = true;
-        cb_ok->Move(0, 200);
-        cb_ok->Resize(300, 100);
-        cb_cancel->TabOrder = 30;
+        place(*cb_cancel, 30, 400, 200, 300, 100);
         cb_cancel->Cancel = true;
-        cb_cancel->Move(400, 200);
-        cb_cancel->Resize(300, 100);
-        sle_b->TabOrder = 10;
-        sle_b->Resize(800, 90);
+        place(*sle_b, 10, 0, 0, 800, 90);
         uo_2->Hide();
         cb_ok->on("clicked", [this] { ++oks; });
         cb_cancel->on("clicked", [this] { ++cancels; });
@@ -606,6 +738,64 @@ TEST_F(Shows, AHiddenPageTakesNoTypingAndItsButtonsNoEnterOrEsc) {
     EXPECT_EQ(w->cancels, 1);
 }
 
+// A script that gives the focus into the second page while that page is
+// hidden, or shown but disabled: the edit there keeps it only while the
+// script runs; then the next tab stop that takes it has it, and typing and
+// Tab work on.
+TEST_F(Shows, AFocusGivenIntoAHiddenOrDisabledPageMovesOnWhenTheScriptEnds) {
+    for (bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "disabled" : "hidden");
+        auto w = ui::OpenNew<w_pages>();
+        w->uo_2->Move(20, 700);
+        if (disabled) {
+            w->uo_2->Show();
+            w->uo_2->set_enabled(false);
+        }
+        w->cb_ok->on("clicked", [&] { w->sle_b->SetFocus(); });
+        ASSERT_EQ(user.screen().focus(), w->sle_a);
+        user.press(kEnter);  // 确定
+        EXPECT_EQ(user.screen().focus(), w->sle_a);  // round to the first stop that takes it
+        user.type("q");
+        user.press(kTab);
+        EXPECT_EQ(w->sle_a->Text.str(), "q");
+        EXPECT_EQ(w->sle_b->Text.str(), "");
+        EXPECT_EQ(user.screen().focus(), w->cb_ok);
+        ui::Close(w.get());
+    }
+}
+
+// The first page's edit checks what it holds as it loses the focus, and
+// keeps the focus when the text is wrong (a box says so); after a few boxes
+// it gives up, so that a loop ends.
+class w_checked_pages : public w_pages {
+public:
+    int checks = 0;
+    w_checked_pages() {
+        sle_a->on("losefocus", [this] {
+            ++checks;
+            if (sle_a->Text.str() != "错" || checks > 5) return;
+            rt::MessageBox("提示", "编号不对");
+            sle_a->SetFocus();
+        });
+    }
+};
+
+TEST_F(Shows, AnEditThatKeepsTheFocusWhenHiddenWithAWrongTextAsksOnce) {
+    auto w = ui::OpenNew<w_checked_pages>();
+    ASSERT_EQ(user.screen().focus(), w->sle_a);
+    user.type("错");
+    const std::size_t journal = user.journal().size();
+    EXPECT_TRUE(user.choose_menu(*w, {"视图(V)", "第二页(2)"}));
+    EXPECT_EQ(boxes_since(journal), 1u);
+    EXPECT_EQ(w->checks, 1);
+    // The page that shows takes the keys; the hidden edit keeps its text.
+    EXPECT_EQ(user.screen().focus(), w->sle_b);
+    user.type("2");
+    EXPECT_EQ(w->sle_b->Text.str(), "2");
+    EXPECT_EQ(w->sle_a->Text.str(), "错");
+    ui::Close(w.get());
+}
+
 // A tree and a list that a timer hides, with an edit after them.
 class w_lists : public ui::Window {
 public:
@@ -616,14 +806,9 @@ public:
     std::vector<std::string> changes;
     w_lists() {
         set_size(2000, 1400);
-        tv_1->TabOrder = 10;
-        tv_1->Resize(800, 600);
-        ddlb_1->TabOrder = 20;
-        ddlb_1->Move(1000, 0);
-        ddlb_1->Resize(600, 500);
-        sle_1->TabOrder = 30;
-        sle_1->Move(0, 800);
-        sle_1->Resize(600, 90);
+        place(*tv_1, 10, 0, 0, 800, 600);
+        place(*ddlb_1, 20, 1000, 0, 600, 500);
+        place(*sle_1, 30, 0, 800, 600, 90);
         tv_1->on("selectionchanged", [this] { changes.push_back("tv_1"); });
         ddlb_1->on("selectionchanged", [this] { changes.push_back("ddlb_1"); });
     }
@@ -658,9 +843,7 @@ TEST_F(Shows, AHiddenTreeOrListMovesNotOnDown) {
         ASSERT_EQ(w->changes, (std::vector<std::string>{list.name().str()}));
         w->changes.clear();
         w->to_hide = &list;
-        ASSERT_EQ(ui::Timer(1, *w).get(), 1);
-        user.advance(1000);
-        w->Timer(0);
+        tick(*w);
         EXPECT_FALSE(list.Visible());
         EXPECT_NE(user.screen().focus(), &list);
         user.press(kDown);
@@ -681,11 +864,8 @@ public:
     std::vector<std::string> clicks;
     w_press() {
         set_size(1600, 800);
-        cb_a->TabOrder = 10;
-        cb_a->Resize(400, 100);
-        cb_b->TabOrder = 20;
-        cb_b->Move(600, 0);
-        cb_b->Resize(400, 100);
+        place(*cb_a, 10, 0, 0, 400, 100);
+        place(*cb_b, 20, 600, 0, 400, 100);
         for (ui::CommandButton* b : {cb_a, cb_b}) b->on("clicked", [this, b] { clicks.push_back(b->name().str()); });
     }
 
@@ -700,9 +880,7 @@ TEST_F(Shows, APressOnAButtonHiddenMeanwhileEndsWithoutAClickAndTheMouseWorksOn)
     auto w = ui::OpenNew<w_press>();
     user.mouse_down(*w->cb_a, 50, 50);
     ASSERT_EQ(ui::GetCapture(), w->cb_a);
-    ASSERT_EQ(ui::Timer(1, *w).get(), 1);
-    user.advance(1000);
-    w->Timer(0);
+    tick(*w);
     EXPECT_EQ(ui::GetCapture(), nullptr);
     user.mouse_up(w->cb_a->screen_x() + 50, w->cb_a->screen_y() + 50);
     EXPECT_TRUE(w->clicks.empty());
@@ -726,14 +904,7 @@ public:
     bool stays_off = false;
     w_save() {
         set_size(2000, 1000);
-        int y = 20, tab = 10;
-        for (ui::Control* c : std::initializer_list<ui::Control*>{sle_1, cb_save, cb_delete, sle_2}) {
-            c->TabOrder = tab;
-            c->Move(20, y);
-            c->Resize(600, 90);
-            y += 120;
-            tab += 10;
-        }
+        stack({sle_1, cb_save, cb_delete, sle_2});
         cb_save->Text = "保存(&S)";
         cb_delete->Text = "删除(&D)";
         cb_save->on("clicked", [this] {
@@ -750,10 +921,6 @@ TEST_F(Shows, AButtonDisabledWhileItsScriptRunsKeepsTheKeys) {
     auto w = ui::OpenNew<w_save>();
     tell_focus(*w->cb_save);
     tell_focus(*w->cb_delete);
-    struct Way {
-        const char* name;
-        std::function<void()> press;
-    };
     const Way ways[] = {
         {"Space", [&] { user.press(kSpace); }},
         {"Enter", [&] { user.press(kEnter); }},
