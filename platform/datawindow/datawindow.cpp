@@ -485,16 +485,36 @@ int DataWindow::page_rows(int direction) {
     const bool plain = plain_screen();
     // The rows shown whole make the page: the current row moves by as many.
     const long per = plain ? rows_per_page() : std::max(1L, last_row_on_page() - first_row_on_page() + 1);
-    const long row = std::clamp(current_row_ + direction * per, 1L, n);
+    long row = std::clamp(current_row_ + direction * per, 1L, n);
+    long long to = 0;
+    bool shown = false;
+    if (!plain) {
+        // Over the bands the current row moves onto the page turned to (a
+        // row past it would turn the view on over rows no page showed); a
+        // current row that showed whole and stays still shows.
+        to = direction > 0 ? next_page_top() : prior_page_top();
+        shown = row_whole_on_screen(current_row_);
+        const long saved_first = first_row_;
+        const long long saved_offset = top_offset_;
+        place_screen_top(to);
+        if (row != current_row_) row = std::clamp(row, first_row_on_page(), last_row_on_page());
+        first_row_ = saved_first;
+        top_offset_ = saved_offset;
+    }
     // The text is accepted before anything moves; a refused one keeps both.
     if (row != current_row_ && AcceptText() < 0) return -1;
     ScrollSpot before = scroll_spot();
     if (plain) first_row_ = std::clamp(first_row_ + direction * per, 1L, max_first_row());
-    else place_screen_top(direction > 0 ? next_page_top() : prior_page_top());
+    else place_screen_top(to);
     int r = 1;
     if (row != current_row_) {
-        r = scroll_to(row);
+        // A row the page shows whole is not scrolled to (the last row
+        // would bring the summary and pass over the page's first rows).
+        if (!plain && row_whole_on_screen(row)) row_focus_moved(row);
+        else r = scroll_to(row);
         if (r == 1) show_column(current_col_);
+    } else if (shown) {
+        show_row(row);
     }
     scrolled_from(before);
     return r;

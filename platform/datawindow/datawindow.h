@@ -1196,6 +1196,7 @@ private:
     // the view.
     void reveal_row(long row);
     void reveal_field(int col);
+    bool row_whole_on_screen(long row) const;  // the row's detail band shows whole
     // The next page's top (after the last row shown whole) and the one
     // before.
     long long next_page_top() const;

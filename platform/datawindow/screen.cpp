@@ -347,16 +347,32 @@ long long DataWindow::next_page_top() const {
     return std::min(most, std::max(top, row_start(whole + 1)));
 }
 
+bool DataWindow::row_whole_on_screen(long row) const {
+    if (row < 1 || row > RowCount() || preview()) return false;
+    if (plain_screen()) return row >= first_row_ && row < first_row_ + rows_per_page();
+    const ScreenWalk& w = screen_walk();
+    const long long top = screen_top(), a = row_start(row) + BandWalk(*this, w.levels, w.detail).head(row);
+    return a >= top && a + w.detail <= top + screen_body();
+}
+
 long long DataWindow::prior_page_top() const {
     const long long top = screen_top(), view = screen_body();
-    const long long lowest = top - view;
+    // The page before ends where the first row shown whole begins (its
+    // group headers with it), or at the view's top where no row shows
+    // whole.
+    const long first = first_row_on_page();
+    const long long end = row_whole_on_screen(first) ? row_start(first) : top;
+    const long long lowest = end - view;
     if (lowest <= 0) return 0;
     // The first row that begins at or below that: the rows before the view
-    // that fill it whole.
+    // that fill it whole.  Where none begins there (the row before is
+    // taller than the view with its group headers), the page shows that
+    // row's end.
     const long r = screen_row_at(lowest);
     long long start = row_start(r);
     if (start < lowest) start = row_start(r + 1);
-    return start < top ? start : lowest;
+    const long long to = start < end ? start : lowest;
+    return to < top ? to : std::max(0LL, top - view);
 }
 
 void DataWindow::scroll_lines(long lines) {

@@ -262,6 +262,61 @@ TEST_F(ScreenBands, PagingAGroupedListShowsEveryRow) {
     }
 }
 
+// Paging runs both ways over every row, by the keys from the first or the
+// last row shown and by ScrollNextPage/PriorPage, also where a group header
+// is taller than the view and where the summary follows the last row: each
+// page joins the one before it (no row is passed over), the current row
+// shows whole on it, and one more turn at the end keeps it in view.
+TEST_F(ScreenBands, PagingBothWaysPassesOverNoRow) {
+    enum How { KeyFromFirst, KeyFromLast, Calls };
+    const char* const hows[] = {"keys from the first row shown", "keys from the last row shown",
+                                "ScrollNextPage/PriorPage"};
+    struct Case {
+        const char* object;
+        int header;  // the outer group header's height, 0 as defined
+    } cases[] = {{"d_bands_one", 0}, {"d_bands_two", 0}, {"d_bands_total", 0}, {"d_bands_one", 500},
+                 {"d_bands_two", 500}};
+    for (const Case& c : cases)
+        for (int direction : {1, -1})
+            for (How how : {KeyFromFirst, KeyFromLast, Calls}) {
+                const std::string what = std::string(c.object) + (c.header ? " under a tall group header" : "") +
+                                         (direction > 0 ? " down, " : " up, ") + hows[how];
+                ui::DataWindowControl& d = load(c.object, 40);
+                if (c.header > 0) {
+                    ASSERT_EQ(d.Modify(rt::String("DataWindow.Header.1.Height=" + std::to_string(c.header))).str(), "");
+                }
+                user.press(direction > 0 ? Home : End, Ctrl);
+                std::vector<long> page = rows_whole(d);
+                ASSERT_FALSE(page.empty()) << what;
+                if (how != Calls) d.SetRow(how == KeyFromFirst ? page.front() : page.back());
+                ASSERT_TRUE(whole(d, "detail", d.GetRow().get())) << what;
+                std::set<long> seen(page.begin(), page.end());
+                auto turn = [&] {
+                    if (how != Calls) user.press(direction > 0 ? PageDown : PageUp);
+                    else if (direction > 0) d.ScrollNextPage();
+                    else d.ScrollPriorPage();
+                };
+                const long end = direction > 0 ? 40 : 1;
+                for (int i = 0; i < 60 && !whole(d, "detail", end); ++i) {
+                    turn();
+                    const std::vector<long> now = rows_whole(d);
+                    ASSERT_FALSE(now.empty()) << what;
+                    if (now == page) {
+                        ADD_FAILURE() << what << ": the page stays at rows " << now.front() << "-" << now.back();
+                        break;
+                    }
+                    if (direction > 0) EXPECT_LE(now.front(), page.back() + 1) << what;
+                    else EXPECT_GE(now.back(), page.front() - 1) << what;
+                    EXPECT_TRUE(whole(d, "detail", d.GetRow().get())) << what << ", row " << d.GetRow().get();
+                    seen.insert(now.begin(), now.end());
+                    page = now;
+                }
+                EXPECT_EQ(seen.size(), 40u) << what;
+                turn();
+                EXPECT_TRUE(whole(d, "detail", d.GetRow().get())) << what << ", at the end, row " << d.GetRow().get();
+            }
+}
+
 // A grouped list taller than the view gets a bar even where its rows alone
 // would fit; Ctrl+End shows the last row and the summary under it.
 TEST_F(ScreenBands, CtrlEndShowsTheLastRowAndTheSummary) {
