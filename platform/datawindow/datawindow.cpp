@@ -401,6 +401,7 @@ int DataWindow::ScrollToRow(long row) {
 int DataWindow::page_screen_to(long long to) {
     const long saved_first = first_row_;
     const long long saved_offset = top_offset_;
+    const long long from = screen_top();
     place_screen_top(to);
     const long first = first_row_on_page();
     first_row_ = saved_first;
@@ -408,6 +409,10 @@ int DataWindow::page_screen_to(long long to) {
     if (first != current_row_ && AcceptText() < 0) return -1;
     place_screen_top(to);
     scroll_to(first);
+    // Where the row shows in part only (its bands outrun the view), it is
+    // not scrolled to against the turn: the page turns on.
+    const long long now = screen_top();
+    if ((to > from && now <= from) || (to < from && now >= from)) place_screen_top(to);
     return static_cast<int>(first_row_on_page());
 }
 
@@ -448,7 +453,9 @@ int DataWindow::ScrollPriorPage() {
         r = preview_scroll(-1);
     } else if (!plain_screen()) {
         if (RowCount() == 0) return 0;
-        if ((r = page_screen_to(prior_page_top())) < 0) return -1;
+        const long long to = prior_page_top();
+        if (to == screen_top()) return static_cast<int>(first_row_on_page());
+        if ((r = page_screen_to(to)) < 0) return -1;
     } else {
         long per = rows_per_page();
         if (RowCount() == 0) return 0;

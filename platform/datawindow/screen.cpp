@@ -385,6 +385,9 @@ void DataWindow::scroll_lines(long lines) {
         const long long view = screen_body(), line = std::max(1LL, view / 10);
         const ScreenWalk& w = screen_walk();
         auto tall = [&](long r) { return r >= 1 && r <= w.n && w.blocks[static_cast<std::size_t>(r - 1)] > view; };
+        // A summary taller than the view scrolls a line at a time too.
+        const long long summary = w.sum(w.n);
+        const bool tall_summary = screen_bands().summary > view;
         for (long i = 0; i < std::abs(lines); ++i) {
             const long long top = screen_top();
             const long r = screen_row_at(top);
@@ -392,7 +395,12 @@ void DataWindow::scroll_lines(long lines) {
             if (lines > 0) {
                 to = row_start(r + 1);
                 if (tall(r)) to = std::min(to, top + line);
-                if (to <= top) break;  // in the summary: the end
+                if (to <= top) {
+                    if (!tall_summary) break;  // in the summary: the end
+                    to = top + line;
+                }
+            } else if (tall_summary && top > summary) {
+                to = std::max(summary, top - line);
             } else if (top > row_start(r)) {
                 to = tall(r) ? std::max(row_start(r), top - line) : row_start(r);
             } else {

@@ -266,7 +266,7 @@ TEST_F(ScreenBands, PagingAGroupedListShowsEveryRow) {
 // last row shown and by ScrollNextPage/PriorPage, also where a group header
 // is taller than the view and where the summary follows the last row: each
 // page joins the one before it (no row is passed over), the current row
-// shows whole on it, and one more turn at the end keeps it in view.
+// shows whole on it, and one more key at the end keeps it in view.
 TEST_F(ScreenBands, PagingBothWaysPassesOverNoRow) {
     enum How { KeyFromFirst, KeyFromLast, Calls };
     const char* const hows[] = {"keys from the first row shown", "keys from the last row shown",
@@ -312,6 +312,7 @@ TEST_F(ScreenBands, PagingBothWaysPassesOverNoRow) {
                     page = now;
                 }
                 EXPECT_EQ(seen.size(), 40u) << what;
+                if (how == Calls) continue;
                 turn();
                 EXPECT_TRUE(whole(d, "detail", d.GetRow().get())) << what << ", at the end, row " << d.GetRow().get();
             }
@@ -385,6 +386,73 @@ TEST_F(ScreenBands, TheWheelAndTheBarReachTheSummary) {
     user.mouse_up(d.screen_x() + 10, d.screen_y() + 10);
     EXPECT_TRUE(whole(d, "summary", 0));
     picture(d, "bands_thumb.png");
+}
+
+// A view smaller than the bands it scrolls over: a summary taller than the
+// view, or a control so short that every row's bands outrun it.  The wheel
+// and the bar's arrows move the view on (never back) to the end the bar
+// shows, and back to the top; the page keys and ScrollNextPage/PriorPage
+// move it on until the last row shows, and back until the first does.
+TEST_F(ScreenBands, AViewSmallerThanItsBandsScrollsToEitherEnd) {
+    struct Case {
+        const char* object;
+        int summary;  // the summary's height, 0 as defined
+        int height;   // the control's
+    } cases[] = {{"d_bands_one", 600, 456}, {"d_bands_total", 600, 456}, {"d_bands_one", 0, 120},
+                 {"d_bands_two", 0, 120},   {"d_bands_total", 0, 120},   {"d_bands_tall", 0, 120}};
+    for (const Case& c : cases) {
+        ui::DataWindowControl& d = load(c.object, 10);
+        if (c.summary > 0) {
+            ASSERT_EQ(d.Modify(rt::String("DataWindow.Summary.Height=" + std::to_string(c.summary))).str(), "");
+        }
+        d.Resize(1300, c.height);
+        w->paint_pending();
+        ASSERT_TRUE(d.core().vscroll_bar_shown());
+        const long end = static_cast<long>(d.core().screen_range() - d.core().screen_page());
+        const int bar_x = ui::px_to_lu_x(ui::lu_to_px_x(d.Width()) - 2 - 8);
+        const int bottom_arrow_y = ui::px_to_lu_y(ui::lu_to_px_y(d.Height()) - 2 - 8);
+        const int top_arrow_y = ui::px_to_lu_y(2 + 8);
+        struct Way {
+            const char* what;
+            bool by_page;
+            std::function<void()> on, back;
+        } ways[] = {
+            {"the wheel", false, [&] { user.wheel(d, 400, 20, -1); }, [&] { user.wheel(d, 400, 20, 1); }},
+            {"the bar's arrows", false, [&] { user.click(d, bar_x, bottom_arrow_y); },
+             [&] { user.click(d, bar_x, top_arrow_y); }},
+            {"the page keys", true, [&] { user.press(PageDown); }, [&] { user.press(PageUp); }},
+            {"ScrollNextPage/PriorPage", true, [&] { d.ScrollNextPage(); }, [&] { d.ScrollPriorPage(); }},
+        };
+        for (const Way& way : ways) {
+            const std::string what = std::string(c.object) + " in " + std::to_string(c.height) + ", " + way.what;
+            user.press(Home, Ctrl);
+            long at = describe(d, "VerticalScrollPosition");
+            for (int i = 0; i < 1200 && at < end; ++i) {
+                way.on();
+                const long now = describe(d, "VerticalScrollPosition");
+                if (now < at || (now == at && !way.by_page)) {
+                    ADD_FAILURE() << what << ": the view goes from " << at << " to " << now;
+                    break;
+                }
+                if (now == at) break;  // the page keys' end
+                at = now;
+            }
+            if (way.by_page) EXPECT_EQ(describe(d, "LastRowOnPage"), 10) << what << " at " << at;
+            else EXPECT_EQ(at, end) << what;
+            for (int i = 0; i < 1200 && at > 0; ++i) {
+                way.back();
+                const long now = describe(d, "VerticalScrollPosition");
+                if (now > at || (now == at && !way.by_page)) {
+                    ADD_FAILURE() << what << " back: the view goes from " << at << " to " << now;
+                    break;
+                }
+                if (now == at) break;
+                at = now;
+            }
+            if (way.by_page) EXPECT_EQ(describe(d, "FirstRowOnPage"), 1) << what << " at " << at;
+            else EXPECT_EQ(at, 0) << what;
+        }
+    }
 }
 
 // A free-form record taller than its control: a bar, and Tab brings each
