@@ -494,17 +494,21 @@ int DataWindow::page_rows(int direction) {
     const long per = plain ? rows_per_page() : std::max(1L, last_row_on_page() - first_row_on_page() + 1);
     long row = std::clamp(current_row_ + direction * per, 1L, n);
     long long to = 0;
-    bool shown = false;
+    bool shown = false, field_shown = false;
     if (!plain) {
-        // Over the bands the current row moves onto the page turned to (a
-        // row past it would turn the view on over rows no page showed); a
-        // current row that showed whole and stays still shows.
+        // Over the bands the current row moves onto the page turned to where
+        // that shows rows whole (a row past it would turn the view on over
+        // rows no page showed); a current row that showed whole and stays
+        // still shows, as does its field in a record taller than the view.
+        // Rows taller than the view go a row at a time.
         to = direction > 0 ? next_page_top() : prior_page_top();
         shown = row_whole_on_screen(current_row_);
+        field_shown = field_whole_on_screen(current_col_);
         const long saved_first = first_row_;
         const long long saved_offset = top_offset_;
         place_screen_top(to);
-        if (row != current_row_) row = std::clamp(row, first_row_on_page(), last_row_on_page());
+        const long first = first_row_on_page();
+        if (row != current_row_ && row_whole_on_screen(first)) row = std::clamp(row, first, last_row_on_page());
         first_row_ = saved_first;
         top_offset_ = saved_offset;
     }
@@ -522,6 +526,8 @@ int DataWindow::page_rows(int direction) {
         if (r == 1) show_column(current_col_);
     } else if (shown) {
         show_row(row);
+    } else if (field_shown) {
+        reveal_field(current_col_);
     }
     scrolled_from(before);
     return r;

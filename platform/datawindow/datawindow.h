@@ -1197,6 +1197,10 @@ private:
     void reveal_row(long row);
     void reveal_field(int col);
     bool row_whole_on_screen(long row) const;  // the row's detail band shows whole
+    // Where the current row's field lies in a record taller than the view
+    // (false in any other), and whether it shows whole.
+    bool field_span(int col, long long& a, long long& b) const;
+    bool field_whole_on_screen(int col) const;
     // The next page's top (after the last row shown whole) and the one
     // before.
     long long next_page_top() const;

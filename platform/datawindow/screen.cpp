@@ -315,20 +315,32 @@ void DataWindow::reveal_row(long row) {
     reveal(a, b, from);
 }
 
-void DataWindow::reveal_field(int col) {
+bool DataWindow::field_span(int col, long long& a, long long& b) const {
     const long row = current_row_;
-    if (row < 1 || row > RowCount() || preview() || plain_screen()) return;
-    if (screen_bands().detail <= screen_body()) return;  // the row's detail shows whole
+    if (row < 1 || row > RowCount() || preview() || plain_screen()) return false;
+    if (screen_bands().detail <= screen_body()) return false;  // the row's detail shows whole
     const DwObject* field = nullptr;
     for (const DwObject& o : def_.objects)
         if (o.kind == "column" && o.column == col && o.props.get("band", "detail") == "detail") field = &o;
-    if (!field) return;
+    if (!field) return false;
     auto* self = const_cast<DataWindow*>(this);
     const ScreenWalk& w = screen_walk();
-    const long long a = row_start(row) + BandWalk(*this, w.levels, w.detail).head(row) +
-                        std::max(0, self->int_property_for_row(field->name, "y", row));
-    const long long b = a + std::max(1, self->int_property_for_row(field->name, "height", row));
-    reveal(a, b, a);
+    a = row_start(row) + BandWalk(*this, w.levels, w.detail).head(row) +
+        std::max(0, self->int_property_for_row(field->name, "y", row));
+    b = a + std::max(1, self->int_property_for_row(field->name, "height", row));
+    return true;
+}
+
+void DataWindow::reveal_field(int col) {
+    long long a = 0, b = 0;
+    if (field_span(col, a, b)) reveal(a, b, a);
+}
+
+bool DataWindow::field_whole_on_screen(int col) const {
+    long long a = 0, b = 0;
+    if (!field_span(col, a, b)) return false;
+    const long long top = screen_top();
+    return a >= top && b <= top + screen_body();
 }
 
 long long DataWindow::next_page_top() const {

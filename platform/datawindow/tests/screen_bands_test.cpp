@@ -485,6 +485,16 @@ TEST_F(ScreenBands, TabBringsTheFieldOfATallRecordIntoView) {
     EXPECT_TRUE(field_whole(d));
     d.SetColumn(rt::String("qty"));
     EXPECT_TRUE(field_whole(d));
+    // Page Down and Page Up go a record at a time, the field in view.
+    const struct {
+        int key;
+        long row;
+    } pages[] = {{PageDown, 2}, {PageDown, 3}, {PageDown, 3}, {PageUp, 2}, {PageUp, 1}, {PageUp, 1}};
+    for (const auto& p : pages) {
+        user.press(p.key);
+        EXPECT_EQ(d.GetRow().get(), p.row);
+        EXPECT_TRUE(field_whole(d)) << "row " << p.row;
+    }
 }
 
 // The view keeps its place over changes: a group value set, rows deleted
