@@ -527,6 +527,56 @@ TEST_F(ScreenBands, ChangesKeepTheViewWithinTheBands) {
     EXPECT_FALSE(d.core().vscroll_bar_shown());
 }
 
+// A control that notes the positions scrollvertical hears.
+class NotedScroll : public ui::DataWindowControl {
+public:
+    std::vector<long> heard;
+    rt::EventResult scrollvertical(long pos) override {
+        heard.push_back(pos);
+        return rt::no_value;
+    }
+};
+
+class TallWindow : public ui::Window {
+public:
+    NotedScroll* dw_1 = add<NotedScroll>("dw_1");
+    TallWindow() {
+        set_size(1600, 1000);
+        dw_1->Resize(1300, 456);
+        dw_1->VScrollBar = true;
+    }
+};
+
+// Records of the tallest band over many rows run past two thousand million
+// layout units: the position scrollvertical tells (in pixels) is the one
+// Describe answers, not one wrapped round.
+TEST(ScreenPosition, ScrollverticalTellsAPositionBeyondAnIntsReach) {
+    rt::Application app;
+    ui::TestDriver user;
+    ASSERT_EQ(dw::registry().add("d_bands_tallest", R"SYN(release 9;
+datawindow(style=form units=0 )
+detail(height=32767 )
+table(column=(type=char(10) name=kind ) )
+column(band=detail id=1 tabsequence=10 x="20" y="20" height="68" width="500" name=kind )
+)SYN"),
+              "");
+    rt::Ref<TallWindow> w = ui::OpenNew<TallWindow>();
+    NotedScroll& d = *w->dw_1;
+    ASSERT_EQ(d.set_DataObject("d_bands_tallest").get(), 1);
+    const long rows = 70000;  // 70,000 x 32,767 units
+    for (long i = 0; i < rows; ++i) d.InsertRow(0);
+    d.SetFocus();
+    w->paint_pending();
+    for (long row : {rows - 100, rows}) {
+        d.heard.clear();
+        d.ScrollToRow(row);
+        const long long at = std::stoll(d.Describe(rt::String("DataWindow.VerticalScrollPosition")).str());
+        ASSERT_GT(at, 2147483647LL);
+        ASSERT_FALSE(d.heard.empty()) << row;
+        EXPECT_EQ(d.heard.back(), (at + 2) / 4) << row;
+    }
+}
+
 // The kept measure, mended row by row as items are set and rows inserted
 // and deleted (at the end, in the middle, in the group columns and out of
 // them), measures what a measure made afresh over the same rows does.
