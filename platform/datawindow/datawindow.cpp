@@ -371,6 +371,8 @@ int DataWindow::SetRow(long row) {
     if (row < 1 || row > RowCount()) return -1;
     ScrollSpot before = scroll_spot();
     int r = scroll_to(row);
+    // In a record taller than the view the field with the focus shows.
+    if (r == 1 && current_row_ == row) reveal_field(current_col_);
     scrolled_from(before);
     return r;
 }

@@ -485,6 +485,12 @@ TEST_F(ScreenBands, TabBringsTheFieldOfATallRecordIntoView) {
     EXPECT_TRUE(field_whole(d));
     d.SetColumn(rt::String("qty"));
     EXPECT_TRUE(field_whole(d));
+    // SetRow shows the field of the record it goes to, as ScrollToRow does.
+    for (long row : {2L, 3L, 1L}) {
+        d.SetRow(row);
+        EXPECT_EQ(d.GetRow().get(), row);
+        EXPECT_TRUE(field_whole(d)) << "SetRow(" << row << ")";
+    }
     // Page Down and Page Up go a record at a time, the field in view.
     const struct {
         int key;
