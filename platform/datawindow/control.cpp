@@ -266,7 +266,7 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
     if (r && *r == 1) return;  // the script keeps the focus where it is
     SetFocus();
     if (!self.valid() || row < 1) return;
-    if (core_.SetRow(row) < 0 || !self.valid()) return;
+    if (core_.press_row(row) < 0 || !self.valid()) return;
     if (!dwo || dwo->Type().str() != "column") return;
     const dw::DwObject* o = core_.definition().object(dwo->Name().str());
     if (!o || core_.GetRow() != row) return;

@@ -366,14 +366,23 @@ void DataWindow::item_focus_moved() {
     }
 }
 
-int DataWindow::SetRow(long row) {
+int DataWindow::press_row(long row) {
     const ShownChange told{*this};
     if (row < 1 || row > RowCount()) return -1;
     ScrollSpot before = scroll_spot();
     int r = scroll_to(row);
-    // In a record taller than the view the field with the focus shows.
-    if (r == 1 && current_row_ == row) reveal_field(current_col_);
     scrolled_from(before);
+    return r;
+}
+
+int DataWindow::SetRow(long row) {
+    const ShownChange told{*this};
+    const int r = press_row(row);
+    if (r == 1 && current_row_ == row) {
+        ScrollSpot before = scroll_spot();
+        reveal_field(current_col_);
+        scrolled_from(before);
+    }
     return r;
 }
 

@@ -196,7 +196,11 @@ public:
 
     // ---- presentation ---------------------------------------------------
     long GetRow() const { return current_row_; }
+    // SetRow; in a record taller than the view the field with the focus
+    // shows too.  A press on a row sets it with press_row, which leaves the
+    // view where the press found it (the pressed field is shown next).
     int SetRow(long row);
+    int press_row(long row);
     int ScrollToRow(long row);
     int ScrollNextPage();
     int ScrollPriorPage();

@@ -491,6 +491,19 @@ TEST_F(ScreenBands, TabBringsTheFieldOfATallRecordIntoView) {
         EXPECT_EQ(d.GetRow().get(), row);
         EXPECT_TRUE(field_whole(d)) << "SetRow(" << row << ")";
     }
+    // A click on a field that shows, the current one scrolled out of view
+    // by the wheel, takes the focus there and leaves the view where it is.
+    d.SetColumn(rt::String("qty"));
+    user.wheel(d, 400, 200, 1);
+    ASSERT_FALSE(field_whole(d));
+    const long at = describe(d, "VerticalScrollPosition");
+    int x = 0, y = 0, wd = 0, h = 0;
+    ASSERT_TRUE(d.core().object_box("name", 1, x, y, wd, h));
+    ASSERT_GE(y, 0);
+    user.click(d, x + 20, y + h / 2);
+    EXPECT_EQ(d.GetColumnName().str(), "name");
+    EXPECT_EQ(describe(d, "VerticalScrollPosition"), at);
+    d.SetColumn(rt::String("qty"));
     // Page Down and Page Up go a record at a time, the field in view.
     const struct {
         int key;
