@@ -524,10 +524,11 @@ int DataWindow::page_rows(int direction) {
         top_offset_ = saved_offset;
     }
     // The text is accepted before anything moves; a refused one keeps both.
+    // An accepted one may have moved a group's bands: the page is found again.
     if (row != current_row_ && AcceptText() < 0) return -1;
     ScrollSpot before = scroll_spot();
     if (plain) first_row_ = std::clamp(first_row_ + direction * per, 1L, max_first_row());
-    else place_screen_top(to);
+    else place_screen_top(direction > 0 ? next_page_top() : prior_page_top());
     int r = 1;
     if (row != current_row_) {
         // A row the page shows whole is not scrolled to (the last row
