@@ -13,7 +13,7 @@
 namespace cdwtest {
 namespace {
 
-constexpr int Tab = 9, Enter = 13, PageDown = 34, End = 35, Down = 40;
+constexpr int Tab = 9, Enter = 13, PageUp = 33, PageDown = 34, End = 35, Down = 40;
 constexpr int Ctrl = rt::kCtrlFlag;
 
 // Goods by kind: each kind a header (60) and a trailer (40), the
@@ -122,6 +122,34 @@ TEST_F(GroupedGridTest, PageDownAndCtrlEndReachTheTotal) {
     EXPECT_TRUE(whole(*dw, "summary", 0));
     EXPECT_EQ(dw->Describe("DataWindow.LastRowOnPage").str(), "30");
     ui::checks::expect_cycle_equals_whole(*window, *dw, "common_dw_grouped_total.png");
+}
+
+// Under a kind's header taller than the control, Page Up from the total
+// back to the top shows every row on its way, each page joining the one
+// after it, the current row whole on each; ScrollPriorPage does not stop.
+TEST_F(GroupedGridTest, PageUpUnderATallGroupHeaderShowsEveryRow) {
+    uo_common_dw* dw = start(30);
+    ASSERT_EQ(dw->Modify(rt::String("DataWindow.Header.1.Height=500")).str(), "");
+    for (bool by_key : {true, false}) {
+        user.press(End, Ctrl);
+        user.pump();
+        std::vector<long> page = rows_whole(*dw);
+        ASSERT_FALSE(page.empty());
+        std::set<long> seen(page.begin(), page.end());
+        for (int i = 0; i < 40 && !whole(*dw, "detail", 1); ++i) {
+            if (by_key) user.press(PageUp);
+            else dw->ScrollPriorPage();
+            user.pump();
+            const std::vector<long> now = rows_whole(*dw);
+            ASSERT_FALSE(now.empty());
+            ASSERT_NE(now, page) << (by_key ? "Page Up" : "ScrollPriorPage") << " stays at row " << now.front();
+            EXPECT_GE(now.back(), page.front() - 1) << (by_key ? "Page Up" : "ScrollPriorPage");
+            EXPECT_TRUE(whole(*dw, "detail", dw->GetRow().get())) << dw->GetRow().get();
+            seen.insert(now.begin(), now.end());
+            page = now;
+        }
+        EXPECT_EQ(seen.size(), 30u) << (by_key ? "Page Up" : "ScrollPriorPage");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/datawindow/control.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/datawindow/render.h"
@@ -60,7 +61,13 @@ DataWindowControl::DataWindowControl() {
     core_.set_hscroll_bar([this] { return hscroll_bar_height(); });
     core_.set_vscroll_bar([this] { return vscroll_bar_width(); });
     core_.events().scrollvertical = [this](long pos) {
-        rt::EventResult r = raise("scrollvertical", {rt::Arg(static_cast<long>(lu_to_px_y(static_cast<int>(pos))))});
+        // Many rows of tall bands lie beyond the reach of an int of layout
+        // units: those are turned into pixels wide (the pixels stop at the
+        // end of theirs).
+        const long px = pos >= 0 && pos <= INT32_MAX
+                            ? static_cast<long>(lu_to_px_y(static_cast<int>(pos)))
+                            : static_cast<long>(std::clamp<long long>((static_cast<long long>(pos) + 2) / 4, 0, INT32_MAX));
+        rt::EventResult r = raise("scrollvertical", {rt::Arg(px)});
         return r ? static_cast<long>(*r) : 0L;
     };
 }
@@ -259,7 +266,7 @@ void DataWindowControl::on_lbutton_down(int x, int y, std::uint32_t flags) {
     if (r && *r == 1) return;  // the script keeps the focus where it is
     SetFocus();
     if (!self.valid() || row < 1) return;
-    if (core_.SetRow(row) < 0 || !self.valid()) return;
+    if (core_.press_row(row) < 0 || !self.valid()) return;
     if (!dwo || dwo->Type().str() != "column") return;
     const dw::DwObject* o = core_.definition().object(dwo->Name().str());
     if (!o || core_.GetRow() != row) return;

@@ -366,12 +366,23 @@ void DataWindow::item_focus_moved() {
     }
 }
 
-int DataWindow::SetRow(long row) {
+int DataWindow::press_row(long row) {
     const ShownChange told{*this};
     if (row < 1 || row > RowCount()) return -1;
     ScrollSpot before = scroll_spot();
     int r = scroll_to(row);
     scrolled_from(before);
+    return r;
+}
+
+int DataWindow::SetRow(long row) {
+    const ShownChange told{*this};
+    const int r = press_row(row);
+    if (r == 1 && current_row_ == row) {
+        ScrollSpot before = scroll_spot();
+        reveal_field(current_col_);
+        scrolled_from(before);
+    }
     return r;
 }
 
@@ -401,6 +412,7 @@ int DataWindow::ScrollToRow(long row) {
 int DataWindow::page_screen_to(long long to) {
     const long saved_first = first_row_;
     const long long saved_offset = top_offset_;
+    const long long from = screen_top();
     place_screen_top(to);
     const long first = first_row_on_page();
     first_row_ = saved_first;
@@ -408,6 +420,10 @@ int DataWindow::page_screen_to(long long to) {
     if (first != current_row_ && AcceptText() < 0) return -1;
     place_screen_top(to);
     scroll_to(first);
+    // Where the row shows in part only (its bands outrun the view), it is
+    // not scrolled to against the turn: the page turns on.
+    const long long now = screen_top();
+    if ((to > from && now <= from) || (to < from && now >= from)) place_screen_top(to);
     return static_cast<int>(first_row_on_page());
 }
 
@@ -448,7 +464,9 @@ int DataWindow::ScrollPriorPage() {
         r = preview_scroll(-1);
     } else if (!plain_screen()) {
         if (RowCount() == 0) return 0;
-        if ((r = page_screen_to(prior_page_top())) < 0) return -1;
+        const long long to = prior_page_top();
+        if (to == screen_top()) return static_cast<int>(first_row_on_page());
+        if ((r = page_screen_to(to)) < 0) return -1;
     } else {
         long per = rows_per_page();
         if (RowCount() == 0) return 0;
@@ -485,16 +503,43 @@ int DataWindow::page_rows(int direction) {
     const bool plain = plain_screen();
     // The rows shown whole make the page: the current row moves by as many.
     const long per = plain ? rows_per_page() : std::max(1L, last_row_on_page() - first_row_on_page() + 1);
-    const long row = std::clamp(current_row_ + direction * per, 1L, n);
+    long row = std::clamp(current_row_ + direction * per, 1L, n);
+    long long to = 0;
+    bool shown = false, field_shown = false;
+    if (!plain) {
+        // Over the bands the current row moves onto the page turned to where
+        // that shows rows whole (a row past it would turn the view on over
+        // rows no page showed); a current row that showed whole and stays
+        // still shows, as does its field in a record taller than the view.
+        // Rows taller than the view go a row at a time.
+        to = direction > 0 ? next_page_top() : prior_page_top();
+        shown = row_whole_on_screen(current_row_);
+        field_shown = field_whole_on_screen(current_col_);
+        const long saved_first = first_row_;
+        const long long saved_offset = top_offset_;
+        place_screen_top(to);
+        const long first = first_row_on_page();
+        if (row != current_row_ && row_whole_on_screen(first)) row = std::clamp(row, first, last_row_on_page());
+        first_row_ = saved_first;
+        top_offset_ = saved_offset;
+    }
     // The text is accepted before anything moves; a refused one keeps both.
+    // An accepted one may have moved a group's bands: the page is found again.
     if (row != current_row_ && AcceptText() < 0) return -1;
     ScrollSpot before = scroll_spot();
     if (plain) first_row_ = std::clamp(first_row_ + direction * per, 1L, max_first_row());
     else place_screen_top(direction > 0 ? next_page_top() : prior_page_top());
     int r = 1;
     if (row != current_row_) {
-        r = scroll_to(row);
+        // A row the page shows whole is not scrolled to (the last row
+        // would bring the summary and pass over the page's first rows).
+        if (!plain && row_whole_on_screen(row)) row_focus_moved(row);
+        else r = scroll_to(row);
         if (r == 1) show_column(current_col_);
+    } else if (shown) {
+        show_row(row);
+    } else if (field_shown) {
+        reveal_field(current_col_);
     }
     scrolled_from(before);
     return r;

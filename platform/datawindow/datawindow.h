@@ -196,7 +196,11 @@ public:
 
     // ---- presentation ---------------------------------------------------
     long GetRow() const { return current_row_; }
+    // SetRow; in a record taller than the view the field with the focus
+    // shows too.  A press on a row sets it with press_row, which leaves the
+    // view where the press found it (the pressed field is shown next).
     int SetRow(long row);
+    int press_row(long row);
     int ScrollToRow(long row);
     int ScrollNextPage();
     int ScrollPriorPage();
@@ -1196,6 +1200,11 @@ private:
     // the view.
     void reveal_row(long row);
     void reveal_field(int col);
+    bool row_whole_on_screen(long row) const;  // the row's detail band shows whole
+    // Where the current row's field lies in a record taller than the view
+    // (false in any other), and whether it shows whole.
+    bool field_span(int col, long long& a, long long& b) const;
+    bool field_whole_on_screen(int col) const;
     // The next page's top (after the last row shown whole) and the one
     // before.
     long long next_page_top() const;

@@ -315,20 +315,32 @@ void DataWindow::reveal_row(long row) {
     reveal(a, b, from);
 }
 
-void DataWindow::reveal_field(int col) {
+bool DataWindow::field_span(int col, long long& a, long long& b) const {
     const long row = current_row_;
-    if (row < 1 || row > RowCount() || preview() || plain_screen()) return;
-    if (screen_bands().detail <= screen_body()) return;  // the row's detail shows whole
+    if (row < 1 || row > RowCount() || preview() || plain_screen()) return false;
+    if (screen_bands().detail <= screen_body()) return false;  // the row's detail shows whole
     const DwObject* field = nullptr;
     for (const DwObject& o : def_.objects)
         if (o.kind == "column" && o.column == col && o.props.get("band", "detail") == "detail") field = &o;
-    if (!field) return;
+    if (!field) return false;
     auto* self = const_cast<DataWindow*>(this);
     const ScreenWalk& w = screen_walk();
-    const long long a = row_start(row) + BandWalk(*this, w.levels, w.detail).head(row) +
-                        std::max(0, self->int_property_for_row(field->name, "y", row));
-    const long long b = a + std::max(1, self->int_property_for_row(field->name, "height", row));
-    reveal(a, b, a);
+    a = row_start(row) + BandWalk(*this, w.levels, w.detail).head(row) +
+        std::max(0, self->int_property_for_row(field->name, "y", row));
+    b = a + std::max(1, self->int_property_for_row(field->name, "height", row));
+    return true;
+}
+
+void DataWindow::reveal_field(int col) {
+    long long a = 0, b = 0;
+    if (field_span(col, a, b)) reveal(a, b, a);
+}
+
+bool DataWindow::field_whole_on_screen(int col) const {
+    long long a = 0, b = 0;
+    if (!field_span(col, a, b)) return false;
+    const long long top = screen_top();
+    return a >= top && b <= top + screen_body();
 }
 
 long long DataWindow::next_page_top() const {
@@ -347,16 +359,32 @@ long long DataWindow::next_page_top() const {
     return std::min(most, std::max(top, row_start(whole + 1)));
 }
 
+bool DataWindow::row_whole_on_screen(long row) const {
+    if (row < 1 || row > RowCount() || preview()) return false;
+    if (plain_screen()) return row >= first_row_ && row < first_row_ + rows_per_page();
+    const ScreenWalk& w = screen_walk();
+    const long long top = screen_top(), a = row_start(row) + BandWalk(*this, w.levels, w.detail).head(row);
+    return a >= top && a + w.detail <= top + screen_body();
+}
+
 long long DataWindow::prior_page_top() const {
     const long long top = screen_top(), view = screen_body();
-    const long long lowest = top - view;
+    // The page before ends where the first row shown whole begins (its
+    // group headers with it), or at the view's top where no row shows
+    // whole.
+    const long first = first_row_on_page();
+    const long long end = row_whole_on_screen(first) ? row_start(first) : top;
+    const long long lowest = end - view;
     if (lowest <= 0) return 0;
     // The first row that begins at or below that: the rows before the view
-    // that fill it whole.
+    // that fill it whole.  Where none begins there (the row before is
+    // taller than the view with its group headers), the page shows that
+    // row's end.
     const long r = screen_row_at(lowest);
     long long start = row_start(r);
     if (start < lowest) start = row_start(r + 1);
-    return start < top ? start : lowest;
+    const long long to = start < end ? start : lowest;
+    return to < top ? to : std::max(0LL, top - view);
 }
 
 void DataWindow::scroll_lines(long lines) {
@@ -369,6 +397,9 @@ void DataWindow::scroll_lines(long lines) {
         const long long view = screen_body(), line = std::max(1LL, view / 10);
         const ScreenWalk& w = screen_walk();
         auto tall = [&](long r) { return r >= 1 && r <= w.n && w.blocks[static_cast<std::size_t>(r - 1)] > view; };
+        // A summary taller than the view scrolls a line at a time too.
+        const long long summary = w.sum(w.n);
+        const bool tall_summary = screen_bands().summary > view;
         for (long i = 0; i < std::abs(lines); ++i) {
             const long long top = screen_top();
             const long r = screen_row_at(top);
@@ -376,7 +407,12 @@ void DataWindow::scroll_lines(long lines) {
             if (lines > 0) {
                 to = row_start(r + 1);
                 if (tall(r)) to = std::min(to, top + line);
-                if (to <= top) break;  // in the summary: the end
+                if (to <= top) {
+                    if (!tall_summary) break;  // in the summary: the end
+                    to = top + line;
+                }
+            } else if (tall_summary && top > summary) {
+                to = std::max(summary, top - line);
             } else if (top > row_start(r)) {
                 to = tall(r) ? std::max(row_start(r), top - line) : row_start(r);
             } else {

@@ -262,6 +262,62 @@ TEST_F(ScreenBands, PagingAGroupedListShowsEveryRow) {
     }
 }
 
+// Paging runs both ways over every row, by the keys from the first or the
+// last row shown and by ScrollNextPage/PriorPage, also where a group header
+// is taller than the view and where the summary follows the last row: each
+// page joins the one before it (no row is passed over), the current row
+// shows whole on it, and one more key at the end keeps it in view.
+TEST_F(ScreenBands, PagingBothWaysPassesOverNoRow) {
+    enum How { KeyFromFirst, KeyFromLast, Calls };
+    const char* const hows[] = {"keys from the first row shown", "keys from the last row shown",
+                                "ScrollNextPage/PriorPage"};
+    struct Case {
+        const char* object;
+        int header;  // the outer group header's height, 0 as defined
+    } cases[] = {{"d_bands_one", 0}, {"d_bands_two", 0}, {"d_bands_total", 0}, {"d_bands_one", 500},
+                 {"d_bands_two", 500}};
+    for (const Case& c : cases)
+        for (int direction : {1, -1})
+            for (How how : {KeyFromFirst, KeyFromLast, Calls}) {
+                const std::string what = std::string(c.object) + (c.header ? " under a tall group header" : "") +
+                                         (direction > 0 ? " down, " : " up, ") + hows[how];
+                ui::DataWindowControl& d = load(c.object, 40);
+                if (c.header > 0) {
+                    ASSERT_EQ(d.Modify(rt::String("DataWindow.Header.1.Height=" + std::to_string(c.header))).str(), "");
+                }
+                user.press(direction > 0 ? Home : End, Ctrl);
+                std::vector<long> page = rows_whole(d);
+                ASSERT_FALSE(page.empty()) << what;
+                if (how != Calls) d.SetRow(how == KeyFromFirst ? page.front() : page.back());
+                ASSERT_TRUE(whole(d, "detail", d.GetRow().get())) << what;
+                std::set<long> seen(page.begin(), page.end());
+                auto turn = [&] {
+                    if (how != Calls) user.press(direction > 0 ? PageDown : PageUp);
+                    else if (direction > 0) d.ScrollNextPage();
+                    else d.ScrollPriorPage();
+                };
+                const long end = direction > 0 ? 40 : 1;
+                for (int i = 0; i < 60 && !whole(d, "detail", end); ++i) {
+                    turn();
+                    const std::vector<long> now = rows_whole(d);
+                    ASSERT_FALSE(now.empty()) << what;
+                    if (now == page) {
+                        ADD_FAILURE() << what << ": the page stays at rows " << now.front() << "-" << now.back();
+                        break;
+                    }
+                    if (direction > 0) EXPECT_LE(now.front(), page.back() + 1) << what;
+                    else EXPECT_GE(now.back(), page.front() - 1) << what;
+                    EXPECT_TRUE(whole(d, "detail", d.GetRow().get())) << what << ", row " << d.GetRow().get();
+                    seen.insert(now.begin(), now.end());
+                    page = now;
+                }
+                EXPECT_EQ(seen.size(), 40u) << what;
+                if (how == Calls) continue;
+                turn();
+                EXPECT_TRUE(whole(d, "detail", d.GetRow().get())) << what << ", at the end, row " << d.GetRow().get();
+            }
+}
+
 // A grouped list taller than the view gets a bar even where its rows alone
 // would fit; Ctrl+End shows the last row and the summary under it.
 TEST_F(ScreenBands, CtrlEndShowsTheLastRowAndTheSummary) {
@@ -332,6 +388,73 @@ TEST_F(ScreenBands, TheWheelAndTheBarReachTheSummary) {
     picture(d, "bands_thumb.png");
 }
 
+// A view smaller than the bands it scrolls over: a summary taller than the
+// view, or a control so short that every row's bands outrun it.  The wheel
+// and the bar's arrows move the view on (never back) to the end the bar
+// shows, and back to the top; the page keys and ScrollNextPage/PriorPage
+// move it on until the last row shows, and back until the first does.
+TEST_F(ScreenBands, AViewSmallerThanItsBandsScrollsToEitherEnd) {
+    struct Case {
+        const char* object;
+        int summary;  // the summary's height, 0 as defined
+        int height;   // the control's
+    } cases[] = {{"d_bands_one", 600, 456}, {"d_bands_total", 600, 456}, {"d_bands_one", 0, 120},
+                 {"d_bands_two", 0, 120},   {"d_bands_total", 0, 120},   {"d_bands_tall", 0, 120}};
+    for (const Case& c : cases) {
+        ui::DataWindowControl& d = load(c.object, 10);
+        if (c.summary > 0) {
+            ASSERT_EQ(d.Modify(rt::String("DataWindow.Summary.Height=" + std::to_string(c.summary))).str(), "");
+        }
+        d.Resize(1300, c.height);
+        w->paint_pending();
+        ASSERT_TRUE(d.core().vscroll_bar_shown());
+        const long end = static_cast<long>(d.core().screen_range() - d.core().screen_page());
+        const int bar_x = ui::px_to_lu_x(ui::lu_to_px_x(d.Width()) - 2 - 8);
+        const int bottom_arrow_y = ui::px_to_lu_y(ui::lu_to_px_y(d.Height()) - 2 - 8);
+        const int top_arrow_y = ui::px_to_lu_y(2 + 8);
+        struct Way {
+            const char* what;
+            bool by_page;
+            std::function<void()> on, back;
+        } ways[] = {
+            {"the wheel", false, [&] { user.wheel(d, 400, 20, -1); }, [&] { user.wheel(d, 400, 20, 1); }},
+            {"the bar's arrows", false, [&] { user.click(d, bar_x, bottom_arrow_y); },
+             [&] { user.click(d, bar_x, top_arrow_y); }},
+            {"the page keys", true, [&] { user.press(PageDown); }, [&] { user.press(PageUp); }},
+            {"ScrollNextPage/PriorPage", true, [&] { d.ScrollNextPage(); }, [&] { d.ScrollPriorPage(); }},
+        };
+        for (const Way& way : ways) {
+            const std::string what = std::string(c.object) + " in " + std::to_string(c.height) + ", " + way.what;
+            user.press(Home, Ctrl);
+            long at = describe(d, "VerticalScrollPosition");
+            for (int i = 0; i < 1200 && at < end; ++i) {
+                way.on();
+                const long now = describe(d, "VerticalScrollPosition");
+                if (now < at || (now == at && !way.by_page)) {
+                    ADD_FAILURE() << what << ": the view goes from " << at << " to " << now;
+                    break;
+                }
+                if (now == at) break;  // the page keys' end
+                at = now;
+            }
+            if (way.by_page) EXPECT_EQ(describe(d, "LastRowOnPage"), 10) << what << " at " << at;
+            else EXPECT_EQ(at, end) << what;
+            for (int i = 0; i < 1200 && at > 0; ++i) {
+                way.back();
+                const long now = describe(d, "VerticalScrollPosition");
+                if (now > at || (now == at && !way.by_page)) {
+                    ADD_FAILURE() << what << " back: the view goes from " << at << " to " << now;
+                    break;
+                }
+                if (now == at) break;
+                at = now;
+            }
+            if (way.by_page) EXPECT_EQ(describe(d, "FirstRowOnPage"), 1) << what << " at " << at;
+            else EXPECT_EQ(at, 0) << what;
+        }
+    }
+}
+
 // A free-form record taller than its control: a bar, and Tab brings each
 // field it moves to into view, down the record and on to the next record.
 TEST_F(ScreenBands, TabBringsTheFieldOfATallRecordIntoView) {
@@ -362,6 +485,35 @@ TEST_F(ScreenBands, TabBringsTheFieldOfATallRecordIntoView) {
     EXPECT_TRUE(field_whole(d));
     d.SetColumn(rt::String("qty"));
     EXPECT_TRUE(field_whole(d));
+    // SetRow shows the field of the record it goes to, as ScrollToRow does.
+    for (long row : {2L, 3L, 1L}) {
+        d.SetRow(row);
+        EXPECT_EQ(d.GetRow().get(), row);
+        EXPECT_TRUE(field_whole(d)) << "SetRow(" << row << ")";
+    }
+    // A click on a field that shows, the current one scrolled out of view
+    // by the wheel, takes the focus there and leaves the view where it is.
+    d.SetColumn(rt::String("qty"));
+    user.wheel(d, 400, 200, 1);
+    ASSERT_FALSE(field_whole(d));
+    const long at = describe(d, "VerticalScrollPosition");
+    int x = 0, y = 0, wd = 0, h = 0;
+    ASSERT_TRUE(d.core().object_box("name", 1, x, y, wd, h));
+    ASSERT_GE(y, 0);
+    user.click(d, x + 20, y + h / 2);
+    EXPECT_EQ(d.GetColumnName().str(), "name");
+    EXPECT_EQ(describe(d, "VerticalScrollPosition"), at);
+    d.SetColumn(rt::String("qty"));
+    // Page Down and Page Up go a record at a time, the field in view.
+    const struct {
+        int key;
+        long row;
+    } pages[] = {{PageDown, 2}, {PageDown, 3}, {PageDown, 3}, {PageUp, 2}, {PageUp, 1}, {PageUp, 1}};
+    for (const auto& p : pages) {
+        user.press(p.key);
+        EXPECT_EQ(d.GetRow().get(), p.row);
+        EXPECT_TRUE(field_whole(d)) << "row " << p.row;
+    }
 }
 
 // The view keeps its place over changes: a group value set, rows deleted
@@ -392,6 +544,56 @@ TEST_F(ScreenBands, ChangesKeepTheViewWithinTheBands) {
     EXPECT_EQ(describe(d, "VerticalScrollPosition"), 0);
     EXPECT_TRUE(whole(d, "summary", 0));
     EXPECT_FALSE(d.core().vscroll_bar_shown());
+}
+
+// A control that notes the positions scrollvertical hears.
+class NotedScroll : public ui::DataWindowControl {
+public:
+    std::vector<long> heard;
+    rt::EventResult scrollvertical(long pos) override {
+        heard.push_back(pos);
+        return rt::no_value;
+    }
+};
+
+class TallWindow : public ui::Window {
+public:
+    NotedScroll* dw_1 = add<NotedScroll>("dw_1");
+    TallWindow() {
+        set_size(1600, 1000);
+        dw_1->Resize(1300, 456);
+        dw_1->VScrollBar = true;
+    }
+};
+
+// Records of the tallest band over many rows run past two thousand million
+// layout units: the position scrollvertical tells (in pixels) is the one
+// Describe answers, not one wrapped round.
+TEST(ScreenPosition, ScrollverticalTellsAPositionBeyondAnIntsReach) {
+    rt::Application app;
+    ui::TestDriver user;
+    ASSERT_EQ(dw::registry().add("d_bands_tallest", R"SYN(release 9;
+datawindow(style=form units=0 )
+detail(height=32767 )
+table(column=(type=char(10) name=kind ) )
+column(band=detail id=1 tabsequence=10 x="20" y="20" height="68" width="500" name=kind )
+)SYN"),
+              "");
+    rt::Ref<TallWindow> w = ui::OpenNew<TallWindow>();
+    NotedScroll& d = *w->dw_1;
+    ASSERT_EQ(d.set_DataObject("d_bands_tallest").get(), 1);
+    const long rows = 70000;  // 70,000 x 32,767 units
+    for (long i = 0; i < rows; ++i) d.InsertRow(0);
+    d.SetFocus();
+    w->paint_pending();
+    for (long row : {rows - 100, rows}) {
+        d.heard.clear();
+        d.ScrollToRow(row);
+        const long long at = std::stoll(d.Describe(rt::String("DataWindow.VerticalScrollPosition")).str());
+        ASSERT_GT(at, 2147483647LL);
+        ASSERT_FALSE(d.heard.empty()) << row;
+        EXPECT_EQ(d.heard.back(), (at + 2) / 4) << row;
+    }
 }
 
 // The kept measure, mended row by row as items are set and rows inserted
