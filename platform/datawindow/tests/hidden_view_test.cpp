@@ -126,11 +126,14 @@ protected:
         View& list = *w->dw_list;
         View& record = *w->dw_record;
         user.type("x");
+        user.answer_message_box(1);
         const std::size_t before = boxes();
         EXPECT_TRUE(user.choose_menu(*w, {"视图(V)", "记录(R)"}));
         EXPECT_EQ(boxes(), before + 1);
         EXPECT_EQ(list.errors, 1);
         EXPECT_EQ(ui::GetFocus(), &record);
+        EXPECT_EQ(qty(list), "1");
+        EXPECT_TRUE(list.events.empty());
         user.type("2");
         user.press(kTab);
         EXPECT_EQ(qty(record), "12");
@@ -181,32 +184,9 @@ TEST_F(HiddenView, TypingAfterTheSwitchGoesToTheRecordViewNotTheHiddenList) {
     EXPECT_EQ(qty(record), "100");
 }
 
-TEST_F(HiddenView, AValueRefusedAtTheSwitchIsKeptInTheListToBeMended) {
-    View& list = *w->dw_list;
-    View& record = *w->dw_record;
-    user.type("x");
-    user.answer_message_box(1);
-    const std::size_t before = boxes();
-    EXPECT_TRUE(user.choose_menu(*w, {"视图(V)", "记录(R)"}));
-    EXPECT_EQ(boxes(), before + 1);
-    EXPECT_EQ(ui::GetFocus(), &record);
-    EXPECT_EQ(qty(list), "1");
-    EXPECT_TRUE(list.events.empty());
-    // The record view takes the keys.
-    user.type("2");
-    user.press(kTab);
-    EXPECT_EQ(qty(record), "12");
-    EXPECT_EQ(list.GetText().str(), "1x");
-    // Back in the list, the refused text is there to be mended.
-    EXPECT_TRUE(user.choose_menu(*w, {"视图(V)", "列表(L)"}));
-    ASSERT_EQ(ui::GetFocus(), &list);
-    EXPECT_EQ(list.GetText().str(), "1x");
-    user.press(kBackspace);
-    user.type("3");
-    user.press(kTab);
-    EXPECT_EQ(qty(list), "13");
-    EXPECT_EQ(list.events, (Lines{"1 qty=13"}));
-}
+// "x" refused at the switch: the record view takes the keys, the refused
+// text waits in the list to be mended.
+TEST_F(HiddenView, AValueRefusedAtTheSwitchIsKeptInTheListToBeMended) { asks_once_at_the_switch(); }
 
 // A list whose losefocus keeps the focus while its text is refused
 // (AcceptText, then SetFocus, or a posted SetFocus, as many windows do): at
