@@ -400,10 +400,10 @@ bool Control::shows() const {
 }
 
 bool Control::holds_focus() const {
-    if (!is_valid() || !focusable() || !shown_in_window()) return false;
+    if (!is_valid() || !focusable()) return false;
     const Window* w = window();
     for (const rt::PowerObject* o = this; o && o != w; o = o->GetParent())
-        if (auto* x = dynamic_cast<const WindowObject*>(o); x && !x->Enabled()) return false;
+        if (auto* x = dynamic_cast<const WindowObject*>(o); x && (!x->Visible() || !x->Enabled())) return false;
     return true;
 }
 

@@ -235,14 +235,7 @@ void Desktop::window_state_changed(Window* w) {
                     break;
                 }
         }
-        if (next && (next->type == WindowType::MDI || next->type == WindowType::MDIHelp)) {
-            const std::vector<Window*> v = windows();
-            for (auto it = v.rbegin(); it != v.rend(); ++it)
-                if ((*it)->ParentWindow() == next && (*it)->is_sheet() && (*it)->is_shown() && lasting(*it)) {
-                    next = *it;
-                    break;
-                }
-        }
+        if (next) next = sheet_or_frame(next);
         if (next) {
             activate(next);
             return;
@@ -406,16 +399,7 @@ void Desktop::settle_window(Window& w) {
         // Shown: it takes the activation when no window that shows has it
         // (one minimized takes no keys either), unless it is minimized too.
         if ((a && a->shows()) || (a && a->is_shown() && !w.shows()) || blocked(&w)) return;
-        Window* to = &w;
-        if (w.type == WindowType::MDI || w.type == WindowType::MDIHelp) {
-            const std::vector<Window*> v = windows();
-            for (auto it = v.rbegin(); it != v.rend(); ++it)
-                if ((*it)->ParentWindow() == &w && (*it)->is_sheet() && (*it)->is_shown() && lasting(*it)) {
-                    to = *it;
-                    break;
-                }
-        }
-        activate(to);
+        activate(sheet_or_frame(&w));
         return;
     }
     // Not shown: the activation leaves it, or a window inside it.
@@ -437,6 +421,14 @@ void Desktop::hand_on(Window& from) {
     active_ = {};
     ++activation_serial_;
     move_keys(nullptr);
+}
+
+Window* Desktop::sheet_or_frame(Window* w) const {
+    if (w->type != WindowType::MDI && w->type != WindowType::MDIHelp) return w;
+    const std::vector<Window*> v = windows();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if ((*it)->ParentWindow() == w && (*it)->is_sheet() && (*it)->is_shown() && lasting(*it)) return *it;
+    return w;
 }
 
 bool Desktop::lasting(const Window* w) {

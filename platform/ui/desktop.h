@@ -349,6 +349,9 @@ private:
     // Whether a window is still a candidate for the activation (open, and
     // neither it nor a window that owns it is closing).
     static bool lasting(const Window* w);
+    // Where activating `w` lands: an MDI frame's top sheet that is shown
+    // (the frame itself when it has none), any other window itself.
+    Window* sheet_or_frame(Window* w) const;
     // The window to activate when `w` closes.
     Window* successor(const Window* w) const;
     // A box or a window comes up over what the user was doing: the mouse

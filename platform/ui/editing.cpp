@@ -818,13 +818,10 @@ bool half_typed_moment(const Layout& l, std::string t, const Moment& base, Momen
         bool typed = false;
         for (std::size_t k = 0; k < f.len; ++k) typed = typed || t[f.start + k] != kOpen;
         if (!typed && date) {
-            Moment from = base;
-            std::string whole = t;
-            write_field(f, whole, f.kind == Field::Year4   ? from.y
-                                  : f.kind == Field::Year2 ? from.y % 100
-                                  : f.kind == Field::Month ? from.mo
-                                                           : from.d);
-            t = whole;
+            write_field(f, t, f.kind == Field::Year4   ? base.y
+                              : f.kind == Field::Year2 ? base.y % 100
+                              : f.kind == Field::Month ? base.mo
+                                                       : base.d);
             continue;
         }
         for (std::size_t k = 0; k < f.len; ++k)
