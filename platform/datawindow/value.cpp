@@ -509,15 +509,8 @@ constexpr char kLiteral = '\x01';
 std::size_t next_semicolon(std::string_view f) {
     for (std::size_t i = 0; i < f.size();) {
         if (f[i] == ';') return i;
-        if (f[i] == '"') {
-            const std::size_t end = f.find('"', i + 1);
-            if (end == std::string_view::npos) return end;
-            i = end + 1;
-        } else if (f[i] == '\\' && i + 1 < f.size()) {
-            i += 1 + rt::gbk_char_size(f, i + 1);
-        } else {
-            i += rt::gbk_char_size(f, i);
-        }
+        const std::size_t literal = rt::format_literal(f, i);
+        i += literal ? literal : rt::gbk_char_size(f, i);
     }
     return std::string_view::npos;
 }
@@ -552,15 +545,10 @@ Codes codes_of(std::string_view f) {
         c.codes.append(text.size(), kLiteral);
     };
     for (std::size_t i = 0; i < f.size();) {
-        if (f[i] == '"') {
-            std::size_t end = f.find('"', i + 1);
-            if (end == std::string_view::npos) end = f.size();
-            literal(f.substr(i + 1, end - i - 1));
-            i = end + 1;
-        } else if (f[i] == '\\' && i + 1 < f.size()) {
-            const std::size_t n = rt::gbk_char_size(f, i + 1);
-            literal(f.substr(i + 1, n));
-            i += 1 + n;
+        std::string_view text;
+        if (const std::size_t quoted = rt::format_literal(f, i, &text)) {
+            literal(text);
+            i += quoted;
         } else {
             const std::size_t n = rt::gbk_char_size(f, i);
             c.shown += f.substr(i, n);

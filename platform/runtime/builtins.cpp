@@ -92,8 +92,8 @@ std::size_t half_day_marker(std::string_view f, std::size_t i) {
 }
 
 std::size_t lone_half_day(std::string_view f, std::size_t i) {
-    auto is = [&](std::size_t at, char lower) { return at < f.size() && (f[at] == lower || f[at] == lower - 32); };
-    return (is(i, 'a') || is(i, 'p')) && is(i + 1, 'm') && !half_day_marker(f, i) ? 2 : 0;
+    const std::string_view s = f.substr(std::min(i, f.size()), 2);
+    return (iequals(s, "am") || iequals(s, "pm")) && !half_day_marker(f, i) ? 2 : 0;
 }
 
 bool twelve_hour(std::string_view f) {
