@@ -377,12 +377,14 @@ int DataWindow::press_row(long row) {
 
 int DataWindow::SetRow(long row) {
     const ShownChange told{*this};
-    const int r = press_row(row);
-    if (r == 1 && current_row_ == row) {
-        ScrollSpot before = scroll_spot();
-        reveal_field(current_col_);
-        scrolled_from(before);
-    }
+    if (row < 1 || row > RowCount()) return -1;
+    // The row, then in a record taller than the view the field with the
+    // focus, brought into view: one move as the user sees it, one
+    // scrollvertical.
+    ScrollSpot before = scroll_spot();
+    const int r = scroll_to(row);
+    if (r == 1 && current_row_ == row) reveal_field(current_col_);
+    scrolled_from(before);
     return r;
 }
 

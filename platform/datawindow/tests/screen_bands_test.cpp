@@ -566,6 +566,29 @@ public:
     }
 };
 
+// SetRow into a record taller than the view, the focus on a field low in
+// it: the view moves once, to the field, and scrollvertical hears that one
+// move, at the position Describe answers.
+TEST(ScreenPosition, SetRowIntoATallRecordTellsOneMove) {
+    rt::Application app;
+    ui::TestDriver user;
+    ASSERT_EQ(dw::registry().add("d_bands_tall_noted", kTallForm), "");
+    rt::Ref<TallWindow> w = ui::OpenNew<TallWindow>();
+    NotedScroll& d = *w->dw_1;
+    ASSERT_EQ(d.set_DataObject("d_bands_tall_noted").get(), 1);
+    for (int i = 0; i < 3; ++i) d.InsertRow(0);
+    d.SetColumn(rt::String("qty"));
+    d.SetFocus();
+    w->paint_pending();
+    for (long row : {2L, 3L, 1L}) {
+        d.heard.clear();
+        ASSERT_EQ(d.SetRow(row), 1);
+        const long long at = std::stoll(d.Describe(rt::String("DataWindow.VerticalScrollPosition")).str());
+        ASSERT_EQ(d.heard.size(), 1u) << row;
+        EXPECT_EQ(d.heard.back(), (at + 2) / 4) << row;
+    }
+}
+
 // Records of the tallest band over many rows run past two thousand million
 // layout units: the position scrollvertical tells (in pixels) is the one
 // Describe answers, not one wrapped round.
