@@ -20,22 +20,14 @@ bool same_item(const Cell& a, const Cell& b) {
         default: return a.get().same(b.get());
     }
 }
-
-int height_of(const Definition& def, const char* name) {
-    const Band* b = def.band(name);
-    return b ? std::max(0, b->height()) : 0;
-}
 }  // namespace
 
-BandWalk::BandWalk(const DataWindow& d) : BandWalk(d, group_levels(d.definition()), height_of(d.definition(), "detail")) {}
+// The screen's levels and heights, kept while the definition is unchanged
+// (a band's height is never below 0).
+BandWalk::BandWalk(const DataWindow& d) : BandWalk(d, d.screen_bands().levels, d.screen_bands().detail) {}
 
 BandWalk::BandWalk(const DataWindow& d, std::vector<GroupLevel> levels, int detail)
-    : d_(d), levels_(std::move(levels)), detail_(std::max(0, detail)), rows_(d.RowCount()) {
-    for (GroupLevel& l : levels_) {
-        l.header = std::max(0, l.header);
-        l.trailer = std::max(0, l.trailer);
-    }
-}
+    : d_(d), levels_(std::move(levels)), detail_(detail), rows_(d.RowCount()) {}
 
 std::size_t BandWalk::break_after(long a) const {
     if (levels_.empty()) return 0;

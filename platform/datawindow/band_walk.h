@@ -29,14 +29,10 @@ public:
 
     const std::vector<GroupLevel>& levels() const { return levels_; }
     long rows() const { return rows_; }
-    int detail() const { return detail_; }
     // The outermost level (an index of levels()) at which rows a and a + 1
     // fall in different groups, levels().size() where they share every
     // group.  Before the first row and after the last every group breaks.
     std::size_t break_after(long a) const;
-    // Whether rows a and a + 1 fall in different groups at level index k
-    // (or at a level outside it).
-    bool breaks_after(long a, std::size_t k) const { return break_after(a) <= k; }
     // The heights of the group headers above row r and of the trailers
     // below it.
     int head(long r) const;
