@@ -62,11 +62,9 @@ DataWindowControl::DataWindowControl() {
     core_.set_vscroll_bar([this] { return vscroll_bar_width(); });
     core_.events().scrollvertical = [this](long pos) {
         // Many rows of tall bands lie beyond the reach of an int of layout
-        // units: those are turned into pixels wide (the pixels stop at the
-        // end of theirs).
-        const long px = pos >= 0 && pos <= INT32_MAX
-                            ? static_cast<long>(lu_to_px_y(static_cast<int>(pos)))
-                            : static_cast<long>(std::clamp<long long>((static_cast<long long>(pos) + 2) / 4, 0, INT32_MAX));
+        // units: the conversion is wide (the pixels stop at the end of
+        // theirs).
+        const long px = std::max<long>(0, lu_to_px_y(pos));
         rt::EventResult r = raise("scrollvertical", {rt::Arg(px)});
         return r ? static_cast<long>(*r) : 0L;
     };

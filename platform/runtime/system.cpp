@@ -63,10 +63,10 @@ std::int32_t scale(std::int64_t n, std::int64_t num, std::int64_t den) noexcept 
 }
 }  // namespace
 
-std::int32_t px_to_lu_x(std::int32_t px) noexcept { return scale(px, 35, 8); }
-std::int32_t px_to_lu_y(std::int32_t px) noexcept { return scale(px, 4, 1); }
-std::int32_t lu_to_px_x(std::int32_t lu) noexcept { return scale(lu, 8, 35); }
-std::int32_t lu_to_px_y(std::int32_t lu) noexcept { return scale(lu, 1, 4); }
+std::int32_t px_to_lu_x(std::int64_t px) noexcept { return scale(px, 35, 8); }
+std::int32_t px_to_lu_y(std::int64_t px) noexcept { return scale(px, 4, 1); }
+std::int32_t lu_to_px_x(std::int64_t lu) noexcept { return scale(lu, 8, 35); }
+std::int32_t lu_to_px_y(std::int64_t lu) noexcept { return scale(lu, 1, 4); }
 
 namespace {
 Integer to_integer(std::int32_t v) {

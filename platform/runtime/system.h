@@ -55,11 +55,12 @@ std::string SetPointer(Pointer p);
 enum class ConvertType { XPixelsToUnits, YPixelsToUnits, XUnitsToPixels, YUnitsToPixels };
 Integer PixelsToUnits(const Integer& n, ConvertType t);
 Integer UnitsToPixels(const Integer& n, ConvertType t);
-// Wide forms for layout arithmetic.
-std::int32_t px_to_lu_x(std::int32_t px) noexcept;
-std::int32_t px_to_lu_y(std::int32_t px) noexcept;
-std::int32_t lu_to_px_x(std::int32_t lu) noexcept;
-std::int32_t lu_to_px_y(std::int32_t lu) noexcept;
+// Wide forms for layout arithmetic: any 64-bit amount, rounded half away
+// from zero; a result beyond the 32-bit range stops at its end.
+std::int32_t px_to_lu_x(std::int64_t px) noexcept;
+std::int32_t px_to_lu_y(std::int64_t px) noexcept;
+std::int32_t lu_to_px_x(std::int64_t lu) noexcept;
+std::int32_t lu_to_px_y(std::int64_t lu) noexcept;
 
 // Window id of an object (0 for one without a window, or a null one).
 Long Handle(const PowerObject* o);
