@@ -808,28 +808,6 @@ bool moment_of(const Layout& l, const std::string& t, const Moment& base, Moment
     return rt::Date::valid(m.y, m.mo, m.d) && rt::Time::valid(m.h, m.mi, m.s);
 }
 
-// A half-typed date or time read as its fields stand: a position left open
-// counts as 0 ("12:  :  " is 12:00:00, "12:3 :  " 12:30:00), a date field
-// nothing was typed into is `base`'s.  false when that makes no date and
-// time that exist.
-bool half_typed_moment(const Layout& l, std::string t, const Moment& base, Moment& m) {
-    for (const Span& f : l.fields) {
-        const bool date = f.kind == Field::Year4 || f.kind == Field::Year2 || f.kind == Field::Month || f.kind == Field::Day;
-        bool typed = false;
-        for (std::size_t k = 0; k < f.len; ++k) typed = typed || t[f.start + k] != kOpen;
-        if (!typed && date) {
-            write_field(f, t, f.kind == Field::Year4   ? base.y
-                              : f.kind == Field::Year2 ? base.y % 100
-                              : f.kind == Field::Month ? base.mo
-                                                       : base.d);
-            continue;
-        }
-        for (std::size_t k = 0; k < f.len; ++k)
-            if (t[f.start + k] == kOpen) t[f.start + k] = '0';
-    }
-    return moment_of(l, t, base, m);
-}
-
 std::string text_of(const Layout& l, const Moment& m) {
     std::string t = blank(l);
     for (const Span& f : l.fields) {
@@ -847,6 +825,26 @@ std::string text_of(const Layout& l, const Moment& m) {
         write_field(f, t, v);
     }
     return t;
+}
+
+// A half-typed date or time read as its fields stand: a position left open
+// counts as 0 ("12:  :  " is 12:00:00, "12:3 :  " 12:30:00), a date field
+// nothing was typed into is `base`'s.  false when that makes no date and
+// time that exist.
+bool half_typed_moment(const Layout& l, std::string t, const Moment& base, Moment& m) {
+    const std::string from = text_of(l, base);
+    for (const Span& f : l.fields) {
+        const bool date = f.kind == Field::Year4 || f.kind == Field::Year2 || f.kind == Field::Month || f.kind == Field::Day;
+        bool typed = false;
+        for (std::size_t k = 0; k < f.len; ++k) typed = typed || t[f.start + k] != kOpen;
+        if (!typed && date) {
+            t.replace(f.start, f.len, from, f.start, f.len);
+            continue;
+        }
+        for (std::size_t k = 0; k < f.len; ++k)
+            if (t[f.start + k] == kOpen) t[f.start + k] = '0';
+    }
+    return moment_of(l, t, base, m);
 }
 
 // A key that orders moments (seconds; fractions are not compared).

@@ -306,6 +306,33 @@ TEST_F(EditMaskTyping, SpinStepsTheFieldUnderTheCaretAndRaisesModified) {
     EXPECT_EQ(text(), "2027/01/05");
 }
 
+// A date typed in part steps from what is typed: a field left empty is
+// today's (the application's clock, 2026-01-05), never the whole clock's
+// date in place of the year typed.
+TEST_F(EditMaskTyping, AHalfTypedDateStepsFromWhatIsTyped) {
+    const struct {
+        const char* typed;
+        int caret;  // the field stepped: 6 the month, 9 the day
+        int key;
+        const char* stepped;
+    } cases[] = {
+        {"2024", 9, 38, "2024/01/06"},
+        {"2024", 6, 38, "2024/02/05"},
+        {"202403", 9, 40, "2024/03/04"},
+        {"2024031", 9, 38, "2024/03/11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.caret));
+        field(MaskDataType::Date, "yyyy/mm/dd");
+        em->Spin = true;
+        user.type(c.typed);
+        em->SelectText(c.caret, 0);
+        user.press(c.key);
+        EXPECT_EQ(text(), c.stepped);
+        ui::CloseUserObject(em);
+    }
+}
+
 TEST_F(EditMaskTyping, NumberSpinRaisesModifiedOnlyWhenItChanges) {
     field(MaskDataType::Numeric, "##", "11");
     em->Spin = true;
